@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Corvane needs.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang-format
+  # Qt 6.4
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-shadertools-dev qt6-svg-dev qt6-multimedia-dev qt6-5compat-dev qt6-l10n-tools
+  libqt6opengl6-dev libgl-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
+  qml6-module-qtqml-workerscript qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-dialogs
+  # libraries
+  libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libical-dev libglib2.0-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-screensaver0-dev
+  libxcb-randr0-dev libx11-xcb-dev libsystemd-dev libsource-highlight-dev
+  gstreamer1.0-plugins-good
+  # fonts and symbols
+  fonts-noto-cjk fonts-materialdesignicons-webfont
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth openbox xdotool wmctrl x11-utils xcompmgr trayer imagemagick
+  dbus dbus-x11 playerctl systemd
+)
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QThreadPool>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+
+// A typed key-value store kept in one JSON file, standing in for the user's
+// preferences domain.
+//
+// Values keep their kind apart: bool, qint64, double, QString, QByteArray (data),
+// QVariantList (array) and QVariantMap (dictionary). Other QVariant kinds are
+// normalised on the way in (int -> qint64, QStringList -> array of strings, ...).
+//
+// A value is visible to readers as soon as it is set. The file is replaced
+// atomically once per event-loop turn in which something changed, from a writer
+// thread, and written synchronously by flush(), which runs on quit and from the
+// destructor. A file that cannot be read is moved aside, never overwritten.
+class PreferencesDomain : public QObject {
+    Q_OBJECT
+public:
+    // Uses <folder>/preferences.json. The folder is created (0700) on first write.
+    explicit PreferencesDomain(const QString &folder, QObject *parent = nullptr);
+    ~PreferencesDomain() override;
+
+    // The user's domain in $XDG_CONFIG_HOME/corvane. Created on first use, lives until exit.
+    static PreferencesDomain &standard();
+    static QString standardFolder();
+
+    [[nodiscard]] QString filePath() const { return m_filePath; }
+
+    // Stored value, else the registered default, else an invalid QVariant.
+    [[nodiscard]] QVariant object(const QString &key) const;
+    // Stored value only.
+    [[nodiscard]] QVariant storedObject(const QString &key) const;
+    [[nodiscard]] bool contains(const QString &key) const;
+    [[nodiscard]] QStringList storedKeys() const;
+
+    void set(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+    // Volatile defaults: answer reads of keys with nothing stored, never written to disk.
+    void registerDefault(const QString &key, const QVariant &value);
+    [[nodiscard]] QVariant registeredDefault(const QString &key) const;
+
+    // Writes pending changes now, on the calling thread. Returns false when the
+    // file could not be written (the failure is logged).
+    bool flush();
+
+    // Set when the file existed but could not be read and was moved aside.
+    [[nodiscard]] QString quarantinedFile() const { return m_quarantined; }
+
+    // Brings a QVariant to one of the stored kinds. Returns an invalid QVariant for
+    // kinds that cannot be stored.
+    static QVariant normalized(const QVariant &value);
+
+    // The JSON form of the values (exposed for tests and tools).
+    static QByteArray encode(const QHash<QString, QVariant> &values);
+    static std::optional<QHash<QString, QVariant>> decode(const QByteArray &json);
+
+Q_SIGNALS:
+    void valueChanged(const QString &key);
+
+private:
+    void load();
+    void markDirty();
+    bool writeSnapshot();
+
+    QString m_folder;
+    QString m_filePath;
+    QString m_quarantined;
+
+    mutable QMutex m_dataLock;
+    QHash<QString, QVariant> m_values;
+    QHash<QString, QVariant> m_defaults;
+    quint64 m_generation = 0;
+
+    QMutex m_fileLock;
+    quint64 m_writtenGeneration = 0;
+    std::atomic_bool m_writeQueued{false};
+    QThreadPool m_writer; // one thread: writes never overtake each other
+};

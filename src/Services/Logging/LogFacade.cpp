@@ -1,0 +1,77 @@
+#include "Services/Logging/LogFacade.h"
+
+#include <QMutex>
+
+#include <cstdio>
+
+namespace {
+
+// Used before a factory is installed: plain lines on standard error.
+class StreamLogHandler final : public LogHandler {
+public:
+    explicit StreamLogHandler(QString label) : m_label(std::move(label)) {}
+    void log(LogLevel level, const QString &message, const LogMetadata *metadata, const QString &, const char *,
+             const char *, int) override
+    {
+        if (level < m_level)
+            return;
+        QString text = message;
+        LogMetadata merged = m_metadata;
+        if (metadata)
+            merged.insert(*metadata);
+        for (auto it = merged.cbegin(); it != merged.cend(); ++it)
+            text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + it.value();
+        std::fprintf(stderr, "%s: %s\n", m_label.toUtf8().constData(), text.toUtf8().constData());
+    }
+    LogLevel logLevel() const override { return m_level; }
+    void setLogLevel(LogLevel level) override { m_level = level; }
+    std::optional<QString> metadataValue(const QString &key) const override
+    {
+        auto it = m_metadata.constFind(key);
+        return it == m_metadata.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    void setMetadataValue(const QString &key, const std::optional<QString> &value) override
+    {
+        if (value)
+            m_metadata.insert(key, *value);
+        else
+            m_metadata.remove(key);
+    }
+
+private:
+    QString m_label;
+    LogLevel m_level = LogLevel::info;
+    LogMetadata m_metadata;
+};
+
+QMutex factoryLock;
+LogHandlerFactory installedFactory;
+bool installed = false;
+
+} // namespace
+
+bool LoggingSystem::bootstrap(LogHandlerFactory factory)
+{
+    QMutexLocker lock(&factoryLock);
+    if (installed)
+        return false;
+    installed = true;
+    installedFactory = std::move(factory);
+    return true;
+}
+
+Logger::Logger(QString label) : m_label(std::move(label))
+{
+    LogHandlerFactory factory;
+    {
+        QMutexLocker lock(&factoryLock);
+        factory = installedFactory;
+    }
+    m_handler = factory ? factory(m_label) : std::make_unique<StreamLogHandler>(m_label);
+}
+
+void Logger::log(LogLevel level, const QString &message, const LogMetadata &metadata, const char *file,
+                 const char *function, int line) const
+{
+    m_handler->log(level, message, metadata.isEmpty() ? nullptr : &metadata, QString(), file, function, line);
+}

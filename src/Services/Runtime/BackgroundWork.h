@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <functional>
+#include <type_traits>
+
+// Runs blocking work on the shared thread pool and hands the result to a
+// completion on the GUI thread. There is no cancellation and no ordering between
+// calls: callers that must drop outdated results carry a generation number.
+namespace BackgroundWork {
+
+enum class QoS { background, utility, userInitiated, userInteractive };
+
+inline int threadPriority(QoS qos)
+{
+    switch (qos) {
+    case QoS::background:
+        return -1;
+    case QoS::utility:
+        return 0;
+    case QoS::userInitiated:
+        return 1;
+    case QoS::userInteractive:
+        return 2;
+    }
+    return 0;
+}
+
+// The completion runs on the thread of `context` (the GUI thread for GUI objects)
+// and is dropped when `context` is gone by then.
+template <typename Work, typename Completion>
+void run(QObject *context, QoS qos, Work &&work, Completion &&completion)
+{
+    using Result = std::invoke_result_t<Work>;
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start(
+        [guard, work = std::forward<Work>(work), completion = std::forward<Completion>(completion)]() mutable {
+            Result result = work();
+            if (!guard)
+                return;
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [completion = std::move(completion), result = std::move(result)]() mutable {
+                    completion(std::move(result));
+                },
+                Qt::QueuedConnection);
+        },
+        threadPriority(qos));
+}
+
+// The completion runs on the GUI thread.
+template <typename Work, typename Completion>
+void run(QoS qos, Work &&work, Completion &&completion)
+{
+    run(QCoreApplication::instance(), qos, std::forward<Work>(work), std::forward<Completion>(completion));
+}
+
+template <typename Work, typename Completion>
+void run(Work &&work, Completion &&completion)
+{
+    run(QoS::utility, std::forward<Work>(work), std::forward<Completion>(completion));
+}
+
+} // namespace BackgroundWork
