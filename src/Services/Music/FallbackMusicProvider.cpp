@@ -34,7 +34,7 @@ QList<NowPlayingInfo> FallbackMusicProvider::fetchAllSources(const MusicSourceAc
     if (candidate && !access.allows(candidate->sourceBundleID, candidate->transportTarget))
         candidate.reset();
     if (!candidate && m_mediaRemote.isAvailable()) {
-        candidate = m_mediaRemote.fetchNowPlaying();
+        candidate = m_mediaRemote.fetchNowPlaying(access);
         if (candidate && !access.allows(candidate->sourceBundleID, candidate->transportTarget))
             candidate.reset();
     }

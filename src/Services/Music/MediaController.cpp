@@ -36,10 +36,11 @@ public:
     Worker(MediaController *owner) : m_owner(owner) { m_commands.setMaxThreadCount(1); }
     ~Worker() override
     {
-        if (m_listener) {
-            m_listener->disconnect();
-            m_listener->kill();
-            m_listener->waitForFinished(1000);
+        // The listener and any single request still running end with the controller.
+        for (QProcess *process : findChildren<QProcess *>()) {
+            process->disconnect();
+            process->kill();
+            process->waitForFinished(1000);
         }
         m_commands.waitForDone();
     }

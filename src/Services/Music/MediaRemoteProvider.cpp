@@ -19,18 +19,30 @@ QString MediaRemoteProvider::transportTarget(const std::optional<QString> &bundl
     return PlayerIdentity::transportTarget(bundleID);
 }
 
-std::optional<QString> MediaRemoteProvider::chosenPlayer(const Mpris::MprisBus &bus)
+std::optional<QString> MediaRemoteProvider::chosenPlayer(const Mpris::MprisBus &bus, const MusicSourceAccess &access)
 {
     QList<MprisTrackInfo::Candidate> candidates;
-    for (const QString &name : bus.playerNames())
-        if (const auto state = bus.read(name))
+    for (const QString &name : bus.playerNames()) {
+        const auto state = bus.read(name);
+        if (!state)
+            continue;
+        std::optional<QString> bundleID;
+        if (!state->desktopEntry.isEmpty())
+            bundleID = PlayerIdentity::bundleIDForDesktopEntry(state->desktopEntry);
+        if (access.allows(bundleID, PlayerIdentity::transportTarget(bundleID)))
             candidates.append({name, state->isPlaying(), 0});
+    }
     return MprisTrackInfo::chooseMostRecentlyActive(candidates);
 }
 
 std::optional<NowPlayingInfo> MediaRemoteProvider::fetchNowPlaying()
 {
-    const auto name = chosenPlayer(m_bus);
+    return fetchNowPlaying(MusicSourceAccess::defaultAccess());
+}
+
+std::optional<NowPlayingInfo> MediaRemoteProvider::fetchNowPlaying(const MusicSourceAccess &access)
+{
+    const auto name = chosenPlayer(m_bus, access);
     if (!name)
         return std::nullopt;
     const auto state = m_bus.read(*name);
