@@ -82,6 +82,19 @@ TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
     EXPECT_FALSE(store->nowPlaying().isPlaying);
 }
 
+TEST_F(MprisNowPlaying, PlayerChangeIsPublishedWithoutWaitingForTheTimer)
+{
+    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    startStore();
+    ASSERT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }));
+
+    // The timer is an hour away: only the bus notification can bring this in.
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    EXPECT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Other"); }));
+}
+
 TEST_F(MprisNowPlaying, TransportCommandsReachThePlayer)
 {
     FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));

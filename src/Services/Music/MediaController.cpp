@@ -255,7 +255,7 @@ private:
 };
 
 MediaController::MediaController(BridgePaths paths, QObject *callbackContext)
-    : m_paths(std::move(paths)), m_callbackContext(callbackContext)
+    : m_paths(std::move(paths)), m_callbackContext(callbackContext), m_hasCallbackContext(callbackContext != nullptr)
 {
     // A write to a listener that died must fail, not end the application.
     static std::once_flag ignorePipe;
@@ -276,7 +276,11 @@ MediaController::~MediaController()
 
 void MediaController::deliver(std::function<void()> call)
 {
-    // Dropped when the controller is gone by the time the call runs.
+    if (!m_hasCallbackContext) {
+        call();
+        return;
+    }
+    // Dropped when the controller or the context is gone by the time the call runs.
     if (m_callbackContext)
         QMetaObject::invokeMethod(
             m_callbackContext.data(),
