@@ -50,6 +50,16 @@ protected:
         });
     }
 
+    // A player on the bus with one track, in the given state.
+    static std::unique_ptr<FakeMprisPlayer> player(const QString &name, const QString &title, const QString &status)
+    {
+        auto fake = std::make_unique<FakeMprisPlayer>(name, name);
+        EXPECT_TRUE(fake->isReady());
+        EXPECT_TRUE(fake->setTrack(title, QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+        EXPECT_TRUE(fake->setStatus(status));
+        return fake;
+    }
+
     std::atomic_bool spotifyAllowed{true};
     std::unique_ptr<QuorvelBridgeClient> client;
     std::shared_ptr<FallbackMusicProvider> provider;
@@ -58,10 +68,8 @@ protected:
 
 TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.isReady());
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
 
     ASSERT_TRUE(
@@ -84,9 +92,8 @@ TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
 
 TEST_F(MprisNowPlaying, PlayerChangeIsPublishedWithoutWaitingForTheTimer)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
     ASSERT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }));
 
@@ -97,9 +104,8 @@ TEST_F(MprisNowPlaying, PlayerChangeIsPublishedWithoutWaitingForTheTimer)
 
 TEST_F(MprisNowPlaying, TransportCommandsReachThePlayer)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
     ASSERT_TRUE(pollUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }));
 
@@ -121,12 +127,10 @@ TEST_F(MprisNowPlaying, TransportCommandsReachThePlayer)
 
 TEST_F(MprisNowPlaying, TwoPlayersMergeAndObeyPinAndAccess)
 {
-    FakeMprisPlayer spotify(QStringLiteral("spotify"), QStringLiteral("spotify"));
-    ASSERT_TRUE(spotify.setTrack(QStringLiteral("Hit"), QStringLiteral("Star"), QStringLiteral("Single"), 180'000'000));
-    ASSERT_TRUE(spotify.setStatus(QStringLiteral("Paused")));
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto spotifyPlayer = player(QStringLiteral("spotify"), QStringLiteral("Hit"), QStringLiteral("Paused"));
+    FakeMprisPlayer &spotify = *spotifyPlayer;
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
 
     ASSERT_TRUE(pollUntil([&] { return store->sources().size() == 2; }));
@@ -156,8 +160,8 @@ TEST_F(MprisNowPlaying, TwoPlayersMergeAndObeyPinAndAccess)
 
 TEST_F(MprisNowPlaying, ListenerComesBackAfterItEnds)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Paused"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
     ASSERT_TRUE(spinUntil([&] { return client->cachedNowPlaying().has_value(); }));
 
