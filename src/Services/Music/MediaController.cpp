@@ -199,9 +199,13 @@ public:
             *done = true;
             m_owner->deliver([completion, record] { completion(record); });
             process->disconnect(this);
-            if (process->state() != QProcess::NotRunning)
-                process->kill();
-            process->deleteLater();
+            if (process->state() == QProcess::NotRunning) {
+                process->deleteLater();
+                return;
+            }
+            // Reaped once it has gone; deleting it earlier would block on the kill.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            process->kill();
         };
         process->setProgram(paths.interpreter);
         process->setArguments({paths.script, paths.helper, QStringLiteral("get")});
