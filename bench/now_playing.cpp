@@ -15,9 +15,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +42,8 @@ struct NowPlaying {
         client = std::make_unique<QuorvelBridgeClient>(options);
         MusicNowPlayingStore::Options storeOptions;
         storeOptions.pollIntervalMs = pollMs;
-        store = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>(client.get()),
-                                                       storeOptions);
+        store =
+            std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>(client.get()), storeOptions);
         store->installAccessRule([] { return MusicSourceAccess::defaultAccess(); });
     }
     std::unique_ptr<QuorvelBridgeClient> client;

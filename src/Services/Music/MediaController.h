@@ -36,7 +36,8 @@ public:
     static constexpr qsizetype maxLineBytes = 8 * 1024 * 1024;
     static constexpr int restartThreshold = 100;
     static constexpr int requestTimeoutMs = 3000;
-    static constexpr int commandTimeoutMs = 3000;
+    // A command runs on its own queue, so a slow start-up delays only later commands.
+    static constexpr int commandTimeoutMs = 10000;
 
     explicit MediaController(BridgePaths paths, QObject *callbackContext);
     ~MediaController() override;
