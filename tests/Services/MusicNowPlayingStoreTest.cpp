@@ -1,4 +1,5 @@
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Music/StubMusicProvider.h"
 #include "support/EventLoop.h"
 
 #include <QBuffer>
@@ -246,6 +247,30 @@ TEST_F(StoreTest, ArtworkOfTheSameSizeButOtherBytesIsDecodedAgain)
     poll();
     ASSERT_TRUE(spinUntil([&] { return !store->artworkColor().has_value(); }));
     EXPECT_TRUE(store->artworkImage().has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StubMusicProvider, AdvancesWithTheClockAndWrapsAtTheEnd)
+{
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    StubMusicProvider stub(NowPlayingInfo::demo(), [&] { return now; });
+    now = now.addSecs(10);
+    EXPECT_DOUBLE_EQ(stub.fetchNowPlaying()->elapsed, 16);
+    now = now.addSecs(300);
+    EXPECT_DOUBLE_EQ(stub.fetchNowPlaying()->elapsed, 0);
+
+    stub.nextTrack();
+    stub.nextTrack();
+    EXPECT_TRUE(stub.info().title.startsWith(StubMusicProvider::nextPrefix + StubMusicProvider::nextPrefix));
+    stub.previousTrack();
+    EXPECT_EQ(stub.info().title, NowPlayingInfo::demo().title);
+
+    stub.playPause();
+    now = now.addSecs(10);
+    EXPECT_DOUBLE_EQ(stub.fetchNowPlaying()->elapsed, 0);
 }
 
 } // namespace
