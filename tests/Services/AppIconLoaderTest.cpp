@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +237,26 @@ TEST_F(AppIconLoaderTest, WarmLookupsTouchNoDisk)
     AppIconLoader::setFileReader(previous);
 }
 
+TEST_F(AppIconLoaderTest, ConcurrentLoadsFromSeveralThreadsStayCorrect)
+{
+    const QStringList paths = {app("org.corvane.Alpha.desktop"), QStringLiteral("org.corvane.Alpha.desktop"),
+                               app("beta.desktop"), QStringLiteral("no.such.App.desktop")};
+    const QColor colours[] = {kThemeRed, kThemeRed, kFileBlue, kGenericGreen};
+    std::atomic<int> wrong = 0;
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    for (int t = 0; t < 4; ++t) {
+        pool.start([&, t] {
+            for (int i = 0; i < 60; ++i) {
+                const int which = (i + t) % paths.size();
+                if (centre(AppIconLoader::nsImage(paths[which], 16 + i % 30)) != colours[which])
+                    ++wrong;
+            }
+        });
+    }
+    for (int i = 0; i < 60; ++i) // the GUI thread loads at the same time
+        AppIconLoader::nsImage(paths[i % paths.size()], 50 + i % 30);
+    pool.waitForDone();
+    EXPECT_EQ(wrong.load(), 0);
+}
 } // namespace
