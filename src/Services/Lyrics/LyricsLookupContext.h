@@ -25,8 +25,9 @@ struct LyricsLookupContext {
     LyricsEndpoints endpoints;
     LyricsCancelFlag cancelled = std::make_shared<std::atomic_bool>(false);
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever); // the whole lookup
-    int requestWaitMs = 9000;                                          // longest wait for one answer
-    int transferTimeoutMs = 8000;                                      // no data for this long ends the transfer
+    int providerBudgetMs = -1;         // longest time one source may take; -1 for no limit of its own
+    int requestWaitMs = 9000;          // longest wait for one answer
+    int transferTimeoutMs = 8000;      // no data for this long ends the transfer
     qint64 maxResponseBytes = 4 << 20; // lyric answers are a few kilobytes; anything huge is refused
 
     [[nodiscard]] bool shouldStop() const { return cancelled->load() || deadline.hasExpired(); }
