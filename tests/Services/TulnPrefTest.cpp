@@ -59,7 +59,8 @@ TEST(TulnPref, SetGetAndRemove)
 {
     TempPreferences prefs;
     TulnPref::set<QStringList>(QStringLiteral("list"), {QStringLiteral("a")}, kPrefix, *prefs);
-    EXPECT_EQ(TulnPref::get<QStringList>(QStringLiteral("list"), {}, kPrefix, *prefs), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(TulnPref::get<QStringList>(QStringLiteral("list"), {}, kPrefix, *prefs),
+              QStringList{QStringLiteral("a")});
     TulnPref::set<qint64>(QStringLiteral("n"), 4, kPrefix, *prefs);
     EXPECT_EQ(TulnPref::get<qint64>(QStringLiteral("n"), 99, kPrefix, *prefs), 4);
 
