@@ -1,5 +1,7 @@
 #include "Platform/HotKey/XcbGlobalHotKey.h"
 
+#include "Platform/X11/XcbConnect.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -42,22 +44,14 @@ bool enableDetectableAutoRepeat(xcb_connection_t *c)
 
 XcbGlobalHotKey::XcbGlobalHotKey(const QByteArray &display, QObject *parent) : GlobalHotKey(parent)
 {
-    int screenNumber = 0;
-    xcb_connection_t *c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (xcb_connection_has_error(c)) {
+    const XcbRootConnection x = connectToRoot(display);
+    if (!x.connection) {
         qCWarning(lcHotKey) << "no X display; the global shortcut is unavailable";
-        xcb_disconnect(c);
         return;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
-        xcb_disconnect(c);
-        return;
-    }
+    xcb_connection_t *c = x.connection;
     m_connection = c;
-    m_root = it.data->root;
+    m_root = x.root;
     m_symbols = xcb_key_symbols_alloc(c);
     if (!enableDetectableAutoRepeat(c))
         qCWarning(lcHotKey) << "XKB detectable auto-repeat unavailable; a held shortcut may repeat";
