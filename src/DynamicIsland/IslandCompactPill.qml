@@ -16,7 +16,7 @@ Item {
         border.color: pill.hoverPrimed ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(1, 1, 1, 0.08)
         scale: pill.hoverPrimed ? 1.025 : 1
         Behavior on scale {
-            enabled: !IslandTheme.reduceMotion
+            enabled: !IslandTheme.reduceMotion()
             NumberAnimation { duration: IslandTheme.microSpringMs(); easing.type: Easing.OutCubic }
         }
     }

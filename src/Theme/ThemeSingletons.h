@@ -89,8 +89,6 @@ class IslandThemeSingleton : public QObject {
     Q_PROPERTY(QColor controlFillPressed READ controlFillPressed CONSTANT)
     Q_PROPERTY(QColor selectedFill READ selectedFill CONSTANT)
     Q_PROPERTY(QFont moduleTitle READ moduleTitle CONSTANT)
-    // Read afresh on every access: views evaluate it when they build an animation.
-    Q_PROPERTY(bool reduceMotion READ reduceMotion)
 
 public:
     using QObject::QObject;
@@ -101,7 +99,8 @@ public:
     [[nodiscard]] QColor controlFillPressed() const { return IslandTheme::controlFillPressed(); }
     [[nodiscard]] QColor selectedFill() const { return IslandTheme::selectedFill(); }
     [[nodiscard]] QFont moduleTitle() const { return IslandTheme::moduleTitle(); }
-    [[nodiscard]] bool reduceMotion() const { return ReduceMotion::isEnabled(); }
+    // Read afresh on every call: views ask when they build an animation.
+    Q_INVOKABLE bool reduceMotion() const { return ReduceMotion::isEnabled(); }
 
     Q_INVOKABLE double expandDuration(const QString &speed) const { return IslandTheme::expandDuration(speed); }
     Q_INVOKABLE double collapseDuration(const QString &speed) const { return IslandTheme::collapseDuration(speed); }

@@ -1,11 +1,7 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 
-#include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "support/EventLoop.h"
-#include "support/ManualClock.h"
-#include "support/TempPreferences.h"
-
-#include <QTemporaryDir>
+#include "support/TestAppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +12,9 @@ using namespace std::chrono_literals;
 // Real settings and app state on temporary preferences; time moves only when told.
 class IslandHover : public ::testing::Test {
 protected:
-    TempPreferences prefs;
-    TempPreferences standard;
-    QTemporaryDir autostart;
-    LaunchAtLogin launchAtLogin{autostart.path()};
-    ManualClock clock;
-    AppSettings settings{*prefs, AppSettings::defaultPrefix,
-                         AppSettingsEnvironment{standard.domain.get(), &clock, &launchAtLogin}};
+    TestAppSettings store;
+    ManualClock &clock = store.clock;
+    AppSettings &settings = store.settings;
     AppState app{settings};
     IslandRootViewModel root{app, clock};
     QList<IslandExpandEvent::Kind> sent;

@@ -2,13 +2,10 @@
 
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandRootViewModel.h"
-#include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "support/EventLoop.h"
-#include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
-#include "support/TempPreferences.h"
+#include "support/TestAppSettings.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,13 +24,9 @@ public:
 // preferences, window-system facts in memory, time under the test's control.
 class IslandWindow : public ::testing::Test {
 protected:
-    TempPreferences prefs;
-    TempPreferences standard;
-    QTemporaryDir autostart;
-    LaunchAtLogin launchAtLogin{autostart.path()};
-    ManualClock clock;
-    AppSettings settings{*prefs, AppSettings::defaultPrefix,
-                         AppSettingsEnvironment{standard.domain.get(), &clock, &launchAtLogin}};
+    TestAppSettings store;
+    ManualClock &clock = store.clock;
+    AppSettings &settings = store.settings;
     AppState app{settings};
     MemoryWindowSystem ws;
     std::unique_ptr<IslandWindowController> controller;
@@ -47,6 +40,7 @@ protected:
         settings.setEnabledModules({});
         controller = std::make_unique<IslandWindowController>(
             app, IslandWindowController::Environment{&ws, nullptr, &clock, nullptr, ownPid});
+        controller->frameAnimator().setTimerEnabled(false);
         controller->show();
         drainEvents();
     }
