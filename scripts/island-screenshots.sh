@@ -44,4 +44,5 @@ import -window root "$out/island-expanded.png"
 xdotool mousemove 756 700
 sleep 1.5
 import -window root "$out/island-after-leave.png"
+cp "$tmp/corvane.log" "$out/corvane.log"
 echo "screenshots in $out"

@@ -43,4 +43,15 @@ Item {
             onClicked: island.appState.sendClickToggle()
         }
     }
+
+    // The guide sits in the hover margin under the pill.
+    IslandGuideHint {
+        z: 1
+        anchors.top: compactLayer.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.max(0, parent.height - compactLayer.height)
+        visible: shown && !island.settings.islandExpanded && !island.appState.islandFrameAnimating
+        settings: island.settings
+    }
 }
