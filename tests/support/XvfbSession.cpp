@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -33,10 +34,17 @@ pid_t spawnWithDisplay(const QByteArray &display, const QString &program, const 
         argv.push_back(a.data());
     argv.push_back(nullptr);
     // Everything the child needs is built before fork: only async-signal-safe calls after it.
+    // extraEnv and DISPLAY replace inherited variables of the same name.
+    QList<QByteArray> overridden{"DISPLAY="};
+    for (const QString &e : extraEnv)
+        overridden.append(e.toLocal8Bit().left(e.indexOf(QLatin1Char('=')) + 1));
     QList<QByteArray> envStore;
-    for (char **e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("DISPLAY="))
-            envStore.append(QByteArray(*e));
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (std::none_of(overridden.begin(), overridden.end(),
+                         [&](const QByteArray &n) { return entry.startsWith(n); }))
+            envStore.append(entry);
+    }
     if (!display.isEmpty())
         envStore.append("DISPLAY=" + display);
     for (const QString &e : extraEnv)
@@ -69,7 +77,8 @@ void stop(pid_t pid)
     ::kill(-pid, SIGTERM);
     ::kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
+        const pid_t reaped = waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || reaped < 0) // gone, or already reaped by its caller
             return;
         QThread::msleep(10);
     }
