@@ -1,0 +1,74 @@
+#include "Stores/IslandExpandStateMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+// "--" collapsed and unpinned, "E-" expanded, "-P" pinned only, "EP" expanded and pinned.
+IslandExpandState stateFrom(const char *code, const QString &mode)
+{
+    return {code[0] == 'E', code[1] == 'P', mode};
+}
+
+const std::array<const char *, 4> kStates{"--", "E-", "-P", "EP"};
+const std::array<IslandExpandEvent, 7> kEvents{IslandExpandEvent::setPinned(true), IslandExpandEvent::setPinned(false),
+                                               IslandExpandEvent::clickToggle(),   IslandExpandEvent::hoverEnter(),
+                                               IslandExpandEvent::hoverLeave(),    IslandExpandEvent::forceExpand(),
+                                               IslandExpandEvent::forceCollapse()};
+
+using Table = std::array<std::array<const char *, 7>, 4>;
+
+//                    pin(T) pin(F) click  hEnter hLeave fExp   fColl
+const Table kHoverTable{{{"EP", "--", "E-", "E-", "--", "E-", "--"},   // --
+                         {"EP", "E-", "--", "E-", "--", "E-", "--"},   // E-
+                         {"EP", "--", "EP", "EP", "-P", "EP", "--"},   // -P
+                         {"EP", "E-", "--", "EP", "EP", "EP", "--"}}}; // EP
+
+// In click mode the pointer changes nothing.
+const Table kClickTable{{{"EP", "--", "E-", "--", "--", "E-", "--"},
+                         {"EP", "E-", "--", "E-", "E-", "E-", "--"},
+                         {"EP", "--", "EP", "-P", "-P", "EP", "--"},
+                         {"EP", "E-", "--", "EP", "EP", "EP", "--"}}};
+
+void checkTable(const QString &mode, const Table &table)
+{
+    for (size_t s = 0; s < kStates.size(); ++s) {
+        for (size_t e = 0; e < kEvents.size(); ++e) {
+            const IslandExpandState next = IslandExpandStateMachine::reduce(stateFrom(kStates[s], mode), kEvents[e]);
+            EXPECT_EQ(next, stateFrom(table[s][e], mode))
+                << "mode " << mode.toStdString() << ", state " << kStates[s] << ", event #" << e;
+        }
+    }
+}
+
+TEST(IslandExpandStateMachine, ReducesEveryEventInEveryState)
+{
+    checkTable(QStringLiteral("hover"), kHoverTable);
+    checkTable(QStringLiteral("click"), kClickTable);
+    // Only the exact text "hover" is hover mode; the mode always comes back unchanged.
+    checkTable(QStringLiteral("Hover"), kClickTable);
+    checkTable(QString(), kClickTable);
+}
+
+TEST(IslandExpandStateMachine, LaunchStateIsCollapsedAndKeepsMode)
+{
+    EXPECT_EQ(IslandExpandStateMachine::launchDefault(QStringLiteral("click")),
+              (IslandExpandState{false, false, QStringLiteral("click")}));
+    EXPECT_EQ(IslandExpandState::defaultState(), (IslandExpandState{false, false, QStringLiteral("hover")}));
+    EXPECT_NE(IslandExpandEvent::setPinned(true), IslandExpandEvent::setPinned(false));
+}
+
+TEST(IslandExpandStateMachine, DeferredHoverLeaveWaitsForDeadlineAndPointer)
+{
+    const QDateTime deadline = QDateTime::fromSecsSinceEpoch(1'000'000, Qt::UTC);
+    const QDateTime before = deadline.addMSecs(-1);
+    using IslandExpandStateMachine::shouldApplyDeferredHoverLeave;
+    EXPECT_FALSE(shouldApplyDeferredHoverLeave(true, deadline.addSecs(5), deadline));
+    EXPECT_FALSE(shouldApplyDeferredHoverLeave(false, before, deadline));
+    EXPECT_TRUE(shouldApplyDeferredHoverLeave(false, deadline, deadline));
+    EXPECT_TRUE(shouldApplyDeferredHoverLeave(false, deadline.addSecs(1), deadline));
+}
+
+} // namespace
