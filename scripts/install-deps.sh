@@ -20,13 +20,13 @@ PACKAGES=(
   # libraries
   libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libical-dev libglib2.0-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-screensaver0-dev
-  libxcb-randr0-dev libx11-xcb-dev libsystemd-dev libsource-highlight-dev
+  libxcb-randr0-dev libxcb-xkb-dev libx11-xcb-dev libsystemd-dev libsource-highlight-dev
   gstreamer1.0-plugins-good
   # fonts and symbols
   fonts-noto-cjk fonts-materialdesignicons-webfont
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth openbox xdotool wmctrl x11-utils xcompmgr trayer imagemagick
+  xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer imagemagick
   dbus dbus-x11 playerctl systemd
 )
 

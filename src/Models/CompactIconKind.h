@@ -57,9 +57,11 @@ inline constexpr std::array<CompactIconKindRow, 20> kCompactIconKindRows{{
     {CompactIconKind::windDirection, "windDirection", "风向"},
 }};
 
-template <>
-struct EnumTraits<CompactIconKind> {
+template <> struct EnumTraits<CompactIconKind> {
     static constexpr const auto &rows = kCompactIconKindRows;
 };
 
-inline QString title(CompactIconKind kind) { return QString::fromUtf8(enumRow(kind).title); }
+inline QString title(CompactIconKind kind)
+{
+    return QString::fromUtf8(enumRow(kind).title);
+}

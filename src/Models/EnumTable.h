@@ -13,11 +13,9 @@
 //
 // rawValue(), fromRawValue<E>() and allCases<E>() then follow from that table, so
 // the declaration order lives in one place.
-template <typename E>
-struct EnumTraits;
+template <typename E> struct EnumTraits;
 
-template <typename E>
-const auto &enumRow(E value)
+template <typename E> const auto &enumRow(E value)
 {
     for (const auto &row : EnumTraits<E>::rows)
         if (row.value == value)
@@ -25,15 +23,15 @@ const auto &enumRow(E value)
     return EnumTraits<E>::rows[0]; // unreachable for values of the enumeration
 }
 
-template <typename E>
-QString rawValue(E value)
-    requires requires { EnumTraits<E>::rows; }
+template <typename E> QString rawValue(E value) requires requires
+{
+    EnumTraits<E>::rows;
+}
 {
     return QString::fromUtf8(enumRow(value).raw);
 }
 
-template <typename E>
-std::optional<E> fromRawValue(QStringView raw)
+template <typename E> std::optional<E> fromRawValue(QStringView raw)
 {
     for (const auto &row : EnumTraits<E>::rows)
         if (raw == QLatin1StringView(row.raw))
@@ -41,8 +39,7 @@ std::optional<E> fromRawValue(QStringView raw)
     return std::nullopt;
 }
 
-template <typename E>
-QList<E> allCases()
+template <typename E> QList<E> allCases()
 {
     QList<E> out;
     for (const auto &row : EnumTraits<E>::rows)

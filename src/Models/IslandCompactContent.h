@@ -31,14 +31,15 @@ struct IslandCompactContent {
 
     static IslandCompactContent pomodoro(QString time) { return {Pomodoro{std::move(time)}}; }
     static IslandCompactContent highPriorityNotice(QString title) { return {HighPriorityNotice{std::move(title)}}; }
-    static IslandCompactContent frontApp(QString name, QString detail) { return {FrontApp{std::move(name), std::move(detail)}}; }
+    static IslandCompactContent frontApp(QString name, QString detail)
+    {
+        return {FrontApp{std::move(name), std::move(detail)}};
+    }
     static IslandCompactContent music(QString title) { return {Music{std::move(title)}}; }
     static IslandCompactContent idle() { return {Idle{}}; }
 
-    template <typename Case>
-    [[nodiscard]] bool is() const { return std::holds_alternative<Case>(value); }
-    template <typename Case>
-    [[nodiscard]] const Case *as() const { return std::get_if<Case>(&value); }
+    template <typename Case> [[nodiscard]] bool is() const { return std::holds_alternative<Case>(value); }
+    template <typename Case> [[nodiscard]] const Case *as() const { return std::get_if<Case>(&value); }
 
     bool operator==(const IslandCompactContent &) const = default;
 };

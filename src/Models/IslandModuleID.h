@@ -46,12 +46,23 @@ inline constexpr std::array<IslandModuleIDRow, 12> kIslandModuleIDRows{{
     {IslandModuleID::aiChat, "aiChat", "AI 协作", "多模型智能对话", std::nullopt, IslandPanelMode::ai},
 }};
 
-template <>
-struct EnumTraits<IslandModuleID> {
+template <> struct EnumTraits<IslandModuleID> {
     static constexpr const auto &rows = kIslandModuleIDRows;
 };
 
-inline QString title(IslandModuleID id) { return QString::fromUtf8(enumRow(id).title); }
-inline QString subtitle(IslandModuleID id) { return QString::fromUtf8(enumRow(id).subtitle); }
-inline std::optional<SidebarItem> settingsRoute(IslandModuleID id) { return enumRow(id).settingsRoute; }
-inline std::optional<IslandPanelMode> islandPanel(IslandModuleID id) { return enumRow(id).islandPanel; }
+inline QString title(IslandModuleID id)
+{
+    return QString::fromUtf8(enumRow(id).title);
+}
+inline QString subtitle(IslandModuleID id)
+{
+    return QString::fromUtf8(enumRow(id).subtitle);
+}
+inline std::optional<SidebarItem> settingsRoute(IslandModuleID id)
+{
+    return enumRow(id).settingsRoute;
+}
+inline std::optional<IslandPanelMode> islandPanel(IslandModuleID id)
+{
+    return enumRow(id).islandPanel;
+}

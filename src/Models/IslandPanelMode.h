@@ -23,8 +23,7 @@ inline constexpr std::array<IslandPanelModeRow, 4> kIslandPanelModeRows{{
     {IslandPanelMode::ai, "ai", 960, 500},
 }};
 
-template <>
-struct EnumTraits<IslandPanelMode> {
+template <> struct EnumTraits<IslandPanelMode> {
     static constexpr const auto &rows = kIslandPanelModeRows;
 };
 

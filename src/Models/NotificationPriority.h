@@ -8,7 +8,10 @@
 // Rank of an in-island notice, ordered by raw value.
 enum class NotificationPriority : int { low = 0, normal = 1, high = 2 };
 
-inline int rawValue(NotificationPriority p) { return static_cast<int>(p); }
+inline int rawValue(NotificationPriority p)
+{
+    return static_cast<int>(p);
+}
 
 inline std::optional<NotificationPriority> notificationPriorityFromRawValue(int raw)
 {

@@ -26,10 +26,15 @@ inline constexpr std::array<SidebarItemRow, 9> kSidebarItemRows{{
     {SidebarItem::about, "about", "关于", "sun.max.fill"},
 }};
 
-template <>
-struct EnumTraits<SidebarItem> {
+template <> struct EnumTraits<SidebarItem> {
     static constexpr const auto &rows = kSidebarItemRows;
 };
 
-inline QString title(SidebarItem item) { return QString::fromUtf8(enumRow(item).title); }
-inline QString systemImage(SidebarItem item) { return QString::fromUtf8(enumRow(item).systemImage); }
+inline QString title(SidebarItem item)
+{
+    return QString::fromUtf8(enumRow(item).title);
+}
+inline QString systemImage(SidebarItem item)
+{
+    return QString::fromUtf8(enumRow(item).systemImage);
+}

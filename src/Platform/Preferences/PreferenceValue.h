@@ -12,11 +12,9 @@
 // Conversion between stored preference values and C++ types. A stored value of
 // another kind reads as "nothing"; numbers convert only when the conversion is
 // exact (80.0 reads as the integer 80, 80.5 does not; 0 and 1 read as Booleans).
-template <typename T>
-struct PreferenceValue;
+template <typename T> struct PreferenceValue;
 
-template <>
-struct PreferenceValue<bool> {
+template <> struct PreferenceValue<bool> {
     static std::optional<bool> fromStored(const QVariant &v)
     {
         switch (v.typeId()) {
@@ -37,8 +35,7 @@ struct PreferenceValue<bool> {
     static QVariant toStored(bool value) { return QVariant(value); }
 };
 
-template <>
-struct PreferenceValue<qint64> {
+template <> struct PreferenceValue<qint64> {
     static std::optional<qint64> fromStored(const QVariant &v)
     {
         switch (v.typeId()) {
@@ -60,8 +57,7 @@ struct PreferenceValue<qint64> {
     static QVariant toStored(qint64 value) { return QVariant(value); }
 };
 
-template <>
-struct PreferenceValue<double> {
+template <> struct PreferenceValue<double> {
     static std::optional<double> fromStored(const QVariant &v)
     {
         switch (v.typeId()) {
@@ -83,8 +79,7 @@ struct PreferenceValue<double> {
     static QVariant toStored(double value) { return QVariant(value); }
 };
 
-template <>
-struct PreferenceValue<QString> {
+template <> struct PreferenceValue<QString> {
     static std::optional<QString> fromStored(const QVariant &v)
     {
         if (v.typeId() == QMetaType::QString)
@@ -94,8 +89,7 @@ struct PreferenceValue<QString> {
     static QVariant toStored(const QString &value) { return QVariant(value); }
 };
 
-template <>
-struct PreferenceValue<QByteArray> {
+template <> struct PreferenceValue<QByteArray> {
     static std::optional<QByteArray> fromStored(const QVariant &v)
     {
         if (v.typeId() == QMetaType::QByteArray)
@@ -105,8 +99,7 @@ struct PreferenceValue<QByteArray> {
     static QVariant toStored(const QByteArray &value) { return QVariant(value); }
 };
 
-template <>
-struct PreferenceValue<QStringList> {
+template <> struct PreferenceValue<QStringList> {
     static std::optional<QStringList> fromStored(const QVariant &v)
     {
         if (v.typeId() != QMetaType::QVariantList)

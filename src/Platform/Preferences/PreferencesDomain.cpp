@@ -94,8 +94,8 @@ std::optional<QVariant> decodeValue(const QJsonValue &json)
     if (kind == QLatin1String("string") && payload.isString())
         return QVariant(payload.toString());
     if (kind == QLatin1String("data") && payload.isString()) {
-        auto result = QByteArray::fromBase64Encoding(payload.toString().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+        auto result =
+            QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!result)
             return std::nullopt;
         return QVariant(*result);
@@ -248,12 +248,12 @@ void PreferencesDomain::load()
         return;
     }
     // Never overwrite what we could not read: keep it beside the new file.
-    const QString aside = m_filePath + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = m_filePath + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(m_filePath, aside)) {
         m_quarantined = aside;
-        qCWarning(lcPreferences).noquote() << "preferences file could not be read; moved aside to" << aside
-                                           << "and starting from defaults";
+        qCWarning(lcPreferences).noquote()
+            << "preferences file could not be read; moved aside to" << aside << "and starting from defaults";
     } else {
         qCCritical(lcPreferences).noquote() << "preferences file could not be read nor moved aside:" << m_filePath;
         // Keep the unreadable file untouched: writes go nowhere until it is dealt with.

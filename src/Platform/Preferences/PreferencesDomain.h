@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
-#include <QThreadPool>
 #include <QString>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <atomic>

@@ -3,8 +3,11 @@
 #include <QMutex>
 
 #include <cstdio>
-#include <sys/stat.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
@@ -51,8 +54,16 @@ QString typeName(Type type)
 
 bool journalAvailable()
 {
-    struct stat st {};
-    return ::stat("/run/systemd/journal/socket", &st) == 0;
+    // A socket file can outlive its daemon: ask whether anyone listens.
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, "/run/systemd/journal/socket", sizeof(address.sun_path) - 1);
+    const bool listening = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return listening;
 }
 
 void setObserverForTesting(Observer o)
@@ -73,7 +84,7 @@ void write(const Entry &entry)
     const QByteArray text = entry.text.toUtf8();
     const QByteArray subsystem = entry.subsystem.toUtf8();
     const QByteArray category = entry.category.toUtf8();
-    if (journalAvailable()) {
+    {
         const int rc = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%d", journalPriority(entry.type),
                                        "SYSLOG_IDENTIFIER=corvane", "CORVANE_LOG_SUBSYSTEM=%s", subsystem.constData(),
                                        "CORVANE_LOG_CATEGORY=%s", category.constData(), nullptr);

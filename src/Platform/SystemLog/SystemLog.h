@@ -23,7 +23,7 @@ struct Entry {
 // Writes one entry. Safe from any thread.
 void write(const Entry &entry);
 
-// True when the journal's socket exists, so entries go to the journal.
+// True when a journal listens on its socket, so entries go to the journal.
 bool journalAvailable();
 
 // Tests capture entries here instead of the journal; pass an empty function to restore.

@@ -49,8 +49,14 @@ public:
 
     [[nodiscard]] LogLevel logLevel() const { return m_handler->logLevel(); }
     void setLogLevel(LogLevel level) { m_handler->setLogLevel(level); }
-    [[nodiscard]] std::optional<QString> metadataValue(const QString &key) const { return m_handler->metadataValue(key); }
-    void setMetadataValue(const QString &key, const std::optional<QString> &value) { m_handler->setMetadataValue(key, value); }
+    [[nodiscard]] std::optional<QString> metadataValue(const QString &key) const
+    {
+        return m_handler->metadataValue(key);
+    }
+    void setMetadataValue(const QString &key, const std::optional<QString> &value)
+    {
+        m_handler->setMetadataValue(key, value);
+    }
 
 private:
     QString m_label;

@@ -32,8 +32,7 @@ inline int threadPriority(QoS qos)
 
 // The completion runs on the thread of `context` (the GUI thread for GUI objects)
 // and is dropped when `context` is gone by then.
-template <typename Work, typename Completion>
-void run(QObject *context, QoS qos, Work &&work, Completion &&completion)
+template <typename Work, typename Completion> void run(QObject *context, QoS qos, Work &&work, Completion &&completion)
 {
     using Result = std::invoke_result_t<Work>;
     QPointer<QObject> guard(context);
@@ -53,14 +52,12 @@ void run(QObject *context, QoS qos, Work &&work, Completion &&completion)
 }
 
 // The completion runs on the GUI thread.
-template <typename Work, typename Completion>
-void run(QoS qos, Work &&work, Completion &&completion)
+template <typename Work, typename Completion> void run(QoS qos, Work &&work, Completion &&completion)
 {
     run(QCoreApplication::instance(), qos, std::forward<Work>(work), std::forward<Completion>(completion));
 }
 
-template <typename Work, typename Completion>
-void run(Work &&work, Completion &&completion)
+template <typename Work, typename Completion> void run(Work &&work, Completion &&completion)
 {
     run(QoS::utility, std::forward<Work>(work), std::forward<Completion>(completion));
 }

@@ -9,8 +9,7 @@
 // A thread-safe map that keeps at most maxCount entries and forgets the least
 // recently used one first. Every operation holds the cache's own lock, and no
 // caller code runs under it.
-template <typename Key, typename Value>
-class BoundedLRUCache {
+template <typename Key, typename Value> class BoundedLRUCache {
 public:
     explicit BoundedLRUCache(qint64 maxCount) : m_maxCount(maxCount < 2 ? 1 : maxCount) {}
 

@@ -11,8 +11,7 @@
 // Keys are never synchronised through a cloud store: there is none.
 namespace TulnPref {
 
-template <typename T>
-struct Key {
+template <typename T> struct Key {
     QString fullName;
     std::optional<T> defaultValue;
     PreferencesDomain *domain = nullptr;
@@ -31,8 +30,7 @@ struct Key {
 };
 
 template <typename T>
-Key<T> key(const QString &name, const std::optional<T> &defaultValue, const QString &prefix,
-           PreferencesDomain &suite)
+Key<T> key(const QString &name, const std::optional<T> &defaultValue, const QString &prefix, PreferencesDomain &suite)
 {
     Key<T> k{prefix + name, defaultValue, &suite};
     if (defaultValue)
@@ -46,14 +44,12 @@ Key<T> key(const QString &name, const T &defaultValue, const QString &prefix, Pr
     return key<T>(name, std::optional<T>(defaultValue), prefix, suite);
 }
 
-template <typename T>
-T get(const QString &name, const T &defaultValue, const QString &prefix, PreferencesDomain &suite)
+template <typename T> T get(const QString &name, const T &defaultValue, const QString &prefix, PreferencesDomain &suite)
 {
     return key<T>(name, defaultValue, prefix, suite).value();
 }
 
-template <typename T>
-void set(const QString &name, const T &value, const QString &prefix, PreferencesDomain &suite)
+template <typename T> void set(const QString &name, const T &value, const QString &prefix, PreferencesDomain &suite)
 {
     key<T>(name, value, prefix, suite).setValue(value);
 }
