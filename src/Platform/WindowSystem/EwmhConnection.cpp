@@ -1,0 +1,337 @@
+#include "Platform/WindowSystem/EwmhConnection.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Reply<T> own(T *reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+bool hasAtom(const xcb_ewmh_get_atoms_reply_t &atoms, xcb_atom_t atom)
+{
+    for (uint32_t i = 0; i < atoms.atoms_len; ++i)
+        if (atoms.atoms[i] == atom)
+            return true;
+    return false;
+}
+} // namespace
+
+struct EwmhConnection::Private {
+    xcb_connection_t *conn = nullptr;
+    xcb_ewmh_connection_t ewmh{};
+    int screenNumber = 0;
+    xcb_window_t root = 0;
+    xcb_window_t watchedActive = XCB_WINDOW_NONE;
+    // Events that xcb read off the socket while waiting for a reply. The socket
+    // notifier will not fire for them, so they are handed over here.
+    std::vector<xcb_generic_event_t *> queued;
+    bool drainScheduled = false;
+    bool watchedActiveFullScreen = false;
+
+    ~Private()
+    {
+        for (auto *e : queued)
+            std::free(e);
+        if (ewmh.connection)
+            xcb_ewmh_connection_wipe(&ewmh);
+        if (conn)
+            xcb_disconnect(conn);
+    }
+
+    void selectEvents(xcb_window_t window, uint32_t mask) const
+    {
+        xcb_change_window_attributes(conn, window, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    std::optional<xcb_ewmh_get_atoms_reply_t> states(xcb_window_t window) const
+    {
+        xcb_ewmh_get_atoms_reply_t atoms;
+        if (!xcb_ewmh_get_wm_state_reply(const_cast<xcb_ewmh_connection_t *>(&ewmh),
+                                         xcb_ewmh_get_wm_state(const_cast<xcb_ewmh_connection_t *>(&ewmh), window),
+                                         &atoms, nullptr))
+            return std::nullopt;
+        return atoms;
+    }
+
+    bool fullScreen(xcb_window_t window) const
+    {
+        auto s = states(window);
+        if (!s)
+            return false;
+        const bool on = hasAtom(*s, ewmh._NET_WM_STATE_FULLSCREEN);
+        xcb_ewmh_get_atoms_reply_wipe(&*s);
+        return on;
+    }
+};
+
+std::unique_ptr<EwmhConnection> EwmhConnection::open(const QByteArray &displayName)
+{
+    auto d = std::make_unique<Private>();
+    d->conn = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &d->screenNumber);
+    if (!d->conn || xcb_connection_has_error(d->conn))
+        return nullptr;
+    xcb_intern_atom_cookie_t *cookies = xcb_ewmh_init_atoms(d->conn, &d->ewmh);
+    if (!xcb_ewmh_init_atoms_replies(&d->ewmh, cookies, nullptr)) {
+        d->ewmh.connection = nullptr;
+        return nullptr;
+    }
+    d->root = d->ewmh.screens[d->screenNumber]->root;
+    return std::unique_ptr<EwmhConnection>(new EwmhConnection(std::move(d)));
+}
+
+EwmhConnection::EwmhConnection(std::unique_ptr<Private> priv) : d(std::move(priv))
+{
+    d->selectEvents(d->root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(d->conn), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &EwmhConnection::readEvents);
+    watchActiveWindow();
+    d->watchedActiveFullScreen = d->watchedActive != XCB_WINDOW_NONE && d->fullScreen(d->watchedActive);
+    xcb_flush(d->conn);
+}
+
+EwmhConnection::~EwmhConnection() = default;
+
+void EwmhConnection::watchActiveWindow()
+{
+    const xcb_window_t active = activeWindow().value_or(XCB_WINDOW_NONE);
+    if (active == d->watchedActive)
+        return;
+    if (d->watchedActive != XCB_WINDOW_NONE)
+        d->selectEvents(d->watchedActive, XCB_EVENT_MASK_NO_EVENT);
+    d->watchedActive = active;
+    if (active != XCB_WINDOW_NONE)
+        d->selectEvents(active, XCB_EVENT_MASK_PROPERTY_CHANGE);
+}
+
+void EwmhConnection::takeQueuedEvents() const
+{
+    while (xcb_generic_event_t *e = xcb_poll_for_queued_event(d->conn))
+        d->queued.push_back(e);
+    if (d->queued.empty() || d->drainScheduled)
+        return;
+    d->drainScheduled = true;
+    QMetaObject::invokeMethod(const_cast<EwmhConnection *>(this), &EwmhConnection::readEvents, Qt::QueuedConnection);
+}
+
+void EwmhConnection::readEvents()
+{
+    d->drainScheduled = false;
+    bool activeChanged = false, desktopChanged = false, stateChanged = false;
+    std::vector<xcb_generic_event_t *> events;
+    events.swap(d->queued);
+    while (xcb_generic_event_t *raw = xcb_poll_for_event(d->conn))
+        events.push_back(raw);
+    for (xcb_generic_event_t *raw : events) {
+        auto event = own(raw);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            continue;
+        const auto *e = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+        if (e->window == d->root && e->atom == d->ewmh._NET_ACTIVE_WINDOW)
+            activeChanged = true;
+        else if (e->window == d->root && e->atom == d->ewmh._NET_CURRENT_DESKTOP)
+            desktopChanged = true;
+        else if (e->window == d->watchedActive && e->atom == d->ewmh._NET_WM_STATE)
+            stateChanged = true;
+    }
+    if (activeChanged) {
+        watchActiveWindow();
+        xcb_flush(d->conn);
+        Q_EMIT activeWindowChanged();
+    }
+    // A new active window may differ in full-screen state, and a batch can hold
+    // both kinds of change, so look whenever either happened.
+    if (activeChanged || stateChanged) {
+        const bool now = d->watchedActive != XCB_WINDOW_NONE && d->fullScreen(d->watchedActive);
+        if (now != d->watchedActiveFullScreen) {
+            d->watchedActiveFullScreen = now;
+            Q_EMIT activeWindowFullScreenChanged();
+        }
+    }
+    if (desktopChanged)
+        Q_EMIT currentDesktopChanged();
+    takeQueuedEvents();
+}
+
+// Every query waits for replies; events that arrive meanwhile are handed over.
+struct EwmhConnection::QueryScope {
+    const EwmhConnection *self;
+    ~QueryScope() { self->takeQueuedEvents(); }
+};
+
+std::optional<quint32> EwmhConnection::activeWindow() const
+{
+    QueryScope scope{this};
+    xcb_window_t window = XCB_WINDOW_NONE;
+    if (!xcb_ewmh_get_active_window_reply(&d->ewmh, xcb_ewmh_get_active_window(&d->ewmh, d->screenNumber), &window,
+                                          nullptr) ||
+        window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
+std::optional<qint32> EwmhConnection::windowPid(quint32 window) const
+{
+    QueryScope scope{this};
+    uint32_t pid = 0;
+    if (!xcb_ewmh_get_wm_pid_reply(&d->ewmh, xcb_ewmh_get_wm_pid(&d->ewmh, window), &pid, nullptr) || pid == 0)
+        return std::nullopt;
+    return qint32(pid);
+}
+
+std::optional<quint32> EwmhConnection::currentDesktop() const
+{
+    QueryScope scope{this};
+    uint32_t desktop = 0;
+    if (!xcb_ewmh_get_current_desktop_reply(&d->ewmh, xcb_ewmh_get_current_desktop(&d->ewmh, d->screenNumber), &desktop,
+                                            nullptr))
+        return std::nullopt;
+    return desktop;
+}
+
+bool EwmhConnection::isFullScreen(quint32 window) const
+{
+    QueryScope scope{this};
+    return d->fullScreen(window);
+}
+
+QList<WindowInfo> EwmhConnection::clientWindows(bool onlyShownNow) const
+{
+    QueryScope scope{this};
+    xcb_ewmh_get_windows_reply_t list;
+    if (!xcb_ewmh_get_client_list_stacking_reply(&d->ewmh, xcb_ewmh_get_client_list_stacking(&d->ewmh, d->screenNumber),
+                                                 &list, nullptr))
+        return {};
+    const std::vector<xcb_window_t> windows(list.windows, list.windows + list.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&list);
+    const std::optional<quint32> desktop = currentDesktop();
+
+    // Send every request first, then collect: one round trip for the whole list.
+    struct Pending {
+        xcb_get_property_cookie_t pid, state, type, desktop;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(windows.size());
+    for (xcb_window_t w : windows)
+        pending.push_back({xcb_ewmh_get_wm_pid(&d->ewmh, w), xcb_ewmh_get_wm_state(&d->ewmh, w),
+                           xcb_ewmh_get_wm_window_type(&d->ewmh, w), xcb_ewmh_get_wm_desktop(&d->ewmh, w),
+                           xcb_get_geometry(d->conn, w), xcb_translate_coordinates(d->conn, w, d->root, 0, 0)});
+
+    QList<WindowInfo> out;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const Pending &p = pending[i];
+        WindowInfo info;
+        info.id = windows[i];
+        uint32_t pid = 0;
+        if (xcb_ewmh_get_wm_pid_reply(&d->ewmh, p.pid, &pid, nullptr) && pid != 0)
+            info.pid = qint32(pid);
+
+        bool hidden = false, special = false;
+        xcb_ewmh_get_atoms_reply_t atoms;
+        if (xcb_ewmh_get_wm_state_reply(&d->ewmh, p.state, &atoms, nullptr)) {
+            info.fullScreen = hasAtom(atoms, d->ewmh._NET_WM_STATE_FULLSCREEN);
+            hidden = hasAtom(atoms, d->ewmh._NET_WM_STATE_HIDDEN);
+            special = hasAtom(atoms, d->ewmh._NET_WM_STATE_ABOVE) || hasAtom(atoms, d->ewmh._NET_WM_STATE_BELOW);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        if (xcb_ewmh_get_wm_window_type_reply(&d->ewmh, p.type, &atoms, nullptr)) {
+            for (xcb_atom_t t : {d->ewmh._NET_WM_WINDOW_TYPE_DOCK, d->ewmh._NET_WM_WINDOW_TYPE_DESKTOP,
+                                 d->ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, d->ewmh._NET_WM_WINDOW_TYPE_SPLASH,
+                                 d->ewmh._NET_WM_WINDOW_TYPE_TOOLTIP, d->ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
+                                 d->ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU})
+                special = special || hasAtom(atoms, t);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        info.layer = special ? 1 : 0;
+
+        uint32_t windowDesktop = 0;
+        const bool hasDesktop = xcb_ewmh_get_wm_desktop_reply(&d->ewmh, p.desktop, &windowDesktop, nullptr);
+        auto geometry = own(xcb_get_geometry_reply(d->conn, p.geometry, nullptr));
+        auto origin = own(xcb_translate_coordinates_reply(d->conn, p.origin, nullptr));
+        if (geometry && origin)
+            info.bounds = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+
+        const bool otherDesktop = hasDesktop && desktop && windowDesktop != 0xFFFFFFFF && windowDesktop != *desktop;
+        if (onlyShownNow && (hidden || otherDesktop))
+            continue;
+        out.append(info);
+    }
+    return out;
+}
+
+void EwmhConnection::applyPanelStates(quint32 window)
+{
+    auto request = [&](xcb_atom_t a, xcb_atom_t b) {
+        xcb_ewmh_request_change_wm_state(&d->ewmh, d->screenNumber, window, XCB_EWMH_WM_STATE_ADD, a, b,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    };
+    request(d->ewmh._NET_WM_STATE_ABOVE, d->ewmh._NET_WM_STATE_STICKY);
+    request(d->ewmh._NET_WM_STATE_SKIP_TASKBAR, d->ewmh._NET_WM_STATE_SKIP_PAGER);
+    xcb_ewmh_request_change_wm_desktop(&d->ewmh, d->screenNumber, window, 0xFFFFFFFF,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_flush(d->conn);
+}
+
+void EwmhConnection::setInputRegion(quint32 window, const QRegion &region)
+{
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect &r : region)
+        rects.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    xcb_shape_rectangles(d->conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         uint32_t(rects.size()), rects.data());
+    xcb_flush(d->conn);
+}
+
+QRegion EwmhConnection::inputRegion(quint32 window) const
+{
+    QueryScope scope{this};
+    auto reply = own(xcb_shape_get_rectangles_reply(
+        d->conn, xcb_shape_get_rectangles(d->conn, window, XCB_SHAPE_SK_INPUT), nullptr));
+    QRegion region;
+    if (!reply)
+        return region;
+    const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+        region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    return region;
+}
+
+QList<QByteArray> EwmhConnection::windowStateNames(quint32 window) const
+{
+    QueryScope scope{this};
+    QList<QByteArray> names;
+    auto s = d->states(window);
+    if (!s)
+        return names;
+    std::vector<xcb_get_atom_name_cookie_t> cookies;
+    for (uint32_t i = 0; i < s->atoms_len; ++i)
+        cookies.push_back(xcb_get_atom_name(d->conn, s->atoms[i]));
+    xcb_ewmh_get_atoms_reply_wipe(&*s);
+    for (auto cookie : cookies) {
+        auto reply = own(xcb_get_atom_name_reply(d->conn, cookie, nullptr));
+        if (reply)
+            names.append(QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get())));
+    }
+    return names;
+}
+
+bool EwmhConnection::isOnAllDesktops(quint32 window) const
+{
+    QueryScope scope{this};
+    uint32_t desktop = 0;
+    if (xcb_ewmh_get_wm_desktop_reply(&d->ewmh, xcb_ewmh_get_wm_desktop(&d->ewmh, window), &desktop, nullptr) &&
+        desktop == 0xFFFFFFFF)
+        return true;
+    return windowStateNames(window).contains("_NET_WM_STATE_STICKY");
+}

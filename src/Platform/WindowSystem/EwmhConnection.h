@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/WindowSystem/WindowSystem.h"
+
+#include <QObject>
+#include <QRegion>
+
+#include <memory>
+
+class QSocketNotifier;
+
+// Our own xcb connection to the X server, used for EWMH facts (active window,
+// client list, desktops, full-screen state) and for the island panel's window
+// states and input shape. Events arrive through a socket notifier on the GUI
+// thread; nothing here polls.
+class EwmhConnection : public QObject {
+    Q_OBJECT
+public:
+    // Connects to `displayName` (empty: $DISPLAY). Null when there is no X server.
+    static std::unique_ptr<EwmhConnection> open(const QByteArray &displayName = {});
+    ~EwmhConnection() override;
+
+    [[nodiscard]] std::optional<quint32> activeWindow() const;
+    [[nodiscard]] std::optional<qint32> windowPid(quint32 window) const;
+    [[nodiscard]] std::optional<quint32> currentDesktop() const;
+    // Managed client windows in stacking order (bottom to top), with their facts.
+    [[nodiscard]] QList<WindowInfo> clientWindows(bool onlyShownNow) const;
+    [[nodiscard]] bool isFullScreen(quint32 window) const;
+
+    // Keeps the panel above other windows, on every desktop and out of task lists.
+    // Call after the window is mapped (the window manager owns the state then).
+    void applyPanelStates(quint32 window);
+    // Only points inside `region` (window coordinates) receive pointer input; the
+    // rest passes through to whatever lies below.
+    void setInputRegion(quint32 window, const QRegion &region);
+    [[nodiscard]] QRegion inputRegion(quint32 window) const;
+    [[nodiscard]] QList<QByteArray> windowStateNames(quint32 window) const;
+    // Sticky: on every desktop (window managers show it as a state, a desktop of
+    // 0xFFFFFFFF, or both).
+    [[nodiscard]] bool isOnAllDesktops(quint32 window) const;
+
+Q_SIGNALS:
+    void activeWindowChanged();
+    void activeWindowFullScreenChanged();
+    void currentDesktopChanged();
+
+private:
+    struct Private;
+    explicit EwmhConnection(std::unique_ptr<Private> d);
+    struct QueryScope;
+    void readEvents();
+    void takeQueuedEvents() const;
+    void watchActiveWindow();
+
+    std::unique_ptr<Private> d;
+    QSocketNotifier *m_notifier = nullptr;
+};

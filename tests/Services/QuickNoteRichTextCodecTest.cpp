@@ -1,0 +1,161 @@
+#include "Services/QuickNote/QuickNoteRichTextCodec.h"
+#include "Services/QuickNote/QuickNoteStats.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(CORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QuickNoteTextRun run(const QString &text, bool b, bool i, bool u, QColor color = {}, double size = 0)
+{
+    QuickNoteTextRun r;
+    r.text = text;
+    r.bold = b;
+    r.italic = i;
+    r.underline = u;
+    r.color = color;
+    r.pointSize = size;
+    return r;
+}
+
+// The first run that contains the text, for checking its format.
+QuickNoteTextRun runWith(const QuickNoteRichText &note, const QString &text)
+{
+    for (const QuickNoteTextRun &r : note.runs)
+        if (r.text.contains(text))
+            return r;
+    ADD_FAILURE() << "no run holds " << text.toStdString();
+    return {};
+}
+
+TEST(QuickNoteRichTextCodec, DecodeOfEncodeKeepsTextAndFormat)
+{
+    QuickNoteRichText note;
+    note.append(run(QStringLiteral("Plain {braces} \\ back\\slash\n"), false, false, false));
+    note.append(run(QStringLiteral("bold\tand "), true, false, false, QColor(Qt::white), 13));
+    note.append(run(QStringLiteral("斜体 café"), false, true, false, QColor(12, 200, 99), 13));
+    note.append(run(QStringLiteral("下划线 👍🏽 \u2028x"), false, false, true));
+    note.append(run(QStringLiteral("all three"), true, true, true, QColor(255, 0, 0), 20.5));
+    note.append(run(QStringLiteral("\n"), false, false, false, QColor(12, 200, 99)));
+
+    const auto bytes = QuickNoteRichTextCodec::encode(note);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->startsWith("{\\rtf1"));
+    for (const char c : *bytes)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << "RTF is 7-bit";
+    const auto decoded = QuickNoteRichTextCodec::decode(*bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, note);
+
+    EXPECT_EQ(QuickNoteRichTextCodec::decode(*QuickNoteRichTextCodec::encode({})), QuickNoteRichText{});
+}
+
+TEST(QuickNoteRichTextCodec, ReadsWhatCommonWordProcessorsWrite)
+{
+    struct Case {
+        const char *file;
+        QString text;
+    };
+    const Case cases[] = {
+        {"word.rtf", QStringLiteral("Meeting at the café tomorrow, bring notes.\n你好 – see the plan\tdone\n\n")},
+        {"libreoffice.rtf", QStringLiteral("Shopping list: milk and eggs {2} \\ done\n中文 — naïve\n")},
+        {"textedit.rtf", QStringLiteral("Call Alex at 5\nurgent 测试✓ ok")},
+        {"wordpad.rtf", QStringLiteral("你好，WordPad 世界\n")},
+    };
+    for (const Case &c : cases) {
+        const auto note = QuickNoteRichTextCodec::decode(fixture(c.file));
+        ASSERT_TRUE(note) << c.file;
+        EXPECT_EQ(note->plainText(), c.text) << c.file;
+    }
+
+    // Formats survive too, and nothing of a field's instruction or a picture leaks in.
+    const auto word = *QuickNoteRichTextCodec::decode(fixture("word.rtf"));
+    EXPECT_TRUE(runWith(word, QStringLiteral("tomorrow")).bold);
+    EXPECT_TRUE(runWith(word, QStringLiteral("bring notes")).italic);
+    EXPECT_EQ(runWith(word, QStringLiteral("bring notes")).color, QColor(255, 0, 0));
+    EXPECT_TRUE(runWith(word, QStringLiteral("你好")).underline);
+    EXPECT_FALSE(runWith(word, QStringLiteral("café")).bold);
+    const auto office = *QuickNoteRichTextCodec::decode(fixture("libreoffice.rtf"));
+    EXPECT_EQ(runWith(office, QStringLiteral("eggs")).color, QColor(201, 33, 30));
+    EXPECT_EQ(runWith(office, QStringLiteral("中文")).pointSize, 16.0);
+    EXPECT_TRUE(runWith(office, QStringLiteral("中文")).italic);
+    const auto cocoa = *QuickNoteRichTextCodec::decode(fixture("textedit.rtf"));
+    EXPECT_TRUE(runWith(cocoa, QStringLiteral("at 5")).bold);
+    EXPECT_TRUE(runWith(cocoa, QStringLiteral("urgent")).underline);
+    EXPECT_FALSE(runWith(cocoa, QStringLiteral("测试")).underline);
+    EXPECT_TRUE(runWith(*QuickNoteRichTextCodec::decode(fixture("wordpad.rtf")), QStringLiteral("世界")).bold);
+}
+
+TEST(QuickNoteRichTextCodec, MalformedInputGivesNothing)
+{
+    const QByteArray deep = "{\\rtf1 " + QByteArray(QuickNoteRichTextCodec::maxGroupDepth, '{') + "x" +
+                            QByteArray(QuickNoteRichTextCodec::maxGroupDepth + 1, '}');
+    const QByteArray allowed = "{\\rtf1 " + QByteArray(QuickNoteRichTextCodec::maxGroupDepth - 1, '{') + "x" +
+                               QByteArray(QuickNoteRichTextCodec::maxGroupDepth, '}');
+    QByteArray huge = "{\\rtf1 ";
+    huge += QByteArray(QuickNoteRichTextCodec::maxInputBytes, 'a');
+    huge += '}';
+    const QByteArray cases[] = {
+        "",
+        "plain text",
+        "{\\rtf1 never closed",
+        "}{\\rtf1 a}",
+        deep,
+        huge,
+        "{\\rtf1 {\\pict\\bin100 abc}}",
+        "{\\rtf1 {\\pict\\bin-1 abc}}",
+        "{\\rtf1 \\'zz}",
+        "{\\rtf1 \\'4",
+        "{\\rtf1 \\u12345678901 x}",
+        "{\\rtf1 \\" + QByteArray(40, 'a') + " x}",
+        "{\\rtf1 trailing backslash\\",
+    };
+    for (const QByteArray &input : cases)
+        EXPECT_EQ(QuickNoteRichTextCodec::decode(input), std::nullopt) << input.left(60).toStdString();
+    EXPECT_EQ(QuickNoteRichTextCodec::decode(allowed)->plainText(), QStringLiteral("x"));
+    // Binary data is skipped by its length, whatever bytes it holds.
+    EXPECT_EQ(QuickNoteRichTextCodec::decode("{\\rtf1 a{\\*\\blob\\bin3 }{\\}b}")->plainText(), QStringLiteral("ab"));
+}
+
+TEST(QuickNoteRichTextCodec, DamagedDocumentsNeverCrash)
+{
+    // Every truncation and a sweep of byte flips of a real document: each
+    // either reads or gives nothing (the sanitizer build checks the rest).
+    const QByteArray source = fixture("word.rtf");
+    for (qsizetype length = 0; length < source.size(); length += 7)
+        (void)QuickNoteRichTextCodec::decode(source.left(length));
+    for (qsizetype at = 0; at < source.size(); at += 5) {
+        for (const char replacement : {'{', '}', '\\', '\'', '\0', char(0xff)}) {
+            QByteArray damaged = source;
+            damaged[at] = replacement;
+            (void)QuickNoteRichTextCodec::decode(damaged);
+        }
+    }
+    SUCCEED();
+}
+
+TEST(QuickNoteRichTextCodec, FromPlainUsesTheNoteLook)
+{
+    EXPECT_TRUE(QuickNoteRichTextCodec::fromPlain(QStringLiteral("   "), {true, true, true}).runs.isEmpty());
+    const auto note = QuickNoteRichTextCodec::fromPlain(QStringLiteral(" word "), {true, false, true});
+    ASSERT_EQ(note.runs.size(), 1);
+    EXPECT_EQ(note.runs[0], run(QStringLiteral(" word "), true, false, true, QColor(Qt::white), 13));
+}
+
+TEST(QuickNoteStats, CountsVisibleCharacters)
+{
+    EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("a b\nc")), 3);
+    EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("   ")), 0);
+    EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("今天 天气")), 4);
+    EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("👍🏽\u3000👨‍👩‍👧\u00a0e\u0301")), 3);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "XvfbSession.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+pid_t spawnWithDisplay(const QByteArray &display, const QString &program, const QStringList &args,
+                       const QStringList &extraEnv, int keepFd = -1)
+{
+    const QByteArray path = QStandardPaths::findExecutable(program).toLocal8Bit();
+    if (path.isEmpty())
+        return -1;
+    QList<QByteArray> argStore{path};
+    for (const QString &a : args)
+        argStore.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Everything the child needs is built before fork: only async-signal-safe calls after it.
+    QList<QByteArray> envStore;
+    for (char **e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("DISPLAY="))
+            envStore.append(QByteArray(*e));
+    if (!display.isEmpty())
+        envStore.append("DISPLAY=" + display);
+    for (const QString &e : extraEnv)
+        envStore.append(e.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // Child: its own process group so a stray grandchild goes down with it.
+    setpgid(0, 0);
+    const int devnull = ::open("/dev/null", O_RDWR);
+    dup2(devnull, STDIN_FILENO);
+    dup2(devnull, STDOUT_FILENO);
+    dup2(devnull, STDERR_FILENO);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd)
+            ::close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+void stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(-pid, SIGTERM);
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        QThread::msleep(10);
+    }
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+bool XvfbSession::xvfbInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
+{
+    if (!xvfbInstalled())
+        return nullptr;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return nullptr;
+    std::unique_ptr<XvfbSession> session(new XvfbSession);
+    const QString geometry = QStringLiteral("%1x%2x24").arg(options.screen.width()).arg(options.screen.height());
+    session->m_server =
+        spawnWithDisplay({}, QStringLiteral("Xvfb"),
+                         {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                          QStringLiteral("0"), geometry, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("+extension"), QStringLiteral("RANDR")},
+                         {}, fds[1]);
+    ::close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    QByteArray number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    QDeadlineTimer deadline(10000);
+    while (!number.endsWith('\n') && !deadline.hasExpired()) {
+        if (poll(&pfd, 1, int(deadline.remainingTime())) <= 0)
+            break;
+        char buf[16];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        number.append(buf, n);
+    }
+    ::close(fds[0]);
+    if (!number.endsWith('\n'))
+        return nullptr;
+    session->m_display = ':' + number.trimmed();
+    if (options.windowManager) {
+        session->spawn(QStringLiteral("openbox"), {});
+        if (!session->waitForWindowManager(10000))
+            return nullptr;
+    }
+    return session;
+}
+
+XvfbSession::~XvfbSession()
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        stop(*it);
+    stop(m_server);
+}
+
+pid_t XvfbSession::spawn(const QString &program, const QStringList &args, const QStringList &extraEnv)
+{
+    const pid_t pid = spawnWithDisplay(m_display, program, args, extraEnv);
+    if (pid > 0)
+        m_children.append(pid);
+    return pid;
+}
+
+int XvfbSession::run(const QString &program, const QStringList &args, QByteArray *out) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_display));
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    if (!process.waitForFinished(10000))
+        return -1;
+    if (out)
+        *out = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+namespace {
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+{
+    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool listsWindow(xcb_connection_t *c, xcb_window_t root, xcb_atom_t clientList, xcb_window_t window)
+{
+    auto *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    bool found = false;
+    if (reply) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            found = found || ids[i] == window;
+    }
+    std::free(reply);
+    return found;
+}
+} // namespace
+
+// The window manager announces itself before it has finished starting, and a
+// window mapped in that gap is never managed. Ready means: a probe window gets
+// managed. An outside process is starting and sends us nothing to wait on, so
+// look again every few milliseconds until the deadline.
+bool XvfbSession::waitForWindowManager(int timeoutMs) const
+{
+    xcb_connection_t *c = xcb_connect(m_display.constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t clientList = internAtom(c, "_NET_CLIENT_LIST");
+    QDeadlineTimer deadline(timeoutMs);
+    bool ready = false;
+    while (!ready && !deadline.hasExpired()) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        QDeadlineTimer attempt(300);
+        while (!ready && !attempt.hasExpired()) {
+            ready = listsWindow(c, screen->root, clientList, probe);
+            if (!ready)
+                QThread::msleep(10);
+        }
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+    return ready;
+}

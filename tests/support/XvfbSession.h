@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QStringList>
+
+#include <memory>
+#include <sys/types.h>
+
+// A private X server (Xvfb, display number chosen by the server through
+// -displayfd) with an optional openbox window manager, for tests that need a real
+// X11 session. Everything started here is stopped by the destructor.
+class XvfbSession {
+public:
+    struct Options {
+        QSize screen{1512, 982};
+        bool windowManager = true;
+    };
+
+    // Null when Xvfb is not installed (callers GTEST_SKIP then) or fails to start.
+    static std::unique_ptr<XvfbSession> start(Options options);
+    static std::unique_ptr<XvfbSession> start() { return start(Options{}); }
+    static bool xvfbInstalled();
+    ~XvfbSession();
+
+    [[nodiscard]] QByteArray display() const { return m_display; }
+
+    // Runs a tool (xdotool, wmctrl, xprop, ...) on this display and waits for it.
+    // Returns its exit code (-1 when it could not run); stdout goes to `out`.
+    int run(const QString &program, const QStringList &args, QByteArray *out = nullptr) const;
+    // Starts a long-running program on this display; stopped with the session.
+    pid_t spawn(const QString &program, const QStringList &args, const QStringList &extraEnv = {});
+
+private:
+    XvfbSession() = default;
+    bool waitForWindowManager(int timeoutMs) const;
+
+    QByteArray m_display;
+    pid_t m_server = -1;
+    QList<pid_t> m_children;
+};
