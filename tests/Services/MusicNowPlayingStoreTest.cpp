@@ -207,6 +207,21 @@ TEST_F(StoreTest, CompactTextsFollowTheLyricsAndCreditRules)
     EXPECT_EQ(store->compactTrailingText(true), QStringLiteral("Other"));
 }
 
+TEST_F(StoreTest, LyricTimingWritesBackIntoThePublishedRecord)
+{
+    provider->set(track(QStringLiteral("Song"), 10, true));
+    poll();
+    NowPlayingLyricsHost &host = *store;
+    QSignalSpy spy(store.get(), &MusicNowPlayingStore::nowPlayingChanged);
+    host.setPublishedElapsed(12.5);
+    host.setPublishedLyricLine(QStringLiteral("la la"));
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_DOUBLE_EQ(host.publishedElapsed(), 12.5);
+    EXPECT_EQ(store->nowPlaying().lyricLine, QStringLiteral("la la"));
+    EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Song"));
+    EXPECT_FALSE(host.isIdle());
+}
+
 TEST_F(StoreTest, LyricTrackSignalIgnoresCaseButNotAlbumOrPlayer)
 {
     QSignalSpy spy(store.get(), &MusicNowPlayingStore::lyricTrackChanged);
