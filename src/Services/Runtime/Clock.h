@@ -32,19 +32,24 @@ private:
     bool m_ran = false;
 };
 
-// Wall time and delayed work on the GUI thread. Time-dependent code takes a Clock
-// so tests can move time forward instead of waiting for it.
+// The time sources of everything that counts time, and delayed work on the GUI
+// thread. Time-dependent code takes a Clock so tests move time forward by hand
+// instead of waiting for timers.
 class Clock {
 public:
     virtual ~Clock() = default;
 
+    // Wall-clock time: what the user's calendar says. May jump when the clock is set.
     [[nodiscard]] virtual QDateTime now() const = 0;
+    // Milliseconds on a clock that never jumps and keeps counting while the
+    // machine sleeps, for deadlines and elapsed time.
+    [[nodiscard]] virtual qint64 monotonicMs() const = 0;
 
     // Runs `work` on `context`'s thread once `delay` has passed; dropped when
     // `context` is gone by then (the context is held weakly).
     virtual std::shared_ptr<ScheduledWork> schedule(std::chrono::milliseconds delay, QObject *context,
                                                     std::function<void()> work) = 0;
 
-    // The real clock: QDateTime::currentDateTimeUtc() and QTimer.
+    // The system's clocks (QDateTime, CLOCK_BOOTTIME, QTimer); lives until exit.
     static Clock &system();
 };

@@ -1,0 +1,77 @@
+// quorvel-bridge MODE [ARGUMENT]
+//   loop  print the chosen player's record now and on every change; read command lines on stdin
+//   get   print the current record (or NIL) once
+//   WORD  run one command word (play, pause, toggle_play_pause, next_track, set_time SECONDS, ...)
+// Records are one JSON object a line, or NIL when no player has anything.
+
+#include "HelperBridge.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+const char *setterEnvironment(const QString &word)
+{
+    if (word == QLatin1String("set_time"))
+        return "MEDIAREMOTE_SET_TIME";
+    if (word == QLatin1String("set_shuffle_mode"))
+        return "MEDIAREMOTE_SET_SHUFFLE_MODE";
+    if (word == QLatin1String("set_repeat_mode"))
+        return "MEDIAREMOTE_SET_REPEAT_MODE";
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const pid_t parent = getppid();
+    // End with the application: at once where the kernel tells us, else by the check below.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        return 0;
+
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: quorvel-bridge loop|get|COMMAND [ARGUMENT]\n");
+        return 2;
+    }
+    const QString mode = args.at(1);
+
+    QTimer parentCheck;
+    parentCheck.setInterval(5000);
+    QObject::connect(&parentCheck, &QTimer::timeout, [parent] {
+        if (getppid() != parent) {
+            std::fprintf(stderr, "Parent process died, terminating\n");
+            std::exit(0);
+        }
+    });
+    parentCheck.start();
+
+    HelperBridge bridge;
+    if (mode == QLatin1String("loop")) {
+        bridge.startLoop();
+        return app.exec();
+    }
+    if (mode == QLatin1String("get")) {
+        bridge.printOnce();
+        return 0;
+    }
+    std::optional<QString> argument;
+    if (args.size() >= 3)
+        argument = args.at(2);
+    else if (const char *name = setterEnvironment(mode); name && qEnvironmentVariableIsSet(name))
+        argument = qEnvironmentVariable(name);
+    if (!bridge.runCommand(mode, argument)) {
+        std::fprintf(stderr, "Unknown command: %s\n", mode.toUtf8().constData());
+        return 2;
+    }
+    return 0;
+}

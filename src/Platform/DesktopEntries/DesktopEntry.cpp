@@ -1,0 +1,66 @@
+#include "Platform/DesktopEntries/DesktopEntry.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace {
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct GKeyFileUnref {
+    void operator()(GKeyFile *file) const { g_key_file_unref(file); }
+};
+struct GFree {
+    void operator()(gpointer data) const { g_free(data); }
+};
+
+DesktopEntry fromAppInfo(GDesktopAppInfo *info, const QString &filePath)
+{
+    DesktopEntry entry;
+    entry.filePath = filePath;
+    if (entry.filePath.isEmpty()) {
+        if (const char *file = g_desktop_app_info_get_filename(info))
+            entry.filePath = QString::fromLocal8Bit(file);
+    }
+    if (const char *name = g_app_info_get_name(G_APP_INFO(info)))
+        entry.name = QString::fromUtf8(name);
+
+    GIcon *icon = g_app_info_get_icon(G_APP_INFO(info)); // owned by info
+    if (icon && G_IS_THEMED_ICON(icon)) {
+        if (const gchar *const *names = g_themed_icon_get_names(G_THEMED_ICON(icon))) {
+            for (; *names; ++names)
+                entry.iconNames.append(QString::fromUtf8(*names));
+        }
+    } else if (icon && G_IS_FILE_ICON(icon)) {
+        std::unique_ptr<char, GFree> path(g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon))));
+        if (path)
+            entry.iconFile = QString::fromLocal8Bit(path.get());
+    }
+    return entry;
+}
+
+} // namespace
+
+std::optional<DesktopEntry> DesktopEntry::fromData(const QByteArray &data, const QString &filePath)
+{
+    std::unique_ptr<GKeyFile, GKeyFileUnref> keyFile(g_key_file_new());
+    if (!g_key_file_load_from_data(keyFile.get(), data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr))
+        return std::nullopt;
+    std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(g_desktop_app_info_new_from_keyfile(keyFile.get()));
+    if (!info)
+        return std::nullopt;
+    return fromAppInfo(info.get(), filePath);
+}
+
+std::optional<DesktopEntry> DesktopEntry::fromDesktopId(const QString &desktopId)
+{
+    if (desktopId.isEmpty())
+        return std::nullopt;
+    std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(g_desktop_app_info_new(desktopId.toUtf8().constData()));
+    if (!info)
+        return std::nullopt;
+    return fromAppInfo(info.get(), {});
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the rest of the program needs of one XDG desktop entry, read by GIO (which
+// applies the desktop-entry rules: Type, TryExec, localized keys). GLib types stay
+// inside the .cpp.
+struct DesktopEntry {
+    QString filePath;      // the .desktop file, when known
+    QString name;          // Name in the current locale
+    QStringList iconNames; // icon-theme names, most specific first
+    QString iconFile;      // set instead of iconNames when the Icon key is an absolute path
+
+    // Parses the bytes of a desktop entry file; nothing when GIO does not accept it
+    // as an application entry.
+    static std::optional<DesktopEntry> fromData(const QByteArray &data, const QString &filePath = {});
+
+    // Looks a desktop-file ID ("org.example.App.desktop") up in the XDG data folders.
+    static std::optional<DesktopEntry> fromDesktopId(const QString &desktopId);
+};

@@ -1,0 +1,45 @@
+#include "Platform/FrontApplication/FrontApplicationResolver.h"
+
+#include "Platform/Applications/DesktopEntryLookup.h"
+
+#include <QFileInfo>
+
+FrontApplicationResolver::FrontApplicationResolver(ProcessFacts facts) : m_facts(std::move(facts)) {}
+
+FrontApplication FrontApplicationResolver::resolve(const ActiveWindowOwner &owner)
+{
+    const QString executable = owner.pid ? m_facts.executablePath(*owner.pid) : QString();
+    const QString key =
+        QString::number(owner.pid.value_or(0)) + QLatin1Char('\n') + executable + QLatin1Char('\n') + owner.windowClass;
+    if (std::optional<FrontApplication> known = m_cache.value(key))
+        return *known;
+    FrontApplication app = lookUp(owner, executable);
+    m_cache.insert(app, key);
+    return app;
+}
+
+FrontApplication FrontApplicationResolver::lookUp(const ActiveWindowOwner &owner, const QString &executable) const
+{
+    FrontApplication app;
+    app.pid = owner.pid;
+    const QString command = owner.pid ? m_facts.commandName(*owner.pid) : QString();
+
+    std::optional<DesktopEntry> entry;
+    if (owner.pid)
+        entry = DesktopEntryLookup::fromFile(m_facts.launchedDesktopFile(*owner.pid));
+    if (!entry)
+        entry = DesktopEntryLookup::forWindowClass(owner.windowClass);
+    if (!entry && !executable.isEmpty())
+        entry = DesktopEntryLookup::forExecutable(executable);
+    if (!entry && !command.isEmpty())
+        entry = DesktopEntryLookup::forExecutable(command);
+
+    if (entry) {
+        app.name = entry->name;
+        app.path = entry->filePath;
+        return app;
+    }
+    app.name = !command.isEmpty() ? command : owner.windowClass;
+    app.path = executable;
+    return app;
+}

@@ -1,0 +1,111 @@
+#include "Services/Music/MprisTrackInfo.h"
+
+#include "Services/Music/PlayerIdentity.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <cmath>
+
+namespace MprisTrackInfo {
+namespace {
+
+QString joinedText(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    if (value.userType() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const QVariant &item : value.toList())
+            parts.append(item.toString());
+        return parts.join(QStringLiteral(", "));
+    }
+    return value.toString();
+}
+
+std::optional<QString> optionalText(const QVariantMap &metadata, const char *key)
+{
+    const QVariant value = metadata.value(QLatin1String(key));
+    if (!value.isValid())
+        return std::nullopt;
+    return joinedText(value);
+}
+
+} // namespace
+
+std::optional<QByteArray> readLocalArtwork(const QString &artUrl, qint64 maxBytes)
+{
+    const QUrl url(artUrl);
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QFileInfo info(url.toLocalFile());
+    // No symlinks to devices or FIFOs: only a plain file within the cap is read.
+    if (!info.isFile() || info.isSymLink() || info.size() > maxBytes || info.size() <= 0)
+        return std::nullopt;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.isEmpty() || bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDateTime &sampledAt)
+{
+    const QString title = state.title();
+    if (title.isEmpty())
+        return std::nullopt;
+    TrackInfo info;
+    TrackInfo::Payload &p = info.payload;
+    p.title = title;
+    p.artist = optionalText(state.metadata, "xesam:artist");
+    p.album = optionalText(state.metadata, "xesam:album");
+    p.isPlaying = state.isPlaying();
+    const QVariant length = state.metadata.value(QStringLiteral("mpris:length"));
+    if (length.isValid() && length.toLongLong() > 0)
+        p.durationMicros = double(length.toLongLong());
+    if (state.positionMicros)
+        p.elapsedTimeMicros = double(*state.positionMicros);
+    p.timestampEpochMicros = std::floor(double(sampledAt.toMSecsSinceEpoch()) * 1000.0);
+    if (const auto art = readLocalArtwork(state.metadata.value(QStringLiteral("mpris:artUrl")).toString())) {
+        p.artworkDataBase64 = QString::fromLatin1(art->toBase64());
+        p.artworkMimeType = QMimeDatabase().mimeTypeForData(*art).name();
+    }
+    if (state.shuffle)
+        p.shuffleMode = *state.shuffle ? TrackInfo::ShuffleMode::songs : TrackInfo::ShuffleMode::off;
+    if (state.loopStatus == QLatin1String("None"))
+        p.repeatMode = TrackInfo::RepeatMode::off;
+    else if (state.loopStatus == QLatin1String("Track"))
+        p.repeatMode = TrackInfo::RepeatMode::one;
+    else if (state.loopStatus == QLatin1String("Playlist"))
+        p.repeatMode = TrackInfo::RepeatMode::all;
+    // A paused player advances at no rate, whatever rate it would play at.
+    if (state.rate)
+        p.playbackRate = state.isPlaying() ? *state.rate : 0.0;
+    if (!state.desktopEntry.isEmpty()) {
+        p.bundleIdentifier = PlayerIdentity::bundleIDForDesktopEntry(state.desktopEntry);
+        if (!state.identity.isEmpty())
+            p.applicationName = state.identity;
+        if (state.pid > 0)
+            p.PID = qint32(state.pid);
+    }
+    return info;
+}
+
+std::optional<QString> chooseMostRecentlyActive(const QList<Candidate> &candidates)
+{
+    const Candidate *best = nullptr;
+    for (const Candidate &candidate : candidates) {
+        if (!best || (candidate.isPlaying && !best->isPlaying) ||
+            (candidate.isPlaying == best->isPlaying && candidate.lastActivityMs > best->lastActivityMs))
+            best = &candidate;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->busName;
+}
+
+} // namespace MprisTrackInfo

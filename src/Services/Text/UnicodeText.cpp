@@ -1,0 +1,100 @@
+#include "Services/Text/UnicodeText.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace UnicodeText {
+
+bool isWhitespace(char16_t c)
+{
+    return c == u'\t' || QChar(c).category() == QChar::Separator_Space;
+}
+
+bool isLineBreak(char16_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isWhitespaceOrNewline(char16_t c)
+{
+    return isWhitespace(c) || isLineBreak(c);
+}
+
+namespace {
+template <typename Pred> QString trimBy(QStringView text, Pred pred)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && pred(text[begin].unicode()))
+        ++begin;
+    while (end > begin && pred(text[end - 1].unicode()))
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+} // namespace
+
+QString trimmed(QStringView text)
+{
+    return trimBy(text, isWhitespaceOrNewline);
+}
+
+QString trimmedSpaces(QStringView text)
+{
+    return trimBy(text, isWhitespace);
+}
+
+QList<QStringView> splitLines(QStringView text)
+{
+    QList<QStringView> pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text[i].unicode())) {
+            pieces.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.append(text.mid(start));
+    return pieces;
+}
+
+static icu::UnicodeString toIcu(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+}
+
+static QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+QString lowercased(const QString &text)
+{
+    icu::UnicodeString s = toIcu(text);
+    s.toLower(icu::Locale::getRoot());
+    return fromIcu(s).normalized(QString::NormalizationForm_C);
+}
+
+QString prefixGraphemes(const QString &text, int count)
+{
+    if (count <= 0)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return text.left(count);
+    icu::UnicodeString s = toIcu(text);
+    it->setText(s);
+    int32_t pos = it->first();
+    for (int i = 0; i < count; ++i) {
+        int32_t next = it->next();
+        if (next == icu::BreakIterator::DONE)
+            return text;
+        pos = next;
+    }
+    return text.left(pos);
+}
+
+} // namespace UnicodeText

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// Unicode-wide text helpers shared by the parsers and matchers that read outside
+// text (lyrics, titles, artists).
+namespace UnicodeText {
+
+// Space separators (Zs) and the tab.
+[[nodiscard]] bool isWhitespace(char16_t c);
+// Whitespace plus the line and paragraph separators (Zl, Zp), U+000A..U+000D and U+0085.
+[[nodiscard]] bool isWhitespaceOrNewline(char16_t c);
+// U+000A..U+000D, U+0085, U+2028, U+2029.
+[[nodiscard]] bool isLineBreak(char16_t c);
+
+[[nodiscard]] QString trimmed(QStringView text);       // whitespace and line breaks at both ends
+[[nodiscard]] QString trimmedSpaces(QStringView text); // whitespace only, line breaks stay
+
+// Splits at every line-break character; each one separates (CR LF leaves an empty piece).
+[[nodiscard]] QList<QStringView> splitLines(QStringView text);
+
+// Locale-independent full Unicode lower-casing, in composed form so that
+// comparisons of the results follow canonical equivalence.
+[[nodiscard]] QString lowercased(const QString &text);
+
+// The first `count` user-perceived characters (grapheme clusters), or all of them.
+[[nodiscard]] QString prefixGraphemes(const QString &text, int count);
+
+} // namespace UnicodeText

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The product's identity strings: window titles, the status menu, the island's top
+// bar, the about page and the assistant's prompts all read them from here.
+namespace BrandIdentity {
+
+inline const QString appName = QStringLiteral("Corvane");
+inline const QString tagline = QStringLiteral("灵动 · 高效 · 极致");
+inline const QString marketingVersion = QStringLiteral("2026.07.23");
+inline const QString feedbackSubject = QStringLiteral("Corvane Feedback");
+inline const QString feedbackEmail = QStringLiteral("feedback@corvane.app");
+inline const QString aiAssistantRole = QStringLiteral(
+    "你是 Corvane 灵动岛智能协作助手，帮助用户在 macOS 上高效完成待办、文件与通知相关工作。回复使用简洁中文。");
+
+} // namespace BrandIdentity
+
+// The product's web pages and feedback mail, opened in the user's browser and
+// mail program.
+namespace BrandLinks {
+
+inline const QString siteOrigin = QStringLiteral("https://corvane.app");
+inline const QUrl home{siteOrigin + QStringLiteral("/")};
+inline const QUrl download{siteOrigin + QStringLiteral("/download/")};
+inline const QUrl changelog{siteOrigin + QStringLiteral("/changelog/")};
+inline const QUrl support{siteOrigin + QStringLiteral("/support/")};
+
+// Hands the URL to the desktop; the result is not waited for.
+void open(const QUrl &url);
+void openHome();
+void openDownload();
+void openChangelog();
+void openSupport();
+
+// The body of a feedback mail: title, version and system lines, two headings, then `extraBody`.
+[[nodiscard]] QString feedbackBody(const QString &extraBody = {});
+// mailto: the feedback address with "subject" and "body", each fully percent-encoded.
+[[nodiscard]] QUrl feedbackMailUrl(const QString &extraBody = {});
+void openFeedbackMail(const QString &extraBody = {});
+
+} // namespace BrandLinks

@@ -1,0 +1,201 @@
+#include "Services/Music/FallbackMusicProvider.h"
+#include "Services/Music/MusicNowPlayingStore.h"
+#include "support/EventLoop.h"
+#include "support/FakeMprisPlayer.h"
+#include "support/PrivateSessionBus.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+// Real players on a private session bus, read through the real helper process.
+namespace {
+
+// Generous: each wait ends as soon as its condition holds, and helper start-up
+// is slow under the sanitizers on a loaded machine.
+constexpr int kWaitMs = 20'000;
+
+BridgePaths testBridge()
+{
+    BridgePaths paths;
+    paths.script = QStringLiteral(CORVANE_BRIDGE_SCRIPT);
+    paths.helper = QStringLiteral(CORVANE_BRIDGE_HELPER);
+    return paths;
+}
+
+class MprisNowPlaying : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(PrivateSessionBus::ensure()); }
+
+    void startStore()
+    {
+        QuorvelBridgeClient::Options options;
+        options.paths = testBridge();
+        options.minBackoffMs = 50;
+        options.maxBackoffMs = 200;
+        client = std::make_unique<QuorvelBridgeClient>(options);
+        provider = std::make_shared<FallbackMusicProvider>(client.get());
+        MusicNowPlayingStore::Options storeOptions;
+        storeOptions.pollIntervalMs = 3'600'000; // polled by hand
+        store = std::make_unique<MusicNowPlayingStore>(provider, storeOptions);
+        store->installAccessRule([this] { return MusicSourceAccess{true, spotifyAllowed.load(), true, true}; });
+    }
+
+    // Polls until the condition holds (each poll runs to completion).
+    bool pollUntil(const std::function<bool()> &condition)
+    {
+        return spinUntil(
+            [&] {
+                if (!store->isRefreshing()) {
+                    if (condition())
+                        return true;
+                    store->refresh(true);
+                }
+                return false;
+            },
+            kWaitMs);
+    }
+
+    // A player on the bus with one track, in the given state.
+    static std::unique_ptr<FakeMprisPlayer> player(const QString &name, const QString &title, const QString &status)
+    {
+        auto fake = std::make_unique<FakeMprisPlayer>(name, name);
+        EXPECT_TRUE(fake->isReady());
+        EXPECT_TRUE(fake->setTrack(title, QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+        EXPECT_TRUE(fake->setStatus(status));
+        return fake;
+    }
+
+    std::atomic_bool spotifyAllowed{true};
+    std::unique_ptr<QuorvelBridgeClient> client;
+    std::shared_ptr<FallbackMusicProvider> provider;
+    std::unique_ptr<MusicNowPlayingStore> store;
+};
+
+TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
+{
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    startStore();
+
+    ASSERT_TRUE(
+        pollUntil([&] { return store->hasLiveSource() && store->nowPlaying().title == QLatin1String("Song"); }));
+    const NowPlayingInfo &info = store->nowPlaying();
+    EXPECT_EQ(info.artist, QStringLiteral("Band"));
+    EXPECT_EQ(info.album, QStringLiteral("Live"));
+    EXPECT_DOUBLE_EQ(info.duration, 200);
+    EXPECT_TRUE(info.isPlaying);
+    EXPECT_EQ(info.sourceApp, QStringLiteral("VLC"));
+    EXPECT_EQ(info.transportTarget, QStringLiteral("mediaremote"));
+
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Paused")));
+    // The listener reports the change; the very next poll publishes it.
+    ASSERT_TRUE(
+        spinUntil([&] { return client->cachedNowPlaying() && !client->cachedNowPlaying()->isPlaying; }, kWaitMs));
+    store->refresh(true);
+    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }, kWaitMs));
+    EXPECT_FALSE(store->nowPlaying().isPlaying);
+}
+
+TEST_F(MprisNowPlaying, PlayerChangeIsPublishedWithoutWaitingForTheTimer)
+{
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    startStore();
+    ASSERT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }, kWaitMs));
+
+    // The timer is an hour away: only the bus notification can bring this in.
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    EXPECT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Other"); }, kWaitMs));
+}
+
+TEST_F(MprisNowPlaying, TransportCommandsReachThePlayer)
+{
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    startStore();
+    ASSERT_TRUE(pollUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }));
+
+    store->playPause();
+    EXPECT_TRUE(
+        spinUntil([&] { return vlc.playerctl({QStringLiteral("status")}) == QLatin1String("Paused"); }, kWaitMs));
+    store->nextTrack();
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return vlc.playerctl({QStringLiteral("metadata"), QStringLiteral("title")}) == QLatin1String("Song #1");
+        },
+        kWaitMs));
+    client->setTime(42.5);
+    EXPECT_TRUE(spinUntil([&] { return vlc.playerctl({QStringLiteral("position")}).startsWith(QLatin1String("42.5")); },
+                          kWaitMs));
+
+    // Without a listener a command runs as its own helper process.
+    MediaController oneShot(testBridge(), QCoreApplication::instance());
+    oneShot.togglePlayPause();
+    EXPECT_TRUE(
+        spinUntil([&] { return vlc.playerctl({QStringLiteral("status")}) == QLatin1String("Playing"); }, kWaitMs));
+}
+
+TEST_F(MprisNowPlaying, TwoPlayersMergeAndObeyPinAndAccess)
+{
+    auto spotifyPlayer = player(QStringLiteral("spotify"), QStringLiteral("Hit"), QStringLiteral("Paused"));
+    FakeMprisPlayer &spotify = *spotifyPlayer;
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    startStore();
+
+    ASSERT_TRUE(pollUntil([&] { return store->sources().size() == 2; }));
+    EXPECT_EQ(store->sources().at(0).sourceApp, QStringLiteral("VLC")); // playing first
+    EXPECT_EQ(store->sources().at(1).transportTarget, QStringLiteral("spotify"));
+    EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Song"));
+
+    store->selectSource(QStringLiteral("com.spotify.client"));
+    EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Hit"));
+    store->refresh(true);
+    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }, kWaitMs));
+    EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Hit")); // the pin holds over the playing player
+
+    // Spotify's commands go to Spotify, not through the helper.
+    store->playPause();
+    EXPECT_TRUE(
+        spinUntil([&] { return spotify.playerctl({QStringLiteral("status")}) == QLatin1String("Playing"); }, kWaitMs));
+    EXPECT_EQ(vlc.playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+
+    // Spotify is now the most recently active player, so the helper reports it;
+    // once it is not allowed, the direct reading still finds VLC.
+    spotifyAllowed = false;
+    ASSERT_TRUE(pollUntil([&] { return store->sources().size() == 1; }));
+    EXPECT_EQ(store->sources().first().sourceApp, QStringLiteral("VLC"));
+    EXPECT_FALSE(store->activeSourceID());
+    EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Song"));
+}
+
+TEST_F(MprisNowPlaying, ListenerComesBackAfterItEnds)
+{
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Paused"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    startStore();
+    ASSERT_TRUE(spinUntil([&] { return client->cachedNowPlaying().has_value(); }, kWaitMs));
+
+    client->controller().stopListening();
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    EXPECT_TRUE(spinUntil(
+        [&] { return client->cachedNowPlaying() && client->cachedNowPlaying()->title == QLatin1String("Other"); },
+        kWaitMs));
+}
+
+TEST_F(MprisNowPlaying, HelperThatKeepsFailingIsRetriedWithGrowingPauses)
+{
+    QuorvelBridgeClient::Options options;
+    options.paths = testBridge();
+    options.paths.helper = QStringLiteral("/nonexistent/quorvel-bridge");
+    options.minBackoffMs = 10;
+    options.maxBackoffMs = 40;
+    QuorvelBridgeClient failing(options);
+    failing.startIfNeeded();
+    // 10 -> 20 -> 40 means three starts have failed and each was retried.
+    EXPECT_TRUE(spinUntil([&] { return failing.currentBackoffMs() == 40; }, kWaitMs));
+    EXPECT_FALSE(failing.cachedNowPlaying());
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "Services/Music/TrackInfo.h"
+#include "Services/Music/MediaController.h"
+#include "Services/Music/MprisTrackInfo.h"
+#include "Services/Music/QuorvelBridgeClient.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::optional<TrackInfo> decodePayload(const char *payloadJson)
+{
+    return TrackInfo::decode(QByteArray(R"({"type":"data","diff":false,"payload":)") + payloadJson + "}");
+}
+
+TEST(TrackInfo, LenientFieldsDegradeWhilePlainFieldsMustHaveTheirType)
+{
+    const auto pidText = decodePayload(R"({"title":"T","PID":"1234"})");
+    ASSERT_TRUE(pidText);
+    EXPECT_EQ(pidText->payload.PID, 1234);
+    EXPECT_EQ(decodePayload(R"({"PID":1234})")->payload.PID, 1234);
+    EXPECT_FALSE(decodePayload(R"({"PID":"12a"})")->payload.PID);
+    EXPECT_FALSE(decodePayload(R"({"PID":4294967296})")->payload.PID);
+
+    EXPECT_EQ(decodePayload(R"({"isPlaying":1})")->payload.isPlaying, true);
+    EXPECT_EQ(decodePayload(R"({"isPlaying":0})")->payload.isPlaying, false);
+    EXPECT_FALSE(decodePayload(R"({"isPlaying":"yes"})")->payload.isPlaying);
+    EXPECT_FALSE(decodePayload(R"({"shuffleMode":3})")->payload.shuffleMode);
+    EXPECT_EQ(decodePayload(R"({"repeatMode":2})")->payload.repeatMode, TrackInfo::RepeatMode::all);
+
+    EXPECT_FALSE(decodePayload(R"({"title":"T","durationMicros":"100"})"));
+    EXPECT_FALSE(TrackInfo::decode(R"({"type":"data"})"));
+    EXPECT_FALSE(TrackInfo::decode("NIL"));
+    const auto empty = decodePayload(R"({"unknown":true})");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->payload, TrackInfo::Payload{});
+    EXPECT_EQ(decodePayload(R"({"title":"T"})")->payload.uniqueIdentifier(), QStringLiteral("T--"));
+}
+
+TEST(TrackInfo, EncodedRecordDecodesToTheSamePayload)
+{
+    TrackInfo info;
+    info.payload.title = QStringLiteral("标题");
+    info.payload.durationMicros = 200e6;
+    info.payload.PID = 77;
+    info.payload.repeatMode = TrackInfo::RepeatMode::one;
+    EXPECT_EQ(TrackInfo::decode(info.encode()), info);
+}
+
+TEST(QuorvelBridgeClient, MapsPositionsByRateAndSampleTime)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const double nowMicros = double(now.toMSecsSinceEpoch()) * 1000;
+    auto mapped = [&](const char *json) {
+        auto info = decodePayload(json);
+        info->payload.timestampEpochMicros =
+            info->payload.timestampEpochMicros ? nowMicros + *info->payload.timestampEpochMicros : nowMicros;
+        return QuorvelBridgeClient::map(*info, now);
+    };
+    // Sampled 3 s ago at rate 2 from 10 s: 16 s.
+    EXPECT_DOUBLE_EQ(mapped(R"({"title":"T","isPlaying":true,"elapsedTimeMicros":10e6,"playbackRate":2,
+                               "durationMicros":100e6,"timestampEpochMicros":-3e6})")
+                         ->elapsed,
+                     16);
+    // Sampled in the future: no negative advance.
+    EXPECT_DOUBLE_EQ(
+        mapped(R"({"title":"T","isPlaying":true,"elapsedTimeMicros":10e6,"timestampEpochMicros":3e6})")->elapsed, 10);
+    // Paused keeps its sample; rate 0 without a flag means paused.
+    const auto paused =
+        mapped(R"({"title":"T","playbackRate":0,"elapsedTimeMicros":10e6,"timestampEpochMicros":-9e6})");
+    EXPECT_FALSE(paused->isPlaying);
+    EXPECT_DOUBLE_EQ(paused->elapsed, 10);
+    EXPECT_TRUE(mapped(R"({"title":"T"})")->isPlaying);
+    EXPECT_DOUBLE_EQ(
+        mapped(R"({"title":"T","isPlaying":true,"elapsedTimeMicros":500e6,"durationMicros":100e6})")->elapsed, 100);
+    EXPECT_FALSE(mapped(R"({"title":"  "})"));
+
+    const auto spotify = mapped(R"({"title":" T ","bundleIdentifier":"com.spotify.client","artworkDataBase64":"!!"})");
+    EXPECT_EQ(spotify->title, QStringLiteral("T"));
+    EXPECT_EQ(spotify->transportTarget, QStringLiteral("spotify"));
+    EXPECT_EQ(spotify->sourceApp, QStringLiteral("Spotify"));
+    EXPECT_FALSE(spotify->artworkData);
+    EXPECT_EQ(mapped(R"({"title":"T","artworkDataBase64":"YXJ0"})")->artworkData, QByteArray("art"));
+}
+
+TEST(MediaController, ArtworkIsCarriedOverOnlyWithinTheSameTrack)
+{
+    auto record = [](const char *album, const char *art) {
+        TrackInfo info;
+        info.payload.title = QStringLiteral("T");
+        info.payload.artist = QStringLiteral("A");
+        if (album)
+            info.payload.album = QString::fromLatin1(album);
+        if (art) {
+            info.payload.artworkDataBase64 = QString::fromLatin1(art);
+            info.payload.artworkMimeType = QStringLiteral("image/png");
+        }
+        return info;
+    };
+    const TrackInfo last = record("Live", "AAAAAAAA");
+    EXPECT_EQ(MediaController::preservingArtworkIfDowngrade(last, record("Live", nullptr)).payload.artworkDataBase64,
+              QStringLiteral("AAAAAAAA"));
+    EXPECT_EQ(MediaController::preservingArtworkIfDowngrade(last, record(nullptr, "BB")).payload.artworkDataBase64,
+              QStringLiteral("AAAAAAAA"));
+    EXPECT_EQ(
+        MediaController::preservingArtworkIfDowngrade(last, record("Live", "BBBBBBBBBB")).payload.artworkDataBase64,
+        QStringLiteral("BBBBBBBBBB"));
+    EXPECT_FALSE(
+        MediaController::preservingArtworkIfDowngrade(last, record("Studio", nullptr)).payload.artworkDataBase64);
+}
+
+TEST(MprisTrackInfo, ArtIsReadOnlyFromARegularFileWithinTheCap)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("cover.png"));
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero")));
+
+    auto url = [](const QString &path) { return QUrl::fromLocalFile(path).toString(); };
+    EXPECT_EQ(MprisTrackInfo::readLocalArtwork(url(small)), QByteArray(100, 'x'));
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(small), 99));
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(fifo)));
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.filePath(QStringLiteral("zero")))));
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.path())));
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(QStringLiteral("https://example.org/cover.png")));
+}
+
+TEST(MprisTrackInfo, MostRecentlyActivePlayingPlayerIsChosen)
+{
+    using MprisTrackInfo::Candidate;
+    const auto a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c");
+    EXPECT_FALSE(MprisTrackInfo::chooseMostRecentlyActive({}));
+    EXPECT_EQ(MprisTrackInfo::chooseMostRecentlyActive({{a, true, 10}, {b, true, 20}, {c, false, 30}}), b);
+    EXPECT_EQ(MprisTrackInfo::chooseMostRecentlyActive({{a, false, 10}, {b, false, 20}}), b);
+    EXPECT_EQ(MprisTrackInfo::chooseMostRecentlyActive({{a, false, 0}, {b, false, 0}}), a);
+}
+
+TEST(QuorvelBridgeClient, BackoffDoublesFromTheMinimumUpToTheCap)
+{
+    int delay = 0;
+    QList<int> delays;
+    for (int i = 0; i < 7; ++i)
+        delays.append(delay = QuorvelBridgeClient::nextBackoffMs(delay, 1000, 30000));
+    EXPECT_EQ(delays, (QList<int>{1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "Theme/BrandFontRegistrar.h"
+#include "Theme/BrandIdentity.h"
+#include "Theme/MenuBarIconFactory.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNotoDir = QStringLiteral("/usr/share/fonts/opentype/noto");
+
+TEST(BrandLinks, EveryLinkIsTheOriginWithItsPath)
+{
+    EXPECT_FALSE(BrandLinks::siteOrigin.endsWith('/'));
+    EXPECT_TRUE(BrandLinks::siteOrigin.startsWith("https://"));
+    EXPECT_EQ(BrandLinks::home.toString(), BrandLinks::siteOrigin + "/");
+    EXPECT_EQ(BrandLinks::download.toString(), BrandLinks::siteOrigin + "/download/");
+    EXPECT_EQ(BrandLinks::changelog.toString(), BrandLinks::siteOrigin + "/changelog/");
+    EXPECT_EQ(BrandLinks::support.toString(), BrandLinks::siteOrigin + "/support/");
+}
+
+TEST(BrandLinks, FeedbackMailCarriesSubjectAndBodyIntact)
+{
+    const QUrl plain = BrandLinks::feedbackMailUrl();
+    EXPECT_EQ(plain.scheme(), "mailto");
+    EXPECT_EQ(plain.path(), BrandIdentity::feedbackEmail);
+    const QUrlQuery query(plain);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Corvane Feedback");
+    const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+    EXPECT_TRUE(body.startsWith("【Corvane 问题反馈】\n版本：2026.07.23\n系统：macOS ")) << body.toStdString();
+    EXPECT_TRUE(body.endsWith("\n\n问题描述：\n\n\n期望结果：\n\n")) << body.toStdString();
+
+    // The user's text follows directly; its delimiters cannot break the query.
+    const QString extra = QStringLiteral("a&subject=x#y+z 100%");
+    const QUrlQuery withExtra(BrandLinks::feedbackMailUrl(extra));
+    EXPECT_EQ(withExtra.queryItemValue("body", QUrl::FullyDecoded), body + extra);
+    EXPECT_EQ(withExtra.queryItemValue("subject", QUrl::FullyDecoded), "Corvane Feedback");
+}
+
+// Receives the URLs that the openers hand to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST(BrandLinks, OpenersHandTheirLinkToTheDesktop)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    BrandLinks::openHome();
+    BrandLinks::openDownload();
+    BrandLinks::openChangelog();
+    BrandLinks::openSupport();
+    BrandLinks::openFeedbackMail();
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("mailto");
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{BrandLinks::home, BrandLinks::download, BrandLinks::changelog,
+                                           BrandLinks::support, BrandLinks::feedbackMailUrl()}));
+}
+
+// The opaque area of an image, in points.
+QRectF opaqueBounds(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 127)
+                box |= QRect(x, y, 1, 1);
+    const qreal s = image.devicePixelRatio();
+    return QRectF(box.x() / s, box.y() / s, box.width() / s, box.height() / s);
+}
+
+TEST(MenuBarIconFactory, DrawsACentredCapsule)
+{
+    struct Case {
+        qreal side, width, height;
+    };
+    for (Case c : {Case{18, 16, 7.92}, Case{10, 8, 4.4}}) {
+        const QImage image = MenuBarIconFactory::drawTemplateImage(c.side, 20);
+        EXPECT_EQ(image.size(), QSize(int(c.side * 20), int(c.side * 20)));
+        const QRectF box = opaqueBounds(image);
+        EXPECT_NEAR(box.left(), 1, 0.05) << c.side;
+        EXPECT_NEAR(box.width(), c.width, 0.1) << c.side;
+        EXPECT_NEAR(box.height(), c.height, 0.1) << c.side;
+        EXPECT_NEAR(box.center().y(), c.side / 2, 0.05) << c.side;
+        // Semicircular ends: the corners of the bounding box stay clear, the middle is solid.
+        const qreal s = image.devicePixelRatio();
+        EXPECT_EQ(qAlpha(image.pixel(int((box.left() + 0.2) * s), int((box.top() + 0.2) * s))), 0);
+        EXPECT_EQ(image.pixel(int(c.side / 2 * s), int(c.side / 2 * s)), qRgba(0, 0, 0, 255));
+    }
+
+    const QIcon icon = MenuBarIconFactory::makeTemplateIcon();
+    EXPECT_TRUE(icon.isMask());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(18, 18)));
+}
+
+TEST(BrandFontRegistry, LooksInTheResourcesInOrderThenForTheStandIn)
+{
+    QTemporaryDir resources, system;
+    const QString name = BrandFontRegistry::boldFileName;
+    BrandFontRegistry registry(resources.path(), system.path());
+    EXPECT_EQ(registry.fontPath(name), std::nullopt);
+
+    auto touch = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch(system.filePath("NotoSansCJK-Bold.ttc"));
+    EXPECT_EQ(registry.fontPath(name), system.filePath("NotoSansCJK-Bold.ttc"));
+    touch(resources.filePath("Resources/Font/" + name));
+    EXPECT_EQ(registry.fontPath(name), resources.filePath("Resources/Font/" + name));
+    touch(resources.filePath("Font/" + name));
+    EXPECT_EQ(registry.fontPath(name), resources.filePath("Font/" + name));
+    touch(resources.filePath(name));
+    EXPECT_EQ(registry.fontPath(name), resources.filePath(name));
+}
+
+TEST(BrandFontRegistry, RegistersWhatItFindsOnceAndNeverRetries)
+{
+    if (!QFile::exists(kNotoDir + "/NotoSansCJK-Bold.ttc"))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    QTemporaryDir resources, noStandIns;
+
+    // Only the bold brand file: a bold family, no thin one.
+    ASSERT_TRUE(QFile::link(kNotoDir + "/NotoSansCJK-Bold.ttc", resources.filePath(BrandFontRegistry::boldFileName)));
+    BrandFontRegistry onlyBold(resources.path(), noStandIns.path());
+    EXPECT_TRUE(onlyBold.registerBundledFonts());
+    EXPECT_EQ(onlyBold.boldFamilyName(), "Noto Sans CJK SC");
+    EXPECT_EQ(onlyBold.thinFamilyName(), std::nullopt);
+
+    // A file that is no font gives no name.
+    QTemporaryDir broken;
+    QFile junk(broken.filePath(BrandFontRegistry::thinFileName));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a font");
+    junk.close();
+    BrandFontRegistry brokenThin(broken.path(), noStandIns.path());
+    EXPECT_FALSE(brokenThin.registerBundledFonts());
+
+    // After a failed first attempt nothing is tried again, even once files appear.
+    QTemporaryDir empty;
+    BrandFontRegistry none(empty.path(), noStandIns.path());
+    EXPECT_FALSE(none.registerBundledFonts());
+    ASSERT_TRUE(QFile::link(kNotoDir + "/NotoSansCJK-Bold.ttc", empty.filePath(BrandFontRegistry::boldFileName)));
+    EXPECT_FALSE(none.registerBundledFonts());
+    EXPECT_EQ(none.boldFamilyName(), std::nullopt);
+
+    // Without the brand files the distribution's faces stand in.
+    BrandFontRegistry standIns(noStandIns.path(), kNotoDir);
+    EXPECT_TRUE(standIns.registerBundledFonts());
+    EXPECT_EQ(standIns.boldFamilyName(), "Noto Sans CJK SC");
+    EXPECT_EQ(standIns.thinFamilyName(), "Noto Sans CJK SC");
+}
+
+} // namespace
+
+#include "BrandTest.moc"

@@ -1,0 +1,147 @@
+#include "support/LoopbackHttpServer.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+LoopbackHttpServer::LoopbackHttpServer()
+{
+    m_thread.setObjectName(QStringLiteral("LoopbackHttpServer"));
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+    QSemaphore ready;
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this, &ready] {
+            m_server = new QTcpServer;
+            m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] {
+                while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+                    auto buffer = std::make_shared<QByteArray>();
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                        *buffer += socket->readAll();
+                        const qsizetype end = buffer->indexOf("\r\n\r\n");
+                        if (end < 0)
+                            return;
+                        const QList<QByteArray> lines = buffer->left(end).split('\n');
+                        buffer->clear();
+                        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+                        Request request;
+                        request.method = requestLine.value(0);
+                        const QByteArray target = requestLine.value(1);
+                        const qsizetype mark = target.indexOf('?');
+                        request.path = QString::fromLatin1(mark < 0 ? target : target.left(mark));
+                        request.rawQuery = mark < 0 ? QByteArray() : target.mid(mark + 1);
+                        for (qsizetype i = 1; i < lines.size(); ++i) {
+                            const qsizetype colon = lines[i].indexOf(':');
+                            if (colon > 0)
+                                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                                       lines[i].mid(colon + 1).trimmed());
+                        }
+                        const Response response = answer(request);
+                        if (response.hang)
+                            return;
+                        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+                        out += "Content-Type: " + response.contentType + "\r\n";
+                        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                        out += "Connection: close\r\n\r\n" + response.body;
+                        socket->write(out);
+                        socket->disconnectFromHost();
+                    });
+                }
+            });
+            ready.release();
+        },
+        Qt::QueuedConnection);
+    ready.acquire();
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    QMetaObject::invokeMethod(
+        m_server,
+        [this] {
+            // Sockets are children of the server; deleting it closes every connection.
+            delete m_server;
+            m_server = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QUrl LoopbackHttpServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void LoopbackHttpServer::route(const QString &path, Handler handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_routes.insert(path, std::move(handler));
+}
+
+void LoopbackHttpServer::route(const QString &path, Response response)
+{
+    route(path, [response](const Request &) { return response; });
+}
+
+QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+QStringList LoopbackHttpServer::requestedPaths() const
+{
+    QStringList paths;
+    for (const Request &request : requests())
+        paths.append(request.path);
+    return paths;
+}
+
+void LoopbackHttpServer::clearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::answer(const Request &request)
+{
+    Handler handler;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requests.append(request);
+        handler = m_routes.value(request.path);
+    }
+    if (!handler)
+        return Response{404, "not found", "text/plain", false};
+    return handler(request);
+}
+
+QByteArray LoopbackHttpServer::fixture(const QString &relativePath)
+{
+    QFile file(QStringLiteral(CORVANE_TEST_DATA_DIR "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test fixture %s", qPrintable(relativePath));
+    return file.readAll();
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::json(const QString &fixturePath, int status)
+{
+    return Response{status, fixture(fixturePath), "application/json; charset=utf-8", false};
+}
+
+std::optional<QString> LoopbackHttpServer::Request::item(const QString &name) const
+{
+    for (const QByteArray &pair : rawQuery.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(eq))) == name)
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(eq < 0 ? QByteArray() : pair.mid(eq + 1)));
+    }
+    return std::nullopt;
+}

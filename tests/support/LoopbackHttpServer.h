@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+
+// A small HTTP/1.1 server on 127.0.0.1 running on its own thread, so code under
+// test may block the calling thread while it waits for an answer. It answers GET
+// requests from routes (by path) and records every request it receives.
+class LoopbackHttpServer {
+public:
+    struct Request {
+        QByteArray method;
+        QString path;
+        QByteArray rawQuery;                  // exactly as sent, still percent-encoded
+        QMap<QByteArray, QByteArray> headers; // names lower-cased
+        // The decoded value of a query item, none when absent ("+" stays "+": only %XX is decoded).
+        [[nodiscard]] std::optional<QString> item(const QString &name) const;
+    };
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json; charset=utf-8";
+        bool hang = false; // accept the request and never answer
+    };
+    using Handler = std::function<Response(const Request &)>;
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer &) = delete;
+    LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
+
+    [[nodiscard]] QUrl baseUrl() const;
+    // Unrouted paths answer 404.
+    void route(const QString &path, Handler handler);
+    void route(const QString &path, Response response);
+    [[nodiscard]] QList<Request> requests() const;
+    [[nodiscard]] QStringList requestedPaths() const;
+    void clearRequests();
+
+    // The bytes of a recorded answer below tests/data/.
+    static QByteArray fixture(const QString &relativePath);
+    static Response json(const QString &fixturePath, int status = 200);
+
+private:
+    Response answer(const Request &request);
+
+    mutable QMutex m_mutex;
+    QMap<QString, Handler> m_routes;
+    QList<Request> m_requests;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>(); // lives on m_thread
+    QTcpServer *m_server = nullptr;                                   // lives on m_thread
+    quint16 m_port = 0;
+};

@@ -1,0 +1,266 @@
+// A scriptable MPRIS player for tests: fake-mpris-player NAME [DESKTOP_ENTRY]
+// registers org.mpris.MediaPlayer2.NAME and takes lines on stdin:
+//   meta TITLE<TAB>ARTIST<TAB>ALBUM<TAB>LENGTH_MICROS[<TAB>ART_URL]
+//   status Playing|Paused|Stopped
+//   position MICROS            (also emits Seeked)
+//   quit
+// It prints "ready" once registered and "ok" after each line it carried out.
+// Next/Previous step a track counter that is appended to the title (" #N").
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <unistd.h>
+
+class FakePlayer : public QObject {
+    Q_OBJECT
+public:
+    QString name;
+    QString desktopEntry;
+    QString status = QStringLiteral("Stopped");
+    QString title, artist, album, artUrl;
+    qlonglong length = 0;
+    qlonglong position = 0;
+    int track = 0;
+    bool shuffle = false;
+    QString loopStatus = QStringLiteral("None");
+
+    QString trackPath() const { return QStringLiteral("/org/corvane/track/%1").arg(track); }
+
+    QVariantMap metadata() const
+    {
+        QVariantMap map;
+        map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackPath())));
+        if (!title.isEmpty())
+            map.insert(QStringLiteral("xesam:title"), track == 0 ? title : title + QStringLiteral(" #%1").arg(track));
+        if (!artist.isEmpty())
+            map.insert(QStringLiteral("xesam:artist"), QStringList{artist});
+        if (!album.isEmpty())
+            map.insert(QStringLiteral("xesam:album"), album);
+        if (length > 0)
+            map.insert(QStringLiteral("mpris:length"), length);
+        if (!artUrl.isEmpty())
+            map.insert(QStringLiteral("mpris:artUrl"), artUrl);
+        return map;
+    }
+
+    void changed(const QStringList &names)
+    {
+        QVariantMap values;
+        for (const QString &n : names) {
+            if (n == QLatin1String("PlaybackStatus"))
+                values.insert(n, status);
+            else if (n == QLatin1String("Metadata"))
+                values.insert(n, metadata());
+            else if (n == QLatin1String("Shuffle"))
+                values.insert(n, shuffle);
+            else if (n == QLatin1String("LoopStatus"))
+                values.insert(n, loopStatus);
+        }
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
+        signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << values << QStringList();
+        QDBusConnection::sessionBus().send(signal);
+    }
+
+    void seeked()
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
+        signal << position;
+        QDBusConnection::sessionBus().send(signal);
+    }
+};
+
+class RootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+    Q_PROPERTY(bool CanQuit READ no)
+    Q_PROPERTY(bool CanRaise READ yes)
+    Q_PROPERTY(bool HasTrackList READ no)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ none)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ none)
+public:
+    explicit RootAdaptor(FakePlayer *player) : QDBusAbstractAdaptor(player), p(player) {}
+    QString identity() const { return QStringLiteral("Fake ") + p->name; }
+    QString desktopEntry() const { return p->desktopEntry; }
+    bool no() const { return false; }
+    bool yes() const { return true; }
+    QStringList none() const { return {}; }
+public Q_SLOTS:
+    void Raise() {}
+    void Quit() {}
+
+private:
+    FakePlayer *p;
+};
+
+class PlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(double Rate READ one)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(double Volume READ one)
+    Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(double MinimumRate READ one)
+    Q_PROPERTY(double MaximumRate READ one)
+    Q_PROPERTY(bool CanGoNext READ yes)
+    Q_PROPERTY(bool CanGoPrevious READ yes)
+    Q_PROPERTY(bool CanPlay READ yes)
+    Q_PROPERTY(bool CanPause READ yes)
+    Q_PROPERTY(bool CanSeek READ yes)
+    Q_PROPERTY(bool CanControl READ yes)
+public:
+    explicit PlayerAdaptor(FakePlayer *player) : QDBusAbstractAdaptor(player), p(player) {}
+    QString playbackStatus() const { return p->status; }
+    QString loopStatus() const { return p->loopStatus; }
+    void setLoopStatus(const QString &value)
+    {
+        p->loopStatus = value;
+        p->changed({QStringLiteral("LoopStatus")});
+    }
+    bool shuffle() const { return p->shuffle; }
+    void setShuffle(bool value)
+    {
+        p->shuffle = value;
+        p->changed({QStringLiteral("Shuffle")});
+    }
+    QVariantMap metadata() const { return p->metadata(); }
+    qlonglong position() const { return p->position; }
+    double one() const { return 1.0; }
+    bool yes() const { return true; }
+
+public Q_SLOTS:
+    void Play() { setStatus(QStringLiteral("Playing")); }
+    void Pause() { setStatus(QStringLiteral("Paused")); }
+    void Stop() { setStatus(QStringLiteral("Stopped")); }
+    void PlayPause()
+    {
+        setStatus(p->status == QLatin1String("Playing") ? QStringLiteral("Paused") : QStringLiteral("Playing"));
+    }
+    void Next() { step(1); }
+    void Previous() { step(-1); }
+    void Seek(qlonglong offset)
+    {
+        p->position = std::max<qlonglong>(0, p->position + offset);
+        p->seeked();
+    }
+    void SetPosition(const QDBusObjectPath &trackId, qlonglong position)
+    {
+        if (trackId.path() != p->trackPath() || position < 0 || (p->length > 0 && position > p->length))
+            return;
+        p->position = position;
+        p->seeked();
+    }
+    void OpenUri(const QString &) {}
+Q_SIGNALS:
+    void Seeked(qlonglong position);
+
+private:
+    void setStatus(const QString &status)
+    {
+        p->status = status;
+        p->changed({QStringLiteral("PlaybackStatus")});
+    }
+    void step(int delta)
+    {
+        p->track = std::max(0, p->track + delta);
+        p->position = 0;
+        p->changed({QStringLiteral("Metadata")});
+    }
+    FakePlayer *p;
+};
+
+namespace {
+
+void reply(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void handle(FakePlayer &player, const QString &line)
+{
+    const QString command = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    if (command == QLatin1String("meta")) {
+        const QStringList f = rest.split(QLatin1Char('\t'));
+        player.title = f.value(0);
+        player.artist = f.value(1);
+        player.album = f.value(2);
+        player.length = f.value(3).toLongLong();
+        player.artUrl = f.value(4);
+        player.track = 0;
+        player.changed({QStringLiteral("Metadata")});
+    } else if (command == QLatin1String("status")) {
+        player.status = rest;
+        player.changed({QStringLiteral("PlaybackStatus")});
+    } else if (command == QLatin1String("position")) {
+        player.position = rest.toLongLong();
+        player.seeked();
+    } else if (command == QLatin1String("quit")) {
+        reply("ok");
+        QCoreApplication::quit();
+        return;
+    } else {
+        reply("error");
+        return;
+    }
+    reply("ok");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return 2;
+    FakePlayer player;
+    player.name = args.at(1);
+    player.desktopEntry = args.value(2);
+    new RootAdaptor(&player);
+    new PlayerAdaptor(&player);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||
+        !bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + player.name)) {
+        reply("failed");
+        return 1;
+    }
+    QByteArray buffer;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[4096];
+        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        buffer.append(chunk, qsizetype(count));
+        qsizetype newline;
+        while ((newline = buffer.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(buffer.left(newline));
+            buffer.remove(0, newline + 1);
+            handle(player, line);
+        }
+    });
+    reply("ready");
+    return app.exec();
+}
+
+#include "main.moc"
