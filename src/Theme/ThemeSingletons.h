@@ -112,3 +112,41 @@ public:
     Q_INVOKABLE int fadeQuickMs() const { return int(IslandTheme::fadeQuick.response * 1000); }
     Q_INVOKABLE int microSpringMs() const { return int(IslandTheme::microSpring.response * 1000); }
 };
+
+#include "Theme/CorvaneMotion.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+// `CorvaneMotion` in QML: the main window's springs (as stiffness/damping for
+// SpringAnimation-like use and as a response in ms), the stagger rule and the
+// aurora's geometry for the current wall clock.
+class CorvaneMotionSingleton : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CorvaneMotion)
+    QML_SINGLETON
+    Q_PROPERTY(double ambientCycle READ ambientCycle CONSTANT)
+    Q_PROPERTY(int revealMs READ revealMs CONSTANT)
+    Q_PROPERTY(int hoverMs READ hoverMs CONSTANT)
+    Q_PROPERTY(int pressMs READ pressMs CONSTANT)
+public:
+    using QObject::QObject;
+    [[nodiscard]] double ambientCycle() const { return CorvaneMotion::ambientCycle; }
+    [[nodiscard]] int revealMs() const { return int(CorvaneMotion::revealSpring.response * 1000); }
+    [[nodiscard]] int hoverMs() const { return int(CorvaneMotion::hoverSpring.response * 1000); }
+    [[nodiscard]] int pressMs() const { return int(CorvaneMotion::pressSpring.response * 1000); }
+    Q_INVOKABLE double staggerDelay(int index, double baseDelay) const
+    {
+        return CorvaneMotion::staggerDelay(index, baseDelay);
+    }
+    // Geometry of the aurora now (unit coordinates, y down).
+    Q_INVOKABLE QVariantMap auroraNow() const
+    {
+        static const QDateTime reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        const AuroraFrame f = AuroraFrame::at(double(reference.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0);
+        return {{QStringLiteral("startX"), f.gradientStart.x()},
+                {QStringLiteral("endX"), f.gradientEnd.x()},
+                {QStringLiteral("goldenOpacity"), f.goldenGlowOpacity},
+                {QStringLiteral("topGlowX"), f.topGlowX}};
+    }
+};

@@ -217,6 +217,17 @@ TEST_F(IslandWindow, DesktopChangeCollapsesAndRechecksWhenTheIgnoreWindowEnds)
     EXPECT_FALSE(panel().isVisible()) << "checked again once the ignore window ended";
 }
 
+TEST_F(IslandWindow, PanelTakesFocusOnlyWhileATextFieldEdits)
+{
+    EXPECT_FALSE(panel().acceptsFocus());
+    app.setIslandTextEditing(true);
+    drainEvents();
+    EXPECT_TRUE(panel().acceptsFocus());
+    app.setIslandTextEditing(false);
+    drainEvents();
+    EXPECT_FALSE(panel().acceptsFocus());
+}
+
 TEST_F(IslandWindow, DisabledIslandStaysOutUntilEnabled)
 {
     settings.setIslandEnabled(false);

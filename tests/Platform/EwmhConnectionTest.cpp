@@ -1,4 +1,5 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
+#include "Platform/WindowSystem/EwmhActiveWindowSource.h"
 
 #include "support/EventLoop.h"
 #include "support/XvfbSession.h"
@@ -28,6 +29,9 @@ public:
         const uint32_t value = uint32_t(pid);
         xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
                             &value);
+        static const char wmClass[] = "editor\0Texteditor";
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof wmClass, wmClass);
         xcb_map_window(m_conn, m_window);
         xcb_flush(m_conn);
     }
@@ -94,6 +98,8 @@ TEST_F(EwmhConnectionTest, FollowsActiveWindowFullScreenAndDesktops)
     ASSERT_EQ(activate(app), 0);
     ASSERT_TRUE(spinUntil([&] { return !activeSpy.isEmpty() && ewmh->activeWindow() == app.id(); }));
     EXPECT_EQ(ewmh->windowPid(app.id()), 4242);
+    EwmhActiveWindowSource source(*ewmh);
+    EXPECT_EQ(source.activeWindowOwner(), (ActiveWindowOwner{4242, QStringLiteral("Texteditor")}));
 
     // Full screen on the active window is announced and the window then covers the screen.
     QSignalSpy fullSpy(ewmh.get(), &EwmhConnection::activeWindowFullScreenChanged);

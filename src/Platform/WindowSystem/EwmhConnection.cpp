@@ -341,3 +341,18 @@ void EwmhConnection::releaseFocus()
     xcb_set_input_focus(d->conn, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
     xcb_flush(d->conn);
 }
+
+QString EwmhConnection::windowClass(quint32 window) const
+{
+    QueryScope scope{this};
+    auto reply = own(xcb_get_property_reply(
+        d->conn, xcb_get_property(d->conn, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    // Two NUL-terminated strings: instance, then class. Outside text: bounded by the
+    // request length and decoded leniently.
+    const QByteArray raw(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                         xcb_get_property_value_length(reply.get()));
+    const QList<QByteArray> parts = raw.split('\0');
+    return parts.size() >= 2 ? QString::fromLocal8Bit(parts.at(1)) : QString();
+}

@@ -22,6 +22,8 @@ public:
 
     [[nodiscard]] std::optional<quint32> activeWindow() const;
     [[nodiscard]] std::optional<qint32> windowPid(quint32 window) const;
+    // The class part of WM_CLASS ("Firefox" of "Navigator\0Firefox"); empty when unset.
+    [[nodiscard]] QString windowClass(quint32 window) const;
     [[nodiscard]] std::optional<quint32> currentDesktop() const;
     // Managed client windows in stacking order (bottom to top), with their facts.
     [[nodiscard]] QList<WindowInfo> clientWindows(bool onlyShownNow) const;

@@ -2,18 +2,18 @@
 
 namespace IslandGuidePolicy {
 
-bool shouldShow(QStringView mode, bool hasShownOnce)
+bool shouldShow(const QString &mode, bool hasShownOnce)
 {
-    if (mode == u"off")
+    if (mode == QLatin1String("off"))
         return false;
-    if (mode == u"once")
+    if (mode == QLatin1String("once"))
         return !hasShownOnce;
     return true;
 }
 
-QString hintText(QStringView expandMode)
+QString hintText(const QString &expandMode)
 {
-    if (expandMode == u"click")
+    if (expandMode == QLatin1String("click"))
         return QStringLiteral("点击展开 · 右下角可锁定");
     return QStringLiteral("悬停展开 · 移出收起");
 }

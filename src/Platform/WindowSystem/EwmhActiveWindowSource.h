@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/FrontApplication/FrontApplication.h"
+#include "Platform/WindowSystem/EwmhConnection.h"
+
+// The active window's owner as EWMH reports it: _NET_ACTIVE_WINDOW, its
+// _NET_WM_PID and the class of its WM_CLASS.
+class EwmhActiveWindowSource : public ActiveWindowSource {
+public:
+    explicit EwmhActiveWindowSource(EwmhConnection &ewmh) : m_ewmh(ewmh) {}
+    [[nodiscard]] std::optional<ActiveWindowOwner> activeWindowOwner() override;
+
+private:
+    EwmhConnection &m_ewmh;
+};
