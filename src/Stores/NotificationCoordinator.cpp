@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 // Keeps minutes * 60 * 1000 far inside qint64 for any setting value.
@@ -26,11 +25,7 @@ const QString kSitTitle = QStringLiteral("起来活动一下");
 const QString kSleepTitle = QStringLiteral("准备入睡 🌙");
 } // namespace
 
-NotificationCoordinator::NotificationCoordinator(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
-{
-    m_dismissTimer.setSingleShot(true);
-    connect(&m_dismissTimer, &QTimer::timeout, this, &NotificationCoordinator::fireDueDismissals);
-}
+NotificationCoordinator::NotificationCoordinator(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 QVariantList NotificationCoordinator::pendingNoticeList() const
 {
@@ -72,28 +67,19 @@ void NotificationCoordinator::enqueueEphemeral(const QString &id, const QString 
 
 void NotificationCoordinator::dismiss(const QString &id)
 {
-    m_dismissDeadlines.remove(id);
+    if (const auto work = m_dismissWork.take(id))
+        work->cancel();
     removeNotices(id);
 }
 
 void NotificationCoordinator::scheduleAutoDismiss(const QString &id, double afterSeconds)
 {
-    const double ms = std::isfinite(afterSeconds) ? std::clamp(afterSeconds * 1000.0, 0.0, 1e15) : 0.0;
-    m_dismissDeadlines.insert(id, m_clock.monotonicMs() + qint64(ms));
-    armDismissTimer();
-}
-
-void NotificationCoordinator::fireDueDismissals()
-{
-    const qint64 now = m_clock.monotonicMs();
-    QList<std::pair<qint64, QString>> due;
-    for (auto it = m_dismissDeadlines.cbegin(); it != m_dismissDeadlines.cend(); ++it)
-        if (it.value() <= now)
-            due.append({it.value(), it.key()});
-    std::sort(due.begin(), due.end());
-    for (const auto &[deadline, id] : due)
-        dismiss(id);
-    armDismissTimer();
+    if (const auto earlier = m_dismissWork.take(id))
+        earlier->cancel();
+    // Up to a day; a timer cannot hold much more, and no notice asks for it.
+    const double ms = std::isfinite(afterSeconds) ? std::clamp(afterSeconds * 1000.0, 0.0, 86'400'000.0) : 0.0;
+    m_dismissWork.insert(id,
+                         m_clock.schedule(std::chrono::milliseconds(qint64(ms)), this, [this, id] { dismiss(id); }));
 }
 
 void NotificationCoordinator::expireEphemeralNotices(const QDateTime &now, double ttl)
@@ -123,8 +109,10 @@ void NotificationCoordinator::tick(const QDateTime &now, const CareReminderSetti
     // The count shown as today's must not carry over into a new day, or the
     // water reminder would stop for good once the goal was reached.
     const QString today = DayKey::of(now);
-    const bool countIsToday = s.waterTodayCountDay == today;
-    if (!countIsToday)
+    const bool newDay =
+        m_countDay ? *m_countDay != today : !s.waterTodayCountDay.isEmpty() && s.waterTodayCountDay != today;
+    m_countDay = today;
+    if (newDay)
         Q_EMIT waterCountOutdated(today);
 
     // Sitting is measured as activity without a break of a few idle minutes.
@@ -140,7 +128,7 @@ void NotificationCoordinator::tick(const QDateTime &now, const CareReminderSetti
     const qint64 minute = local.minute();
 
     if (s.waterReminder || s.dailyCareEnabled) {
-        const qint64 count = countIsToday ? s.waterTodayCount : 0;
+        const qint64 count = newDay ? 0 : s.waterTodayCount;
         if (s.waterStartHour <= hour && hour < s.waterEndHour &&
             spacedEnough(m_lastWaterTrigger, now, minutesToMs(s.waterIntervalMinutes, 1)) && count < s.waterDailyGoal) {
             enqueue(QStringLiteral("water"), kWaterTitle, NotificationPriority::normal, now);
@@ -191,16 +179,4 @@ void NotificationCoordinator::removeNotices(const QString &id)
 {
     m_pending.removeIf([&](const PendingIslandNotice &n) { return n.id == id; });
     Q_EMIT pendingNoticesChanged();
-}
-
-void NotificationCoordinator::armDismissTimer()
-{
-    if (m_dismissDeadlines.isEmpty()) {
-        m_dismissTimer.stop();
-        return;
-    }
-    // Far deadlines are approached in steps the timer can hold; an early wake re-arms.
-    const qint64 earliest = *std::min_element(m_dismissDeadlines.cbegin(), m_dismissDeadlines.cend());
-    const qint64 wait = std::clamp<qint64>(earliest - m_clock.monotonicMs(), 0, std::numeric_limits<int>::max());
-    m_dismissTimer.start(std::chrono::milliseconds(wait));
 }

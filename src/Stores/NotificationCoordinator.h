@@ -7,12 +7,13 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 class Clock;
+class ScheduledWork;
 
 // The care settings read at every tick. Each field is the AppSettings property of
 // the same name; the app state copies them in before each call.
@@ -24,9 +25,9 @@ struct CareReminderSettings {
     qint64 waterEndHour = 22; // not included; the window never wraps past midnight
     qint64 waterDailyGoal = 8;
     qint64 waterTodayCount = 0;
-    // Day key of the day waterTodayCount was counted on (AppSettings.waterTodayCountDay,
-    // stamped by whoever changes the count). A count of another day, or one never
-    // stamped, counts as 0.
+    // Day key of the day waterTodayCount was counted on, when the settings store
+    // keeps one (empty otherwise). Only consulted at the first tick after launch,
+    // to notice a count left over from an earlier day.
     QString waterTodayCountDay;
     bool sitReminder = false;
     qint64 sitIntervalMinutes = 45; // minutes of activity; below 15 counts as 15
@@ -99,9 +100,6 @@ public:
     // whole minutes since the user's last input.
     void tick(const QDateTime &now, const CareReminderSettings &settings, qint64 idleMinutes);
 
-    // Runs the auto-dismissals whose time has come on the clock. Their timer calls it; so can tests.
-    void fireDueDismissals();
-
     // What the collapsed pill shows: a running focus timer, a high notice, music
     // when it comes first, a settled front application, an ordinary notice while
     // no application has settled, music, else nothing.
@@ -111,13 +109,13 @@ Q_SIGNALS:
     void pendingNoticesChanged();
     void frontAppNameChanged();
     void frontAppMemoryMBChanged();
-    // The stored water count belongs to another day than `today`: its owner sets
-    // waterTodayCount to 0 and waterTodayCountDay to today.
+    // A new day has begun since the water count was taken: its owner sets
+    // waterTodayCount to 0 (and waterTodayCountDay to today, if it keeps one).
+    // Sent once per day change; the tick that notices it already counts 0 cups.
     void waterCountOutdated(const QString &today);
 
 private:
     void removeNotices(const QString &id);
-    void armDismissTimer();
 
     Clock &m_clock;
     QList<PendingIslandNotice> m_pending;
@@ -129,7 +127,7 @@ private:
     std::optional<QDateTime> m_lastSitTrigger;
     std::optional<QDateTime> m_lastSleepTrigger;
     std::optional<QDateTime> m_activeSince; // start of the current stretch of activity
+    std::optional<QString> m_countDay;      // the day of the previous tick
 
-    QHash<QString, qint64> m_dismissDeadlines; // id -> monotonic ms
-    QTimer m_dismissTimer;
+    QHash<QString, std::shared_ptr<ScheduledWork>> m_dismissWork; // pending auto-dismiss per id
 };

@@ -1,5 +1,4 @@
 #include "Stores/NotificationCoordinator.h"
-#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScopedTimeZone.h"
 
@@ -83,10 +82,8 @@ TEST_F(NotificationCoordinatorTest, AutoDismissFollowsTheLatestSchedule)
     clock.advanceSeconds(5);
     coordinator.enqueueEphemeral("settings-test", "t", P::normal); // replaces the first schedule
     clock.advanceSeconds(6);
-    coordinator.fireDueDismissals();
     EXPECT_EQ(ids(coordinator), QStringList{"settings-test"});
     clock.advanceSeconds(4);
-    coordinator.fireDueDismissals();
     EXPECT_TRUE(coordinator.pendingNotices().isEmpty());
 
     // A plain enqueue keeps the pending dismissal, which then removes the new notice.
@@ -94,7 +91,6 @@ TEST_F(NotificationCoordinatorTest, AutoDismissFollowsTheLatestSchedule)
     clock.advanceSeconds(5);
     coordinator.enqueue("weather-preview", "w2", P::high, clock.now());
     clock.advanceSeconds(5);
-    coordinator.fireDueDismissals();
     EXPECT_TRUE(coordinator.pendingNotices().isEmpty());
 
     // dismiss cancels it.
@@ -102,19 +98,18 @@ TEST_F(NotificationCoordinatorTest, AutoDismissFollowsTheLatestSchedule)
     coordinator.dismiss("weather-preview");
     coordinator.enqueue("weather-preview", "kept", P::high, clock.now());
     clock.advanceSeconds(20);
-    coordinator.fireDueDismissals();
     EXPECT_EQ(ids(coordinator), QStringList{"weather-preview"});
 
-    // The coordinator's own timer runs the dismissal once it is due.
-    coordinator.enqueueEphemeral("settings-test", "now", P::normal, 0);
-    drainEvents();
-    EXPECT_EQ(ids(coordinator), QStringList{"weather-preview"});
+    // A pending dismissal does nothing once its coordinator is gone.
+    auto shortLived = std::make_unique<NotificationCoordinator>(clock);
+    shortLived->enqueueEphemeral("settings-test", "t", P::normal);
+    shortLived.reset();
+    clock.advanceSeconds(11);
 }
 
 TEST_F(NotificationCoordinatorTest, WaterReminderWindowSpacingAndGoal)
 {
     CareReminderSettings s; // defaults: water on, 09-22, every 60 min, goal 8
-    s.waterTodayCountDay = QStringLiteral("2026-03-09");
     coordinator.tick(at(8, 59, 59), s, 0);
     EXPECT_TRUE(coordinator.pendingNotices().isEmpty());
     coordinator.tick(at(9, 0), s, 0);
@@ -146,20 +141,34 @@ TEST_F(NotificationCoordinatorTest, WaterReminderWindowSpacingAndGoal)
     EXPECT_TRUE(wrapped.pendingNotices().isEmpty());
 }
 
-TEST_F(NotificationCoordinatorTest, WaterCountOfAnotherDayCountsAsNone)
+TEST_F(NotificationCoordinatorTest, WaterCountStartsAgainOnANewDay)
 {
     QSignalSpy outdated(&coordinator, &NotificationCoordinator::waterCountOutdated);
     CareReminderSettings s;
-    s.waterTodayCount = 8;
-    s.waterTodayCountDay = QStringLiteral("2026-03-09");
+    s.waterTodayCount = 8; // goal met
     coordinator.tick(at(10, 0), s, 0);
+    coordinator.tick(at(23, 59, 59), s, 0);
     EXPECT_TRUE(coordinator.pendingNotices().isEmpty());
     EXPECT_TRUE(outdated.isEmpty());
 
-    coordinator.tick(at(10, 0, 0, 10), s, 0); // the next morning, goal met yesterday
+    coordinator.tick(at(10, 0, 0, 10), s, 0); // the next morning, before the owner has reset the count
     EXPECT_EQ(ids(coordinator), QStringList{"water"});
-    ASSERT_FALSE(outdated.isEmpty());
-    EXPECT_EQ(outdated.last().at(0).toString(), QStringLiteral("2026-03-10"));
+    ASSERT_EQ(outdated.size(), 1);
+    EXPECT_EQ(outdated[0].at(0).toString(), QStringLiteral("2026-03-10"));
+    coordinator.tick(at(11, 0, 0, 10), s, 0);
+    EXPECT_EQ(outdated.size(), 1); // once per day change
+
+    // After a restart, a stamped count of an earlier day is noticed at the first tick.
+    NotificationCoordinator restarted(clock);
+    QSignalSpy stale(&restarted, &NotificationCoordinator::waterCountOutdated);
+    s.waterTodayCountDay = QStringLiteral("2026-03-09");
+    restarted.tick(at(10, 0, 0, 10), s, 0);
+    EXPECT_EQ(ids(restarted), QStringList{"water"});
+    EXPECT_EQ(stale.size(), 1);
+    NotificationCoordinator sameDay(clock);
+    QSignalSpy fresh(&sameDay, &NotificationCoordinator::waterCountOutdated);
+    sameDay.tick(at(10, 0), s, 0);
+    EXPECT_TRUE(sameDay.pendingNotices().isEmpty() && fresh.isEmpty());
 }
 
 TEST_F(NotificationCoordinatorTest, SitReminderAfterActivityWithoutABreak)
