@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +35,15 @@ pid_t spawnWithDisplay(const QByteArray &display, const QString &program, const 
     argv.push_back(nullptr);
     // Everything the child needs is built before fork: only async-signal-safe calls after it.
     QList<QByteArray> envStore;
-    for (char **e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("DISPLAY="))
-            envStore.append(QByteArray(*e));
+    QList<QByteArray> replaced{"DISPLAY="};
+    for (const QString &e : extraEnv)
+        replaced.append(e.toLocal8Bit().left(e.indexOf(QLatin1Char('=')) + 1));
+    for (char **e = environ; *e; ++e) {
+        const QByteArray variable(*e);
+        if (std::none_of(replaced.cbegin(), replaced.cend(),
+                         [&](const QByteArray &name) { return variable.startsWith(name); }))
+            envStore.append(variable);
+    }
     if (!display.isEmpty())
         envStore.append("DISPLAY=" + display);
     for (const QString &e : extraEnv)
@@ -119,7 +126,9 @@ std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
         return nullptr;
     session->m_display = ':' + number.trimmed();
     if (options.windowManager) {
-        session->spawn(QStringLiteral("openbox"), {});
+        // The window manager needs the system's data folders (its themes), which
+        // test programs may have pointed elsewhere.
+        session->spawn(QStringLiteral("openbox"), {}, {QStringLiteral("XDG_DATA_DIRS=/usr/local/share:/usr/share")});
         if (!session->waitForWindowManager(10000))
             return nullptr;
     }
