@@ -1,10 +1,14 @@
+#include "App/AppState.h"
+#include "DynamicIsland/IslandWindowController.h"
+#include "Platform/Motion/SystemReduceMotion.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/Process/UnixSignalWatcher.h"
+#include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Services/Logging/TulnLog.h"
+#include "Stores/AppSettings.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QUrl>
+#include <QQmlEngine>
 
 int main(int argc, char *argv[])
 {
@@ -22,14 +26,23 @@ int main(int argc, char *argv[])
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
     // Opened now so an unreadable file is set aside before anything reads settings.
-    PreferencesDomain::standard();
+    PreferencesDomain &preferences = PreferencesDomain::standard();
+    AppSettings settings(preferences);
+    AppState appState(settings);
 
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/App/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    auto windowSystem = X11WindowSystem::open();
+    if (!windowSystem) {
+        TulnLog::island().error(QStringLiteral("No X11 display: the island cannot be shown"));
         return 1;
+    }
+    SystemReduceMotion::instance().startWatchingDesktop();
+
+    QQmlEngine engine;
+    IslandWindowController island(appState, {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0});
+    island.show();
 
     const int code = QGuiApplication::exec();
-    PreferencesDomain::standard().flush();
+    settings.flushPendingQuickNote();
+    preferences.flush();
     return code;
 }

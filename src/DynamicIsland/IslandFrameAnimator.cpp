@@ -20,19 +20,23 @@ void IslandFrameAnimator::start(const Request &request, std::function<void()> co
     m_completion = std::move(completion);
     m_steps = IslandPlacement::morphSteps(request.duration);
     m_step = 0;
-    m_timer.start(std::max(1, int(std::lround(request.duration * 1000.0 / m_steps))));
+    m_running = true;
+    m_timer.setInterval(std::max(1, int(std::lround(request.duration * 1000.0 / m_steps))));
+    if (m_timerEnabled)
+        m_timer.start();
 }
 
 void IslandFrameAnimator::cancel()
 {
     m_timer.stop();
+    m_running = false;
     ++m_generation;
     m_completion = {};
 }
 
 void IslandFrameAnimator::tick()
 {
-    if (!m_timer.isActive())
+    if (!m_running)
         return;
     ++m_step;
     const double u = std::min(double(m_step) / m_steps, 1.0);
@@ -43,6 +47,7 @@ void IslandFrameAnimator::tick()
         return;
     }
     m_timer.stop();
+    m_running = false;
     m_apply(m_request.to);
     // The completion may start the next animation; take it out first.
     auto completion = std::exchange(m_completion, {});

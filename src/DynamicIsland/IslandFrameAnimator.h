@@ -30,13 +30,15 @@ public:
     void start(const Request &request, std::function<void()> completion = {});
     void cancel();
 
-    [[nodiscard]] bool isRunning() const { return m_timer.isActive(); }
+    [[nodiscard]] bool isRunning() const { return m_running; }
     [[nodiscard]] quint64 generation() const { return m_generation; }
     [[nodiscard]] int stepCount() const { return m_steps; }
     [[nodiscard]] int stepIntervalMs() const { return m_timer.interval(); }
 
     // One step of the running animation (the timer's slot; tests call it directly).
     void tick();
+    // Tests that step by hand turn the timer off so it cannot step as well.
+    void setTimerEnabled(bool enabled) { m_timerEnabled = enabled; }
 
 private:
     ApplyFrame m_apply;
@@ -46,4 +48,6 @@ private:
     quint64 m_generation = 0;
     int m_steps = 0;
     int m_step = 0;
+    bool m_running = false;
+    bool m_timerEnabled = true;
 };

@@ -32,16 +32,13 @@ namespace StoredJson {
 [[nodiscard]] std::optional<QUuid> uuidFromJsonValue(const QJsonValue &v);
 
 // Records whose codec follows the common shape: toJson() and fromJson(value, &error).
+// clang-format off
 template <typename T>
-concept StoredRecord = requires(const T &t, const QJsonValue &v, QString *e)
-{
-    {
-        t.toJson()
-        } -> std::convertible_to<QJsonObject>;
-    {
-        T::fromJson(v, e)
-        } -> std::same_as<std::optional<T>>;
+concept StoredRecord = requires(const T &t, const QJsonValue &v, QString *e) {
+    { t.toJson() } -> std::convertible_to<QJsonObject>;
+    { T::fromJson(v, e) } -> std::same_as<std::optional<T>>;
 };
+// clang-format on
 
 // Reads the members of one stored object strictly. The first problem is kept as
 // the error, so a decoder reads all its fields and then checks ok() once.
@@ -50,6 +47,8 @@ concept StoredRecord = requires(const T &t, const QJsonValue &v, QString *e)
 //   optional<T>(key): absent or null gives nothing; a present value of the wrong
 //                     type is still an error. A missing key with a default is
 //                     optional<T>(key).value_or(default).
+//   record<T>(key), records<T>(key): a nested record or array of records, read
+//                     strictly (one bad element makes this record unreadable).
 //
 // T is QString, bool, qint64 (a number without a fraction), double, QUuid (UUID
 // text), QDateTime (date number) or a closed enumeration with an EnumTable (its

@@ -28,7 +28,7 @@ void AppIconView::setPath(const QString &path)
     reload();
 }
 
-void AppIconView::setSize(qreal size)
+void AppIconView::setIconSize(qreal size)
 {
     if (size == m_size)
         return;

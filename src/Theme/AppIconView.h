@@ -13,7 +13,7 @@ class AppIconView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
-    Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
+    Q_PROPERTY(qreal size READ iconSize WRITE setIconSize NOTIFY sizeChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
 
 public:
@@ -21,8 +21,9 @@ public:
 
     [[nodiscard]] QString path() const { return m_path; }
     void setPath(const QString &path);
-    [[nodiscard]] qreal size() const { return m_size; }
-    void setSize(qreal size);
+    // Named apart from QQuickItem::size(), which is the item's geometry.
+    [[nodiscard]] qreal iconSize() const { return m_size; }
+    void setIconSize(qreal size);
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
     [[nodiscard]] QImage image() const { return m_image; }
 

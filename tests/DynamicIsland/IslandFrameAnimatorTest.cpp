@@ -10,6 +10,7 @@ namespace {
 struct Recorder {
     QList<QRectF> frames;
     IslandFrameAnimator animator{[this](const QRectF &f) { frames.append(f); }};
+    Recorder() { animator.setTimerEnabled(false); }
 
     int runToEnd()
     {

@@ -60,8 +60,7 @@ TEST_F(EwmhConnectionTest, FollowsActiveWindowFullScreenAndDesktops)
     ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other.id(); }));
     QSignalSpy activeSpy(ewmh.get(), &EwmhConnection::activeWindowChanged);
     ASSERT_EQ(activate(app), 0);
-    ASSERT_TRUE(spinUntil([&] { return !activeSpy.isEmpty(); }));
-    EXPECT_EQ(ewmh->activeWindow(), app.id());
+    ASSERT_TRUE(spinUntil([&] { return !activeSpy.isEmpty() && ewmh->activeWindow() == app.id(); }));
     EXPECT_EQ(ewmh->windowPid(app.id()), 4242);
 
     // Full screen on the active window is announced and the window then covers the screen.

@@ -156,3 +156,24 @@ TEST(IslandDisplayPolicyScreens, FullScreenCoverage)
 }
 
 } // namespace
+
+#include "Services/Policies/IslandGuidePolicy.h"
+
+namespace {
+
+TEST(IslandGuidePolicyRules, ModesAndTexts)
+{
+    struct Row {
+        const char16_t *mode;
+        bool shownOnce, shows;
+    };
+    for (const Row &r : {Row{u"off", false, false}, Row{u"once", false, true}, Row{u"once", true, false},
+                         Row{u"always", true, true}, Row{u"", true, true}, Row{u"Once", true, true}})
+        EXPECT_EQ(IslandGuidePolicy::shouldShow(r.mode, r.shownOnce), r.shows)
+            << QString::fromUtf16(r.mode).toStdString() << r.shownOnce;
+    EXPECT_EQ(IslandGuidePolicy::hintText(u"click"), QStringLiteral("点击展开 · 右下角可锁定"));
+    EXPECT_EQ(IslandGuidePolicy::hintText(u"hover"), QStringLiteral("悬停展开 · 移出收起"));
+    EXPECT_EQ(IslandGuidePolicy::hintText(u""), QStringLiteral("悬停展开 · 移出收起"));
+}
+
+} // namespace

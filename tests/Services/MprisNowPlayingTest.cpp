@@ -11,6 +11,10 @@
 // Real players on a private session bus, read through the real helper process.
 namespace {
 
+// Generous: each wait ends as soon as its condition holds, and helper start-up
+// is slow under the sanitizers on a loaded machine.
+constexpr int kWaitMs = 20'000;
+
 BridgePaths testBridge()
 {
     BridgePaths paths;
@@ -40,14 +44,26 @@ protected:
     // Polls until the condition holds (each poll runs to completion).
     bool pollUntil(const std::function<bool()> &condition)
     {
-        return spinUntil([&] {
-            if (!store->isRefreshing()) {
-                if (condition())
-                    return true;
-                store->refresh(true);
-            }
-            return false;
-        });
+        return spinUntil(
+            [&] {
+                if (!store->isRefreshing()) {
+                    if (condition())
+                        return true;
+                    store->refresh(true);
+                }
+                return false;
+            },
+            kWaitMs);
+    }
+
+    // A player on the bus with one track, in the given state.
+    static std::unique_ptr<FakeMprisPlayer> player(const QString &name, const QString &title, const QString &status)
+    {
+        auto fake = std::make_unique<FakeMprisPlayer>(name, name);
+        EXPECT_TRUE(fake->isReady());
+        EXPECT_TRUE(fake->setTrack(title, QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+        EXPECT_TRUE(fake->setStatus(status));
+        return fake;
     }
 
     std::atomic_bool spotifyAllowed{true};
@@ -58,10 +74,8 @@ protected:
 
 TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.isReady());
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
 
     ASSERT_TRUE(
@@ -76,44 +90,58 @@ TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
 
     ASSERT_TRUE(vlc.setStatus(QStringLiteral("Paused")));
     // The listener reports the change; the very next poll publishes it.
-    ASSERT_TRUE(spinUntil([&] { return client->cachedNowPlaying() && !client->cachedNowPlaying()->isPlaying; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return client->cachedNowPlaying() && !client->cachedNowPlaying()->isPlaying; }, kWaitMs));
     store->refresh(true);
-    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }));
+    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }, kWaitMs));
     EXPECT_FALSE(store->nowPlaying().isPlaying);
+}
+
+TEST_F(MprisNowPlaying, PlayerChangeIsPublishedWithoutWaitingForTheTimer)
+{
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    startStore();
+    ASSERT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }, kWaitMs));
+
+    // The timer is an hour away: only the bus notification can bring this in.
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    EXPECT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Other"); }, kWaitMs));
 }
 
 TEST_F(MprisNowPlaying, TransportCommandsReachThePlayer)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
     ASSERT_TRUE(pollUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }));
 
     store->playPause();
-    EXPECT_TRUE(spinUntil([&] { return vlc.playerctl({QStringLiteral("status")}) == QLatin1String("Paused"); }));
-    store->nextTrack();
-    EXPECT_TRUE(spinUntil([&] {
-        return vlc.playerctl({QStringLiteral("metadata"), QStringLiteral("title")}) == QLatin1String("Song #1");
-    }));
-    client->setTime(42.5);
     EXPECT_TRUE(
-        spinUntil([&] { return vlc.playerctl({QStringLiteral("position")}).startsWith(QLatin1String("42.5")); }));
+        spinUntil([&] { return vlc.playerctl({QStringLiteral("status")}) == QLatin1String("Paused"); }, kWaitMs));
+    store->nextTrack();
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return vlc.playerctl({QStringLiteral("metadata"), QStringLiteral("title")}) == QLatin1String("Song #1");
+        },
+        kWaitMs));
+    client->setTime(42.5);
+    EXPECT_TRUE(spinUntil([&] { return vlc.playerctl({QStringLiteral("position")}).startsWith(QLatin1String("42.5")); },
+                          kWaitMs));
 
     // Without a listener a command runs as its own helper process.
     MediaController oneShot(testBridge(), QCoreApplication::instance());
     oneShot.togglePlayPause();
-    EXPECT_TRUE(spinUntil([&] { return vlc.playerctl({QStringLiteral("status")}) == QLatin1String("Playing"); }));
+    EXPECT_TRUE(
+        spinUntil([&] { return vlc.playerctl({QStringLiteral("status")}) == QLatin1String("Playing"); }, kWaitMs));
 }
 
 TEST_F(MprisNowPlaying, TwoPlayersMergeAndObeyPinAndAccess)
 {
-    FakeMprisPlayer spotify(QStringLiteral("spotify"), QStringLiteral("spotify"));
-    ASSERT_TRUE(spotify.setTrack(QStringLiteral("Hit"), QStringLiteral("Star"), QStringLiteral("Single"), 180'000'000));
-    ASSERT_TRUE(spotify.setStatus(QStringLiteral("Paused")));
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
-    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    auto spotifyPlayer = player(QStringLiteral("spotify"), QStringLiteral("Hit"), QStringLiteral("Paused"));
+    FakeMprisPlayer &spotify = *spotifyPlayer;
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
 
     ASSERT_TRUE(pollUntil([&] { return store->sources().size() == 2; }));
@@ -124,12 +152,13 @@ TEST_F(MprisNowPlaying, TwoPlayersMergeAndObeyPinAndAccess)
     store->selectSource(QStringLiteral("com.spotify.client"));
     EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Hit"));
     store->refresh(true);
-    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }));
+    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }, kWaitMs));
     EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Hit")); // the pin holds over the playing player
 
     // Spotify's commands go to Spotify, not through the helper.
     store->playPause();
-    EXPECT_TRUE(spinUntil([&] { return spotify.playerctl({QStringLiteral("status")}) == QLatin1String("Playing"); }));
+    EXPECT_TRUE(
+        spinUntil([&] { return spotify.playerctl({QStringLiteral("status")}) == QLatin1String("Playing"); }, kWaitMs));
     EXPECT_EQ(vlc.playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
 
     // Spotify is now the most recently active player, so the helper reports it;
@@ -143,15 +172,16 @@ TEST_F(MprisNowPlaying, TwoPlayersMergeAndObeyPinAndAccess)
 
 TEST_F(MprisNowPlaying, ListenerComesBackAfterItEnds)
 {
-    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
-    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Paused"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
     startStore();
-    ASSERT_TRUE(spinUntil([&] { return client->cachedNowPlaying().has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return client->cachedNowPlaying().has_value(); }, kWaitMs));
 
     client->controller().stopListening();
     ASSERT_TRUE(vlc.setTrack(QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
     EXPECT_TRUE(spinUntil(
-        [&] { return client->cachedNowPlaying() && client->cachedNowPlaying()->title == QLatin1String("Other"); }));
+        [&] { return client->cachedNowPlaying() && client->cachedNowPlaying()->title == QLatin1String("Other"); },
+        kWaitMs));
 }
 
 TEST_F(MprisNowPlaying, HelperThatKeepsFailingIsRetriedWithGrowingPauses)
@@ -164,7 +194,7 @@ TEST_F(MprisNowPlaying, HelperThatKeepsFailingIsRetriedWithGrowingPauses)
     QuorvelBridgeClient failing(options);
     failing.startIfNeeded();
     // 10 -> 20 -> 40 means three starts have failed and each was retried.
-    EXPECT_TRUE(spinUntil([&] { return failing.currentBackoffMs() == 40; }));
+    EXPECT_TRUE(spinUntil([&] { return failing.currentBackoffMs() == 40; }, kWaitMs));
     EXPECT_FALSE(failing.cachedNowPlaying());
 }
 

@@ -115,6 +115,7 @@ TEST(QuickNoteRichTextCodec, MalformedInputGivesNothing)
         "{\\rtf1 \\'zz}",
         "{\\rtf1 \\'4",
         "{\\rtf1 \\u12345678901 x}",
+        "{\\rtf1 \\fs" + QByteArray(30, '9') + " x}",
         "{\\rtf1 \\" + QByteArray(40, 'a') + " x}",
         "{\\rtf1 trailing backslash\\",
     };

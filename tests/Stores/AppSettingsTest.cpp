@@ -1,11 +1,15 @@
 #include "Stores/AppSettings.h"
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
+#include "Platform/Process/UnixSignalWatcher.h"
 #include "Services/QuickNote/QuickNotePersistence.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
 #include <QMetaProperty>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -554,16 +558,21 @@ TEST_F(AppSettingsTest, PendingQuickNoteIsDroppedWithTheStoreButFlushedOnQuit)
     clock.advance(1s);
     EXPECT_FALSE(prefs->contains(QStringLiteral("tulnar.quickNoteText")));
 
-    // The quit path: the note typed just now reaches the file itself, not only the domain.
+    // SIGTERM takes the application's normal quit path; the note typed just
+    // before reaches the file itself, not only the domain in memory.
+    UnixSignalWatcher watcher;
+    QObject::connect(&watcher, &UnixSignalWatcher::terminationRequested, qApp, [] { QCoreApplication::quit(); });
     settings = make();
     settings->updateQuickNoteContent(QStringLiteral("typed just before quitting"), std::nullopt);
-    settings->flushPendingQuickNote();
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QCoreApplication::exec();
     EXPECT_FALSE(settings->hasPendingQuickNoteSave());
     PreferencesDomain onDisk(prefs.dir.path());
     EXPECT_EQ(onDisk.storedObject(QStringLiteral("tulnar.quickNoteText")),
               QVariant(QStringLiteral("typed just before quitting")));
+
+    // With nothing pending, quitting saves nothing.
     QSignalSpy savedAt(settings.get(), &AppSettings::quickNoteSavedAtChanged);
-    clock.advance(1s);
     settings->flushPendingQuickNote();
     EXPECT_EQ(savedAt.count(), 0);
 }

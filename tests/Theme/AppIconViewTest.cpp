@@ -58,7 +58,7 @@ protected:
 TEST_F(AppIconViewTest, LoadsAtTwiceItsSizeAndClipsToARoundedSquare)
 {
     AppIconView view;
-    view.setSize(28);
+    view.setIconSize(28);
     view.setWidth(28);
     view.setHeight(28);
     view.setPath(blue);
@@ -74,7 +74,7 @@ TEST_F(AppIconViewTest, AsyncViewShowsCachedIconsAtOnceAndKeepsTheOldOneWhileLoa
 {
     AppIconLoader::nsImage(blue, 40);
     AsyncAppIconView view;
-    view.setSize(20);
+    view.setIconSize(20);
     view.setWidth(20);
     view.setHeight(20);
     view.setPath(blue);

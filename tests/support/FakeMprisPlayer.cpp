@@ -6,7 +6,7 @@ FakeMprisPlayer::FakeMprisPlayer(const QString &name, const QString &desktopEntr
     m_process.setArguments({name, desktopEntry});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    if (m_process.waitForStarted(3000) && m_process.waitForReadyRead(3000))
+    if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
         m_ready = m_process.readLine().trimmed() == "ready";
 }
 
@@ -20,7 +20,7 @@ bool FakeMprisPlayer::command(const QString &line)
 {
     m_process.write(line.toUtf8() + '\n');
     while (!m_process.canReadLine())
-        if (!m_process.waitForReadyRead(3000))
+        if (!m_process.waitForReadyRead(10000))
             return false;
     return m_process.readLine().trimmed() == "ok";
 }
@@ -45,7 +45,7 @@ QString FakeMprisPlayer::playerctl(const QStringList &arguments) const
 {
     QProcess process;
     process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), m_name} + arguments);
-    if (!process.waitForFinished(3000))
+    if (!process.waitForFinished(10000))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

@@ -34,15 +34,16 @@ pid_t spawnWithDisplay(const QByteArray &display, const QString &program, const 
         argv.push_back(a.data());
     argv.push_back(nullptr);
     // Everything the child needs is built before fork: only async-signal-safe calls after it.
-    QList<QByteArray> envStore;
-    QList<QByteArray> replaced{"DISPLAY="};
+    // extraEnv and DISPLAY replace inherited variables of the same name.
+    QList<QByteArray> overridden{"DISPLAY="};
     for (const QString &e : extraEnv)
-        replaced.append(e.toLocal8Bit().left(e.indexOf(QLatin1Char('=')) + 1));
+        overridden.append(e.toLocal8Bit().left(e.indexOf(QLatin1Char('=')) + 1));
+    QList<QByteArray> envStore;
     for (char **e = environ; *e; ++e) {
-        const QByteArray variable(*e);
-        if (std::none_of(replaced.cbegin(), replaced.cend(),
-                         [&](const QByteArray &name) { return variable.startsWith(name); }))
-            envStore.append(variable);
+        const QByteArray entry(*e);
+        if (std::none_of(overridden.begin(), overridden.end(),
+                         [&](const QByteArray &n) { return entry.startsWith(n); }))
+            envStore.append(entry);
     }
     if (!display.isEmpty())
         envStore.append("DISPLAY=" + display);
@@ -76,7 +77,8 @@ void stop(pid_t pid)
     ::kill(-pid, SIGTERM);
     ::kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
+        const pid_t reaped = waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || reaped < 0) // gone, or already reaped by its caller
             return;
         QThread::msleep(10);
     }

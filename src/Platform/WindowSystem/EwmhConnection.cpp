@@ -335,3 +335,9 @@ bool EwmhConnection::isOnAllDesktops(quint32 window) const
         return true;
     return windowStateNames(window).contains("_NET_WM_STATE_STICKY");
 }
+
+void EwmhConnection::releaseFocus()
+{
+    xcb_set_input_focus(d->conn, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    xcb_flush(d->conn);
+}

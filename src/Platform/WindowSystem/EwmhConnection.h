@@ -34,6 +34,8 @@ public:
     // rest passes through to whatever lies below.
     void setInputRegion(quint32 window, const QRegion &region);
     [[nodiscard]] QRegion inputRegion(quint32 window) const;
+    // Gives the keyboard focus back to whatever is under the pointer.
+    void releaseFocus();
     [[nodiscard]] QList<QByteArray> windowStateNames(quint32 window) const;
     // Sticky: on every desktop (window managers show it as a state, a desktop of
     // 0xFFFFFFFF, or both).

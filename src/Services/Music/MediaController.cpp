@@ -199,9 +199,13 @@ public:
             *done = true;
             m_owner->deliver([completion, record] { completion(record); });
             process->disconnect(this);
-            if (process->state() != QProcess::NotRunning)
-                process->kill();
-            process->deleteLater();
+            if (process->state() == QProcess::NotRunning) {
+                process->deleteLater();
+                return;
+            }
+            // Reaped once it has gone; deleting it earlier would block on the kill.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            process->kill();
         };
         process->setProgram(paths.interpreter);
         process->setArguments({paths.script, paths.helper, QStringLiteral("get")});
@@ -255,7 +259,7 @@ private:
 };
 
 MediaController::MediaController(BridgePaths paths, QObject *callbackContext)
-    : m_paths(std::move(paths)), m_callbackContext(callbackContext)
+    : m_paths(std::move(paths)), m_callbackContext(callbackContext), m_hasCallbackContext(callbackContext != nullptr)
 {
     // A write to a listener that died must fail, not end the application.
     static std::once_flag ignorePipe;
@@ -276,7 +280,11 @@ MediaController::~MediaController()
 
 void MediaController::deliver(std::function<void()> call)
 {
-    // Dropped when the controller is gone by the time the call runs.
+    if (!m_hasCallbackContext) {
+        call();
+        return;
+    }
+    // Dropped when the controller or the context is gone by the time the call runs.
     if (m_callbackContext)
         QMetaObject::invokeMethod(
             m_callbackContext.data(),

@@ -27,7 +27,8 @@ struct BridgePaths {
 // Runs the now-playing helper: one long-running listener in "loop" mode whose
 // lines become callbacks, short "get" runs for single requests, and command
 // words written to the listener or run one-shot. All process work happens on
-// the controller's own thread; callbacks arrive on the thread of `callbackContext`.
+// the controller's own thread; callbacks arrive on the thread of `callbackContext`,
+// or, without one, directly on the controller's thread.
 class MediaController : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +36,8 @@ public:
     static constexpr qsizetype maxLineBytes = 8 * 1024 * 1024;
     static constexpr int restartThreshold = 100;
     static constexpr int requestTimeoutMs = 3000;
-    static constexpr int commandTimeoutMs = 3000;
+    // A command runs on its own queue, so a slow start-up delays only later commands.
+    static constexpr int commandTimeoutMs = 10000;
 
     explicit MediaController(BridgePaths paths, QObject *callbackContext);
     ~MediaController() override;
@@ -48,7 +50,8 @@ public:
 
     void startListening();
     void stopListening();
-    // The completion runs once, on the callback thread; at once when the helper is missing.
+    // The completion runs once, on the callback thread; at once (on the calling
+    // thread) when the helper is missing.
     void getTrackInfo(std::function<void(const std::optional<TrackInfo> &)> completion);
 
     void sendCommand(const QStringList &words);
@@ -80,6 +83,7 @@ private:
 
     BridgePaths m_paths;
     QPointer<QObject> m_callbackContext;
+    bool m_hasCallbackContext;
     QThread m_thread;
     Worker *m_worker = nullptr;
 };

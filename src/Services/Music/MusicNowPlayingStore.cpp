@@ -1,5 +1,6 @@
 #include "Services/Music/MusicNowPlayingStore.h"
 
+#include "Platform/Mpris/MprisChangeWatcher.h"
 #include "Services/Logging/TulnLog.h"
 #include "Services/Music/ArtworkColorExtractor.h"
 #include "Services/Music/FallbackMusicProvider.h"
@@ -23,6 +24,25 @@ MusicNowPlayingStore::MusicNowPlayingStore(std::shared_ptr<MusicPlaybackProvider
     m_multiProvider = dynamic_cast<FallbackMusicProvider *>(m_provider.get());
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(true); });
+    if (m_multiProvider)
+        registerMediaRemoteNotifications();
+}
+
+void MusicNowPlayingStore::registerMediaRemoteNotifications()
+{
+    if (m_watcher || m_options.changeDebounceMs <= 0)
+        return;
+    auto pollOnChange = [this] {
+        if (m_accessRule)
+            refresh(true);
+    };
+    // The helper's new record, and any player change on the bus (Spotify is read
+    // directly, so the helper need not report it).
+    if (m_multiProvider)
+        connect(&m_multiProvider->adapter(), &QuorvelBridgeClient::listenerRecordArrived, this, pollOnChange,
+                Qt::QueuedConnection);
+    m_watcher = new MprisChangeWatcher(QDBusConnection::sessionBus(), m_options.changeDebounceMs, this);
+    connect(m_watcher, &MprisChangeWatcher::changed, this, pollOnChange);
 }
 
 MusicNowPlayingStore::~MusicNowPlayingStore() = default;

@@ -17,6 +17,7 @@
 #include <optional>
 
 class FallbackMusicProvider;
+class MprisChangeWatcher;
 
 struct MusicNowPlayingStoreOptions {
     int pollIntervalMs = 2000;
@@ -25,6 +26,9 @@ struct MusicNowPlayingStoreOptions {
     int playPauseConfirmMs = 250;
     int skipConfirmMs = 300;
     int selectConfirmMs = 350;
+    // Poll at once when the helper reports, and this long after a player on the bus
+    // changed (by then the helper has reported too); 0 turns both off.
+    int changeDebounceMs = 300;
 };
 
 // The one observable object that knows what plays. It polls its provider off
@@ -61,6 +65,9 @@ public:
     [[nodiscard]] bool hasAccessRule() const { return bool(m_accessRule); }
 
     void startPolling(int intervalMs);
+    // Polls whenever a player changes. The default chain does this from the start;
+    // like the timer, it polls only once the access rule is installed.
+    void registerMediaRemoteNotifications();
     // One poll; a poll already under way makes an asynchronous request a no-op.
     void refresh(bool async = true);
     [[nodiscard]] bool isRefreshing() const { return m_isRefreshing; }
@@ -126,6 +133,7 @@ private:
     Options m_options;
     AccessRule m_accessRule;
     QTimer m_timer;
+    MprisChangeWatcher *m_watcher = nullptr;
 
     NowPlayingInfo m_nowPlaying = NowPlayingInfo::demo();
     QList<NowPlayingInfo> m_sources;

@@ -17,7 +17,9 @@ QuorvelBridgeClient &QuorvelBridgeClient::shared()
 }
 
 QuorvelBridgeClient::QuorvelBridgeClient(Options options, QObject *parent)
-    : QObject(parent), m_options(options), m_controller(options.paths, this), m_backoffMs(options.minBackoffMs)
+    // Records are mapped (artwork decoded, desktop entries looked up) on the
+    // controller's thread, never on the GUI thread.
+    : QObject(parent), m_options(options), m_controller(options.paths, nullptr), m_backoffMs(options.minBackoffMs)
 {
     m_controller.onTrackInfoReceived = [this](const std::optional<TrackInfo> &info) { ingest(info, true); };
     m_controller.onListenerTerminated = [this](bool hadRecords) { listenerEnded(hadRecords); };
@@ -61,7 +63,8 @@ void QuorvelBridgeClient::listenerEnded(bool hadRecords)
         delay = m_backoffMs;
         m_backoffMs = nextBackoffMs(m_backoffMs, m_options.minBackoffMs, m_options.maxBackoffMs);
     }
-    QTimer::singleShot(delay, this, [this] { startIfNeeded(); });
+    // The restart is timed on the client's own thread.
+    QMetaObject::invokeMethod(this, [this, delay] { QTimer::singleShot(delay, this, [this] { startIfNeeded(); }); });
 }
 
 void QuorvelBridgeClient::ingest(const std::optional<TrackInfo> &info, bool fromListener)
@@ -69,12 +72,16 @@ void QuorvelBridgeClient::ingest(const std::optional<TrackInfo> &info, bool from
     std::optional<NowPlayingInfo> mapped;
     if (info)
         mapped = map(*info, QDateTime::currentDateTimeUtc());
-    QMutexLocker lock(&m_lock);
-    m_latest = mapped;
-    if (fromListener) {
-        m_listenerAnswered = true;
-        m_backoffMs = m_options.minBackoffMs;
+    {
+        QMutexLocker lock(&m_lock);
+        m_latest = mapped;
+        if (fromListener) {
+            m_listenerAnswered = true;
+            m_backoffMs = m_options.minBackoffMs;
+        }
     }
+    if (fromListener)
+        Q_EMIT listenerRecordArrived();
 }
 
 std::optional<NowPlayingInfo> QuorvelBridgeClient::cachedNowPlaying() const

@@ -44,6 +44,10 @@ public:
     // 1 s, 2 s, 4 s, ... up to the cap.
     static int nextBackoffMs(int currentMs, int minMs, int maxMs);
 
+Q_SIGNALS:
+    // The listener delivered a record or "NIL" (emitted on the controller's thread).
+    void listenerRecordArrived();
+
 private:
     void ingest(const std::optional<TrackInfo> &info, bool fromListener);
     void listenerEnded(bool hadRecords);

@@ -2,18 +2,18 @@
 
 namespace IslandGuidePolicy {
 
-bool shouldShow(const QString &mode, bool hasShownOnce)
+bool shouldShow(QStringView mode, bool hasShownOnce)
 {
-    if (mode == QLatin1String("off"))
+    if (mode == u"off")
         return false;
-    if (mode == QLatin1String("once"))
+    if (mode == u"once")
         return !hasShownOnce;
     return true;
 }
 
-QString hintText(const QString &expandMode)
+QString hintText(QStringView expandMode)
 {
-    if (expandMode == QLatin1String("click"))
+    if (expandMode == u"click")
         return QStringLiteral("点击展开 · 右下角可锁定");
     return QStringLiteral("悬停展开 · 移出收起");
 }

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
-// Whether the hint under the collapsed island shows, and what it says.
+// Whether the one-line guide under the collapsed island shows, and what it says.
 namespace IslandGuidePolicy {
-
 // "off": never; "once": until it has been shown once; anything else: always.
-[[nodiscard]] bool shouldShow(const QString &mode, bool hasShownOnce);
-
-// The hint for the expand mode; every mode but "click" expands on hover.
-[[nodiscard]] QString hintText(const QString &expandMode);
-
+[[nodiscard]] bool shouldShow(QStringView mode, bool hasShownOnce);
+[[nodiscard]] QString hintText(QStringView expandMode);
 } // namespace IslandGuidePolicy

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
-Q_LOGGING_CATEGORY(lcRtf, "corvane.rtf")
+Q_LOGGING_CATEGORY(lcRtf, "corvane.rtf", QtWarningMsg)
 
 namespace {
 
@@ -287,9 +287,12 @@ private:
                 ++m_pos;
             const qsizetype digitsStart = m_pos;
             qint64 value = 0;
-            while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data[m_pos])))
+            while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data[m_pos]))) {
+                if (m_pos - digitsStart == 10)
+                    return false; // longer than any parameter RTF defines
                 value = value * 10 + (m_data[m_pos++] - '0');
-            if (m_pos == digitsStart || m_pos - digitsStart > 10)
+            }
+            if (m_pos == digitsStart)
                 return false;
             parameter = negative ? -value : value;
         }

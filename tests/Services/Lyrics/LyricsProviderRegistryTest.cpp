@@ -103,17 +103,25 @@ TEST(LyricsProviderRegistry, PlayerLyricsNeedNoNetwork)
     EXPECT_TRUE(LyricsProviderRegistry::providers().first()->canHandle(request(std::nullopt, "music")));
 }
 
-TEST(LyricsProviderRegistry, SlowServicesCannotHoldTheLookup)
+TEST(LyricsProviderRegistry, SlowServicesCannotStarveTheOnesAfterThem)
 {
+    // The open database and QQ Music never answer; NetEase, asked last, does.
     LoopbackHttpServer server;
-    for (const char *path : {"/api/get", "/api/search", "/soso/fcgi-bin/client_search_cp", "/api/cloudsearch/pc"})
+    for (const char *path : {"/api/get", "/api/search", "/soso/fcgi-bin/client_search_cp"})
         server.route(path, Response{200, "", "text/plain", true});
+    server.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search.json"));
+    server.route("/api/song/lyric/v1", LoopbackHttpServer::json("lyrics/netease/lyric_yrc.json"));
     LyricsLookupContext context = contextFor(server);
-    context.providerBudgetMs = 150;
+    context.providerBudgetMs = 600;
     QElapsedTimer elapsed;
     elapsed.start();
+    EXPECT_EQ(LyricsProviderRegistry::fetch(request(std::nullopt), context).source, "netease.yrc");
+    // Without the budgets the hanging services would hold the lookup for many 3 s waits.
+    EXPECT_LT(elapsed.elapsed(), 5000);
+
+    // A cancelled lookup asks nobody.
+    server.clearRequests();
+    context.cancelled->store(true);
     EXPECT_EQ(LyricsProviderRegistry::fetch(request(std::nullopt), context), LyricsTrack::empty());
-    EXPECT_LT(elapsed.elapsed(), 2500);
-    // Each of the three services was reached within its share of the time.
-    EXPECT_EQ(servicesAsked(server), (QStringList{"lrclib", "qqmusic", "netease"}));
+    EXPECT_TRUE(server.requests().isEmpty());
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Whole-process measurements of the island under a private Xvfb display with
+# openbox:
+#   1. CPU of corvane with the island collapsed and idle, over DURATION seconds
+#      (default 60); target below 0.5 % of one core. Context switches show
+#      whether anything (a timer) keeps waking the process.
+#   2. bench_island_morph_frames: achieved frame interval of the expand morph.
+# Usage: bench/island-bench.sh [duration-seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+duration="${1:-60}"
+build=build/default
+[ -x "$build/src/corvane" ] || { echo "build first: cmake --build --preset default" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+exec 5>"$tmp/displayfd"
+Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+exec 5>&-
+for _ in $(seq 100); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$tmp/displayfd")"
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 0.5
+
+XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb "$build/src/corvane" >"$tmp/corvane.log" 2>&1 &
+corvane=$!
+pids+=($corvane)
+xdotool mousemove 20 900
+sleep 3 # start-up settles
+
+ticks() { awk '{print $14 + $15}' "/proc/$corvane/stat"; }
+switches() { awk '/ctxt_switches/ {s += $2} END {print s}' /proc/$corvane/task/*/status 2>/dev/null; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks); s0=$(switches)
+sleep "$duration"
+t1=$(ticks); s1=$(switches)
+awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" 'BEGIN {
+  cpu = 100 * t / hz / d
+  printf "idle collapsed island: %.3f %% of one core over %d s (target < 0.5 %%), %.2f context switches/s\n", cpu, d, s / d
+}'
+
+"$build/bench/bench_island_morph_frames"

@@ -1,0 +1,81 @@
+#include "DynamicIsland/IslandPanel.h"
+
+#include "Platform/WindowSystem/EwmhConnection.h"
+
+#include <QKeyEvent>
+
+IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
+{
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setColor(Qt::transparent);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setTitle(QStringLiteral("Corvane"));
+    resize(220, 40);
+}
+
+void IslandPanel::orderFront()
+{
+    show();
+    raise();
+}
+
+void IslandPanel::orderOut()
+{
+    hide();
+    // The window manager forgets a withdrawn window's states; apply them again on the next show.
+    m_statesApplied = false;
+}
+
+void IslandPanel::exposeEvent(QExposeEvent *event)
+{
+    QQuickView::exposeEvent(event);
+    // Exposed means managed and mapped: now the window manager takes state requests.
+    if (isExposed() && !m_statesApplied && m_ewmh) {
+        m_statesApplied = true;
+        m_ewmh->applyPanelStates(quint32(winId()));
+        if (m_inputRegionSet)
+            m_ewmh->setInputRegion(quint32(winId()), m_inputRegion);
+    }
+}
+
+void IslandPanel::setAcceptsFocus(bool accepts)
+{
+    if (accepts == acceptsFocus())
+        return;
+    setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    if (accepts)
+        requestActivate();
+}
+
+bool IslandPanel::acceptsFocus() const
+{
+    return !flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void IslandPanel::resignKey()
+{
+    if (isActive() && m_ewmh)
+        m_ewmh->releaseFocus();
+}
+
+void IslandPanel::setInputRegion(const QRegion &region)
+{
+    if (m_inputRegionSet && region == m_inputRegion)
+        return;
+    m_inputRegion = region;
+    m_inputRegionSet = true;
+    if (m_ewmh)
+        m_ewmh->setInputRegion(quint32(winId()), region);
+}
+
+void IslandPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // Escape belongs to the island, also when nothing handles it.
+        if (onEscape)
+            onEscape();
+        event->accept();
+        return;
+    }
+    QQuickView::keyPressEvent(event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QQuickView>
+#include <QRegion>
+
+#include <functional>
+
+class EwmhConnection;
+
+// The island's window: frameless, above other windows, on every desktop, out of
+// task lists, and not taking keyboard focus unless an island text field edits.
+// Its root QML item always fills it.
+class IslandPanel : public QQuickView {
+    Q_OBJECT
+public:
+    // `ewmh` may be null (no X11 session): states and input shape are then only
+    // kept here.
+    IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh);
+
+    std::function<void()> onEscape;
+
+    void orderFront();
+    void orderOut();
+    void setAcceptsFocus(bool accepts);
+    [[nodiscard]] bool acceptsFocus() const;
+    void resignKey();
+
+    // Pointer input only inside `region` (window coordinates).
+    void setInputRegion(const QRegion &region);
+    [[nodiscard]] QRegion inputRegion() const { return m_inputRegion; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void exposeEvent(QExposeEvent *event) override;
+
+private:
+    EwmhConnection *m_ewmh;
+    QRegion m_inputRegion;
+    bool m_inputRegionSet = false;
+    bool m_statesApplied = false;
+};

@@ -1,0 +1,57 @@
+import QtQuick
+import Corvane
+
+// The island's root: the expanded face above the compact face, and the pointer
+// handed to the view model, which turns it into delayed expand events.
+Item {
+    id: island
+
+    required property var appState
+    required property var settings
+    required property var root
+
+    HoverHandler {
+        id: hover
+        onHoveredChanged: island.root.handleHover(hovered)
+    }
+
+    Loader {
+        id: expandedLayer
+        z: 2
+        anchors.fill: parent
+        active: island.root.shouldMountExpanded
+        opacity: island.settings.islandExpanded ? 1 : 0
+        enabled: island.settings.islandExpanded
+        sourceComponent: IslandExpandedSurface {
+            backgroundStyle: island.settings.backgroundStyle
+            blurActive: island.settings.islandExpanded || island.appState.islandFrameAnimating
+        }
+    }
+
+    Loader {
+        id: compactLayer
+        z: 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: island.root.pillHeight
+        active: island.root.showsCompact
+        opacity: island.settings.islandExpanded ? 0 : 1
+        enabled: !island.settings.islandExpanded
+        sourceComponent: IslandCompactPill {
+            hoverPrimed: island.root.hoverPrimed
+            onClicked: island.appState.sendClickToggle()
+        }
+    }
+
+    // The guide sits in the hover margin under the pill.
+    IslandGuideHint {
+        z: 1
+        anchors.top: compactLayer.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.max(0, parent.height - compactLayer.height)
+        visible: shown && !island.settings.islandExpanded && !island.appState.islandFrameAnimating
+        settings: island.settings
+    }
+}

@@ -1,0 +1,138 @@
+#include "DynamicIsland/IslandRootViewModel.h"
+
+#include "Services/Island/IslandPerformance.h"
+#include "Theme/IslandTheme.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+std::chrono::milliseconds toMs(double seconds)
+{
+    return std::chrono::milliseconds(std::max<qint64>(0, qint64(std::ceil(seconds * 1000.0))));
+}
+} // namespace
+
+IslandRootViewModel::IslandRootViewModel(AppState &appState, Clock &clock, QObject *parent)
+    : QObject(parent), m_appState(appState), m_settings(appState.settings()), m_clock(clock)
+{
+    const auto mountChanged = [this] {
+        Q_EMIT shouldMountExpandedChanged();
+        Q_EMIT showsCompactChanged();
+    };
+    connect(&m_settings, &AppSettings::islandExpandedChanged, this, mountChanged);
+    connect(&m_appState, &AppState::islandExpandImminentChanged, this, mountChanged);
+    connect(&m_appState, &AppState::islandFrameAnimatingChanged, this, mountChanged);
+    connect(&m_appState, &AppState::islandCollapseMorphingChanged, this, mountChanged);
+    // An expanded island no longer needs the pre-mounted shell.
+    connect(&m_settings, &AppSettings::islandExpandedChanged, this, [this] {
+        if (m_settings.islandExpanded())
+            m_appState.setIslandExpandImminent(false);
+    });
+    connect(&m_appState, &AppState::islandFrameAnimatingChanged, this, &IslandRootViewModel::retryBlockedLeave);
+    connect(&m_appState, &AppState::islandTextEditingChanged, this, &IslandRootViewModel::retryBlockedLeave);
+}
+
+bool IslandRootViewModel::shouldMountExpanded() const
+{
+    return m_settings.islandExpanded() || m_appState.islandExpandImminent() || m_appState.islandFrameAnimating() ||
+           m_appState.islandCollapseMorphing();
+}
+
+bool IslandRootViewModel::showsCompact() const
+{
+    return !m_settings.islandExpanded() || m_appState.islandCollapseMorphing();
+}
+
+void IslandRootViewModel::setPillHeight(double height)
+{
+    if (qFuzzyCompare(m_pillHeight, height))
+        return;
+    m_pillHeight = height;
+    Q_EMIT pillHeightChanged();
+}
+
+void IslandRootViewModel::setHoverPrimed(bool on)
+{
+    if (m_hoverPrimed == on)
+        return;
+    m_hoverPrimed = on;
+    Q_EMIT hoverPrimedChanged();
+}
+
+void IslandRootViewModel::setPointerInside(bool on)
+{
+    if (m_pointerInside == on)
+        return;
+    m_pointerInside = on;
+    Q_EMIT pointerInsideChanged();
+}
+
+void IslandRootViewModel::handleHover(bool inside)
+{
+    if (inside) {
+        setPointerInside(true);
+        setHoverPrimed(true);
+        if (!m_settings.islandExpanded())
+            m_appState.setIslandExpandImminent(true);
+        const quint64 g = ++m_hoverGeneration;
+        if (m_settings.expandMode() == u"hover" && !m_settings.islandExpanded()) {
+            const double delay = std::max(m_settings.hoverDelay(), IslandPerformance::hoverExpandDelayMinimum);
+            m_clock.schedule(toMs(delay), this, [this, g] { runExpandCheck(g); });
+        } else if (m_settings.islandExpanded()) {
+            setHoverPrimed(false);
+        }
+        return;
+    }
+    setPointerInside(false);
+    setHoverPrimed(false);
+    if (!m_settings.islandExpanded())
+        m_appState.setIslandExpandImminent(false);
+    if (m_appState.islandCollapseMorphing())
+        return;
+    const quint64 g = ++m_hoverGeneration;
+    const double extra = m_appState.islandFrameAnimating() ? IslandTheme::expandDuration(m_settings.expandSpeed()) : 0;
+    scheduleLeaveCheck(g, leaveCollapseDelay + extra);
+}
+
+void IslandRootViewModel::runExpandCheck(quint64 generation)
+{
+    if (generation != m_hoverGeneration || !m_pointerInside)
+        return;
+    const double e = IslandTheme::expandDuration(m_settings.expandSpeed());
+    m_ignoreLeaveUntil = m_clock.now().addMSecs(qint64((e + expandGracePeriod) * 1000.0));
+    setHoverPrimed(false);
+    m_appState.performIslandEvent(IslandExpandEvent::hoverEnter());
+}
+
+void IslandRootViewModel::scheduleLeaveCheck(quint64 generation, double seconds)
+{
+    m_clock.schedule(toMs(seconds), this, [this, generation] { runLeaveCheck(generation); });
+}
+
+void IslandRootViewModel::runLeaveCheck(quint64 generation)
+{
+    if (generation != m_hoverGeneration || m_pointerInside)
+        return;
+    // A check that cannot act yet waits instead of being dropped; otherwise the
+    // island would stay open (and catch clicks) until the pointer came back.
+    if (m_appState.islandTextEditing() || m_appState.islandFrameAnimating()) {
+        m_blockedLeave = generation;
+        return;
+    }
+    const QDateTime now = m_clock.now();
+    if (!IslandExpandStateMachine::shouldApplyDeferredHoverLeave(m_pointerInside, now, m_ignoreLeaveUntil)) {
+        scheduleLeaveCheck(generation, double(now.msecsTo(m_ignoreLeaveUntil)) / 1000.0);
+        return;
+    }
+    m_appState.performIslandEvent(IslandExpandEvent::hoverLeave());
+}
+
+void IslandRootViewModel::retryBlockedLeave()
+{
+    if (!m_blockedLeave || m_appState.islandTextEditing() || m_appState.islandFrameAnimating())
+        return;
+    const quint64 generation = *std::exchange(m_blockedLeave, std::nullopt);
+    if (generation == m_hoverGeneration && !m_pointerInside)
+        scheduleLeaveCheck(generation, leaveCollapseDelay);
+}

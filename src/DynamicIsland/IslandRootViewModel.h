@@ -1,0 +1,63 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "Services/Runtime/Clock.h"
+
+#include <QDateTime>
+#include <QObject>
+
+// The logic of the island's root view: which faces are mounted, and the pointer
+// turned into delayed hoverEnter/hoverLeave events. Delayed checks carry the hover
+// generation; any newer enter or leave makes them do nothing.
+class IslandRootViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hoverPrimed READ hoverPrimed NOTIFY hoverPrimedChanged)
+    Q_PROPERTY(bool pointerInside READ pointerInside NOTIFY pointerInsideChanged)
+    Q_PROPERTY(bool shouldMountExpanded READ shouldMountExpanded NOTIFY shouldMountExpandedChanged)
+    Q_PROPERTY(bool showsCompact READ showsCompact NOTIFY showsCompactChanged)
+    Q_PROPERTY(double pillHeight READ pillHeight NOTIFY pillHeightChanged)
+
+public:
+    static constexpr double leaveCollapseDelay = 0.32;
+    static constexpr double expandGracePeriod = 0.45;
+
+    IslandRootViewModel(AppState &appState, Clock &clock, QObject *parent = nullptr);
+
+    [[nodiscard]] bool hoverPrimed() const { return m_hoverPrimed; }
+    [[nodiscard]] bool pointerInside() const { return m_pointerInside; }
+    [[nodiscard]] bool shouldMountExpanded() const;
+    [[nodiscard]] bool showsCompact() const;
+    [[nodiscard]] double pillHeight() const { return m_pillHeight; }
+    // Set by the window controller from the island's own screen.
+    void setPillHeight(double height);
+    [[nodiscard]] quint64 hoverGeneration() const { return m_hoverGeneration; }
+
+    Q_INVOKABLE void handleHover(bool inside);
+
+Q_SIGNALS:
+    void hoverPrimedChanged();
+    void pointerInsideChanged();
+    void shouldMountExpandedChanged();
+    void showsCompactChanged();
+    void pillHeightChanged();
+
+private:
+    void setHoverPrimed(bool on);
+    void setPointerInside(bool on);
+    void runExpandCheck(quint64 generation);
+    void runLeaveCheck(quint64 generation);
+    void scheduleLeaveCheck(quint64 generation, double seconds);
+    void retryBlockedLeave();
+
+    AppState &m_appState;
+    AppSettings &m_settings;
+    Clock &m_clock;
+    quint64 m_hoverGeneration = 0;
+    bool m_pointerInside = false;
+    bool m_hoverPrimed = false;
+    QDateTime m_ignoreLeaveUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); // the distant past
+    double m_pillHeight = 28;
+    // A leave check that met a running frame animation or an editing field waits
+    // here for that to end instead of being dropped.
+    std::optional<quint64> m_blockedLeave;
+};

@@ -1,0 +1,421 @@
+#include "DynamicIsland/IslandWindowController.h"
+
+#include "DynamicIsland/IslandPanel.h"
+#include "DynamicIsland/IslandRootViewModel.h"
+#include "DynamicIsland/IslandTopFusedShape.h"
+#include "Platform/WindowSystem/EwmhConnection.h"
+#include "Services/Island/IslandPerformance.h"
+#include "Services/IslandModules/IslandModuleLayout.h"
+#include "Services/Logging/TulnLog.h"
+#include "Services/Policies/IslandDisplayPolicy.h"
+#include "Theme/IslandTheme.h"
+
+#include <QQmlEngine>
+
+#include <unistd.h>
+
+namespace {
+using namespace std::chrono_literals;
+
+QRect toRect(const QRectF &r)
+{
+    return {qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height())};
+}
+
+bool within(const QRect &a, const QRect &b, int tolerance)
+{
+    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance &&
+           std::abs(a.width() - b.width()) <= tolerance && std::abs(a.height() - b.height()) <= tolerance;
+}
+} // namespace
+
+IslandWindowController::IslandWindowController(AppState &appState, Environment env, QObject *parent)
+    : QObject(parent), m_appState(appState), m_settings(appState.settings()), m_windowSystem(*env.windowSystem),
+      m_ewmh(env.ewmh), m_clock(env.clock ? *env.clock : Clock::system()), m_engine(env.engine),
+      m_ownPid(env.ownPid ? env.ownPid : qint32(::getpid())),
+      m_animator([this](const QRectF &frame) { applyFrameNow(toRect(frame)); })
+{
+    m_settings.resetIslandToLaunchCompact();
+    buildPanel();
+    observe();
+    installMorphHandler();
+}
+
+IslandWindowController::~IslandWindowController()
+{
+    m_animator.cancel();
+    m_appState.islandMorphHandler = [](const IslandExpandEvent &) { return false; };
+}
+
+void IslandWindowController::later(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void IslandWindowController::buildPanel()
+{
+    m_root = new IslandRootViewModel(m_appState, m_clock, this);
+    m_panel = std::make_unique<IslandPanel>(m_engine, m_ewmh);
+    m_panel->setInitialProperties({
+        {QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
+        {QStringLiteral("settings"), QVariant::fromValue(&m_settings)},
+        {QStringLiteral("root"), QVariant::fromValue(m_root)},
+    });
+    m_panel->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandRootView.qml")));
+    for (const QQmlError &error : m_panel->errors())
+        TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
+    m_panel->onEscape = [self = QPointer<IslandWindowController>(this)] {
+        if (self && self->m_settings.islandExpanded())
+            self->m_appState.performIslandEvent(IslandExpandEvent::clickToggle());
+    };
+    reposition(false);
+}
+
+void IslandWindowController::observe()
+{
+    AppSettings *s = &m_settings;
+    connect(s, &AppSettings::islandEnabledChanged, this, [this] {
+        if (m_settings.islandEnabled()) {
+            show();
+        } else {
+            m_appState.setIslandExpandImminent(false);
+            m_panel->orderOut();
+        }
+    });
+    // Placement follows on a later pass, never inside the call that published the change.
+    for (auto signal : {&AppSettings::islandExpandedChanged, &AppSettings::islandWidthOffsetChanged,
+                        &AppSettings::islandHeightOffsetChanged})
+        connect(s, signal, this, &IslandWindowController::expandedStateChanged, Qt::QueuedConnection);
+    connect(
+        &m_appState, &AppState::islandPanelModeChanged, this,
+        [this] {
+            if (!m_suppressPanelModeReposition)
+                reposition(m_settings.islandExpanded());
+        },
+        Qt::QueuedConnection);
+    for (auto signal : {&AppSettings::enabledModulesChanged, &AppSettings::customIconsEnabledChanged,
+                        &AppSettings::leftIconChanged, &AppSettings::rightIconChanged})
+        connect(s, signal, this, &IslandWindowController::repositionOrDefer, Qt::QueuedConnection);
+    for (auto signal : {&AppSettings::backgroundStyleChanged, &AppSettings::hideOnFullscreenChanged,
+                        &AppSettings::multiDisplayStrategyChanged})
+        connect(
+            s, signal, this, [this] { reposition(false); }, Qt::QueuedConnection);
+    connect(
+        &m_windowSystem, &WindowSystem::screensChanged, this, [this] { reposition(false); }, Qt::QueuedConnection);
+    connect(&m_windowSystem, &WindowSystem::currentDesktopChanged, this,
+            &IslandWindowController::handleActiveSpaceChanged, Qt::QueuedConnection);
+    // A window going full screen, or another one coming to the front, changes the
+    // full-screen rule's answer; look again (the cached list would hide it).
+    const auto frontChanged = [this] {
+        m_cachedWindowList.reset();
+        repositionOrDefer();
+    };
+    connect(&m_windowSystem, &WindowSystem::activeWindowChanged, this, frontChanged, Qt::QueuedConnection);
+    connect(&m_windowSystem, &WindowSystem::activeWindowFullScreenChanged, this, frontChanged, Qt::QueuedConnection);
+    connect(&m_appState, &AppState::islandTextEditingChanged, this, &IslandWindowController::syncPanelKeyPolicy,
+            Qt::QueuedConnection);
+    later([this] {
+        reposition(false);
+        syncPanelKeyPolicy();
+    });
+}
+
+void IslandWindowController::installMorphHandler()
+{
+    m_appState.islandMorphHandler = [self = QPointer<IslandWindowController>(this)](const IslandExpandEvent &e) {
+        return self ? self->handleMorphEvent(e) : false;
+    };
+}
+
+void IslandWindowController::expandedStateChanged()
+{
+    const bool expanded = m_settings.islandExpanded();
+    TulnLog::island().debug(QStringLiteral("Island expanded state changed"),
+                            {{QStringLiteral("expanded"), expanded ? QStringLiteral("true") : QStringLiteral("false")},
+                             {QStringLiteral("panel"), m_appState.islandPanelModeName()}});
+    if (expanded && !m_appState.islandTextEditing())
+        m_panel->resignKey();
+    if (!expanded && m_appState.islandPanelMode() != IslandPanelMode::home) {
+        m_suppressPanelModeReposition = true;
+        m_appState.setIslandPanelMode(IslandPanelMode::home);
+        m_suppressPanelModeReposition = false;
+    }
+    if (!m_isCollapseMorphing)
+        reposition(expanded);
+}
+
+void IslandWindowController::repositionOrDefer()
+{
+    if (m_appState.islandFrameAnimating())
+        m_pendingRepositionAfterAnimation = true;
+    else
+        reposition(false);
+}
+
+void IslandWindowController::syncPanelKeyPolicy()
+{
+    const bool editing = m_appState.islandTextEditing();
+    m_panel->setAcceptsFocus(editing);
+    if (!editing)
+        m_panel->resignKey();
+}
+
+void IslandWindowController::show()
+{
+    if (!m_settings.islandEnabled()) {
+        hide();
+        return;
+    }
+    reposition(false);
+    m_panel->orderFront();
+    if (m_panel->width() < 2)
+        later([this] {
+            reposition(false);
+            m_panel->orderFront();
+        });
+}
+
+void IslandWindowController::hide()
+{
+    m_appState.setIslandExpandImminent(false);
+    m_panel->orderOut();
+}
+
+void IslandWindowController::handleActiveSpaceChanged()
+{
+    static constexpr auto ignorePolicy = 850ms;
+    m_cachedWindowList.reset();
+    m_islandPolicyHidden = false;
+    m_spaceChangeIgnorePolicyUntil = m_clock.now().addMSecs(ignorePolicy.count());
+    cancelFrameAnimation();
+    m_pendingCollapseEvent.reset();
+    m_isCollapseMorphing = false;
+    m_appState.setIslandCollapseMorphing(false);
+    m_appState.setIslandFrameAnimating(false);
+    m_appState.setIslandExpandImminent(false);
+    m_appState.setIslandContentGated(false);
+    if (m_settings.islandExpanded() || m_settings.islandPinned()) {
+        m_settings.setIslandExpanded(false);
+        m_settings.setIslandPinned(false);
+    }
+    if (!m_settings.islandEnabled())
+        return;
+    reposition(false);
+    m_panel->orderFront();
+    m_clock.schedule(200ms, this, [this] {
+        if (!m_settings.islandEnabled())
+            return;
+        m_islandPolicyHidden = false;
+        reposition(false);
+        m_panel->orderFront();
+    });
+    // Once the ignore window is over, apply the full-screen rule that it held back.
+    m_clock.schedule(ignorePolicy + 10ms, this, [this] { reposition(false); });
+}
+
+std::optional<ScreenInfo> IslandWindowController::targetScreen() const
+{
+    const auto main = m_windowSystem.primaryScreen();
+    const auto picked = IslandDisplayPolicy::pickScreen(m_settings.multiDisplayStrategy(), m_windowSystem.screens(),
+                                                        m_windowSystem.pointerPosition(), main);
+    return picked ? picked : main;
+}
+
+QRect IslandWindowController::targetFrame(bool expanded, const ScreenInfo &screen) const
+{
+    QSizeF size;
+    if (expanded) {
+        const QSizeF home = IslandModuleLayout::homeExpandedSize(m_settings.enabledModules(),
+                                                                 IslandPlacement::maxExpandedWidth(screen));
+        size = IslandPlacement::expandedSize(m_appState.islandPanelMode(), screen, home);
+    } else {
+        IslandCompactWidthInputs inputs = compactWidthInputs ? compactWidthInputs() : IslandCompactWidthInputs{};
+        inputs.customIconsEnabled = m_settings.customIconsEnabled();
+        inputs.hasLeftIcon = m_settings.leftIcon().has_value();
+        inputs.hasRightIcon = m_settings.rightIcon().has_value();
+        size = {IslandPlacement::compactWidth(inputs), IslandCompactMetrics::compactPanelHitHeight(screen)};
+    }
+    return toRect(
+        IslandPlacement::targetFrame(size, screen, m_settings.islandWidthOffset(), m_settings.islandHeightOffset()));
+}
+
+bool IslandWindowController::shouldHideForDisplayPolicy(const ScreenInfo &screen)
+{
+    const QDateTime now = m_clock.now();
+    if (now < m_spaceChangeIgnorePolicyUntil || !m_settings.hideOnFullscreen())
+        return false;
+    const std::optional<qint32> front = m_windowSystem.activeWindowPid();
+    if (!front || *front == m_ownPid)
+        return false;
+    const qint64 ttlMs = qint64(IslandPerformance::windowListCacheTTL * 1000);
+    if (!m_cachedWindowList || m_cachedWindowList->second.msecsTo(now) >= ttlMs)
+        m_cachedWindowList = std::make_pair(m_windowSystem.onScreenWindows(), now);
+    // The island's own screen: a full-screen window elsewhere must not hide it.
+    return IslandDisplayPolicy::frontAppCoversScreen(front, screen.geometry, m_cachedWindowList->first);
+}
+
+void IslandWindowController::reposition(bool animated)
+{
+    if (!m_panel)
+        return;
+    const auto screen = targetScreen();
+    const bool wasHidden = m_islandPolicyHidden;
+    if (screen && shouldHideForDisplayPolicy(*screen)) {
+        if (!wasHidden) {
+            m_islandPolicyHidden = true;
+            m_panel->orderOut();
+        }
+        return;
+    }
+    m_islandPolicyHidden = false;
+    if (!screen)
+        return;
+    syncPanelKeyPolicy();
+
+    const QRect current = m_panel->geometry();
+    const bool sizeDiffers =
+        std::abs(current.width() - targetFrame(m_settings.islandExpanded(), *screen).width()) > 0 ||
+        std::abs(current.height() - targetFrame(m_settings.islandExpanded(), *screen).height()) > 0;
+    const bool animate =
+        animated && sizeDiffers && m_panel->isVisible() && !ReduceMotion::isEnabled() && !m_isCollapseMorphing;
+    if (!animate && m_isCollapseMorphing) {
+        // A placement without animation ends a collapse in flight: finish it now
+        // rather than leave the morph flags set with nothing to clear them.
+        cancelFrameAnimation();
+        commitPendingCollapse();
+    }
+    const bool expanded = m_settings.islandExpanded();
+    const QRect target = targetFrame(expanded, *screen);
+    const double anchorTop = IslandPlacement::panelOriginY(QRectF(screen->geometry), m_settings.islandHeightOffset());
+    m_compactHeight = IslandCompactMetrics::compactPanelHitHeight(*screen);
+    m_root->setPillHeight(IslandCompactMetrics::pillHeight(*screen));
+
+    if (animate) {
+        m_appState.setIslandFrameAnimating(true);
+        applyAnimatedFrame(target, anchorTop, !expanded, [this] {
+            if (m_isCollapseMorphing)
+                return;
+            m_appState.setIslandFrameAnimating(false);
+            m_appState.setIslandContentGated(false);
+            if (!m_appState.islandExpandPrewarmed())
+                m_appState.markIslandExpandPrewarmed();
+        });
+    } else {
+        cancelFrameAnimation();
+        if (!m_isCollapseMorphing) {
+            m_appState.setIslandFrameAnimating(false);
+            m_appState.setIslandContentGated(false);
+            if (expanded && !m_appState.islandExpandPrewarmed())
+                m_appState.markIslandExpandPrewarmed();
+        }
+        applyPanelFrame(target);
+    }
+    refreshShape(screen);
+    if (m_settings.islandEnabled() && (wasHidden || !m_panel->isVisible()))
+        m_panel->orderFront();
+}
+
+void IslandWindowController::applyPanelFrame(const QRect &frame)
+{
+    // Compared with where the panel really is: a window manager may have moved it.
+    if (within(frame, m_panel->geometry(), 0))
+        return;
+    applyFrameNow(frame);
+}
+
+void IslandWindowController::applyFrameNow(const QRect &frame)
+{
+    m_panel->setGeometry(frame);
+    refreshShape(std::nullopt);
+}
+
+void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &screen)
+{
+    if (screen)
+        m_compactHeight = IslandCompactMetrics::compactPanelHitHeight(*screen);
+    m_panel->setInputRegion(
+        IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_panel->geometry().size(), m_compactHeight));
+}
+
+void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing,
+                                                std::function<void()> completion)
+{
+    const QString speed = m_settings.expandSpeed();
+    const double duration = collapsing ? IslandTheme::collapseDuration(speed) : IslandTheme::expandDuration(speed);
+    m_appState.setIslandFrameAnimating(true);
+    m_pendingRepositionAfterAnimation = false;
+    m_animator.start(
+        {QRectF(m_panel->geometry()), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevel()},
+        [this, completion = std::move(completion)] {
+            if (completion)
+                completion();
+            if (std::exchange(m_pendingRepositionAfterAnimation, false))
+                reposition(false);
+        });
+}
+
+void IslandWindowController::cancelFrameAnimation()
+{
+    m_animator.cancel();
+}
+
+bool IslandWindowController::handleMorphEvent(const IslandExpandEvent &event)
+{
+    if (ReduceMotion::isEnabled())
+        return false;
+    const IslandExpandState before = m_settings.islandExpandState();
+    const IslandExpandState next = IslandExpandStateMachine::reduce(before, event);
+    if (before.expanded && !next.expanded)
+        return beginCollapseMorph(event);
+    if (!before.expanded && next.expanded)
+        return beginExpandMorph(event);
+    return false;
+}
+
+bool IslandWindowController::beginExpandMorph(const IslandExpandEvent &event)
+{
+    m_pendingCollapseEvent.reset();
+    m_isCollapseMorphing = false;
+    m_appState.setIslandFrameAnimating(true);
+    if (!m_appState.islandExpandPrewarmed())
+        m_appState.setIslandContentGated(true);
+    m_settings.applyIslandEvent(event);
+    return true;
+}
+
+bool IslandWindowController::beginCollapseMorph(const IslandExpandEvent &event)
+{
+    if (!m_panel->isVisible()) {
+        m_settings.applyIslandEvent(event);
+        return true;
+    }
+    m_pendingCollapseEvent = event;
+    m_isCollapseMorphing = true;
+    m_appState.setIslandCollapseMorphing(true);
+    m_appState.setIslandFrameAnimating(true);
+    const auto screen = targetScreen();
+    if (!screen) {
+        commitPendingCollapse();
+        return true;
+    }
+    const QRect target = targetFrame(false, *screen);
+    const double anchorTop = IslandPlacement::panelOriginY(QRectF(screen->geometry), m_settings.islandHeightOffset());
+    applyAnimatedFrame(target, anchorTop, true, [self = QPointer<IslandWindowController>(this)] {
+        if (self)
+            self->commitPendingCollapse();
+    });
+    return true;
+}
+
+void IslandWindowController::commitPendingCollapse()
+{
+    const IslandExpandEvent event = m_pendingCollapseEvent.value_or(IslandExpandEvent::hoverLeave());
+    m_pendingCollapseEvent.reset();
+    m_isCollapseMorphing = false;
+    m_appState.setIslandCollapseMorphing(false);
+    m_settings.applyIslandEvent(event);
+    later([this] {
+        m_appState.setIslandFrameAnimating(false);
+        m_appState.setIslandContentGated(false);
+    });
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "DynamicIsland/IslandFrameAnimator.h"
+#include "Platform/WindowSystem/WindowSystem.h"
+#include "Services/Island/IslandPlacement.h"
+#include "Services/Runtime/Clock.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EwmhConnection;
+class IslandPanel;
+class IslandRootViewModel;
+class QQmlEngine;
+
+// Owns the island panel for the life of the process: keeps the panel in step
+// with the expand state and the settings, places it on its screen, animates
+// expand and collapse, hides it over full-screen windows and resets the island
+// when the desktop changes.
+class IslandWindowController : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        WindowSystem *windowSystem = nullptr; // required
+        EwmhConnection *ewmh = nullptr;       // null without X11
+        Clock *clock = nullptr;               // null: the system clock
+        QQmlEngine *engine = nullptr;         // null: the panel's own
+        qint32 ownPid = 0;                    // 0: this process
+    };
+
+    IslandWindowController(AppState &appState, Environment environment, QObject *parent = nullptr);
+    ~IslandWindowController() override;
+
+    void show();
+    void hide();
+
+    // What the collapsed width depends on beyond the settings (focus timer,
+    // notices, music); the stores that know it plug in here.
+    std::function<IslandCompactWidthInputs()> compactWidthInputs;
+
+    [[nodiscard]] IslandPanel *panel() const { return m_panel.get(); }
+    [[nodiscard]] IslandRootViewModel *rootViewModel() const { return m_root; }
+    [[nodiscard]] IslandFrameAnimator &frameAnimator() { return m_animator; }
+    [[nodiscard]] bool isCollapseMorphing() const { return m_isCollapseMorphing; }
+    [[nodiscard]] bool islandPolicyHidden() const { return m_islandPolicyHidden; }
+
+    // Placement (public for the views and tests).
+    [[nodiscard]] std::optional<ScreenInfo> targetScreen() const;
+    [[nodiscard]] QRect targetFrame(bool expanded, const ScreenInfo &screen) const;
+    [[nodiscard]] bool shouldHideForDisplayPolicy(const ScreenInfo &screen);
+    void reposition(bool animated);
+
+private:
+    void buildPanel();
+    void observe();
+    void installMorphHandler();
+    void syncPanelKeyPolicy();
+    void handleActiveSpaceChanged();
+    void expandedStateChanged();
+    void repositionOrDefer();
+    void later(std::function<void()> work);
+
+    void applyPanelFrame(const QRect &frame);
+    void applyFrameNow(const QRect &frame);
+    void applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing, std::function<void()> completion);
+    void cancelFrameAnimation();
+    void refreshShape(const std::optional<ScreenInfo> &screen);
+
+    bool handleMorphEvent(const IslandExpandEvent &event);
+    bool beginExpandMorph(const IslandExpandEvent &event);
+    bool beginCollapseMorph(const IslandExpandEvent &event);
+    void commitPendingCollapse();
+
+    AppState &m_appState;
+    AppSettings &m_settings;
+    WindowSystem &m_windowSystem;
+    EwmhConnection *m_ewmh;
+    Clock &m_clock;
+    QQmlEngine *m_engine;
+    qint32 m_ownPid;
+
+    std::unique_ptr<IslandPanel> m_panel;
+    IslandRootViewModel *m_root = nullptr;
+    IslandFrameAnimator m_animator;
+    bool m_islandPolicyHidden = false;
+    bool m_suppressPanelModeReposition = false;
+    bool m_pendingRepositionAfterAnimation = false;
+    std::optional<std::pair<QList<WindowInfo>, QDateTime>> m_cachedWindowList;
+    std::optional<IslandExpandEvent> m_pendingCollapseEvent;
+    bool m_isCollapseMorphing = false;
+    QDateTime m_spaceChangeIgnorePolicyUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    double m_compactHeight = 50;
+};

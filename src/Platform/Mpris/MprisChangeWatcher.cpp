@@ -1,0 +1,28 @@
+#include "Platform/Mpris/MprisChangeWatcher.h"
+
+#include "Platform/Mpris/MprisBus.h"
+
+MprisChangeWatcher::MprisChangeWatcher(QDBusConnection connection, int debounceMs, QObject *parent) : QObject(parent)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(debounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, &MprisChangeWatcher::changed);
+    connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                       SLOT(onNameOwnerChanged(QString, QString, QString)));
+    connection.connect(QString(), Mpris::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                       QStringLiteral("PropertiesChanged"), this, SLOT(onPlayerSignal()));
+    connection.connect(QString(), Mpris::objectPath, Mpris::playerInterface, QStringLiteral("Seeked"), this,
+                       SLOT(onPlayerSignal()));
+}
+
+void MprisChangeWatcher::onNameOwnerChanged(const QString &name, const QString &, const QString &)
+{
+    if (name.startsWith(Mpris::busPrefix))
+        m_debounce.start();
+}
+
+void MprisChangeWatcher::onPlayerSignal()
+{
+    m_debounce.start();
+}

@@ -1,0 +1,206 @@
+#include "Stores/NotificationCoordinator.h"
+
+#include "Models/DayKey.h"
+#include "Services/Runtime/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Keeps minutes * 60 * 1000 far inside qint64 for any setting value.
+constexpr qint64 kMaxMinutes = 1'000'000'000;
+
+qint64 minutesToMs(qint64 minutes, qint64 lowest)
+{
+    return std::clamp(minutes, lowest, kMaxMinutes) * 60 * 1000;
+}
+
+bool spacedEnough(const std::optional<QDateTime> &last, const QDateTime &now, qint64 spacingMs)
+{
+    return !last || last->msecsTo(now) >= spacingMs;
+}
+
+const QString kWaterTitle = QStringLiteral("该喝水了 💧");
+const QString kSitTitle = QStringLiteral("起来活动一下");
+const QString kSleepTitle = QStringLiteral("准备入睡 🌙");
+} // namespace
+
+NotificationCoordinator::NotificationCoordinator(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
+{
+    m_dismissTimer.setSingleShot(true);
+    connect(&m_dismissTimer, &QTimer::timeout, this, &NotificationCoordinator::fireDueDismissals);
+}
+
+QVariantList NotificationCoordinator::pendingNoticeList() const
+{
+    QVariantList out;
+    for (const PendingIslandNotice &n : m_pending)
+        out.append(QVariantMap{{QStringLiteral("id"), n.id},
+                               {QStringLiteral("title"), n.title},
+                               {QStringLiteral("priority"), rawValue(n.priority)},
+                               {QStringLiteral("createdAt"), n.createdAt}});
+    return out;
+}
+
+void NotificationCoordinator::setFrontAppName(const QString &name)
+{
+    m_frontAppName = name;
+    Q_EMIT frontAppNameChanged();
+}
+
+void NotificationCoordinator::setFrontAppMemoryMB(double mb)
+{
+    m_frontAppMemoryMB = mb;
+    Q_EMIT frontAppMemoryMBChanged();
+}
+
+void NotificationCoordinator::enqueue(const QString &id, const QString &title, NotificationPriority priority,
+                                      const QDateTime &at)
+{
+    removeNotices(id);
+    m_pending.append({id, title, priority, at});
+    Q_EMIT pendingNoticesChanged();
+}
+
+void NotificationCoordinator::enqueueEphemeral(const QString &id, const QString &title, NotificationPriority priority,
+                                               double ttl, const QDateTime &at)
+{
+    enqueue(id, title, priority, at.isValid() ? at : m_clock.now());
+    scheduleAutoDismiss(id, ttl);
+}
+
+void NotificationCoordinator::dismiss(const QString &id)
+{
+    m_dismissDeadlines.remove(id);
+    removeNotices(id);
+}
+
+void NotificationCoordinator::scheduleAutoDismiss(const QString &id, double afterSeconds)
+{
+    const double ms = std::isfinite(afterSeconds) ? std::clamp(afterSeconds * 1000.0, 0.0, 1e15) : 0.0;
+    m_dismissDeadlines.insert(id, m_clock.monotonicMs() + qint64(ms));
+    armDismissTimer();
+}
+
+void NotificationCoordinator::fireDueDismissals()
+{
+    const qint64 now = m_clock.monotonicMs();
+    QList<std::pair<qint64, QString>> due;
+    for (auto it = m_dismissDeadlines.cbegin(); it != m_dismissDeadlines.cend(); ++it)
+        if (it.value() <= now)
+            due.append({it.value(), it.key()});
+    std::sort(due.begin(), due.end());
+    for (const auto &[deadline, id] : due)
+        dismiss(id);
+    armDismissTimer();
+}
+
+void NotificationCoordinator::expireEphemeralNotices(const QDateTime &now, double ttl)
+{
+    QStringList expired;
+    for (const PendingIslandNotice &n : std::as_const(m_pending))
+        if (kEphemeralIDs.contains(n.id) && double(n.createdAt.msecsTo(now)) / 1000.0 > ttl)
+            expired.append(n.id);
+    for (const QString &id : expired)
+        dismiss(id);
+}
+
+std::optional<PendingIslandNotice> NotificationCoordinator::highestPending() const
+{
+    if (m_pending.isEmpty())
+        return std::nullopt;
+    const PendingIslandNotice *best = &m_pending.first();
+    for (const PendingIslandNotice &n : m_pending) {
+        if (n.priority > best->priority || (n.priority == best->priority && n.createdAt > best->createdAt))
+            best = &n;
+    }
+    return *best;
+}
+
+void NotificationCoordinator::tick(const QDateTime &now, const CareReminderSettings &s, qint64 idleMinutes)
+{
+    // The count shown as today's must not carry over into a new day, or the
+    // water reminder would stop for good once the goal was reached.
+    const QString today = DayKey::of(now);
+    const bool countIsToday = s.waterTodayCountDay == today;
+    if (!countIsToday)
+        Q_EMIT waterCountOutdated(today);
+
+    // Sitting is measured as activity without a break of a few idle minutes.
+    if (idleMinutes >= kSitBreakMinutes)
+        m_activeSince.reset();
+    else if (!m_activeSince)
+        m_activeSince = now;
+
+    if (!s.dailyCareEnabled && !s.waterReminder && !s.sitReminder && !s.sleepReminder)
+        return;
+    const QTime local = now.toLocalTime().time();
+    const qint64 hour = local.hour();
+    const qint64 minute = local.minute();
+
+    if (s.waterReminder || s.dailyCareEnabled) {
+        const qint64 count = countIsToday ? s.waterTodayCount : 0;
+        if (s.waterStartHour <= hour && hour < s.waterEndHour &&
+            spacedEnough(m_lastWaterTrigger, now, minutesToMs(s.waterIntervalMinutes, 1)) && count < s.waterDailyGoal) {
+            enqueue(QStringLiteral("water"), kWaterTitle, NotificationPriority::normal, now);
+            m_lastWaterTrigger = now;
+        }
+    }
+    if (s.sitReminder || s.dailyCareEnabled) {
+        const qint64 spacing = minutesToMs(s.sitIntervalMinutes, 15);
+        if (m_activeSince && m_activeSince->msecsTo(now) >= spacing && spacedEnough(m_lastSitTrigger, now, spacing)) {
+            enqueue(QStringLiteral("sit"), kSitTitle, NotificationPriority::normal, now);
+            m_lastSitTrigger = now;
+        }
+    }
+    if (s.sleepReminder || s.dailyCareEnabled) {
+        const bool sentToday =
+            m_lastSleepTrigger && m_lastSleepTrigger->toLocalTime().date() == now.toLocalTime().date();
+        if (hour == s.sleepHour && s.sleepMinute <= minute && minute - s.sleepMinute < 5 && !sentToday) {
+            enqueue(QStringLiteral("sleep"), kSleepTitle, NotificationPriority::normal, now);
+            m_lastSleepTrigger = now;
+        }
+    }
+}
+
+IslandCompactContent NotificationCoordinator::resolveCompactContent(const CompactContentInputs &in)
+{
+    const bool hasMusic = in.musicEnabled && in.musicTitle && !in.musicTitle->isEmpty();
+    if (in.pomodoroRunning)
+        return IslandCompactContent::pomodoro(in.pomodoroTime);
+    if (in.highPriorityNotice && in.highPriorityNotice->priority == NotificationPriority::high)
+        return IslandCompactContent::highPriorityNotice(in.highPriorityNotice->title);
+    if (in.musicPriority && hasMusic)
+        return IslandCompactContent::music(*in.musicTitle);
+    if (in.frontAppLinkEnabled && !in.frontAppName.isEmpty()) {
+        const QString detail =
+            in.frontAppInfoMode == u"memory" ? QString::asprintf("%.0f MB", in.frontAppMemoryMB) : in.frontAppName;
+        return IslandCompactContent::frontApp(in.frontAppName, detail);
+    }
+    // An ordinary notice yields to any settled front application, even a nameless one.
+    if (in.highPriorityNotice && in.highPriorityNotice->priority != NotificationPriority::low &&
+        !in.frontAppLinkEnabled)
+        return IslandCompactContent::highPriorityNotice(in.highPriorityNotice->title);
+    if (hasMusic)
+        return IslandCompactContent::music(*in.musicTitle);
+    return IslandCompactContent::idle();
+}
+
+void NotificationCoordinator::removeNotices(const QString &id)
+{
+    m_pending.removeIf([&](const PendingIslandNotice &n) { return n.id == id; });
+    Q_EMIT pendingNoticesChanged();
+}
+
+void NotificationCoordinator::armDismissTimer()
+{
+    if (m_dismissDeadlines.isEmpty()) {
+        m_dismissTimer.stop();
+        return;
+    }
+    // Far deadlines are approached in steps the timer can hold; an early wake re-arms.
+    const qint64 earliest = *std::min_element(m_dismissDeadlines.cbegin(), m_dismissDeadlines.cend());
+    const qint64 wait = std::clamp<qint64>(earliest - m_clock.monotonicMs(), 0, std::numeric_limits<int>::max());
+    m_dismissTimer.start(std::chrono::milliseconds(wait));
+}

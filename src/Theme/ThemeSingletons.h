@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Theme/IslandTheme.h"
+#include "Theme/TL.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The design tokens as QML singletons (`TL.lagoon`, `IslandTheme.cardFill`,
+// `IslandTheme.expandDuration("fast")`), read from the C++ tokens so there is one
+// source of every value.
+class TLSingleton : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TL)
+    QML_SINGLETON
+#define CORVANE_TL_COLOR(name)                                                                                         \
+    Q_PROPERTY(QColor name READ name CONSTANT)                                                                         \
+public:                                                                                                                \
+    [[nodiscard]] QColor name() const                                                                                  \
+    {                                                                                                                  \
+        return TL::name();                                                                                             \
+    }                                                                                                                  \
+                                                                                                                       \
+private:
+    CORVANE_TL_COLOR(lagoon)
+    CORVANE_TL_COLOR(palm)
+    CORVANE_TL_COLOR(sunset)
+    CORVANE_TL_COLOR(tropical)
+    CORVANE_TL_COLOR(golden)
+    CORVANE_TL_COLOR(accent)
+    CORVANE_TL_COLOR(accentSoft)
+    CORVANE_TL_COLOR(bg)
+    CORVANE_TL_COLOR(bgMesh)
+    CORVANE_TL_COLOR(card)
+    CORVANE_TL_COLOR(sidebar)
+    CORVANE_TL_COLOR(sidebarDeep)
+    CORVANE_TL_COLOR(sidebarElevated)
+    CORVANE_TL_COLOR(textPrimary)
+    CORVANE_TL_COLOR(textSecondary)
+    CORVANE_TL_COLOR(textOnDark)
+    CORVANE_TL_COLOR(textOnDarkMuted)
+    CORVANE_TL_COLOR(freeGreen)
+    CORVANE_TL_COLOR(freeGreenBg)
+    CORVANE_TL_COLOR(freeGreenBorder)
+    CORVANE_TL_COLOR(dangerBg)
+    CORVANE_TL_COLOR(dangerText)
+    CORVANE_TL_COLOR(pillGray)
+    CORVANE_TL_COLOR(divider)
+    CORVANE_TL_COLOR(dividerOnDark)
+#undef CORVANE_TL_COLOR
+    Q_PROPERTY(double cardRadius READ cardRadius CONSTANT)
+    Q_PROPERTY(double pillRadius READ pillRadius CONSTANT)
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth CONSTANT)
+    Q_PROPERTY(double windowMinWidth READ windowMinWidth CONSTANT)
+    Q_PROPERTY(double windowMinHeight READ windowMinHeight CONSTANT)
+public:
+    using QObject::QObject;
+    [[nodiscard]] double cardRadius() const
+    {
+        return TL::cardRadius;
+    }
+    [[nodiscard]] double pillRadius() const
+    {
+        return TL::pillRadius;
+    }
+    [[nodiscard]] double sidebarWidth() const
+    {
+        return TL::sidebarWidth;
+    }
+    [[nodiscard]] double windowMinWidth() const
+    {
+        return TL::windowMinWidth;
+    }
+    [[nodiscard]] double windowMinHeight() const
+    {
+        return TL::windowMinHeight;
+    }
+};
+
+class IslandThemeSingleton : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(IslandTheme)
+    QML_SINGLETON
+    Q_PROPERTY(QColor textSecondary READ textSecondary CONSTANT)
+    Q_PROPERTY(QColor cardFill READ cardFill CONSTANT)
+    Q_PROPERTY(QColor controlFill READ controlFill CONSTANT)
+    Q_PROPERTY(QColor controlFillHover READ controlFillHover CONSTANT)
+    Q_PROPERTY(QColor controlFillPressed READ controlFillPressed CONSTANT)
+    Q_PROPERTY(QColor selectedFill READ selectedFill CONSTANT)
+    Q_PROPERTY(QFont moduleTitle READ moduleTitle CONSTANT)
+
+public:
+    using QObject::QObject;
+    [[nodiscard]] QColor textSecondary() const { return IslandTheme::textSecondary(); }
+    [[nodiscard]] QColor cardFill() const { return IslandTheme::cardFill(); }
+    [[nodiscard]] QColor controlFill() const { return IslandTheme::controlFill(); }
+    [[nodiscard]] QColor controlFillHover() const { return IslandTheme::controlFillHover(); }
+    [[nodiscard]] QColor controlFillPressed() const { return IslandTheme::controlFillPressed(); }
+    [[nodiscard]] QColor selectedFill() const { return IslandTheme::selectedFill(); }
+    [[nodiscard]] QFont moduleTitle() const { return IslandTheme::moduleTitle(); }
+    // Read afresh on every call: views ask when they build an animation.
+    Q_INVOKABLE bool reduceMotion() const { return ReduceMotion::isEnabled(); }
+
+    Q_INVOKABLE double expandDuration(const QString &speed) const { return IslandTheme::expandDuration(speed); }
+    Q_INVOKABLE double collapseDuration(const QString &speed) const { return IslandTheme::collapseDuration(speed); }
+    Q_INVOKABLE QColor controlButtonFill(bool active, bool pressed, bool hovering) const
+    {
+        return IslandTheme::controlButtonFill(active, pressed, hovering);
+    }
+    // Durations in milliseconds of the named animations, for QML Behaviors.
+    Q_INVOKABLE int fadeQuickMs() const { return int(IslandTheme::fadeQuick.response * 1000); }
+    Q_INVOKABLE int microSpringMs() const { return int(IslandTheme::microSpring.response * 1000); }
+};

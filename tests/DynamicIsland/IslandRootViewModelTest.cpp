@@ -1,0 +1,151 @@
+#include "DynamicIsland/IslandRootViewModel.h"
+
+#include "support/EventLoop.h"
+#include "support/TestAppSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Real settings and app state on temporary preferences; time moves only when told.
+class IslandHover : public ::testing::Test {
+protected:
+    TestAppSettings store;
+    ManualClock &clock = store.clock;
+    AppSettings &settings = store.settings;
+    AppState app{settings};
+    IslandRootViewModel root{app, clock};
+    QList<IslandExpandEvent::Kind> sent;
+
+    void SetUp() override
+    {
+        // Record what reaches the reducer without animating anything.
+        app.islandMorphHandler = [this](const IslandExpandEvent &e) {
+            sent.append(e.kind);
+            return false;
+        };
+    }
+    void advance(std::chrono::milliseconds ms)
+    {
+        clock.advance(ms);
+        drainEvents();
+    }
+};
+
+TEST_F(IslandHover, EnterExpandsAfterTheHoverDelayWithAFloorOf40ms)
+{
+    struct Row {
+        double setting;
+        int opensAfterMs;
+    };
+    for (const Row &r : {Row{0.0, 40}, Row{0.01, 40}, Row{0.5, 500}, Row{0.08, 80}}) {
+        SCOPED_TRACE(r.setting);
+        settings.resetIslandToLaunchCompact();
+        settings.setHoverDelay(r.setting);
+        root.handleHover(true);
+        EXPECT_TRUE(root.hoverPrimed());
+        EXPECT_TRUE(app.islandExpandImminent());
+        EXPECT_TRUE(root.shouldMountExpanded());
+        advance(std::chrono::milliseconds(r.opensAfterMs - 1));
+        EXPECT_FALSE(settings.islandExpanded());
+        advance(1ms);
+        EXPECT_TRUE(settings.islandExpanded());
+        EXPECT_FALSE(root.hoverPrimed());
+        EXPECT_FALSE(app.islandExpandImminent());
+        root.handleHover(false);
+        advance(2000ms);
+        EXPECT_FALSE(settings.islandExpanded());
+    }
+}
+
+TEST_F(IslandHover, OnlyTheLastOfABurstActsAndClickModeNeverOpens)
+{
+    root.handleHover(true);
+    advance(30ms);
+    root.handleHover(false);
+    EXPECT_FALSE(app.islandExpandImminent());
+    root.handleHover(true);
+    advance(79ms);
+    EXPECT_FALSE(settings.islandExpanded());
+    advance(1ms);
+    EXPECT_TRUE(settings.islandExpanded());
+
+    settings.resetIslandToLaunchCompact();
+    settings.setExpandMode(QStringLiteral("click"));
+    sent.clear();
+    root.handleHover(true);
+    EXPECT_TRUE(root.hoverPrimed());
+    EXPECT_TRUE(app.islandExpandImminent());
+    advance(1000ms);
+    root.handleHover(false);
+    advance(1000ms);
+    EXPECT_FALSE(settings.islandExpanded());
+    EXPECT_TRUE(sent.isEmpty()); // hoverLeave on a collapsed island changes nothing
+}
+
+TEST_F(IslandHover, LeaveInsideTheGraceWindowIsRescheduledNotDropped)
+{
+    root.handleHover(true);
+    advance(80ms); // expanded; leaves are ignored for 0.34 + 0.45 s
+    ASSERT_TRUE(settings.islandExpanded());
+    app.setIslandFrameAnimating(true);
+    advance(100ms);
+    root.handleHover(false); // check due 0.32 + 0.34 s later, before the deadline
+    app.setIslandFrameAnimating(false);
+    advance(660ms);
+    EXPECT_TRUE(settings.islandExpanded()) << "before the grace deadline";
+    advance(40ms);
+    EXPECT_FALSE(settings.islandExpanded()) << "the check ran again at the deadline";
+}
+
+TEST_F(IslandHover, LeaveWaitsForAnimationAndTextEditingThenCollapses)
+{
+    settings.setIslandExpanded(true);
+    app.setIslandFrameAnimating(true);
+    root.handleHover(true);
+    EXPECT_FALSE(root.hoverPrimed());
+    root.handleHover(false);
+    advance(5000ms); // the animation outlasts every retry the old rule allowed
+    EXPECT_TRUE(settings.islandExpanded());
+    app.setIslandTextEditing(true);
+    app.setIslandFrameAnimating(false);
+    advance(5000ms);
+    EXPECT_TRUE(settings.islandExpanded()) << "an editing field keeps the island open";
+    app.setIslandTextEditing(false);
+    advance(319ms);
+    EXPECT_TRUE(settings.islandExpanded());
+    advance(1ms);
+    EXPECT_FALSE(settings.islandExpanded());
+
+    // The pointer coming back cancels a waiting leave for good.
+    settings.setIslandExpanded(true);
+    app.setIslandFrameAnimating(true);
+    root.handleHover(false);
+    advance(1000ms);
+    root.handleHover(true);
+    app.setIslandFrameAnimating(false);
+    advance(5000ms);
+    EXPECT_TRUE(settings.islandExpanded());
+}
+
+TEST_F(IslandHover, PinnedIslandSurvivesLeaveAndCollapseMorphIgnoresLeaves)
+{
+    settings.applyIslandEvent(IslandExpandEvent::setPinned(true));
+    root.handleHover(true);
+    root.handleHover(false);
+    advance(2000ms);
+    EXPECT_TRUE(settings.islandExpanded());
+
+    settings.setIslandPinned(false);
+    app.setIslandCollapseMorphing(true);
+    EXPECT_TRUE(root.showsCompact());
+    const quint64 before = root.hoverGeneration();
+    root.handleHover(false);
+    EXPECT_EQ(root.hoverGeneration(), before);
+    advance(2000ms);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+} // namespace

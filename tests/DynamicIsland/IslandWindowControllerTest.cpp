@@ -1,0 +1,234 @@
+#include "DynamicIsland/IslandWindowController.h"
+
+#include "DynamicIsland/IslandPanel.h"
+#include "DynamicIsland/IslandRootViewModel.h"
+#include "support/EventLoop.h"
+#include "support/MemoryWindowSystem.h"
+#include "support/TestAppSettings.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ReduceMotionScope {
+public:
+    explicit ReduceMotionScope(bool on) { qputenv("CORVANE_REDUCE_MOTION", on ? "1" : "0"); }
+    ~ReduceMotionScope() { qputenv("CORVANE_REDUCE_MOTION", "1"); }
+};
+
+// The real controller and panel (offscreen), real settings on temporary
+// preferences, window-system facts in memory, time under the test's control.
+class IslandWindow : public ::testing::Test {
+protected:
+    TestAppSettings store;
+    ManualClock &clock = store.clock;
+    AppSettings &settings = store.settings;
+    AppState app{settings};
+    MemoryWindowSystem ws;
+    std::unique_ptr<IslandWindowController> controller;
+
+    static constexpr qint32 ownPid = 1000;
+    static constexpr qint32 otherPid = 4242;
+
+    void SetUp() override
+    {
+        ws.useScreen(1512, 982);
+        settings.setEnabledModules({});
+        controller = std::make_unique<IslandWindowController>(
+            app, IslandWindowController::Environment{&ws, nullptr, &clock, nullptr, ownPid});
+        controller->frameAnimator().setTimerEnabled(false);
+        controller->show();
+        drainEvents();
+    }
+
+    IslandPanel &panel() { return *controller->panel(); }
+
+    // Runs the running frame animation to its end, recording every frame.
+    QList<QRect> finishAnimation()
+    {
+        QList<QRect> frames;
+        while (controller->frameAnimator().isRunning()) {
+            controller->frameAnimator().tick();
+            frames.append(panel().geometry());
+        }
+        drainEvents();
+        return frames;
+    }
+
+    void coverScreenWith(qint32 pid, QRect bounds = {0, 0, 1512, 982})
+    {
+        ws.activePid = pid;
+        ws.windows = {WindowInfo{7, pid, 0, bounds, true}};
+    }
+};
+
+TEST_F(IslandWindow, CollapsedPanelSitsTopCentreAndFollowsOffsetsAndTheTopStrip)
+{
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(panel().inputRegion(), QRegion(0, 0, 160, 50));
+    EXPECT_EQ(controller->rootViewModel()->pillHeight(), 22);
+
+    settings.setIslandWidthOffset(10);
+    drainEvents();
+    EXPECT_EQ(panel().geometry(), QRect(686, 0, 160, 50));
+
+    // A top panel of 24 px: the pill is 24 high and the collapsed panel 52.
+    ws.useScreen(1512, 982, 24);
+    Q_EMIT ws.screensChanged();
+    drainEvents();
+    EXPECT_EQ(panel().geometry().height(), 52);
+    EXPECT_EQ(controller->rootViewModel()->pillHeight(), 24);
+}
+
+TEST_F(IslandWindow, ExpandAndCollapseMorphStepWithTheTopEdgeFixed)
+{
+    ReduceMotionScope motion(false);
+    EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    EXPECT_TRUE(settings.islandExpanded());
+    EXPECT_TRUE(app.islandFrameAnimating());
+    EXPECT_TRUE(app.islandContentGated()) << "heavy cards wait for the first expanded layout";
+    drainEvents();
+    ASSERT_TRUE(controller->frameAnimator().isRunning());
+    const QList<QRect> grow = finishAnimation();
+    EXPECT_EQ(grow.size(), 21);
+    for (const QRect &f : grow)
+        EXPECT_EQ(f.top(), 0);
+    EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
+    EXPECT_FALSE(app.islandFrameAnimating());
+    EXPECT_FALSE(app.islandContentGated());
+    EXPECT_TRUE(app.islandExpandPrewarmed());
+    EXPECT_FALSE(panel().inputRegion().contains(QPoint(2, 254))) << "rounded corners let clicks through";
+
+    EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    EXPECT_TRUE(settings.islandExpanded()) << "the content stays while the frame shrinks";
+    EXPECT_TRUE(app.islandCollapseMorphing());
+    const QList<QRect> shrink = finishAnimation();
+    EXPECT_EQ(shrink.size(), 17);
+    EXPECT_FALSE(settings.islandExpanded());
+    EXPECT_FALSE(app.islandCollapseMorphing());
+    EXPECT_FALSE(app.islandFrameAnimating());
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+}
+
+TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
+{
+    ReduceMotionScope motion(false);
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    finishAnimation();
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    controller->frameAnimator().tick();
+    controller->frameAnimator().tick();
+    Q_EMIT ws.screensChanged();
+    drainEvents();
+    EXPECT_FALSE(controller->frameAnimator().isRunning());
+    EXPECT_FALSE(settings.islandExpanded());
+    EXPECT_FALSE(app.islandCollapseMorphing());
+    EXPECT_FALSE(app.islandFrameAnimating());
+    EXPECT_FALSE(controller->isCollapseMorphing());
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    // And the next expansion animates normally again.
+    EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+}
+
+TEST_F(IslandWindow, ReduceMotionJumpsWithoutATimer)
+{
+    ReduceMotionScope motion(true);
+    EXPECT_FALSE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    drainEvents();
+    EXPECT_FALSE(controller->frameAnimator().isRunning());
+    EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
+    // Escape on the panel collapses an expanded island, and does nothing when collapsed.
+    QTest::keyClick(&panel(), Qt::Key_Escape);
+    drainEvents();
+    EXPECT_FALSE(settings.islandExpanded());
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    QTest::keyClick(&panel(), Qt::Key_Escape);
+    drainEvents();
+    EXPECT_FALSE(settings.islandExpanded());
+}
+
+TEST_F(IslandWindow, PanelModesSizeTheIslandAndResetOnCollapse)
+{
+    app.setIslandPanel(IslandPanelMode::launchpad);
+    drainEvents();
+    EXPECT_EQ(panel().geometry(), QRect(756 - 490, 0, 980, 520));
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    EXPECT_EQ(app.islandPanelMode(), IslandPanelMode::home);
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+}
+
+TEST_F(IslandWindow, FullScreenWindowOnTheIslandsScreenHidesIt)
+{
+    settings.setHideOnFullscreen(true);
+    coverScreenWith(otherPid, {1512, 0, 1920, 1080}); // full screen, but on another monitor
+    controller->reposition(false);
+    EXPECT_TRUE(panel().isVisible());
+
+    // The front window going full screen is noticed at once, whatever was cached.
+    coverScreenWith(otherPid);
+    Q_EMIT ws.activeWindowFullScreenChanged();
+    drainEvents();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_TRUE(controller->islandPolicyHidden());
+
+    // Within the cache lifetime the old list stands; afterwards the new one counts.
+    ws.windows.clear();
+    clock.advance(1400ms);
+    controller->reposition(false);
+    EXPECT_FALSE(panel().isVisible());
+    clock.advance(100ms);
+    controller->reposition(false);
+    EXPECT_TRUE(panel().isVisible());
+
+    // Never over our own windows, and not when the setting is off.
+    coverScreenWith(ownPid);
+    Q_EMIT ws.activeWindowChanged();
+    drainEvents();
+    EXPECT_TRUE(panel().isVisible());
+    coverScreenWith(otherPid);
+    settings.setHideOnFullscreen(false);
+    drainEvents();
+    EXPECT_TRUE(panel().isVisible());
+}
+
+TEST_F(IslandWindow, DesktopChangeCollapsesAndRechecksWhenTheIgnoreWindowEnds)
+{
+    settings.setHideOnFullscreen(true);
+    settings.applyIslandEvent(IslandExpandEvent::setPinned(true));
+    drainEvents();
+    coverScreenWith(otherPid);
+    Q_EMIT ws.currentDesktopChanged();
+    drainEvents();
+    EXPECT_FALSE(settings.islandExpanded());
+    EXPECT_FALSE(settings.islandPinned());
+    EXPECT_TRUE(panel().isVisible()) << "the full-screen rule waits 0.85 s after a desktop change";
+    clock.advance(800ms);
+    drainEvents();
+    EXPECT_TRUE(panel().isVisible());
+    clock.advance(100ms);
+    drainEvents();
+    EXPECT_FALSE(panel().isVisible()) << "checked again once the ignore window ended";
+}
+
+TEST_F(IslandWindow, DisabledIslandStaysOutUntilEnabled)
+{
+    settings.setIslandEnabled(false);
+    drainEvents();
+    EXPECT_FALSE(panel().isVisible());
+    Q_EMIT ws.screensChanged();
+    drainEvents();
+    EXPECT_FALSE(panel().isVisible());
+    settings.setIslandEnabled(true);
+    drainEvents();
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+}
+
+} // namespace
