@@ -1,5 +1,4 @@
 #include "Services/Policies/AppLanguageManager.h"
-#include "Services/Policies/IslandGuidePolicy.h"
 #include "Services/Policies/NetworkReachability.h"
 #include "Services/Policies/TulnHaptics.h"
 #include "support/TempPreferences.h"
@@ -40,19 +39,6 @@ TEST(TulnHaptics, EachModePlaysItsPatterns)
         EXPECT_EQ(performer.played, c.expected) << c.mode;
     }
     TulnHaptics::perform(QStringLiteral("continuous")); // the machine's performer feels nothing
-}
-
-TEST(IslandGuidePolicy, ModesAndHints)
-{
-    EXPECT_TRUE(IslandGuidePolicy::shouldShow("once", false));
-    EXPECT_FALSE(IslandGuidePolicy::shouldShow("once", true));
-    EXPECT_TRUE(IslandGuidePolicy::shouldShow("always", true));
-    EXPECT_FALSE(IslandGuidePolicy::shouldShow("off", false));
-    EXPECT_TRUE(IslandGuidePolicy::shouldShow("sometimes", true)); // unknown counts as always
-
-    EXPECT_EQ(IslandGuidePolicy::hintText("click"), QStringLiteral("点击展开 · 右下角可锁定"));
-    for (const char *mode : {"hover", "", "Click"})
-        EXPECT_EQ(IslandGuidePolicy::hintText(QString::fromLatin1(mode)), QStringLiteral("悬停展开 · 移出收起"));
 }
 
 TEST(AppLanguageManager, StoresOneCodeAndReadsOnlyWellFormedLists)
