@@ -122,6 +122,9 @@ TEST(QuickNoteRichTextCodec, MalformedInputGivesNothing)
     for (const QByteArray &input : cases)
         EXPECT_EQ(QuickNoteRichTextCodec::decode(input), std::nullopt) << input.left(60).toStdString();
     EXPECT_EQ(QuickNoteRichTextCodec::decode(allowed)->plainText(), QStringLiteral("x"));
+    // Half a surrogate pair is shown as a replacement character, not dropped or glued to the next text.
+    EXPECT_EQ(QuickNoteRichTextCodec::decode("{\\rtf1 a\\u-10179?b\\u-10179?\\u-10179?\\u-9089?}")->plainText(),
+              QStringLiteral("a\uFFFDb\uFFFD\U0001F47F"));
     // Binary data is skipped by its length, whatever bytes it holds.
     EXPECT_EQ(QuickNoteRichTextCodec::decode("{\\rtf1 a{\\*\\blob\\bin3 }{\\}b}")->plainText(), QStringLiteral("ab"));
 }

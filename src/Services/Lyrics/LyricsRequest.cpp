@@ -1,5 +1,7 @@
 #include "Services/Lyrics/LyricsRequest.h"
 
+#include "Models/NowPlayingInfo.h"
+
 namespace LyricsService {
 
 bool isQQMusicBundle(const std::optional<QString> &bundleID)
@@ -23,4 +25,10 @@ bool LyricsRequest::isQQMusicSource() const
 bool LyricsRequest::isNetEaseSource() const
 {
     return LyricsService::isNetEaseBundle(sourceBundleID);
+}
+
+LyricsRequest LyricsRequest::fromRecord(const NowPlayingInfo &record, std::optional<QString> playerLyrics)
+{
+    return LyricsRequest{record.title,           record.artist,         record.album,           record.duration,
+                         record.transportTarget, record.sourceBundleID, std::move(playerLyrics)};
 }

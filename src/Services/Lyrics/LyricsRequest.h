@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct NowPlayingInfo;
+
 #include <optional>
 
 // The inputs of one lyric lookup, taken from the live now-playing record.
@@ -14,6 +16,10 @@ struct LyricsRequest {
     std::optional<QString> sourceBundleID;
     // Lyrics the player itself publishes with the track (MPRIS xesam:asText).
     std::optional<QString> playerLyrics;
+
+    // The request for a live now-playing record, as the record holds its fields.
+    [[nodiscard]] static LyricsRequest fromRecord(const NowPlayingInfo &record,
+                                                  std::optional<QString> playerLyrics = std::nullopt);
 
     [[nodiscard]] bool isQQMusicSource() const;
     [[nodiscard]] bool isNetEaseSource() const;

@@ -1,5 +1,6 @@
 #include "Services/Lyrics/NowPlayingLyrics.h"
 
+#include "Models/NowPlayingInfo.h"
 #include "Services/Logging/TulnLog.h"
 #include "Services/Lyrics/LyricsLookup.h"
 
@@ -26,6 +27,11 @@ QString NowPlayingLyrics::lyricKey(const QString &sourceID, const QString &title
                                    const QString &album)
 {
     return sourceID + QLatin1Char('|') + LyricsLookup::trackKey(title, artist, album);
+}
+
+void NowPlayingLyrics::fetchLyricsIfNeeded(const NowPlayingInfo &record, std::optional<QString> playerLyrics)
+{
+    fetchLyricsIfNeeded(record.sourceID(), LyricsRequest::fromRecord(record, std::move(playerLyrics)));
 }
 
 void NowPlayingLyrics::fetchLyricsIfNeeded(const QString &sourceID, const LyricsRequest &request)

@@ -58,6 +58,7 @@ public:
                                           const QString &album);
 
     // Called with every applied record: starts a lookup when the track is new.
+    void fetchLyricsIfNeeded(const NowPlayingInfo &record, std::optional<QString> playerLyrics = std::nullopt);
     void fetchLyricsIfNeeded(const QString &sourceID, const LyricsRequest &request);
     void tickLyricProgress();
     void updateCurrentLyricLine();

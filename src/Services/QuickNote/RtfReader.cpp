@@ -231,6 +231,7 @@ public:
         if (!m_finished)
             return fail("document ends inside a group");
         flushBytes();
+        appendText(QString());
         return m_result;
     }
 
@@ -461,11 +462,11 @@ private:
     {
         const char16_t unit = char16_t(value < 0 ? value + 65536 : value);
         if (QChar::isHighSurrogate(unit)) {
+            appendText(QString()); // an earlier high half left alone
             m_highSurrogate = unit;
         } else if (QChar::isLowSurrogate(unit) && m_highSurrogate) {
-            const QChar pair[2] = {QChar(m_highSurrogate), QChar(unit)};
+            const QChar pair[2] = {QChar(std::exchange(m_highSurrogate, 0)), QChar(unit)};
             appendText(QString(pair, 2));
-            m_highSurrogate = 0;
         } else {
             appendText(QString(QChar(QChar::isSurrogate(unit) ? char16_t(0xFFFD) : unit)));
         }
@@ -577,6 +578,11 @@ private:
 
     void appendText(const QString &text)
     {
+        if (m_highSurrogate) {
+            // A high surrogate half not followed by its low half stands for nothing readable.
+            m_highSurrogate = 0;
+            appendText(QStringLiteral("\uFFFD"));
+        }
         if (m_state.destination != Destination::text || text.isEmpty())
             return;
         QuickNoteTextRun run;

@@ -1,4 +1,5 @@
 #include "Services/Lyrics/NowPlayingLyrics.h"
+#include "Models/NowPlayingInfo.h"
 
 #include "support/EventLoop.h"
 #include "support/LoopbackHttpServer.h"
@@ -90,6 +91,17 @@ TEST_F(NowPlayingLyricsTest, LyricKeyDecidesWhenToLookUp)
     lyrics.fetchLyricsIfNeeded("org.other", request("Song", std::nullopt, "Studio"));
     EXPECT_EQ(lyrics.lyricsGeneration(), 3);
     EXPECT_EQ(lyrics.lyricsTrackKey(), "org.other|song|band|studio");
+
+    // From a now-playing record: the player's identifier keeps its case.
+    NowPlayingInfo record;
+    record.title = "Song";
+    record.artist = "Band";
+    record.album = "Live";
+    record.sourceBundleID = "com.apple.Music";
+    record.transportTarget = "music";
+    lyrics.fetchLyricsIfNeeded(record);
+    EXPECT_EQ(lyrics.lyricsTrackKey(), "com.apple.Music|song|band|live");
+    EXPECT_EQ(lyrics.lyricsGeneration(), 4);
 }
 
 TEST_F(NowPlayingLyricsTest, OnlyTheNewestLookupPublishes)
