@@ -48,6 +48,35 @@ echo NIL
     EXPECT_TRUE(*ended);
 }
 
+TEST_F(MediaControllerTest, ListenerIsReplacedAfterItsHundredthRecordWithoutAnExitReport)
+{
+    // Each listener prints 100 records and then stays; the replacement prints them again.
+    MediaController controller(script(R"(i=0
+while [ $i -lt 100 ]; do echo "{\"payload\":{\"title\":\"T$i\"}}"; i=$((i+1)); done
+exec sleep 30
+)"),
+                               QCoreApplication::instance());
+    QStringList titles;
+    bool ended = false;
+    controller.onTrackInfoReceived = [&](const std::optional<TrackInfo> &info) {
+        titles.append(info->payload.title.value_or(QString()));
+    };
+    controller.onListenerTerminated = [&](bool) { ended = true; };
+    controller.startListening();
+    ASSERT_TRUE(spinUntil([&] { return titles.size() > 100; }, 10000));
+    EXPECT_EQ(titles.at(99), QStringLiteral("T99"));
+    EXPECT_EQ(titles.at(100), QStringLiteral("T0"));
+    drainEvents();
+    EXPECT_FALSE(ended); // the replaced listener's exit is not the current one's
+}
+
+TEST(MediaControllerWords, SetTimeWritesTheShortestExactText)
+{
+    EXPECT_EQ(MediaController::setTimeWords(60), (QStringList{QStringLiteral("set_time"), QStringLiteral("60.0")}));
+    EXPECT_EQ(MediaController::setTimeWords(42.5).last(), QStringLiteral("42.5"));
+    EXPECT_EQ(MediaController::setTimeWords(0.1).last(), QStringLiteral("0.1"));
+}
+
 TEST_F(MediaControllerTest, ListenerThatEndsBeforeAnyRecordIsStillReported)
 {
     MediaController controller(script("exit 3\n"), QCoreApplication::instance());

@@ -4,6 +4,8 @@
 #include "support/FakeMprisPlayer.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -196,6 +198,32 @@ TEST_F(MprisNowPlaying, HelperThatKeepsFailingIsRetriedWithGrowingPauses)
     // 10 -> 20 -> 40 means three starts have failed and each was retried.
     EXPECT_TRUE(spinUntil([&] { return failing.currentBackoffMs() == 40; }, kWaitMs));
     EXPECT_FALSE(failing.cachedNowPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuorvelBridgeHelper, OverlongCommandLineIsDroppedAndLaterLinesStillRun)
+{
+    ASSERT_TRUE(PrivateSessionBus::ensure());
+    QProcess helper;
+    helper.start(QStringLiteral(CORVANE_BRIDGE_HELPER), {QStringLiteral("loop")});
+    ASSERT_TRUE(helper.waitForStarted(kWaitMs));
+    // A 10 kB line, arriving in pieces, then an unknown word on a line of its own.
+    helper.write(QByteArray(6000, 'x'));
+    helper.write(QByteArray(4000, 'x') + "\nbogus\n");
+    QByteArray errors;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            errors += helper.readAllStandardError();
+            return errors.contains("bogus");
+        },
+        kWaitMs));
+    EXPECT_EQ(errors.trimmed(), QByteArray("Unknown inline command: bogus"));
+    EXPECT_TRUE(helper.readAllStandardOutput().startsWith("NIL")); // no player on the bus
+    helper.kill();
+    helper.waitForFinished();
 }
 
 } // namespace

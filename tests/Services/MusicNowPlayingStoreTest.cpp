@@ -1,4 +1,5 @@
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Music/StubMusicProvider.h"
 #include "support/EventLoop.h"
 
 #include <QBuffer>
@@ -206,6 +207,21 @@ TEST_F(StoreTest, CompactTextsFollowTheLyricsAndCreditRules)
     EXPECT_EQ(store->compactTrailingText(true), QStringLiteral("Other"));
 }
 
+TEST_F(StoreTest, LyricTimingWritesBackIntoThePublishedRecord)
+{
+    provider->set(track(QStringLiteral("Song"), 10, true));
+    poll();
+    NowPlayingLyricsHost &host = *store;
+    QSignalSpy spy(store.get(), &MusicNowPlayingStore::nowPlayingChanged);
+    host.setPublishedElapsed(12.5);
+    host.setPublishedLyricLine(QStringLiteral("la la"));
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_DOUBLE_EQ(host.publishedElapsed(), 12.5);
+    EXPECT_EQ(store->nowPlaying().lyricLine, QStringLiteral("la la"));
+    EXPECT_EQ(store->nowPlaying().title, QStringLiteral("Song"));
+    EXPECT_FALSE(host.isIdle());
+}
+
 TEST_F(StoreTest, LyricTrackSignalIgnoresCaseButNotAlbumOrPlayer)
 {
     QSignalSpy spy(store.get(), &MusicNowPlayingStore::lyricTrackChanged);
@@ -246,6 +262,30 @@ TEST_F(StoreTest, ArtworkOfTheSameSizeButOtherBytesIsDecodedAgain)
     poll();
     ASSERT_TRUE(spinUntil([&] { return !store->artworkColor().has_value(); }));
     EXPECT_TRUE(store->artworkImage().has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StubMusicProvider, AdvancesWithTheClockAndWrapsAtTheEnd)
+{
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    StubMusicProvider stub(NowPlayingInfo::demo(), [&] { return now; });
+    now = now.addSecs(10);
+    EXPECT_DOUBLE_EQ(stub.fetchNowPlaying()->elapsed, 16);
+    now = now.addSecs(300);
+    EXPECT_DOUBLE_EQ(stub.fetchNowPlaying()->elapsed, 0);
+
+    stub.nextTrack();
+    stub.nextTrack();
+    EXPECT_TRUE(stub.info().title.startsWith(StubMusicProvider::nextPrefix + StubMusicProvider::nextPrefix));
+    stub.previousTrack();
+    EXPECT_EQ(stub.info().title, NowPlayingInfo::demo().title);
+
+    stub.playPause();
+    now = now.addSecs(10);
+    EXPECT_DOUBLE_EQ(stub.fetchNowPlaying()->elapsed, 0);
 }
 
 } // namespace

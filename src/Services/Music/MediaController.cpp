@@ -323,13 +323,17 @@ void MediaController::sendCommand(const QStringList &words)
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, words] { worker->sendCommand(words); });
 }
 
-void MediaController::setTime(double seconds)
+QStringList MediaController::setTimeWords(double seconds)
 {
-    // Shortest text that reads back to the same double, with ".0" for whole seconds.
     QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
         text += QStringLiteral(".0");
-    sendCommand({QStringLiteral("set_time"), text});
+    return {QStringLiteral("set_time"), text};
+}
+
+void MediaController::setTime(double seconds)
+{
+    sendCommand(setTimeWords(seconds));
 }
 
 bool MediaController::isSameTrack(const TrackInfo::Payload &a, const TrackInfo::Payload &b)

@@ -60,7 +60,23 @@ public:
     void pause() { sendCommand({QStringLiteral("pause")}); }
     void nextTrack() { sendCommand({QStringLiteral("next_track")}); }
     void previousTrack() { sendCommand({QStringLiteral("previous_track")}); }
+    void stop() { sendCommand({QStringLiteral("stop")}); }
+    void toggleShuffle() { sendCommand({QStringLiteral("toggle_shuffle")}); }
+    void toggleRepeat() { sendCommand({QStringLiteral("toggle_repeat")}); }
+    void goBackFifteenSeconds() { sendCommand({QStringLiteral("go_back_fifteen_seconds")}); }
+    void skipFifteenSeconds() { sendCommand({QStringLiteral("skip_fifteen_seconds")}); }
+    void setShuffleMode(TrackInfo::ShuffleMode mode)
+    {
+        sendCommand({QStringLiteral("set_shuffle_mode"), QString::number(int(mode))});
+    }
+    void setRepeatMode(TrackInfo::RepeatMode mode)
+    {
+        sendCommand({QStringLiteral("set_repeat_mode"), QString::number(int(mode))});
+    }
     void setTime(double seconds);
+    // "set_time" and its argument: the shortest text that reads back to the same
+    // double, with ".0" for whole seconds.
+    static QStringList setTimeWords(double seconds);
 
     [[nodiscard]] const BridgePaths &paths() const { return m_paths; }
 

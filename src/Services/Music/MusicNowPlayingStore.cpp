@@ -244,6 +244,18 @@ double MusicNowPlayingStore::displayElapsed(const QDateTime &at) const
     return PlaybackProgressClock::displayElapsed(m_progressClock, m_nowPlaying.isPlaying, m_nowPlaying.duration, at);
 }
 
+void MusicNowPlayingStore::setPublishedElapsed(double seconds)
+{
+    m_nowPlaying.elapsed = seconds;
+    Q_EMIT nowPlayingChanged();
+}
+
+void MusicNowPlayingStore::setPublishedLyricLine(const QString &line)
+{
+    m_nowPlaying.lyricLine = line;
+    Q_EMIT nowPlayingChanged();
+}
+
 void MusicNowPlayingStore::confirmLater(int delayMs)
 {
     QTimer::singleShot(delayMs, this, [this] { refresh(true); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/NowPlayingInfo.h"
+#include "Services/Lyrics/NowPlayingLyrics.h"
 #include "Services/Music/MusicPlaybackProvider.h"
 #include "Services/Music/MusicSourceAccess.h"
 #include "Services/Music/PlaybackProgressClock.h"
@@ -35,7 +36,7 @@ struct MusicNowPlayingStoreOptions {
 // the GUI thread, chooses the active source, keeps the playback clock and
 // publishes the result. Polling starts only once the access rule is installed,
 // so players the user turned off are never shown, not even briefly.
-class MusicNowPlayingStore : public QObject {
+class MusicNowPlayingStore : public QObject, public NowPlayingLyricsHost {
     Q_OBJECT
     Q_PROPERTY(NowPlayingInfo nowPlaying READ nowPlaying NOTIFY nowPlayingChanged)
     Q_PROPERTY(QList<NowPlayingInfo> sources READ sources NOTIFY sourcesChanged)
@@ -81,7 +82,12 @@ public:
     [[nodiscard]] QString compactTrailingText(bool showLyrics) const;
     [[nodiscard]] QString highlightedSourceID() const;
     // The playback position now, by the playback clock: for lyric timing and the visualizer.
-    [[nodiscard]] double displayElapsed(const QDateTime &at) const;
+    [[nodiscard]] double displayElapsed(const QDateTime &at) const override;
+    // What the lyric timing writes back: each setter reassigns the record with one field changed.
+    [[nodiscard]] double publishedElapsed() const override { return m_nowPlaying.elapsed; }
+    void setPublishedElapsed(double seconds) override;
+    [[nodiscard]] QString publishedLyricLine() const override { return m_nowPlaying.lyricLine; }
+    void setPublishedLyricLine(const QString &line) override;
 
     // For the lyric engine: the line at the current position ("" for none).
     void setCurrentLyricLine(const QString &line);
@@ -90,7 +96,7 @@ public:
     [[nodiscard]] const QList<NowPlayingInfo> &sources() const { return m_sources; }
     [[nodiscard]] const std::optional<QString> &activeSourceID() const { return m_activeSourceID; }
     [[nodiscard]] bool hasLiveSource() const { return m_hasLiveSource; }
-    [[nodiscard]] bool isIdle() const { return m_isIdle; }
+    [[nodiscard]] bool isIdle() const override { return m_isIdle; }
     [[nodiscard]] const std::optional<QColor> &artworkColor() const { return m_artworkColor; }
     [[nodiscard]] const std::optional<QImage> &artworkImage() const { return m_artworkImage; }
     [[nodiscard]] const QString &currentLyricLine() const { return m_currentLyricLine; }
