@@ -1,6 +1,7 @@
-#include "Platform/Applications/DesktopEntryLookup.h"
+#include "Platform/DesktopEntries/DesktopEntry.h"
 #include "Platform/FrontApplication/FrontApplicationResolver.h"
 #include "Platform/Process/ProcessFacts.h"
+#include "support/TempXdgDirs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,20 +83,20 @@ TEST(ProcessFacts, ParsesStatusAndTheLaunchRecord)
     EXPECT_EQ(facts.residentMemoryMB(12), 0.0);
 }
 
-// Desktop entries in private XDG data folders; GIO reads them from the first use on.
+// Desktop entries in the program's private XDG tree, written before GIO's first lookup.
 class FrontApplicationResolverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        data = new QTemporaryDir;
+        auto &xdg = TempXdgDirs::instance();
         // GIO keeps only entries whose program exists.
-        const QString bin = data->filePath("bin/");
+        const QString bin = xdg.dataHome() + "/bin/";
         for (const char *program : {"editor-bin", "viewer", "term"}) {
             writeFile(bin + program, "#!/bin/sh\n");
             QFile::setPermissions(bin + program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        qputenv("PATH", QFile::encodeName(data->filePath("bin")) + ":" + qgetenv("PATH"));
-        const QString apps = data->filePath("share/applications/");
+        qputenv("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+        const QString apps = xdg.applicationsDir() + "/";
         writeFile(apps + "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\n"
                                                        "Name[zh_CN]=编辑器\nExec=editor-bin --new %U\n");
         writeFile(apps + "viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" +
@@ -103,32 +104,29 @@ protected:
         writeFile(apps + "terminal.desktop", "[Desktop Entry]\nType=Application\nName=Terminal\nExec=term\n");
         writeFile(apps + "gone.desktop",
                   "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nTryExec=/nonexistent/gone\n");
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(data->filePath("share")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data->filePath("home")));
         qputenv("LANGUAGE", "zh_CN");
     }
-    static void TearDownTestSuite() { delete data; }
-    static inline QTemporaryDir *data = nullptr;
+    static QString applications() { return TempXdgDirs::instance().applicationsDir() + "/"; }
 };
 
 TEST_F(FrontApplicationResolverTest, LooksUpEntriesTheXdgWay)
 {
-    const std::optional<DesktopEntry> editor = DesktopEntryLookup::fromId("org.example.Editor.desktop");
+    const std::optional<DesktopEntry> editor = DesktopEntry::fromDesktopId("org.example.Editor.desktop");
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->name, "编辑器"); // localized
-    EXPECT_EQ(editor->filePath, data->filePath("share/applications/org.example.Editor.desktop"));
-    EXPECT_EQ(DesktopEntryLookup::forExecutable("/usr/lib/editor/editor-bin"), editor);
-    EXPECT_EQ(DesktopEntryLookup::forWindowClass("ViewWin")->id, "viewer.desktop");
-    EXPECT_EQ(DesktopEntryLookup::forWindowClass("Terminal")->id, "terminal.desktop"); // lower-cased ID
-    EXPECT_EQ(DesktopEntryLookup::forExecutable("gone"), std::nullopt);                // TryExec fails
-    EXPECT_EQ(DesktopEntryLookup::fromFile(data->filePath("missing.desktop")), std::nullopt);
-    EXPECT_EQ(DesktopEntryLookup::forWindowClass(""), std::nullopt);
+    EXPECT_EQ(editor->filePath, applications() + "org.example.Editor.desktop");
+    EXPECT_EQ(DesktopEntry::forExecutable("/usr/lib/editor/editor-bin")->filePath, editor->filePath);
+    EXPECT_EQ(DesktopEntry::forWindowClass("ViewWin")->name, "Viewer");
+    EXPECT_EQ(DesktopEntry::forWindowClass("Terminal")->name, "Terminal"); // lower-cased ID
+    EXPECT_EQ(DesktopEntry::forExecutable("gone"), std::nullopt);          // TryExec fails
+    EXPECT_EQ(DesktopEntry::fromFile(applications() + "missing.desktop"), std::nullopt);
+    EXPECT_EQ(DesktopEntry::forWindowClass(""), std::nullopt);
 }
 
 TEST_F(FrontApplicationResolverTest, ResolvesTheActiveWindowsOwner)
 {
     FakeProc proc;
-    const QString viewerFile = data->filePath("share/applications/viewer.desktop");
+    const QString viewerFile = applications() + "viewer.desktop";
     proc.process(20, "editor-bin", "/usr/lib/editor/editor-bin");
     proc.process(21, "python3", "/usr/bin/python3", {}, // a script: only its launch record names it
                  "GIO_LAUNCHED_DESKTOP_FILE=" + QFile::encodeName(viewerFile) + QByteArray("\0", 1) +
@@ -140,7 +138,7 @@ TEST_F(FrontApplicationResolverTest, ResolvesTheActiveWindowsOwner)
         ActiveWindowOwner owner;
         FrontApplication expected;
     };
-    const QString apps = data->filePath("share/applications/");
+    const QString apps = applications();
     const QList<Case> cases{
         {{20, "editor-bin"}, {"编辑器", apps + "org.example.Editor.desktop", 20}}, // by program
         {{21, "whatever"}, {"Viewer", viewerFile, 21}},                            // by its launch record

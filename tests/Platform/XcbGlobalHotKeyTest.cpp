@@ -1,5 +1,5 @@
 #include "Platform/HotKey/XcbGlobalHotKey.h"
-#include "support/XvfbServer.h"
+#include "support/XvfbSession.h"
 
 #include <QSignalSpy>
 
@@ -13,20 +13,21 @@ class XcbGlobalHotKeyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!x.start())
-            GTEST_SKIP() << x.error().toStdString();
-        hotKey = std::make_unique<XcbGlobalHotKey>(x.display());
+        x = XvfbSession::start({.windowManager = false});
+        if (!x)
+            GTEST_SKIP() << "no Xvfb";
+        hotKey = std::make_unique<XcbGlobalHotKey>(x->display());
         ASSERT_TRUE(hotKey->isConnected());
     }
 
     // Types with xdotool, then lets the hot key read what the server sent.
     void type(const QStringList &args)
     {
-        ASSERT_EQ(x.run(QStringLiteral("xdotool"), args), 0);
+        ASSERT_EQ(x->run(QStringLiteral("xdotool"), args), 0);
         hotKey->sync();
     }
 
-    XvfbServer x;
+    std::unique_ptr<XvfbSession> x;
     std::unique_ptr<XcbGlobalHotKey> hotKey;
 };
 
@@ -86,7 +87,7 @@ TEST_F(XcbGlobalHotKeyTest, RebindingMovesTheShortcut)
 
 TEST_F(XcbGlobalHotKeyTest, AShortcutHeldByAnotherClientIsRefused)
 {
-    XcbGlobalHotKey other(x.display());
+    XcbGlobalHotKey other(x->display());
     ASSERT_TRUE(other.bind(kShiftSuperI));
     EXPECT_FALSE(hotKey->bind(kShiftSuperI));
     EXPECT_EQ(hotKey->shortcut(), QKeyCombination());

@@ -128,7 +128,9 @@ std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
         return nullptr;
     session->m_display = ':' + number.trimmed();
     if (options.windowManager) {
-        session->spawn(QStringLiteral("openbox"), {});
+        // The window manager needs the system's data folders (its themes), which
+        // test programs may have pointed elsewhere.
+        session->spawn(QStringLiteral("openbox"), {}, {QStringLiteral("XDG_DATA_DIRS=/usr/local/share:/usr/share")});
         if (!session->waitForWindowManager(10000))
             return nullptr;
     }

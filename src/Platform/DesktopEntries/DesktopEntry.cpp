@@ -3,6 +3,9 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <memory>
 
 namespace {
@@ -42,6 +45,28 @@ DesktopEntry fromAppInfo(GDesktopAppInfo *info, const QString &filePath)
     return entry;
 }
 
+// Takes ownership of `created` (null when GIO refused the entry).
+std::optional<DesktopEntry> adopt(GDesktopAppInfo *created, const QString &filePath)
+{
+    std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(created);
+    if (!info)
+        return std::nullopt;
+    return fromAppInfo(info.get(), filePath);
+}
+
+// The first installed application entry that `matches`, in GIO's order.
+template <typename Match> std::optional<DesktopEntry> findInstalled(Match matches)
+{
+    GList *all = g_app_info_get_all();
+    std::optional<DesktopEntry> found;
+    for (GList *it = all; it && !found; it = it->next) {
+        if (G_IS_DESKTOP_APP_INFO(it->data) && matches(G_DESKTOP_APP_INFO(it->data)))
+            found = fromAppInfo(G_DESKTOP_APP_INFO(it->data), {});
+    }
+    g_list_free_full(all, g_object_unref);
+    return found;
+}
+
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::fromData(const QByteArray &data, const QString &filePath)
@@ -49,18 +74,45 @@ std::optional<DesktopEntry> DesktopEntry::fromData(const QByteArray &data, const
     std::unique_ptr<GKeyFile, GKeyFileUnref> keyFile(g_key_file_new());
     if (!g_key_file_load_from_data(keyFile.get(), data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr))
         return std::nullopt;
-    std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(g_desktop_app_info_new_from_keyfile(keyFile.get()));
-    if (!info)
-        return std::nullopt;
-    return fromAppInfo(info.get(), filePath);
+    return adopt(g_desktop_app_info_new_from_keyfile(keyFile.get()), filePath);
 }
 
 std::optional<DesktopEntry> DesktopEntry::fromDesktopId(const QString &desktopId)
 {
     if (desktopId.isEmpty())
         return std::nullopt;
-    std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(g_desktop_app_info_new(desktopId.toUtf8().constData()));
-    if (!info)
+    return adopt(g_desktop_app_info_new(desktopId.toUtf8().constData()), {});
+}
+
+std::optional<DesktopEntry> DesktopEntry::fromFile(const QString &path)
+{
+    if (path.isEmpty())
         return std::nullopt;
-    return fromAppInfo(info.get(), {});
+    return adopt(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()), path);
+}
+
+std::optional<DesktopEntry> DesktopEntry::forWindowClass(const QString &windowClass)
+{
+    if (windowClass.isEmpty())
+        return std::nullopt;
+    for (const QString &id :
+         {windowClass + QStringLiteral(".desktop"), windowClass.toLower() + QStringLiteral(".desktop")})
+        if (auto entry = fromDesktopId(id))
+            return entry;
+    const QByteArray wanted = windowClass.toUtf8();
+    return findInstalled([&](GDesktopAppInfo *info) {
+        const char *wmClass = g_desktop_app_info_get_startup_wm_class(info);
+        return wmClass && wanted == wmClass;
+    });
+}
+
+std::optional<DesktopEntry> DesktopEntry::forExecutable(const QString &executablePath)
+{
+    const QString wanted = QFileInfo(executablePath).fileName();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    return findInstalled([&](GDesktopAppInfo *info) {
+        const char *executable = g_app_info_get_executable(G_APP_INFO(info));
+        return executable && QFileInfo(QFile::decodeName(executable)).fileName() == wanted;
+    });
 }

@@ -21,4 +21,13 @@ struct DesktopEntry {
 
     // Looks a desktop-file ID ("org.example.App.desktop") up in the XDG data folders.
     static std::optional<DesktopEntry> fromDesktopId(const QString &desktopId);
+    static std::optional<DesktopEntry> fromFile(const QString &path);
+
+    // The entry of a running program, for naming the front application. These read
+    // many files: call them off the GUI thread.
+    // "<class>.desktop" (as given, then lower-case), else an entry whose
+    // StartupWMClass is the class.
+    static std::optional<DesktopEntry> forWindowClass(const QString &windowClass);
+    // An installed entry whose Exec program has the executable's file name.
+    static std::optional<DesktopEntry> forExecutable(const QString &executablePath);
 };

@@ -13,17 +13,10 @@ struct FrontApplication {
     bool operator==(const FrontApplication &) const = default;
 };
 
-// What the window system says about the active window: the process that owns it
-// (when the window tells) and its window class.
+// What the window system says about the active window (WindowSystem): the process
+// that owns it (when the window tells) and its window class (when known).
 struct ActiveWindowOwner {
     std::optional<qint64> pid;
     QString windowClass;
     bool operator==(const ActiveWindowOwner &) const = default;
-};
-
-// The window system's view of which window is active. None: no active window.
-class ActiveWindowSource {
-public:
-    virtual ~ActiveWindowSource() = default;
-    [[nodiscard]] virtual std::optional<ActiveWindowOwner> activeWindowOwner() = 0;
 };

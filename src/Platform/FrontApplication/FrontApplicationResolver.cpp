@@ -1,6 +1,6 @@
 #include "Platform/FrontApplication/FrontApplicationResolver.h"
 
-#include "Platform/Applications/DesktopEntryLookup.h"
+#include "Platform/DesktopEntries/DesktopEntry.h"
 
 #include <QFileInfo>
 
@@ -26,13 +26,13 @@ FrontApplication FrontApplicationResolver::lookUp(const ActiveWindowOwner &owner
 
     std::optional<DesktopEntry> entry;
     if (owner.pid)
-        entry = DesktopEntryLookup::fromFile(m_facts.launchedDesktopFile(*owner.pid));
+        entry = DesktopEntry::fromFile(m_facts.launchedDesktopFile(*owner.pid));
     if (!entry)
-        entry = DesktopEntryLookup::forWindowClass(owner.windowClass);
+        entry = DesktopEntry::forWindowClass(owner.windowClass);
     if (!entry && !executable.isEmpty())
-        entry = DesktopEntryLookup::forExecutable(executable);
+        entry = DesktopEntry::forExecutable(executable);
     if (!entry && !command.isEmpty())
-        entry = DesktopEntryLookup::forExecutable(command);
+        entry = DesktopEntry::forExecutable(command);
 
     if (entry) {
         app.name = entry->name;

@@ -1,0 +1,14 @@
+#pragma once
+
+class MemoryPressureSource;
+
+// What the application does when memory runs short: it empties the in-memory
+// image caches (application icons, artwork). Display names, the artwork disk
+// cache and every store keep their data.
+namespace ShellMemoryPressure {
+
+// Makes `source` purge the caches on each warning or critical rise (on its pool
+// thread: both caches lock themselves) and starts it.
+void install(MemoryPressureSource &source);
+
+} // namespace ShellMemoryPressure

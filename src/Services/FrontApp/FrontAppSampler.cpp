@@ -1,0 +1,51 @@
+#include "Services/FrontApp/FrontAppSampler.h"
+
+#include "Platform/WindowSystem/WindowSystem.h"
+#include "Services/Runtime/BackgroundWork.h"
+
+FrontAppSampler::FrontAppSampler(WindowSystem *windows, QObject *parent)
+    : FrontAppSampler(windows, ProcessFacts(), parent)
+{
+}
+
+FrontAppSampler::FrontAppSampler(WindowSystem *windows, ProcessFacts facts, QObject *parent)
+    : QObject(parent), m_windows(windows), m_facts(facts),
+      m_resolver(std::make_shared<FrontApplicationResolver>(std::move(facts)))
+{
+}
+
+bool FrontAppSampler::sample()
+{
+    if (m_busy)
+        return false;
+    std::optional<ActiveWindowOwner> owner;
+    if (m_windows && m_windows->activeWindow())
+        owner = ActiveWindowOwner{m_windows->activeWindowPid(), {}};
+
+    m_busy = true;
+    const quint64 generation = ++m_generation;
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::utility,
+        [owner, resolver = m_resolver, facts = m_facts] {
+            FrontAppSample result;
+            if (!owner)
+                return result; // nothing in front: nothing to read
+            result.app = resolver->resolve(*owner);
+            if (owner->pid)
+                result.memoryMB = facts.residentMemoryMB(*owner->pid);
+            return result;
+        },
+        [this, generation](FrontAppSample result) {
+            if (generation != m_generation)
+                return;
+            m_busy = false;
+            Q_EMIT sampled(result);
+        });
+    return true;
+}
+
+void FrontAppSampler::reset()
+{
+    ++m_generation;
+    m_busy = false;
+}

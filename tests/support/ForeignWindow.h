@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// A plain client window owned by a second connection, as another application's.
+class ForeignWindow {
+public:
+    ForeignWindow(const QByteArray &display, qint32 pid, QRect geometry)
+    {
+        m_conn = xcb_connect(display.constData(), nullptr);
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+        m_window = xcb_generate_id(m_conn);
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, screen->root, int16_t(geometry.x()),
+                          int16_t(geometry.y()), uint16_t(geometry.width()), uint16_t(geometry.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const uint32_t value = uint32_t(pid);
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                            &value);
+        static const char wmClass[] = "editor\0Texteditor"; // instance, class
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof wmClass, wmClass);
+        xcb_map_window(m_conn, m_window);
+        xcb_flush(m_conn);
+    }
+    ~ForeignWindow() { xcb_disconnect(m_conn); }
+    [[nodiscard]] quint32 id() const { return m_window; }
+    [[nodiscard]] QString hexId() const { return QStringLiteral("0x%1").arg(m_window, 0, 16); }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *r = xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r->atom;
+        std::free(r);
+        return a;
+    }
+    xcb_connection_t *m_conn = nullptr;
+    xcb_window_t m_window = 0;
+};
