@@ -21,4 +21,9 @@ struct DesktopEntry {
 
     // Looks a desktop-file ID ("org.example.App.desktop") up in the XDG data folders.
     static std::optional<DesktopEntry> fromDesktopId(const QString &desktopId);
+
+    // Starts the application of the entry file through GIO (no shell; GIO fills
+    // in the field codes). False when the file is not an application entry or the
+    // launch failed.
+    static bool launch(const QString &desktopFilePath);
 };
