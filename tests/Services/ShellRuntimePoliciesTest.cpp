@@ -44,13 +44,13 @@ TEST(TulnHaptics, EachModePlaysItsPatterns)
 
 TEST(IslandGuidePolicy, ModesAndHints)
 {
-    EXPECT_TRUE(IslandGuidePolicy::shouldShow("once", false));
-    EXPECT_FALSE(IslandGuidePolicy::shouldShow("once", true));
-    EXPECT_TRUE(IslandGuidePolicy::shouldShow("always", true));
-    EXPECT_FALSE(IslandGuidePolicy::shouldShow("off", false));
-    EXPECT_TRUE(IslandGuidePolicy::shouldShow("sometimes", true)); // unknown counts as always
+    EXPECT_TRUE(IslandGuidePolicy::shouldShow(u"once", false));
+    EXPECT_FALSE(IslandGuidePolicy::shouldShow(u"once", true));
+    EXPECT_TRUE(IslandGuidePolicy::shouldShow(u"always", true));
+    EXPECT_FALSE(IslandGuidePolicy::shouldShow(u"off", false));
+    EXPECT_TRUE(IslandGuidePolicy::shouldShow(u"sometimes", true)); // unknown counts as always
 
-    EXPECT_EQ(IslandGuidePolicy::hintText("click"), QStringLiteral("点击展开 · 右下角可锁定"));
+    EXPECT_EQ(IslandGuidePolicy::hintText(u"click"), QStringLiteral("点击展开 · 右下角可锁定"));
     for (const char *mode : {"hover", "", "Click"})
         EXPECT_EQ(IslandGuidePolicy::hintText(QString::fromLatin1(mode)), QStringLiteral("悬停展开 · 移出收起"));
 }
