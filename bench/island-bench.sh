@@ -5,6 +5,8 @@
 #      (default 60); target below 0.5 % of one core. Context switches show
 #      whether anything (a timer) keeps waking the process.
 #   2. bench_island_morph_frames: achieved frame interval of the expand morph.
+#   3. bench_island_first_bloom: time from the expanded flag to the last card of
+#      the first bloom on screen, all modules enabled.
 # Usage: bench/island-bench.sh [duration-seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,3 +50,4 @@ awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" 'BEGIN 
 }'
 
 "$build/bench/bench_island_morph_frames"
+"$build/bench/bench_island_first_bloom"

@@ -1,4 +1,7 @@
 #include "App/AppState.h"
+#include "App/IslandCompactFeed.h"
+#include "App/MainWindowHost.h"
+#include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Platform/Preferences/PreferencesDomain.h"
@@ -6,6 +9,8 @@
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Services/Logging/TulnLog.h"
 #include "Stores/AppSettings.h"
+#include "Stores/NotificationCoordinator.h"
+#include "Stores/PomodoroEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -29,6 +34,8 @@ int main(int argc, char *argv[])
     PreferencesDomain &preferences = PreferencesDomain::standard();
     AppSettings settings(preferences);
     AppState appState(settings);
+    PomodoroEngine pomodoro(preferences, Clock::system());
+    NotificationCoordinator notices(Clock::system());
 
     auto windowSystem = X11WindowSystem::open();
     if (!windowSystem) {
@@ -38,7 +45,14 @@ int main(int argc, char *argv[])
     SystemReduceMotion::instance().startWatchingDesktop();
 
     QQmlEngine engine;
-    IslandWindowController island(appState, {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0});
+    IslandWindowController island(appState,
+                                  {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
+    MainWindowHost mainWindow(engine);
+    island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
+    IslandCompactFeed compactFeed(settings, &pomodoro, &notices, *island.compactModel());
+    island.compactWidthInputs = [&compactFeed] { return compactFeed.widthInputs(); };
+    QObject::connect(&compactFeed, &IslandCompactFeed::resolved, &island,
+                     &IslandWindowController::compactInputsChanged);
     island.show();
 
     const int code = QGuiApplication::exec();

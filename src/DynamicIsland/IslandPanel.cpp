@@ -3,9 +3,13 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 
 #include <QKeyEvent>
+#include <QQmlEngine>
 
 IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
 {
+    // Qt 6.4 does not look for modules under the resource prefix by itself; the
+    // island's views use controls from other folders of the Corvane module.
+    this->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);

@@ -9,6 +9,9 @@ Item {
     required property var appState
     required property var settings
     required property var root
+    required property var compact
+    required property var shell
+    required property var pomodoro
 
     HoverHandler {
         id: hover
@@ -17,19 +20,23 @@ Item {
 
     Loader {
         id: expandedLayer
+        objectName: "expandedLayer"
         z: 2
         anchors.fill: parent
         active: island.root.shouldMountExpanded
         opacity: island.settings.islandExpanded ? 1 : 0
         enabled: island.settings.islandExpanded
-        sourceComponent: IslandExpandedSurface {
-            backgroundStyle: island.settings.backgroundStyle
-            blurActive: island.settings.islandExpanded || island.appState.islandFrameAnimating
+        sourceComponent: IslandExpandedView {
+            appState: island.appState
+            settings: island.settings
+            model: island.shell
+            pomodoro: island.pomodoro
         }
     }
 
     Loader {
         id: compactLayer
+        objectName: "compactLayer"
         z: 1
         anchors.left: parent.left
         anchors.right: parent.right
@@ -38,7 +45,9 @@ Item {
         active: island.root.showsCompact
         opacity: island.settings.islandExpanded ? 0 : 1
         enabled: !island.settings.islandExpanded
-        sourceComponent: IslandCompactPill {
+        sourceComponent: IslandCompactView {
+            compact: island.compact
+            pillHeight: island.root.pillHeight
             hoverPrimed: island.root.hoverPrimed
             onClicked: island.appState.sendClickToggle()
         }
@@ -46,6 +55,7 @@ Item {
 
     // The guide sits in the hover margin under the pill.
     IslandGuideHint {
+        objectName: "guideHint"
         z: 1
         anchors.top: compactLayer.bottom
         anchors.left: parent.left

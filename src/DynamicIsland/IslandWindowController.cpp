@@ -1,5 +1,7 @@
 #include "DynamicIsland/IslandWindowController.h"
 
+#include "DynamicIsland/IslandCompactFace.h"
+#include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandRootViewModel.h"
 #include "DynamicIsland/IslandTopFusedShape.h"
@@ -8,6 +10,7 @@
 #include "Services/IslandModules/IslandModuleLayout.h"
 #include "Services/Logging/TulnLog.h"
 #include "Services/Policies/IslandDisplayPolicy.h"
+#include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
 
 #include <QQmlEngine>
@@ -32,7 +35,7 @@ bool within(const QRect &a, const QRect &b, int tolerance)
 IslandWindowController::IslandWindowController(AppState &appState, Environment env, QObject *parent)
     : QObject(parent), m_appState(appState), m_settings(appState.settings()), m_windowSystem(*env.windowSystem),
       m_ewmh(env.ewmh), m_clock(env.clock ? *env.clock : Clock::system()), m_engine(env.engine),
-      m_ownPid(env.ownPid ? env.ownPid : qint32(::getpid())),
+      m_ownPid(env.ownPid ? env.ownPid : qint32(::getpid())), m_pomodoro(env.pomodoro),
       m_animator([this](const QRectF &frame) { applyFrameNow(toRect(frame)); })
 {
     m_settings.resetIslandToLaunchCompact();
@@ -55,11 +58,16 @@ void IslandWindowController::later(std::function<void()> work)
 void IslandWindowController::buildPanel()
 {
     m_root = new IslandRootViewModel(m_appState, m_clock, this);
+    m_compact = new IslandCompactModel(this);
+    m_expanded = new IslandExpandedViewModel(m_appState, m_pomodoro, this);
     m_panel = std::make_unique<IslandPanel>(m_engine, m_ewmh);
     m_panel->setInitialProperties({
         {QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
         {QStringLiteral("settings"), QVariant::fromValue(&m_settings)},
         {QStringLiteral("root"), QVariant::fromValue(m_root)},
+        {QStringLiteral("compact"), QVariant::fromValue(m_compact)},
+        {QStringLiteral("shell"), QVariant::fromValue(m_expanded)},
+        {QStringLiteral("pomodoro"), QVariant::fromValue(static_cast<QObject *>(m_pomodoro))},
     });
     m_panel->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandRootView.qml")));
     for (const QQmlError &error : m_panel->errors())
@@ -142,6 +150,11 @@ void IslandWindowController::expandedStateChanged()
     }
     if (!m_isCollapseMorphing)
         reposition(expanded);
+}
+
+void IslandWindowController::compactInputsChanged()
+{
+    repositionOrDefer();
 }
 
 void IslandWindowController::repositionOrDefer()

@@ -16,7 +16,10 @@
 #include <optional>
 
 class EwmhConnection;
+class IslandCompactModel;
+class IslandExpandedViewModel;
 class IslandPanel;
+class PomodoroEngine;
 class IslandRootViewModel;
 class QQmlEngine;
 
@@ -33,6 +36,7 @@ public:
         Clock *clock = nullptr;               // null: the system clock
         QQmlEngine *engine = nullptr;         // null: the panel's own
         qint32 ownPid = 0;                    // 0: this process
+        PomodoroEngine *pomodoro = nullptr;   // null: the focus card stays empty
     };
 
     IslandWindowController(AppState &appState, Environment environment, QObject *parent = nullptr);
@@ -44,9 +48,14 @@ public:
     // What the collapsed width depends on beyond the settings (focus timer,
     // notices, music); the stores that know it plug in here.
     std::function<IslandCompactWidthInputs()> compactWidthInputs;
+    // Those inputs changed: the collapsed frame is placed again (after a running
+    // frame animation).
+    void compactInputsChanged();
 
     [[nodiscard]] IslandPanel *panel() const { return m_panel.get(); }
     [[nodiscard]] IslandRootViewModel *rootViewModel() const { return m_root; }
+    [[nodiscard]] IslandCompactModel *compactModel() const { return m_compact; }
+    [[nodiscard]] IslandExpandedViewModel *expandedViewModel() const { return m_expanded; }
     [[nodiscard]] IslandFrameAnimator &frameAnimator() { return m_animator; }
     [[nodiscard]] bool isCollapseMorphing() const { return m_isCollapseMorphing; }
     [[nodiscard]] bool islandPolicyHidden() const { return m_islandPolicyHidden; }
@@ -88,6 +97,9 @@ private:
 
     std::unique_ptr<IslandPanel> m_panel;
     IslandRootViewModel *m_root = nullptr;
+    IslandCompactModel *m_compact = nullptr;
+    IslandExpandedViewModel *m_expanded = nullptr;
+    PomodoroEngine *m_pomodoro = nullptr;
     IslandFrameAnimator m_animator;
     bool m_islandPolicyHidden = false;
     bool m_suppressPanelModeReposition = false;

@@ -1,38 +1,40 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Corvane
 
-// The pressable look of the main window's buttons: wrap a button's label and
-// bind `pressed`. Scales to `pressedScale`, dims slightly and, with `glow`,
-// casts a sunset-coloured glow.
+// Press feedback shared by the page buttons: the whole control shrinks to
+// `pressScale` while pressed and, with `glow`, lights a soft lagoon halo.
 Item {
-    id: pressable
-    property bool pressed: false
-    property real pressedScale: 0.96
+    id: control
+    property real pressScale: 0.96
     property bool glow: false
-    default property alias content: label.data
-    implicitWidth: label.childrenRect.width
-    implicitHeight: label.childrenRect.height
+    readonly property bool pressed: area.pressed
+    readonly property bool hovered: area.containsMouse
+    default property alias content: body.data
+    signal clicked
 
-    Rectangle {
-        id: glowShape
-        anchors.fill: label
-        anchors.topMargin: pressable.pressed ? 1 : 4
-        anchors.bottomMargin: pressable.pressed ? -1 : -4
-        radius: height / 2
-        visible: pressable.glow
-        color: Qt.rgba(TL.sunset.r, TL.sunset.g, TL.sunset.b, pressable.pressed ? 0.18 : 0.34)
-        opacity: 0.5
-    }
+    implicitWidth: body.childrenRect.width
+    implicitHeight: body.childrenRect.height
+
     Item {
-        id: label
+        id: body
         anchors.fill: parent
-        scale: pressable.pressed ? pressable.pressedScale : 1
-        opacity: pressable.pressed ? 0.97 : 1
-        Behavior on scale {
-            NumberAnimation {
-                duration: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs() : CorvaneMotion.pressMs
-                easing.type: Easing.OutCubic
-            }
+        scale: control.pressed ? control.pressScale : 1
+        layer.enabled: control.glow && control.pressed
+        layer.effect: Glow {
+            radius: 10
+            samples: 21
+            color: TL.fade(TL.lagoon, 0.45)
         }
+        Behavior on scale {
+            NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: control.clicked()
     }
 }

@@ -2,9 +2,12 @@
 
 #include "Theme/IslandTheme.h"
 #include "Theme/TL.h"
+#include "Theme/TLControls.h"
 
 #include <QColor>
 #include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The design tokens as QML singletons (`TL.lagoon`, `IslandTheme.cardFill`,
@@ -76,6 +79,51 @@ public:
     {
         return TL::windowMinHeight;
     }
+
+    Q_PROPERTY(QVariantList accentColors READ accentColors CONSTANT)
+    Q_PROPERTY(QVariantList spectrumColors READ spectrumColors CONSTANT)
+    [[nodiscard]] static QVariantList colorsOf(const TL::LinearGradient &g)
+    {
+        QVariantList out;
+        for (const auto &stop : g.stops)
+            out.append(QVariant::fromValue(stop.second));
+        return out;
+    }
+    [[nodiscard]] QVariantList accentColors() const
+    {
+        return colorsOf(TL::accentGradient());
+    }
+    [[nodiscard]] QVariantList spectrumColors() const
+    {
+        return colorsOf(TL::spectrumGradient());
+    }
+
+    // `color` at `opacity` times its own alpha.
+    Q_INVOKABLE QColor fade(const QColor &color, double opacity) const
+    {
+        return TL::withOpacity(color, opacity);
+    }
+    Q_INVOKABLE QVariantMap toolbarChipColors(bool isActive, bool hovering, const QColor &accent) const
+    {
+        const TLControls::ChipColors c = TLControls::toolbarChipColors(isActive, hovering, accent);
+        return {{QStringLiteral("text"), QVariant::fromValue(c.text)},
+                {QStringLiteral("fill"), QVariant::fromValue(c.fill)},
+                {QStringLiteral("border"), QVariant::fromValue(c.border)}};
+    }
+    Q_INVOKABLE QVariantMap appIconMark(double size, bool showGlow) const
+    {
+        const TLControls::AppIconMarkMetrics m = TLControls::appIconMark(size, showGlow);
+        return {{QStringLiteral("sourceSide"), m.sourceSide},
+                {QStringLiteral("cornerRadius"), m.cornerRadius},
+                {QStringLiteral("shadowOpacity"), m.shadowOpacity},
+                {QStringLiteral("shadowRadius"), m.shadowRadius},
+                {QStringLiteral("shadowOffsetY"), m.shadowOffsetY}};
+    }
+    // Evaluated on every call, so a header re-reads the font option when it rebuilds.
+    Q_INVOKABLE QFont sectionTitleFont(bool useSystemFont) const
+    {
+        return TLControls::sectionTitleFont(useSystemFont);
+    }
 };
 
 class IslandThemeSingleton : public QObject {
@@ -111,6 +159,10 @@ public:
     // Durations in milliseconds of the named animations, for QML Behaviors.
     Q_INVOKABLE int fadeQuickMs() const { return int(IslandTheme::fadeQuick.response * 1000); }
     Q_INVOKABLE int microSpringMs() const { return int(IslandTheme::microSpring.response * 1000); }
+    Q_INVOKABLE int contentBloomMs(const QString &speed) const
+    {
+        return int(IslandTheme::contentBloom(speed).response * 1000);
+    }
 };
 
 #include "Theme/CorvaneMotion.h"

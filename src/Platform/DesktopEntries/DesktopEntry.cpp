@@ -116,3 +116,17 @@ std::optional<DesktopEntry> DesktopEntry::forExecutable(const QString &executabl
         return executable && QFileInfo(QFile::decodeName(executable)).fileName() == wanted;
     });
 }
+
+bool DesktopEntry::launch(const QString &desktopFilePath)
+{
+    const QByteArray path = desktopFilePath.toLocal8Bit();
+    GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(path.constData());
+    if (!info)
+        return false;
+    GError *error = nullptr;
+    const bool ok = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
+    if (error)
+        g_error_free(error);
+    g_object_unref(info);
+    return ok;
+}

@@ -30,4 +30,9 @@ struct DesktopEntry {
     static std::optional<DesktopEntry> forWindowClass(const QString &windowClass);
     // An installed entry whose Exec program has the executable's file name.
     static std::optional<DesktopEntry> forExecutable(const QString &executablePath);
+
+    // Starts the application of the entry file through GIO (no shell; GIO fills
+    // in the field codes). False when the file is not an application entry or the
+    // launch failed.
+    static bool launch(const QString &desktopFilePath);
 };

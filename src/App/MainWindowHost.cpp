@@ -1,0 +1,38 @@
+#include "App/MainWindowHost.h"
+
+#include "Services/Logging/TulnLog.h"
+#include "Theme/TL.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+MainWindowHost::MainWindowHost(QQmlEngine &engine, QObject *parent) : QObject(parent), m_engine(engine)
+{
+    // Qt 6.4 does not look for modules under the resource prefix by itself.
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+MainWindowHost::~MainWindowHost()
+{
+    delete m_window;
+}
+
+void MainWindowHost::showPage(SidebarItem page)
+{
+    m_page = page;
+    if (!m_window) {
+        m_window = new QQuickView(&m_engine, nullptr);
+        m_window->setTitle(QStringLiteral("Corvane"));
+        m_window->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_window->setMinimumSize(QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)));
+        m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
+        for (const QQmlError &error : m_window->errors())
+            TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
+    }
+    if (QQuickItem *root = m_window->rootObject())
+        root->setProperty("page", rawValue(page));
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Models/IslandCompactContent.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// What the collapsed pill draws around the resolved content besides the content
+// itself: the chosen side-label texts and the front-application link.
+struct IslandCompactSlotInputs {
+    bool customIconsEnabled = false;
+    std::optional<QString> leftLabel;  // text of the chosen left kind; none when no kind is chosen
+    std::optional<QString> rightLabel; // likewise on the right
+    bool frontAppLink = false;
+    QString frontAppPath;
+    // Music bar conditions besides the content itself.
+    bool musicModuleEnabled = false;
+    bool musicIdle = true;
+    bool showSongTitle = true;
+    bool showLyrics = true;
+};
+
+// The pill's three slots for one resolved content.
+struct IslandCompactFace {
+    enum class Leading { none, label, appIcon };
+
+    QString kind = QStringLiteral("idle"); // "pomodoro", "notice", "frontApp", "music", "idle"
+    QString primary;                       // time, notice title, app name or music title
+    Leading leading = Leading::none;
+    QString leadingText;
+    QString trailingText; // empty: no trailing slot
+    bool musicBar = false;
+
+    friend bool operator==(const IslandCompactFace &, const IslandCompactFace &) = default;
+
+    // A custom left label takes the left slot from the app icon; a front app's
+    // detail takes the right slot from the custom right label.
+    [[nodiscard]] static IslandCompactFace compose(const IslandCompactContent &content,
+                                                   const IslandCompactSlotInputs &in);
+    // Side labels are drawn on one line: each line break becomes one space.
+    [[nodiscard]] static QString oneLine(const QString &label);
+};
+
+// The pill's face for QML, resolved once per change of its inputs; every slot
+// reads these properties, so nothing resolves the content again while drawing.
+class IslandCompactModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the island window controller")
+    Q_PROPERTY(QString kind READ kind NOTIFY faceChanged)
+    Q_PROPERTY(QString primaryText READ primaryText NOTIFY faceChanged)
+    Q_PROPERTY(QString leadingKind READ leadingKind NOTIFY faceChanged)
+    Q_PROPERTY(QString leadingText READ leadingText NOTIFY faceChanged)
+    Q_PROPERTY(QString trailingText READ trailingText NOTIFY faceChanged)
+    Q_PROPERTY(QString frontAppPath READ frontAppPath NOTIFY faceChanged)
+    Q_PROPERTY(bool showsMusicBar READ showsMusicBar NOTIFY faceChanged)
+
+public:
+    using QObject::QObject;
+
+    void setFace(const IslandCompactFace &face, const QString &frontAppPath);
+    [[nodiscard]] const IslandCompactFace &face() const { return m_face; }
+
+    [[nodiscard]] QString kind() const { return m_face.kind; }
+    [[nodiscard]] QString primaryText() const { return m_face.primary; }
+    [[nodiscard]] QString leadingKind() const;
+    [[nodiscard]] QString leadingText() const { return m_face.leadingText; }
+    [[nodiscard]] QString trailingText() const { return m_face.trailingText; }
+    [[nodiscard]] QString frontAppPath() const { return m_frontAppPath; }
+    [[nodiscard]] bool showsMusicBar() const { return m_face.musicBar; }
+
+Q_SIGNALS:
+    void faceChanged();
+
+private:
+    IslandCompactFace m_face;
+    QString m_frontAppPath;
+};

@@ -1,0 +1,158 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Corvane
+
+// The collapsed island: one row with the resolved content, optionally flanked by
+// the chosen side labels, on a dark capsule with a gradient outline. A click
+// anywhere toggles the island. Every slot reads the one resolved face in
+// `compact`; nothing here resolves the content itself.
+Item {
+    id: pill
+    required property var compact
+    property real pillHeight: 28
+    property bool hoverPrimed: false
+    signal clicked
+
+    implicitHeight: pillHeight
+    transformOrigin: Item.Top
+    scale: hoverPrimed ? 1.025 : 1
+    Behavior on scale {
+        NumberAnimation { duration: IslandTheme.microSpringMs(); easing.type: Easing.OutCubic }
+    }
+
+    Item {
+        id: capsule
+        objectName: "compactCapsule"
+        anchors.centerIn: parent
+        height: Math.max(pill.pillHeight - 6, 22)
+        width: Math.min(row.implicitWidth + 20, pill.width - 12)
+
+        TLGradientShape {
+            id: background
+            anchors.fill: parent
+            fillColors: [Qt.rgba(0.03, 0.04, 0.06, 1), Qt.rgba(0.07, 0.08, 0.11, 1)]
+            fillStart: Qt.point(0.5, 0)
+            fillEnd: Qt.point(0.5, 1)
+            strokeColors: pill.hoverPrimed
+                          ? [TL.fade(TL.lagoon, 0.85), TL.fade(TL.sunset, 0.72), TL.fade(TL.tropical, 0.68)]
+                          : [TL.fade(TL.lagoon, 0.52), TL.fade(TL.sunset, 0.38), TL.fade(TL.tropical, 0.32)]
+            strokeWidth: pill.hoverPrimed ? 1.1 : 0.85
+            layer.enabled: true
+            layer.effect: DropShadow {
+                horizontalOffset: 0
+                verticalOffset: 2
+                radius: pill.hoverPrimed ? 10 : 5
+                samples: pill.hoverPrimed ? 21 : 11
+                color: pill.hoverPrimed ? TL.fade(TL.tropical, 0.26) : TL.fade(TL.lagoon, 0.12)
+            }
+        }
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, capsule.width - 20)
+            spacing: 6
+
+            // Leading slot: a custom side label, else the front application's icon.
+            Text {
+                id: leadingLabel
+                visible: pill.compact.leadingKind === "label"
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.compact.leadingText
+                textFormat: Text.PlainText
+                font.pixelSize: 9
+                font.weight: Font.DemiBold
+                color: Qt.rgba(1, 1, 1, 0.88)
+                maximumLineCount: 1
+            }
+            AppIconView {
+                visible: pill.compact.leadingKind === "appIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                size: 14
+                path: visible ? pill.compact.frontAppPath : ""
+            }
+
+            // Core slot, by the kind of content.
+            Row {
+                visible: pill.compact.kind === "pomodoro"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Text {
+                    text: qsTr("专注中")
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+                Text {
+                    objectName: "compactPomodoroTime"
+                    text: pill.compact.primaryText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: "white"
+                }
+            }
+            Row {
+                visible: pill.compact.kind === "notice" || pill.compact.kind === "music"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Symbols.glyph(pill.compact.kind === "music" ? "music.note" : "bell.fill")
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 11
+                    color: "white"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(40, pill.width - 120))
+                    text: pill.compact.primaryText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: "white"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+            Text {
+                visible: pill.compact.kind === "frontApp"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(40, pill.width - 120))
+                text: pill.compact.primaryText
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: "white"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Rectangle {
+                visible: pill.compact.kind === "idle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 6
+                radius: 3
+                color: Qt.rgba(1, 1, 1, 0.15)
+            }
+
+            // Trailing slot: the front application's detail, else a custom side label.
+            Text {
+                visible: pill.compact.trailingText.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.compact.trailingText
+                textFormat: Text.PlainText
+                font.pixelSize: 9
+                font.weight: Font.DemiBold
+                color: Qt.rgba(1, 1, 1, pill.compact.kind === "frontApp" ? 0.85 : 0.88)
+                maximumLineCount: 1
+            }
+        }
+    }
+
+    TapHandler {
+        onTapped: pill.clicked()
+    }
+}

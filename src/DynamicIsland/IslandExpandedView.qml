@@ -1,0 +1,284 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The open island: its chrome, the top bar with the panel tabs, launcher icons
+// and the settings gear, the panel of the current mode (on home the strip of
+// enabled module cards, in module order), the pin button, and the bloom that
+// brings the content in step by step on the first expansion.
+Item {
+    id: shell
+    required property var appState
+    required property var settings
+    required property var model
+    required property var pomodoro
+
+    readonly property bool contentBloomed: settings.islandExpanded && !appState.islandContentGated
+    readonly property bool chromeBlurActive: settings.islandExpanded || appState.islandExpandImminent
+                                             || appState.islandFrameAnimating
+    readonly property alias bloomStage: bloom.stage
+    readonly property int contentMs: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs()
+                                                                : IslandTheme.contentBloomMs(settings.expandSpeed)
+
+    IslandBloom {
+        id: bloom
+        contentBloomed: shell.contentBloomed
+        prewarmed: shell.appState.islandExpandPrewarmed
+        moduleCount: shell.model.orderedModules.length
+    }
+    Component.onCompleted: bloom.appear()
+
+    IslandPanelChrome {
+        anchors.fill: parent
+        style: shell.settings.backgroundStyle
+        blurActive: shell.chromeBlurActive
+        bottomCornerRadius: 30
+    }
+
+    // The top bar is laid out (invisible) while an expansion is only imminent.
+    Item {
+        id: layout
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.bottomMargin: 16
+        visible: shell.settings.islandExpanded || shell.appState.islandExpandImminent
+        opacity: shell.settings.islandExpanded ? 1 : 0
+
+        RowLayout {
+            id: topBar
+            objectName: "islandTopBar"
+            y: 10
+            width: parent.width
+            height: 24
+            spacing: 12
+
+            IslandTopTab { title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
+            Repeater {
+                model: shell.model.launcherPaths
+                delegate: Item {
+                    id: launcherIcon
+                    required property string modelData
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 24
+                    AsyncAppIconView {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        size: 20
+                        path: launcherIcon.modelData
+                    }
+                    MouseArea {
+                        id: iconArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: shell.model.openApplication(launcherIcon.modelData)
+                    }
+                    ToolTip.visible: iconArea.containsMouse
+                    ToolTip.text: shell.model.displayName(launcherIcon.modelData)
+                    ToolTip.delay: 600
+                }
+            }
+            IslandTopTab { title: qsTr("启动台"); mode: "launchpad"; symbol: "square.grid.2x2.fill"; help: qsTr("启动台")
+                selected: shell.appState.islandPanelMode === mode
+                onActivated: shell.model.selectPanel(mode)
+            }
+            IslandTopTab { mode: "files"; symbol: "tray.full.fill"; help: qsTr("文件收纳箱")
+                selected: shell.appState.islandPanelMode === mode
+                onActivated: shell.model.selectPanel(mode)
+            }
+            IslandTopTab { title: "AI"; mode: "ai"; help: qsTr("AI 智能协作"); boldRounded: true
+                selected: shell.appState.islandPanelMode === mode
+                onActivated: shell.model.selectPanel(mode)
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 8
+            }
+            Item {
+                id: gear
+                objectName: "islandSettingsGear"
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 24
+                Text {
+                    anchors.centerIn: parent
+                    text: Symbols.glyph("gearshape")
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 15
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                }
+                MouseArea {
+                    id: gearArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: shell.model.openSettings()
+                }
+                ToolTip.visible: gearArea.containsMouse
+                ToolTip.text: qsTr("设置")
+                ToolTip.delay: 600
+            }
+        }
+
+        // The panel of the current mode, once the content has bloomed.
+        Item {
+            id: panel
+            anchors.top: topBar.bottom
+            anchors.topMargin: 12
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            readonly property bool shown: shell.contentBloomed && bloom.stage >= 1
+            visible: opacity > 0
+            opacity: shown ? 1 : 0
+            scale: shown ? 1 : 0.88
+            transformOrigin: Item.Top
+            Behavior on opacity { NumberAnimation { duration: shell.contentMs; easing.type: Easing.OutCubic } }
+            Behavior on scale { NumberAnimation { duration: shell.contentMs; easing.type: Easing.OutCubic } }
+
+            Flickable {
+                id: strip
+                objectName: "islandModuleStrip"
+                visible: shell.appState.islandPanelMode === "home"
+                anchors.fill: parent
+                contentWidth: cards.width
+                contentHeight: height
+                clip: shell.model.orderedModules.length > 3
+                interactive: shell.model.orderedModules.length > 3 && !shell.appState.islandFrameAnimating
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+
+                Row {
+                    id: cards
+                    spacing: 16
+                    Repeater {
+                        model: shell.model.orderedModules
+                        delegate: Loader {
+                            id: card
+                            required property string modelData
+                            required property int index
+                            objectName: "moduleCard_" + modelData
+                            active: bloom.stage >= index + 2
+                            sourceComponent: modelData === "pomodoro" ? pomodoroModule : pendingCard
+                            opacity: active ? 1 : 0
+                            scale: active ? 1 : 0.96
+                            transformOrigin: Item.Top
+                            Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
+                            Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+                            property string module: modelData
+                        }
+                    }
+                }
+            }
+            Text {
+                visible: shell.appState.islandPanelMode === "home" && shell.model.orderedModules.length === 0
+                         && bloom.stage >= 2
+                anchors.centerIn: parent
+                text: qsTr("在主页开启方舱小组件")
+                font.pixelSize: 12
+                color: Qt.rgba(1, 1, 1, 0.5)
+            }
+        }
+    }
+
+    // A card whose module view has not landed yet keeps its place in the strip.
+    Component {
+        id: pendingCard
+        Rectangle {
+            width: shell.model.cardWidth(parent ? parent.module : "")
+            height: Math.max(148, strip.height)
+            radius: 18
+            color: IslandTheme.cardFill
+        }
+    }
+
+    Component {
+        id: pomodoroModule
+        IslandFocusTimerCard {
+            height: Math.max(148, strip.height)
+            model: shell.model
+            pomodoro: shell.pomodoro
+        }
+    }
+
+    // Pin button, 12 inside the bottom-trailing corner.
+    Item {
+        id: pin
+        objectName: "islandPinButton"
+        readonly property bool shown: shell.settings.showPinButton && shell.contentBloomed && bloom.stage >= 1
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        width: 27
+        height: 27
+        visible: opacity > 0
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.85
+        Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
+        Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(1, 1, 1, 0.18)
+        }
+        Text {
+            anchors.centerIn: parent
+            text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open.fill")
+            font.family: Symbols.fontFamily
+            font.pixelSize: 13
+            color: Qt.rgba(1, 1, 1, 0.9)
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: shell.model.togglePin()
+        }
+    }
+
+    component IslandTopTab: Item {
+        id: tab
+        property string title
+        property string symbol
+        property string mode
+        property string help
+        property bool boldRounded: false
+        property bool selected: false
+        signal activated
+        Layout.preferredWidth: Math.max(title.length > 0 ? 0 : 28, tabRow.implicitWidth + (title.length > 0 ? 24 : 16))
+        Layout.preferredHeight: Math.max(24, tabRow.implicitHeight + 12)
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: Qt.rgba(1, 1, 1, tab.selected ? 0.18 : 0.08)
+        }
+        Row {
+            id: tabRow
+            anchors.centerIn: parent
+            spacing: 5
+            Text {
+                visible: tab.symbol.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: Symbols.glyph(tab.symbol)
+                font.family: Symbols.fontFamily
+                font.pixelSize: tab.title.length > 0 ? 12 : 15
+                color: Qt.rgba(1, 1, 1, tab.selected ? 1 : 0.88)
+            }
+            Text {
+                visible: tab.title.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: tab.title
+                font.pixelSize: 12
+                font.weight: tab.boldRounded ? Font.Bold : Font.DemiBold
+                color: Qt.rgba(1, 1, 1, tab.selected ? 1 : 0.88)
+            }
+        }
+        MouseArea {
+            id: tabArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: tab.activated()
+        }
+        ToolTip.visible: tabArea.containsMouse
+        ToolTip.text: tab.help
+        ToolTip.delay: 600
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Corvane
+
+// A small control on the dark island surface: a symbol on a rounded fill that
+// follows active, pressed and hover. It animates whatever the motion setting.
+Item {
+    id: button
+    property string symbol
+    property real symbolSize: 9
+    property bool active: false
+    property string help
+    readonly property bool pressed: area.pressed
+    signal clicked
+
+    implicitWidth: Math.max(22, glyph.implicitWidth + 10)
+    implicitHeight: Math.max(18, glyph.implicitHeight + 4)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 5
+        color: IslandTheme.controlButtonFill(button.active, area.pressed, area.containsMouse)
+        Behavior on color { ColorAnimation { duration: IslandTheme.microSpringMs() } }
+    }
+    Text {
+        id: glyph
+        anchors.centerIn: parent
+        text: Symbols.glyph(button.symbol)
+        font.family: Symbols.fontFamily
+        font.pixelSize: button.symbolSize + 2
+        color: button.active ? "black" : IslandTheme.textSecondary
+    }
+    scale: area.pressed ? 0.92 : 1
+    Behavior on scale { NumberAnimation { duration: IslandTheme.microSpringMs(); easing.type: Easing.OutCubic } }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+    ToolTip.visible: area.containsMouse && help.length > 0
+    ToolTip.text: help
+    ToolTip.delay: 600
+}

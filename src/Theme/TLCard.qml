@@ -1,0 +1,38 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Corvane
+
+// The white rounded card of a page section. It takes the whole width offered;
+// its content hugs the leading edge.
+Item {
+    id: card
+    property real padding: 18
+    property bool showShadow: true
+    property bool elevated: false
+    default property alias content: inner.data
+
+    implicitWidth: inner.childrenRect.width + 2 * padding
+    implicitHeight: inner.childrenRect.height + 2 * padding
+
+    TLGradientShape {
+        id: face
+        anchors.fill: parent
+        radius: TL.cardRadius
+        fillColors: [TL.card]
+        strokeColors: TL.spectrumColors.map(c => TL.fade(c, card.elevated ? 0.55 : 0.28))
+        strokeWidth: 1
+        layer.enabled: card.showShadow
+        layer.effect: DropShadow {
+            horizontalOffset: 0
+            verticalOffset: 6
+            radius: 16
+            samples: 33
+            color: Qt.rgba(0, 0, 0, 0.06)
+        }
+    }
+    Item {
+        id: inner
+        anchors.fill: parent
+        anchors.margins: card.padding
+    }
+}

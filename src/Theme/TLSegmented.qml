@@ -1,0 +1,75 @@
+import QtQuick
+import Corvane
+
+// A pill-shaped picker with a sliding gradient thumb. `options` is a list of
+// {value, label}; `selection` belongs to the caller, who is told through
+// `selected(value)` (also when the selected segment is pressed again).
+Item {
+    id: control
+    property var options: []
+    property var selection
+    signal selected(var value)
+
+    readonly property int selectedIndex: options.findIndex(o => o.value === selection)
+    implicitHeight: row.implicitHeight + 6
+    implicitWidth: row.implicitWidth + 6
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: TL.pillGray
+    }
+    // One thumb, moved between segments, so it slides from the old one to the new.
+    TLGradientShape {
+        id: thumb
+        visible: control.selectedIndex >= 0
+        readonly property Item target: control.selectedIndex >= 0 ? segments.itemAt(control.selectedIndex) : null
+        x: target ? row.x + target.x : 0
+        y: row.y
+        width: target ? target.width : 0
+        height: row.height
+        fillColors: TL.accentColors
+        fillStart: Qt.point(0, 1)
+        fillEnd: Qt.point(1, 0)
+        Behavior on x { NumberAnimation { duration: 340; easing.type: Easing.OutCubic } }
+        Behavior on width { NumberAnimation { duration: 340; easing.type: Easing.OutCubic } }
+    }
+    Row {
+        id: row
+        x: 3
+        y: 3
+        width: control.width - 6
+        spacing: 2
+        Repeater {
+            id: segments
+            model: control.options
+            delegate: Item {
+                required property var modelData
+                required property int index
+                width: control.options.length > 0
+                       ? (row.width - row.spacing * (control.options.length - 1)) / control.options.length : 0
+                implicitWidth: label.implicitWidth + 24
+                implicitHeight: label.implicitHeight + 14
+                height: implicitHeight
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: index === control.selectedIndex ? "white" : TL.textSecondary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: control.selected(modelData.value)
+                }
+            }
+        }
+    }
+}
