@@ -1,5 +1,4 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
-#include "Platform/WindowSystem/EwmhActiveWindowSource.h"
 
 #include "support/EventLoop.h"
 #include "support/ForeignWindow.h"
@@ -63,8 +62,7 @@ TEST_F(EwmhConnectionTest, FollowsActiveWindowFullScreenAndDesktops)
     ASSERT_EQ(activate(app), 0);
     ASSERT_TRUE(spinUntil([&] { return !activeSpy.isEmpty() && ewmh->activeWindow() == app.id(); }));
     EXPECT_EQ(ewmh->windowPid(app.id()), 4242);
-    EwmhActiveWindowSource source(*ewmh);
-    EXPECT_EQ(source.activeWindowOwner(), (ActiveWindowOwner{4242, QStringLiteral("Texteditor")}));
+    EXPECT_EQ(ewmh->windowClass(app.id()), QStringLiteral("Texteditor"));
 
     // Full screen on the active window is announced and the window then covers the screen.
     QSignalSpy fullSpy(ewmh.get(), &EwmhConnection::activeWindowFullScreenChanged);

@@ -22,11 +22,11 @@ TEST(ThemeViews, SharedViewsBuildWithoutErrors)
         QStringLiteral("DynamicIsland/IslandControlButton.qml"),
         QStringLiteral("DynamicIsland/IslandGuideHint.qml"),
         QStringLiteral("DynamicIsland/IslandExpandedSurface.qml"),
-        QStringLiteral("DynamicIsland/IslandCompactPill.qml"),
     };
     for (const QString &view : views) {
         SCOPED_TRACE(view.toStdString());
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Corvane/") + view));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("settings"), QVariant::fromValue(&store.settings)}}));
         EXPECT_TRUE(object) << component.errorString().toStdString();

@@ -8,6 +8,7 @@ class MemoryWindowSystem : public WindowSystem {
 public:
     std::optional<quint32> active;
     std::optional<qint32> activePid;
+    QString activeClass;
     QList<WindowInfo> windows;
     std::optional<quint32> desktop = 0;
     QList<ScreenInfo> screenList;
@@ -24,6 +25,7 @@ public:
 
     std::optional<quint32> activeWindow() const override { return active; }
     std::optional<qint32> activeWindowPid() const override { return activePid; }
+    QString activeWindowClass() const override { return activeClass; }
     QList<WindowInfo> onScreenWindows() const override { return windows; }
     std::optional<quint32> currentDesktop() const override { return desktop; }
     QList<ScreenInfo> screens() const override { return screenList; }

@@ -43,6 +43,8 @@ public:
 
     [[nodiscard]] virtual std::optional<quint32> activeWindow() const = 0;
     [[nodiscard]] virtual std::optional<qint32> activeWindowPid() const = 0;
+    // The class part of the active window's WM_CLASS, empty when unknown.
+    [[nodiscard]] virtual QString activeWindowClass() const = 0;
     // Windows that are shown now (current desktop or sticky, not minimised),
     // bottom to top.
     [[nodiscard]] virtual QList<WindowInfo> onScreenWindows() const = 0;

@@ -52,6 +52,12 @@ std::optional<qint32> X11WindowSystem::activeWindowPid() const
     return window ? m_ewmh->windowPid(*window) : std::nullopt;
 }
 
+QString X11WindowSystem::activeWindowClass() const
+{
+    const auto window = m_ewmh->activeWindow();
+    return window ? m_ewmh->windowClass(*window) : QString();
+}
+
 QList<WindowInfo> X11WindowSystem::onScreenWindows() const
 {
     return m_ewmh->clientWindows(true);

@@ -20,7 +20,7 @@ bool FrontAppSampler::sample()
         return false;
     std::optional<ActiveWindowOwner> owner;
     if (m_windows && m_windows->activeWindow())
-        owner = ActiveWindowOwner{m_windows->activeWindowPid(), {}};
+        owner = ActiveWindowOwner{m_windows->activeWindowPid(), m_windows->activeWindowClass()};
 
     m_busy = true;
     const quint64 generation = ++m_generation;
