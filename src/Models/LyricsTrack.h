@@ -3,6 +3,7 @@
 #include "Models/LyricLine.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // The lyrics of one song as one service delivered them. Lines are in ascending
@@ -26,3 +27,5 @@ struct LyricsTrack {
                canonicallyEqual(a.source, b.source);
     }
 };
+
+Q_DECLARE_METATYPE(LyricsTrack)

@@ -45,6 +45,7 @@ const NowPlayingInfo &NowPlayingInfo::demo()
         QStringLiteral("com.apple.Music"),
         QStringLiteral("music"),
         std::nullopt,
+        std::nullopt,
     };
     return info;
 }

@@ -37,6 +37,8 @@ public:
     std::optional<QString> sourceBundleID;
     QString transportTarget; // "music", "spotify" or "mediaremote"
     std::optional<QByteArray> artworkData;
+    // Lyrics the player publishes with the track (MPRIS xesam:asText), when it gives any.
+    std::optional<QString> playerLyrics;
 
     // The player's identity throughout the music code: bundle id, else the route.
     [[nodiscard]] QString sourceID() const;

@@ -2,8 +2,11 @@
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "support/EventLoop.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -37,7 +40,6 @@ protected:
         options.maxBackoffMs = 200;
         client = std::make_unique<QuorvelBridgeClient>(options);
         provider = std::make_shared<FallbackMusicProvider>(client.get());
-        MusicNowPlayingStore::Options storeOptions;
         storeOptions.pollIntervalMs = 3'600'000; // polled by hand
         store = std::make_unique<MusicNowPlayingStore>(provider, storeOptions);
         store->installAccessRule([this] { return MusicSourceAccess{true, spotifyAllowed.load(), true, true}; });
@@ -68,6 +70,7 @@ protected:
         return fake;
     }
 
+    MusicNowPlayingStore::Options storeOptions;
     std::atomic_bool spotifyAllowed{true};
     std::unique_ptr<QuorvelBridgeClient> client;
     std::shared_ptr<FallbackMusicProvider> provider;
@@ -227,3 +230,67 @@ TEST(QuorvelBridgeHelper, OverlongCommandLineIsDroppedAndLaterLinesStillRun)
 }
 
 } // namespace
+
+TEST_F(MprisNowPlaying, TrackChangeInThePlayerBringsItsLyricsInStepWithTheClock)
+{
+    using Response = LoopbackHttpServer::Response;
+    LoopbackHttpServer server;
+    // The open lyrics database knows every track but "Second", whose lookup never gets an answer.
+    server.route("/api/get", [](const LoopbackHttpServer::Request &request) {
+        const QString title = request.item("track_name").value_or(QString());
+        if (title == QLatin1String("Second"))
+            return Response{200, "", "text/plain", true};
+        const QJsonObject body{{"trackName", title},
+                               {"artistName", "Band"},
+                               {"albumName", "Live"},
+                               {"duration", 200.0},
+                               {"instrumental", false},
+                               {"plainLyrics", title + " one"},
+                               {"syncedLyrics", QStringLiteral("[00:05.00]%1 one\n[01:30.00]%1 two").arg(title)}};
+        return Response{200, QJsonDocument(body).toJson(QJsonDocument::Compact)};
+    });
+    for (const char *path : {"/api/search", "/soso/fcgi-bin/client_search_cp", "/api/cloudsearch/pc"})
+        server.route(path, Response{200, "", "text/plain", true});
+    const QUrl base = server.baseUrl();
+    storeOptions.lyrics.endpoints = {base, base, base, base, base};
+    storeOptions.lyrics.tickIntervalMs = 5;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    storeOptions.clock = [&now] { return now; };
+    auto asked = [&server](const QString &title) {
+        const QList<LoopbackHttpServer::Request> requests = server.requests();
+        return std::any_of(requests.cbegin(), requests.cend(),
+                           [&](const auto &r) { return r.item("track_name") == title; });
+    };
+    QStringList published;
+
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("First"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    ASSERT_TRUE(vlc.setPosition(10'000'000));
+    startStore();
+    QObject::connect(store.get(), &MusicNowPlayingStore::lyricsChanged, store.get(), [&] {
+        for (const LyricLine &line : store->lyrics().lines)
+            published.append(line.text);
+    });
+
+    ASSERT_TRUE(pollUntil([&] { return store->currentLyricLine() == QLatin1String("First one"); }));
+    EXPECT_TRUE(asked(QStringLiteral("First")));
+    EXPECT_EQ(store->nowPlaying().lyricLine, QStringLiteral("First one"));
+    // The tick alone moves the line on as the clock moves.
+    now = now.addSecs(90);
+    ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("First two"); }, kWaitMs));
+
+    // The old lyrics go as soon as the new track is applied, before any lookup answers.
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Second"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    ASSERT_TRUE(pollUntil([&] { return store->nowPlaying().title == QLatin1String("Second"); }));
+    EXPECT_FALSE(store->hasLyrics());
+    EXPECT_EQ(store->currentLyricLine(), QString());
+    EXPECT_TRUE(store->nearbyLyricLines().isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return asked(QStringLiteral("Second")); }, kWaitMs));
+
+    ASSERT_TRUE(vlc.setTrack(QStringLiteral("Third"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    ASSERT_TRUE(pollUntil([&] { return store->nowPlaying().title == QLatin1String("Third"); }));
+    ASSERT_TRUE(spinUntil([&] { return store->hasLyrics(); }, kWaitMs));
+    EXPECT_EQ(store->lyrics().lines.value(0).text, QStringLiteral("Third one"));
+    drainEvents();
+    EXPECT_FALSE(published.join('\n').contains(QStringLiteral("Second")));
+}

@@ -1,6 +1,8 @@
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Artwork/TulnArtworkPipeline.h"
 #include "Services/Music/StubMusicProvider.h"
 #include "support/EventLoop.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -73,6 +75,13 @@ protected:
         MusicNowPlayingStore::Options options;
         options.pollIntervalMs = 3'600'000; // the tests poll by hand
         options.clock = [this] { return now; };
+        // Every lyric service hangs; lyrics come only from the player's own text.
+        for (const char *path : {"/api/get", "/api/search", "/soso/fcgi-bin/client_search_cp", "/api/cloudsearch/pc"})
+            server.route(path, LoopbackHttpServer::Response{200, "", "text/plain", true});
+        const QUrl base = server.baseUrl();
+        options.lyrics.endpoints = {base, base, base, base, base};
+        options.lyrics.tickIntervalMs = 5;
+        options.artworkPipeline = &artwork;
         store = std::make_unique<MusicNowPlayingStore>(provider, options);
     }
 
@@ -84,6 +93,8 @@ protected:
     }
 
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    LoopbackHttpServer server;
+    ImagePipeline artwork{ImagePipeline::Configuration{}}; // memory only
     std::shared_ptr<ScriptedProvider> provider = std::make_shared<ScriptedProvider>();
     std::unique_ptr<MusicNowPlayingStore> store;
 };
@@ -196,7 +207,12 @@ TEST_F(StoreTest, CompactTextsFollowTheLyricsAndCreditRules)
     EXPECT_EQ(store->compactTitle(false), QStringLiteral("VLC"));
     EXPECT_EQ(store->compactTrailingText(true), QStringLiteral("player line"));
     EXPECT_EQ(store->compactTrailingText(false), QStringLiteral("作曲：Band"));
-    store->setCurrentLyricLine(QStringLiteral("synced line"));
+
+    info.title = QStringLiteral("Sung");
+    info.playerLyrics = QStringLiteral("[00:05.00]synced line");
+    provider->set(info);
+    poll();
+    ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("synced line"); }));
     EXPECT_EQ(store->compactTrailingText(true), QStringLiteral("synced line"));
 
     info.artist.clear();
@@ -239,6 +255,42 @@ TEST_F(StoreTest, LyricTrackSignalIgnoresCaseButNotAlbumOrPlayer)
     EXPECT_EQ(spy.last().first().value<NowPlayingInfo>().album, QStringLiteral("Studio"));
 }
 
+TEST_F(StoreTest, LyricsFollowTheTrackTheClockAndTheIdleState)
+{
+    NowPlayingInfo sung = track(QStringLiteral("Sung"), 10, true);
+    sung.playerLyrics = QStringLiteral("[00:05.00]one\n[00:15.00]two\n[00:20.00]three");
+    provider->set(sung);
+    poll();
+    ASSERT_TRUE(spinUntil([&] { return store->hasLyrics(); }));
+    EXPECT_EQ(store->lyrics().lines.size(), 3);
+    EXPECT_EQ(store->currentLyricLine(), QStringLiteral("one"));
+    EXPECT_EQ(store->nowPlaying().lyricLine, QStringLiteral("one"));
+    EXPECT_TRUE(store->isLyricTickRunning());
+
+    // The tick follows the playback clock and corrects the published position.
+    now = now.addSecs(6);
+    ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("two"); }));
+    EXPECT_EQ(store->nearbyLyricLines().size(), 3);
+    EXPECT_DOUBLE_EQ(store->nowPlaying().elapsed, 16);
+
+    // Another track clears the old lyrics at once; with no lyrics the tick stops.
+    provider->set(track(QStringLiteral("Unsung"), 0, true));
+    poll();
+    EXPECT_FALSE(store->hasLyrics());
+    EXPECT_EQ(store->currentLyricLine(), QString());
+    EXPECT_TRUE(store->nearbyLyricLines().isEmpty());
+    EXPECT_FALSE(store->isLyricTickRunning());
+    EXPECT_EQ(store->lyricsTrackKey(), QStringLiteral("org.videolan.vlc|unsung|band|live"));
+
+    // Going idle forgets the key, so the same track is looked up again when it returns.
+    provider->set(std::nullopt);
+    poll();
+    EXPECT_FALSE(store->lyricsTrackKey());
+    provider->set(sung);
+    poll();
+    ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("one"); }));
+}
+
 TEST_F(StoreTest, ArtworkOfTheSameSizeButOtherBytesIsDecodedAgain)
 {
     const QByteArray red = png(QColor(200, 30, 30));
@@ -251,6 +303,11 @@ TEST_F(StoreTest, ArtworkOfTheSameSizeButOtherBytesIsDecodedAgain)
     ASSERT_TRUE(spinUntil([&] { return store->artworkColor().has_value(); }));
     EXPECT_GT(store->artworkColor()->red(), 150);
     EXPECT_FALSE(store->artworkImage()->isNull());
+    // Decoded into the artwork cache under the record's key: the key alone now finds it.
+    const auto cached = TulnArtworkPipeline::decodeArtwork(artwork, QByteArray("not an image"),
+                                                           MusicNowPlayingStore::artworkKey(info), 512);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->size(), store->artworkImage()->size());
 
     info.artworkData = blue;
     provider->set(info);

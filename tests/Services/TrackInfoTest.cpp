@@ -31,6 +31,9 @@ TEST(TrackInfo, LenientFieldsDegradeWhilePlainFieldsMustHaveTheirType)
     EXPECT_FALSE(decodePayload(R"({"isPlaying":"yes"})")->payload.isPlaying);
     EXPECT_FALSE(decodePayload(R"({"shuffleMode":3})")->payload.shuffleMode);
     EXPECT_EQ(decodePayload(R"({"repeatMode":2})")->payload.repeatMode, TrackInfo::RepeatMode::all);
+    const auto numberLyrics = decodePayload(R"({"title":"T","lyrics":5})");
+    ASSERT_TRUE(numberLyrics);
+    EXPECT_FALSE(numberLyrics->payload.lyrics);
 
     EXPECT_FALSE(decodePayload(R"({"title":"T","durationMicros":"100"})"));
     EXPECT_FALSE(TrackInfo::decode(R"({"type":"data"})"));
@@ -48,7 +51,28 @@ TEST(TrackInfo, EncodedRecordDecodesToTheSamePayload)
     info.payload.durationMicros = 200e6;
     info.payload.PID = 77;
     info.payload.repeatMode = TrackInfo::RepeatMode::one;
+    info.payload.lyrics = QStringLiteral("[00:01.00]一\n[00:02.00]two");
     EXPECT_EQ(TrackInfo::decode(info.encode()), info);
+}
+
+TEST(MprisTrackInfo, PlayersOwnLyricsTravelToTheLyricRequest)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    Mpris::PlayerState state;
+    state.playbackStatus = QStringLiteral("Playing");
+    state.metadata.insert(QStringLiteral("xesam:title"), QStringLiteral("Song"));
+    state.metadata.insert(QStringLiteral("xesam:asText"), QStringLiteral("[00:01.00]la"));
+    const auto info = MprisTrackInfo::fromPlayer(state, now);
+    ASSERT_TRUE(info);
+    const auto record = QuorvelBridgeClient::map(*TrackInfo::decode(info->encode()), now);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->playerLyrics, QStringLiteral("[00:01.00]la"));
+
+    // Blank text, or text of another type, is no lyrics.
+    for (const QVariant &text : {QVariant(QStringLiteral(" \n")), QVariant(QStringList{QStringLiteral("la")})}) {
+        state.metadata.insert(QStringLiteral("xesam:asText"), text);
+        EXPECT_FALSE(MprisTrackInfo::playerLyrics(state.metadata)) << text.typeName();
+    }
 }
 
 TEST(QuorvelBridgeClient, MapsPositionsByRateAndSampleTime)

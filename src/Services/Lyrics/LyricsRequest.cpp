@@ -27,8 +27,8 @@ bool LyricsRequest::isNetEaseSource() const
     return LyricsService::isNetEaseBundle(sourceBundleID);
 }
 
-LyricsRequest LyricsRequest::fromRecord(const NowPlayingInfo &record, std::optional<QString> playerLyrics)
+LyricsRequest LyricsRequest::fromRecord(const NowPlayingInfo &record)
 {
-    return LyricsRequest{record.title,           record.artist,         record.album,           record.duration,
-                         record.transportTarget, record.sourceBundleID, std::move(playerLyrics)};
+    return LyricsRequest{record.title,           record.artist,         record.album,       record.duration,
+                         record.transportTarget, record.sourceBundleID, record.playerLyrics};
 }

@@ -18,8 +18,7 @@ struct LyricsRequest {
     std::optional<QString> playerLyrics;
 
     // The request for a live now-playing record, as the record holds its fields.
-    [[nodiscard]] static LyricsRequest fromRecord(const NowPlayingInfo &record,
-                                                  std::optional<QString> playerLyrics = std::nullopt);
+    [[nodiscard]] static LyricsRequest fromRecord(const NowPlayingInfo &record);
 
     [[nodiscard]] bool isQQMusicSource() const;
     [[nodiscard]] bool isNetEaseSource() const;

@@ -29,9 +29,14 @@ QString NowPlayingLyrics::lyricKey(const QString &sourceID, const QString &title
     return sourceID + QLatin1Char('|') + LyricsLookup::trackKey(title, artist, album);
 }
 
-void NowPlayingLyrics::fetchLyricsIfNeeded(const NowPlayingInfo &record, std::optional<QString> playerLyrics)
+QString NowPlayingLyrics::lyricKey(const NowPlayingInfo &record)
 {
-    fetchLyricsIfNeeded(record.sourceID(), LyricsRequest::fromRecord(record, std::move(playerLyrics)));
+    return lyricKey(record.sourceID(), record.title, record.artist, record.album);
+}
+
+void NowPlayingLyrics::fetchLyricsIfNeeded(const NowPlayingInfo &record)
+{
+    fetchLyricsIfNeeded(record.sourceID(), LyricsRequest::fromRecord(record));
 }
 
 void NowPlayingLyrics::fetchLyricsIfNeeded(const QString &sourceID, const LyricsRequest &request)

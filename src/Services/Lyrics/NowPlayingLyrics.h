@@ -56,9 +56,10 @@ public:
     // "<source id>|title|artist|album" with the three track fields lower-cased.
     [[nodiscard]] static QString lyricKey(const QString &sourceID, const QString &title, const QString &artist,
                                           const QString &album);
+    [[nodiscard]] static QString lyricKey(const NowPlayingInfo &record);
 
     // Called with every applied record: starts a lookup when the track is new.
-    void fetchLyricsIfNeeded(const NowPlayingInfo &record, std::optional<QString> playerLyrics = std::nullopt);
+    void fetchLyricsIfNeeded(const NowPlayingInfo &record);
     void fetchLyricsIfNeeded(const QString &sourceID, const LyricsRequest &request);
     void tickLyricProgress();
     void updateCurrentLyricLine();

@@ -53,6 +53,14 @@ std::optional<QByteArray> readLocalArtwork(const QString &artUrl, qint64 maxByte
     return bytes;
 }
 
+std::optional<QString> playerLyrics(const QVariantMap &metadata)
+{
+    const QVariant text = metadata.value(QStringLiteral("xesam:asText"));
+    if (text.userType() != QMetaType::QString || text.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return text.toString();
+}
+
 std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDateTime &sampledAt)
 {
     const QString title = state.title();
@@ -74,6 +82,7 @@ std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDate
         p.artworkDataBase64 = QString::fromLatin1(art->toBase64());
         p.artworkMimeType = QMimeDatabase().mimeTypeForData(*art).name();
     }
+    p.lyrics = playerLyrics(state.metadata);
     if (state.shuffle)
         p.shuffleMode = *state.shuffle ? TrackInfo::ShuffleMode::songs : TrackInfo::ShuffleMode::off;
     if (state.loopStatus == QLatin1String("None"))

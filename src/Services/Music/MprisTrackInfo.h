@@ -21,6 +21,9 @@ std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDate
 // The bytes of a file:// art URL when it names a regular file within the cap.
 std::optional<QByteArray> readLocalArtwork(const QString &artUrl, qint64 maxBytes = maxArtworkBytes);
 
+// The player's own lyric text (xesam:asText), when it gives a non-blank one.
+std::optional<QString> playerLyrics(const QVariantMap &metadata);
+
 struct Candidate {
     QString busName;
     bool isPlaying = false;

@@ -1,12 +1,12 @@
 #include "Services/Music/MusicNowPlayingStore.h"
 
 #include "Platform/Mpris/MprisChangeWatcher.h"
+#include "Services/Artwork/TulnArtworkPipeline.h"
 #include "Services/Logging/TulnLog.h"
 #include "Services/Music/ArtworkColorExtractor.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicActiveSource.h"
 #include "Services/Runtime/BackgroundWork.h"
-#include "Services/Runtime/ImageDownscale.h"
 
 #include <QPointer>
 
@@ -22,6 +22,27 @@ MusicNowPlayingStore::MusicNowPlayingStore(std::shared_ptr<MusicPlaybackProvider
     : QObject(parent), m_provider(std::move(provider)), m_options(std::move(options))
 {
     m_multiProvider = dynamic_cast<FallbackMusicProvider *>(m_provider.get());
+
+    NowPlayingLyricsOptions lyricOptions = m_options.lyrics;
+    lyricOptions.clock = m_options.clock;
+    lyricOptions.tickIntervalMs = 0; // the store runs the tick, only while it has work
+    m_lyrics = std::make_unique<NowPlayingLyrics>(*this, std::move(lyricOptions));
+    connect(this, &MusicNowPlayingStore::lyricTrackChanged, m_lyrics.get(),
+            qOverload<const NowPlayingInfo &>(&NowPlayingLyrics::fetchLyricsIfNeeded));
+    connect(m_lyrics.get(), &NowPlayingLyrics::lyricsChanged, this, [this] {
+        updateLyricTick();
+        Q_EMIT lyricsChanged();
+    });
+    connect(m_lyrics.get(), &NowPlayingLyrics::currentLyricLineChanged, this,
+            &MusicNowPlayingStore::currentLyricLineChanged);
+    connect(m_lyrics.get(), &NowPlayingLyrics::currentLyricTranslationChanged, this,
+            &MusicNowPlayingStore::currentLyricTranslationChanged);
+    connect(m_lyrics.get(), &NowPlayingLyrics::nearbyLyricLinesChanged, this,
+            &MusicNowPlayingStore::nearbyLyricLinesChanged);
+    if (m_options.lyrics.tickIntervalMs > 0)
+        m_lyricTick.setInterval(m_options.lyrics.tickIntervalMs);
+    connect(&m_lyricTick, &QTimer::timeout, m_lyrics.get(), &NowPlayingLyrics::tickLyricProgress);
+
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(true); });
     if (m_multiProvider)
@@ -136,10 +157,9 @@ void MusicNowPlayingStore::applyIdle()
     m_artworkImage.reset();
     Q_EMIT artworkImageChanged();
     m_lastArtworkKey.reset();
-    m_currentLyricLine.clear();
-    Q_EMIT currentLyricLineChanged();
-    m_lyricsTrackKey.reset();
     m_progressClock = {};
+    m_lyrics->resetForIdle();
+    updateLyricTick();
 }
 
 void MusicNowPlayingStore::applyLiveInfo(const NowPlayingInfo &info)
@@ -170,6 +190,8 @@ void MusicNowPlayingStore::applyLiveInfo(const NowPlayingInfo &info)
 
     refreshArtworkColor(record);
     noteLyricTrack(record);
+    m_lyrics->updateCurrentLyricLine();
+    updateLyricTick();
 }
 
 QString MusicNowPlayingStore::artworkKey(const NowPlayingInfo &info)
@@ -177,12 +199,6 @@ QString MusicNowPlayingStore::artworkKey(const NowPlayingInfo &info)
     const QByteArray bytes = info.artworkData.value_or(QByteArray());
     return info.title + QLatin1Char('|') + info.artist + QLatin1Char('|') + QString::number(bytes.size()) +
            QLatin1Char('|') + QString::number(qHash(bytes, 0), 16);
-}
-
-QString MusicNowPlayingStore::lyricKey(const NowPlayingInfo &info)
-{
-    const QString track = info.title + QLatin1Char('|') + info.artist + QLatin1Char('|') + info.album;
-    return info.sourceID() + QLatin1Char('|') + track.toLower();
 }
 
 void MusicNowPlayingStore::refreshArtworkColor(const NowPlayingInfo &info)
@@ -202,10 +218,13 @@ void MusicNowPlayingStore::refreshArtworkColor(const NowPlayingInfo &info)
         std::optional<QImage> image;
         std::optional<QColor> color;
     };
+    // The pipeline keeps the decoded image in memory and on disk, so a track that comes
+    // back is not decoded again.
+    ImagePipeline *pipeline = m_options.artworkPipeline ? m_options.artworkPipeline : &TulnArtworkPipeline::pipeline();
     BackgroundWork::run(
         this, BackgroundWork::QoS::utility,
-        [data = *info.artworkData] {
-            return Result{ImageDownscale::decodeMaxPixel(data, kArtworkMaxPixel),
+        [data = *info.artworkData, key, pipeline] {
+            return Result{TulnArtworkPipeline::decodeArtwork(*pipeline, data, key, kArtworkMaxPixel),
                           ArtworkColorExtractor::dominantColor(data, kColorSample)};
         },
         [this, key](Result result) {
@@ -220,23 +239,20 @@ void MusicNowPlayingStore::refreshArtworkColor(const NowPlayingInfo &info)
 
 void MusicNowPlayingStore::noteLyricTrack(const NowPlayingInfo &info)
 {
-    const QString key = lyricKey(info);
-    if (m_lyricsTrackKey == key)
+    // The engine keeps the key of the track it was last asked about, and clears the old
+    // lyrics as soon as it is asked about another.
+    if (m_lyrics->lyricsTrackKey() == NowPlayingLyrics::lyricKey(info))
         return;
-    m_lyricsTrackKey = key;
-    if (!m_currentLyricLine.isEmpty()) {
-        m_currentLyricLine.clear();
-        Q_EMIT currentLyricLineChanged();
-    }
     Q_EMIT lyricTrackChanged(info);
 }
 
-void MusicNowPlayingStore::setCurrentLyricLine(const QString &line)
+void MusicNowPlayingStore::updateLyricTick()
 {
-    if (line == m_currentLyricLine)
-        return;
-    m_currentLyricLine = line;
-    Q_EMIT currentLyricLineChanged();
+    const bool wanted = m_hasLiveSource && m_lyrics->hasLyrics() && m_lyricTick.interval() > 0;
+    if (wanted && !m_lyricTick.isActive())
+        m_lyricTick.start();
+    else if (!wanted)
+        m_lyricTick.stop();
 }
 
 double MusicNowPlayingStore::displayElapsed(const QDateTime &at) const
@@ -329,8 +345,8 @@ QString MusicNowPlayingStore::compactTitle(bool showSongTitle) const
 QString MusicNowPlayingStore::compactTrailingText(bool showLyrics) const
 {
     if (showLyrics) {
-        if (!m_currentLyricLine.isEmpty())
-            return m_currentLyricLine;
+        if (!currentLyricLine().isEmpty())
+            return currentLyricLine();
         if (!m_nowPlaying.lyricLine.isEmpty() && !m_nowPlaying.lyricLine.startsWith(composerPrefix))
             return m_nowPlaying.lyricLine;
     }

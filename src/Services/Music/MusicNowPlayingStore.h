@@ -12,12 +12,14 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class FallbackMusicProvider;
+class ImagePipeline;
 class MprisChangeWatcher;
 
 struct MusicNowPlayingStoreOptions {
@@ -30,6 +32,11 @@ struct MusicNowPlayingStoreOptions {
     // Poll at once when the helper reports, and this long after a player on the bus
     // changed (by then the helper has reported too); 0 turns both off.
     int changeDebounceMs = 300;
+    // The lyric engine's endpoints and limits; its tick interval is the store's lyric
+    // tick (0: no timer), and it reads the store's clock.
+    NowPlayingLyricsOptions lyrics;
+    // Where artwork is decoded and cached; null: the process-wide artwork pipeline.
+    ImagePipeline *artworkPipeline = nullptr;
 };
 
 // The one observable object that knows what plays. It polls its provider off
@@ -45,7 +52,11 @@ class MusicNowPlayingStore : public QObject, public NowPlayingLyricsHost {
     Q_PROPERTY(bool isIdle READ isIdle NOTIFY isIdleChanged)
     Q_PROPERTY(QColor artworkColor READ artworkColorValue NOTIFY artworkColorChanged)
     Q_PROPERTY(QImage artworkImage READ artworkImageValue NOTIFY artworkImageChanged)
+    Q_PROPERTY(LyricsTrack lyrics READ lyrics NOTIFY lyricsChanged)
+    Q_PROPERTY(bool hasLyrics READ hasLyrics NOTIFY lyricsChanged)
     Q_PROPERTY(QString currentLyricLine READ currentLyricLine NOTIFY currentLyricLineChanged)
+    Q_PROPERTY(QString currentLyricTranslation READ currentLyricTranslation NOTIFY currentLyricTranslationChanged)
+    Q_PROPERTY(QVariantList nearbyLyricLines READ nearbyLyricLinesVariant NOTIFY nearbyLyricLinesChanged)
     Q_PROPERTY(QString highlightedSourceID READ highlightedSourceID NOTIFY nowPlayingChanged)
 
 public:
@@ -89,9 +100,6 @@ public:
     [[nodiscard]] QString publishedLyricLine() const override { return m_nowPlaying.lyricLine; }
     void setPublishedLyricLine(const QString &line) override;
 
-    // For the lyric engine: the line at the current position ("" for none).
-    void setCurrentLyricLine(const QString &line);
-
     [[nodiscard]] const NowPlayingInfo &nowPlaying() const { return m_nowPlaying; }
     [[nodiscard]] const QList<NowPlayingInfo> &sources() const { return m_sources; }
     [[nodiscard]] const std::optional<QString> &activeSourceID() const { return m_activeSourceID; }
@@ -99,13 +107,19 @@ public:
     [[nodiscard]] bool isIdle() const override { return m_isIdle; }
     [[nodiscard]] const std::optional<QColor> &artworkColor() const { return m_artworkColor; }
     [[nodiscard]] const std::optional<QImage> &artworkImage() const { return m_artworkImage; }
-    [[nodiscard]] const QString &currentLyricLine() const { return m_currentLyricLine; }
+    // The lyrics of the active track and the line, translation and rows at the current position.
+    [[nodiscard]] const LyricsTrack &lyrics() const { return m_lyrics->lyrics(); }
+    [[nodiscard]] bool hasLyrics() const { return m_lyrics->hasLyrics(); }
+    [[nodiscard]] const QString &currentLyricLine() const { return m_lyrics->currentLyricLine(); }
+    [[nodiscard]] const QString &currentLyricTranslation() const { return m_lyrics->currentLyricTranslation(); }
+    [[nodiscard]] const QList<NearbyLyricRow> &nearbyLyricLines() const { return m_lyrics->nearbyLyricLines(); }
+    [[nodiscard]] QVariantList nearbyLyricLinesVariant() const { return m_lyrics->nearbyLyricLinesVariant(); }
+    [[nodiscard]] const std::optional<QString> &lyricsTrackKey() const { return m_lyrics->lyricsTrackKey(); }
+    [[nodiscard]] bool isLyricTickRunning() const { return m_lyricTick.isActive(); }
     [[nodiscard]] const PlaybackProgressClock::State &progressClock() const { return m_progressClock; }
 
     // "title|artist|bytes|hash": the hash tells same-sized images apart.
     static QString artworkKey(const NowPlayingInfo &info);
-    // sourceID, then title|artist|album lower-cased.
-    static QString lyricKey(const NowPlayingInfo &info);
 
 Q_SIGNALS:
     void nowPlayingChanged();
@@ -115,7 +129,10 @@ Q_SIGNALS:
     void isIdleChanged();
     void artworkColorChanged();
     void artworkImageChanged();
+    void lyricsChanged();
     void currentLyricLineChanged();
+    void currentLyricTranslationChanged();
+    void nearbyLyricLinesChanged();
     // The lyric lookup's trigger: another player, or another title, artist or album
     // (ignoring case). Carries the applied record.
     void lyricTrackChanged(const NowPlayingInfo &record);
@@ -129,6 +146,7 @@ private:
     void applyLiveInfo(const NowPlayingInfo &info);
     void refreshArtworkColor(const NowPlayingInfo &info);
     void noteLyricTrack(const NowPlayingInfo &info);
+    void updateLyricTick();
     void confirmLater(int delayMs);
     [[nodiscard]] QString activeSourceIDText() const { return m_activeSourceID.value_or(QString()); }
     [[nodiscard]] QColor artworkColorValue() const { return m_artworkColor.value_or(QColor()); }
@@ -148,9 +166,10 @@ private:
     bool m_isIdle = true;
     std::optional<QColor> m_artworkColor;
     std::optional<QImage> m_artworkImage;
-    QString m_currentLyricLine;
     std::optional<QString> m_lastArtworkKey;
-    std::optional<QString> m_lyricsTrackKey;
     PlaybackProgressClock::State m_progressClock;
     bool m_isRefreshing = false;
+    QTimer m_lyricTick;
+    // Last, so it goes first: it reads the store as its host.
+    std::unique_ptr<NowPlayingLyrics> m_lyrics;
 };

@@ -178,6 +178,7 @@ std::optional<NowPlayingInfo> QuorvelBridgeClient::map(const TrackInfo &info, co
         record.sourceBundlePath = PlayerIdentity::desktopFilePath(*p.bundleIdentifier);
     record.sourceBundleID = p.bundleIdentifier;
     record.transportTarget = PlayerIdentity::transportTarget(p.bundleIdentifier);
+    record.playerLyrics = p.lyrics;
     if (p.artworkDataBase64) {
         auto decoded =
             QByteArray::fromBase64Encoding(p.artworkDataBase64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

@@ -1,5 +1,6 @@
 #include "Services/Music/SystemMusicProvider.h"
 
+#include "Services/Music/MprisTrackInfo.h"
 #include "Services/Music/MusicActiveSource.h"
 #include "Services/Music/MusicCommandQueue.h"
 #include "Services/Music/PlayerIdentity.h"
@@ -30,6 +31,7 @@ std::optional<NowPlayingInfo> SystemMusicProvider::querySpotify() const
     info.sourceBundlePath = PlayerIdentity::desktopFilePath(MusicActiveSource::spotifyBundleID);
     info.sourceBundleID = MusicActiveSource::spotifyBundleID;
     info.transportTarget = QStringLiteral("spotify");
+    info.playerLyrics = MprisTrackInfo::playerLyrics(state->metadata);
     return info;
 }
 

@@ -127,6 +127,9 @@ std::optional<TrackInfo> TrackInfo::decode(const QByteArray &line)
     p.shuffleMode = readMode<ShuffleMode>(object.value(QLatin1String("shuffleMode")));
     p.repeatMode = readMode<RepeatMode>(object.value(QLatin1String("repeatMode")));
     p.isPlaying = readIsPlaying(object.value(QLatin1String("isPlaying")));
+    // Extra text: a value of another type costs the lyrics, not the record.
+    if (const QJsonValue lyrics = object.value(QLatin1String("lyrics")); lyrics.isString())
+        p.lyrics = lyrics.toString();
     return info;
 }
 
@@ -155,6 +158,7 @@ QByteArray TrackInfo::encode() const
     if (p.repeatMode)
         object.insert(QLatin1String("repeatMode"), int(*p.repeatMode));
     put("playbackRate", p.playbackRate);
+    put("lyrics", p.lyrics);
     QJsonObject root;
     root.insert(QLatin1String("type"), QLatin1String("data"));
     root.insert(QLatin1String("diff"), false);

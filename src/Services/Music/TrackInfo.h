@@ -28,6 +28,9 @@ struct TrackInfo {
         std::optional<ShuffleMode> shuffleMode;
         std::optional<RepeatMode> repeatMode;
         std::optional<double> playbackRate;
+        // The player's own lyric text. An optional key that readers which do not know
+        // it skip, so older readers still read the record.
+        std::optional<QString> lyrics;
 
         [[nodiscard]] QString uniqueIdentifier() const;
         [[nodiscard]] std::optional<double> currentElapsedTime(const QDateTime &now) const;
