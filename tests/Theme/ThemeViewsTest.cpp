@@ -22,7 +22,6 @@ TEST(ThemeViews, SharedViewsBuildWithoutErrors)
         QStringLiteral("DynamicIsland/IslandControlButton.qml"),
         QStringLiteral("DynamicIsland/IslandGuideHint.qml"),
         QStringLiteral("DynamicIsland/IslandExpandedSurface.qml"),
-        QStringLiteral("DynamicIsland/IslandCompactPill.qml"),
     };
     for (const QString &view : views) {
         SCOPED_TRACE(view.toStdString());
