@@ -36,6 +36,8 @@ protected:
     {
         corvane = session->spawn(QStringLiteral(CORVANE_BINARY_DIR "/src/corvane"), {},
                                  {QStringLiteral("XDG_CONFIG_HOME=") + home.path(),
+                                  // Its own runtime folder, so parallel tests are separate instances.
+                                  QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
                                   QStringLiteral("CORVANE_REDUCE_MOTION=") + QLatin1String(reduceMotion),
                                   QStringLiteral("QT_QPA_PLATFORM=xcb")});
         ASSERT_GT(corvane, 0);
