@@ -188,6 +188,11 @@ void AppState::previewWeatherNotice(const QString &city)
     m_notifications->scheduleAutoDismiss(id, kHandMadeNoticeSeconds);
 }
 
+bool AppState::frontAppSettled(const QDateTime &now)
+{
+    return m_settings.frontAppLink() && m_frontAppDwell.settledPath(m_settings.dwellSeconds(), now).has_value();
+}
+
 IslandCompactContent AppState::resolveCompactContent(const QDateTime &now)
 {
     CompactContentInputs in;
@@ -200,8 +205,7 @@ IslandCompactContent AppState::resolveCompactContent(const QDateTime &now)
         in.frontAppName = m_notifications->frontAppName();
         in.frontAppMemoryMB = m_notifications->frontAppMemoryMB();
     }
-    in.frontAppLinkEnabled =
-        m_settings.frontAppLink() && m_frontAppDwell.settledPath(m_settings.dwellSeconds(), now).has_value();
+    in.frontAppLinkEnabled = frontAppSettled(now);
     in.frontAppInfoMode = m_settings.frontAppInfoMode();
     in.musicEnabled = m_settings.enabledModules().contains(IslandModuleID::musicStream) &&
                       (m_settings.showSongTitle() || m_settings.showLyrics()) && m_music && !m_music->isIdle();

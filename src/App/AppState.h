@@ -69,6 +69,8 @@ public:
     [[nodiscard]] QString frontAppPath() const { return m_frontAppPath; }
     [[nodiscard]] bool networkReachable() const { return m_networkReachable; }
 
+    // The front-app link is on and an application has stayed in front long enough.
+    [[nodiscard]] bool frontAppSettled(const QDateTime &now);
     // What the collapsed island shows now; asking may settle the front app.
     [[nodiscard]] IslandCompactContent resolveCompactContent(const QDateTime &now);
 

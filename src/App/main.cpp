@@ -72,6 +72,12 @@ int main(int argc, char *argv[])
     island.compactWidthInputs = [&compactFeed] { return compactFeed.widthInputs(); };
     QObject::connect(&compactFeed, &IslandCompactFeed::resolved, &island,
                      &IslandWindowController::compactInputsChanged);
+    // Each front-app sample tells the pill who is in front and whether it has settled.
+    const auto feedFrontApp = [&compactFeed, &appState] {
+        compactFeed.setFrontApp(appState.frontAppPath(), appState.frontAppSettled(Clock::system().now()));
+    };
+    QObject::connect(&notices, &NotificationCoordinator::frontAppNameChanged, &compactFeed, feedFrontApp);
+    QObject::connect(&notices, &NotificationCoordinator::frontAppMemoryMBChanged, &compactFeed, feedFrontApp);
 
     AppDelegate::Hooks hooks;
     hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
