@@ -1,18 +1,24 @@
+#include "App/AppDelegate.h"
 #include "App/AppState.h"
 #include "App/IslandCompactFeed.h"
 #include "App/MainWindowHost.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
+#include "Platform/HotKey/XcbGlobalHotKey.h"
+#include "Platform/Idle/XScreenSaverIdleTime.h"
+#include "Platform/MemoryPressure/MemoryPressureSource.h"
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/Process/UnixSignalWatcher.h"
+#include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Services/Logging/TulnLog.h"
+#include "Services/Policies/NetworkReachability.h"
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlEngine>
 
 int main(int argc, char *argv[])
@@ -21,7 +27,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -30,12 +36,14 @@ int main(int argc, char *argv[])
     UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
+    // A second start only asks the running one to show its main window.
+    SingleInstance singleInstance;
+    if (!singleInstance.claim())
+        return 0;
+
     // Opened now so an unreadable file is set aside before anything reads settings.
     PreferencesDomain &preferences = PreferencesDomain::standard();
-    AppSettings settings(preferences);
-    AppState appState(settings);
-    PomodoroEngine pomodoro(preferences, Clock::system());
-    NotificationCoordinator notices(Clock::system());
+    NetworkReachability::start();
 
     auto windowSystem = X11WindowSystem::open();
     if (!windowSystem) {
@@ -43,6 +51,17 @@ int main(int argc, char *argv[])
         return 1;
     }
     SystemReduceMotion::instance().startWatchingDesktop();
+
+    XScreenSaverIdleTime idleTime;
+    AppStateEnvironment environment;
+    environment.preferences = &preferences;
+    environment.clock = &Clock::system();
+    environment.windows = windowSystem.get();
+    environment.idleSource = &idleTime;
+    AppState appState(std::move(environment));
+    AppSettings &settings = appState.settings();
+    PomodoroEngine &pomodoro = *appState.pomodoro();
+    NotificationCoordinator &notices = *appState.notifications();
 
     QQmlEngine engine;
     IslandWindowController island(appState,
@@ -53,7 +72,22 @@ int main(int argc, char *argv[])
     island.compactWidthInputs = [&compactFeed] { return compactFeed.widthInputs(); };
     QObject::connect(&compactFeed, &IslandCompactFeed::resolved, &island,
                      &IslandWindowController::compactInputsChanged);
-    island.show();
+    // Each front-app sample tells the pill who is in front and whether it has settled.
+    const auto feedFrontApp = [&compactFeed, &appState] {
+        compactFeed.setFrontApp(appState.frontAppPath(), appState.frontAppSettled(Clock::system().now()));
+    };
+    QObject::connect(&notices, &NotificationCoordinator::frontAppNameChanged, &compactFeed, feedFrontApp);
+    QObject::connect(&notices, &NotificationCoordinator::frontAppMemoryMBChanged, &compactFeed, feedFrontApp);
+
+    AppDelegate::Hooks hooks;
+    hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
+    hooks.openMainWindow = [&mainWindow] { mainWindow.showPage(mainWindow.page()); };
+    hooks.quit = [] { QCoreApplication::quit(); };
+    AppDelegate delegate(appState, hooks);
+    QObject::connect(&singleInstance, &SingleInstance::showRequested, &delegate, hooks.openMainWindow);
+    XcbGlobalHotKey hotKey;
+    MemoryPressureSource memoryPressure;
+    delegate.applicationDidFinishLaunching(&hotKey, &memoryPressure);
 
     const int code = QGuiApplication::exec();
     settings.flushPendingQuickNote();

@@ -36,6 +36,8 @@ protected:
     {
         corvane = session->spawn(QStringLiteral(CORVANE_BINARY_DIR "/src/corvane"), {},
                                  {QStringLiteral("XDG_CONFIG_HOME=") + home.path(),
+                                  // Its own runtime folder, so parallel tests are separate instances.
+                                  QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
                                   QStringLiteral("CORVANE_REDUCE_MOTION=") + QLatin1String(reduceMotion),
                                   QStringLiteral("QT_QPA_PLATFORM=xcb")});
         ASSERT_GT(corvane, 0);
@@ -108,3 +110,20 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
 }
 
 } // namespace
+
+// A second start hands over to the running process and ends; the first one stays.
+TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
+{
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return island().has_value(); }, 10000));
+    const pid_t first = corvane;
+    launch("1");
+    const pid_t second = corvane;
+    int status = 0;
+    ASSERT_TRUE(spinUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 5000));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);
+    corvane = first;
+    terminateAndExpectCleanExit();
+}

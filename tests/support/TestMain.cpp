@@ -1,14 +1,15 @@
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
-// Every test program runs inside one QGuiApplication (offscreen unless the test
-// environment says otherwise), so tests can use the event loop, QImage and timers.
+// Every test program runs inside one QApplication (offscreen unless the test
+// environment says otherwise), so tests can use the event loop, QImage, timers
+// and the tray menu's widgets.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

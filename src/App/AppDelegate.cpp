@@ -1,0 +1,124 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppState.h"
+#include "App/ShellMemoryPressure.h"
+#include "App/TulnHotKeys.h"
+#include "Services/Icons/AppIconLoader.h"
+#include "Services/Runtime/BackgroundWork.h"
+#include "Theme/BrandFontRegistrar.h"
+#include "Theme/BrandIdentity.h"
+#include "Theme/MenuBarIconFactory.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr int kPrewarmDelayMs = 1200;
+constexpr qsizetype kPrewarmNamedApps = 16;
+constexpr qsizetype kPrewarmSmallIcons = 4;
+
+} // namespace
+
+AppDelegate::AppDelegate(AppState &appState, Hooks hooks, QObject *parent)
+    : QObject(parent), m_appState(appState), m_hooks(std::move(hooks))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure)
+{
+    if (!m_didBootstrapUI) {
+        m_didBootstrapUI = true;
+        if (hotKey)
+            TulnHotKeys::registerHotKeys(m_appState, *hotKey);
+    }
+    if (m_hooks.showIslandIfNeeded)
+        m_hooks.showIslandIfNeeded();
+    refreshStatusItem();
+    QMetaObject::invokeMethod(
+        this, [] { BrandFontRegistrar::registerBundledFonts(); }, Qt::QueuedConnection);
+    QTimer::singleShot(kPrewarmDelayMs, this, &AppDelegate::prewarmLauncherSurfacesIdle);
+    if (memoryPressure)
+        ShellMemoryPressure::install(*memoryPressure);
+}
+
+void AppDelegate::prewarmLauncherSurfacesIdle()
+{
+    const QStringList pinned = m_appState.settings().launchedAppPaths().mid(0, kPrewarmNamedApps);
+    AppIconLoader::prewarm(pinned, 56);
+    AppIconLoader::prewarm(pinned.mid(0, kPrewarmSmallIcons), 40);
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::utility,
+        [pinned] {
+            for (const QString &path : pinned)
+                (void)AppIconLoader::displayName(path);
+            return true;
+        },
+        [](bool) {});
+}
+
+void AppDelegate::refreshStatusItem()
+{
+    if (m_appState.settings().hideMenuBarIcon()) {
+        m_statusItem.reset();
+        m_statusMenu.reset();
+        return;
+    }
+    if (!m_statusMenu)
+        m_statusMenu = buildStatusMenu();
+    if (!m_statusItem) {
+        m_statusItem = std::make_unique<QSystemTrayIcon>();
+        // Either button opens the menu; the tray host shows it for the context click.
+        m_statusItem->setContextMenu(m_statusMenu.get());
+        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+            if (r == QSystemTrayIcon::Trigger && m_statusMenu && m_statusItem)
+                m_statusMenu->popup(m_statusItem->geometry().bottomLeft() + QPoint(0, 4));
+        });
+        m_statusItem->show();
+    }
+    m_statusItem->setIcon(MenuBarIconFactory::makeTemplateIcon(18));
+    m_statusItem->setToolTip(QStringLiteral("Corvane"));
+}
+
+std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    auto add = [&](const QString &title, auto slot, const QKeySequence &keys = {}) {
+        QAction *action = menu->addAction(title);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add(
+        QStringLiteral("打开主窗口"),
+        [this] {
+            if (m_hooks.openMainWindow)
+                m_hooks.openMainWindow();
+        },
+        QKeySequence(Qt::ControlModifier | Qt::Key_O));
+    add(QStringLiteral("展开/收起灵动岛"), &AppDelegate::toggleIsland, QKeySequence(TulnHotKeys::toggleIslandDefault));
+    menu->addSeparator();
+    add(QStringLiteral("访问官网"), [] { BrandLinks::openHome(); });
+    add(QStringLiteral("下载最新版"), [] { BrandLinks::openDownload(); });
+    add(QStringLiteral("检查更新…"), [this] {
+        if (m_hooks.checkForUpdates)
+            m_hooks.checkForUpdates();
+    });
+    add(QStringLiteral("帮助与支持"), [] { BrandLinks::openSupport(); });
+    menu->addSeparator();
+    add(QStringLiteral("退出 Corvane"), &AppDelegate::quitApp, QKeySequence(Qt::ControlModifier | Qt::Key_Q));
+    return menu;
+}
+
+void AppDelegate::toggleIsland()
+{
+    m_appState.performIslandEvent(IslandExpandEvent::clickToggle());
+}
+
+void AppDelegate::quitApp()
+{
+    if (m_hooks.quit)
+        m_hooks.quit();
+}

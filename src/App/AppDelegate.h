@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AppState;
+class GlobalHotKey;
+class MemoryPressureSource;
+class QMenu;
+class QSystemTrayIcon;
+
+// The application's shell around AppState: the launch sequence, the tray icon
+// with its menu, and opening the main window. The island itself and the main
+// window are handed in as callbacks, so the delegate stays testable offscreen.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> showIslandIfNeeded;
+        std::function<void()> openMainWindow;
+        std::function<void()> checkForUpdates;
+        std::function<void()> quit;
+    };
+
+    AppDelegate(AppState &appState, Hooks hooks, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
+    // after 1.2 s, memory pressure. `hotKey` and `memoryPressure` may be null.
+    void applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure);
+
+    // Creates or removes the tray icon and its menu to match the settings.
+    void refreshStatusItem();
+    [[nodiscard]] std::unique_ptr<QMenu> buildStatusMenu();
+    [[nodiscard]] QMenu *statusMenu() const { return m_statusMenu.get(); }
+    [[nodiscard]] QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
+
+    void toggleIsland();
+    void quitApp();
+
+private:
+    void prewarmLauncherSurfacesIdle();
+
+    AppState &m_appState;
+    Hooks m_hooks;
+    std::unique_ptr<QMenu> m_statusMenu;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    bool m_didBootstrapUI = false;
+};

@@ -1,0 +1,80 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppState.h"
+#include "support/ManualClock.h"
+#include "support/TempPreferences.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DelegateFixture {
+    TempPreferences preferences;
+    ManualClock clock;
+    std::unique_ptr<AppState> state;
+    int mainWindowOpened = 0;
+    int quitRequested = 0;
+    std::unique_ptr<AppDelegate> delegate;
+
+    DelegateFixture()
+    {
+        AppStateEnvironment env;
+        env.preferences = &*preferences;
+        env.clock = &clock;
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        state = std::make_unique<AppState>(std::move(env));
+        delegate = std::make_unique<AppDelegate>(
+            *state, AppDelegate::Hooks{{}, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }});
+    }
+
+    QAction *entry(QMenu &menu, const QString &title)
+    {
+        for (QAction *action : menu.actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+};
+
+TEST(AppDelegate, StatusMenuHasItsEntriesInOrder)
+{
+    DelegateFixture f;
+    const auto menu = f.delegate->buildStatusMenu();
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{"打开主窗口", "展开/收起灵动岛", "-", "访问官网", "下载最新版", "检查更新…",
+                                   "帮助与支持", "-", "退出 Corvane"}));
+    EXPECT_EQ(menu->actions().at(0)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_O));
+    EXPECT_EQ(menu->actions().at(1)->shortcut(), QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_I));
+    EXPECT_EQ(menu->actions().at(8)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_Q));
+}
+
+TEST(AppDelegate, MenuEntriesActOnTheIslandWindowAndProcess)
+{
+    DelegateFixture f;
+    const auto menu = f.delegate->buildStatusMenu();
+    f.entry(*menu, "展开/收起灵动岛")->trigger();
+    EXPECT_TRUE(f.state->settings().islandExpanded());
+    f.entry(*menu, "展开/收起灵动岛")->trigger();
+    EXPECT_FALSE(f.state->settings().islandExpanded());
+    f.entry(*menu, "打开主窗口")->trigger();
+    EXPECT_EQ(f.mainWindowOpened, 1);
+    f.entry(*menu, "退出 Corvane")->trigger();
+    EXPECT_EQ(f.quitRequested, 1);
+}
+
+TEST(AppDelegate, HiddenMenuBarIconBuildsNoMenu)
+{
+    DelegateFixture f;
+    f.state->settings().setHideMenuBarIcon(true);
+    f.delegate->refreshStatusItem();
+    EXPECT_FALSE(f.delegate->statusMenu());
+    EXPECT_FALSE(f.delegate->statusItem());
+}
+
+} // namespace

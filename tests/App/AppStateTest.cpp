@@ -1,0 +1,131 @@
+#include "App/AppState.h"
+
+#include "Stores/NotificationCoordinator.h"
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+#include "support/MemoryWindowSystem.h"
+#include "support/TempPreferences.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct AppStateFixture {
+    TempPreferences preferences;
+    ManualClock clock;
+    MemoryWindowSystem windows;
+
+    std::unique_ptr<AppState> build()
+    {
+        AppStateEnvironment env;
+        env.preferences = &*preferences;
+        env.clock = &clock;
+        env.windows = &windows;
+        env.enableSitTracker = false;
+        return std::make_unique<AppState>(std::move(env));
+    }
+};
+
+// The monitor's first sample is under way at construction; this waits for it.
+void settleFrontAppSample(AppState &state, const QString &expectedName)
+{
+    ASSERT_TRUE(spinUntil([&] { return state.notifications()->frontAppName() == expectedName; }));
+}
+
+TEST(AppState, BuildsItsServicesUnderTheTulnarPrefix)
+{
+    AppStateFixture f;
+    auto state = f.build();
+    ASSERT_TRUE(state->pomodoro());
+    ASSERT_TRUE(state->notifications());
+    state->settings().setDwellSeconds(4);
+    EXPECT_TRUE(f.preferences->contains(QStringLiteral("tulnar.dwellSeconds")));
+}
+
+TEST(AppState, TestNoticeShowsInThePillAndLeavesAfterTenSeconds)
+{
+    AppStateFixture f;
+    auto state = f.build();
+    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), IslandCompactContent::idle());
+
+    state->fireTestNotice();
+    const auto notice = IslandCompactContent::highPriorityNotice(QStringLiteral("试验通知 · 灵动岛通知链路正常"));
+    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), notice);
+    f.clock.advanceSeconds(9.9);
+    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), notice);
+    f.clock.advanceSeconds(0.1);
+    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), IslandCompactContent::idle());
+
+    // The weather preview is a high notice, shown over everything but a focus run.
+    state->previewWeatherNotice();
+    EXPECT_EQ(state->resolveCompactContent(f.clock.now()),
+              IslandCompactContent::highPriorityNotice(QStringLiteral("【预览】本地 可能出现强降雨，请提前备伞")));
+}
+
+TEST(AppState, FrontAppTakesThePillOnceSettledAndOutranksNormalNotices)
+{
+    AppStateFixture f;
+    f.windows.active = 7;
+    f.windows.activePid = qint32(::getpid());
+    auto state = f.build();
+    state->settings().setFrontAppLink(true);
+    state->settings().setDwellSeconds(2);
+    const QString program = QCoreApplication::applicationFilePath();
+    settleFrontAppSample(*state, QFileInfo(program).fileName().left(15));
+    EXPECT_EQ(state->frontAppPath(), program);
+
+    state->fireTestNotice();
+    const QString name = state->notifications()->frontAppName();
+    // Not settled yet: the normal notice shows.
+    EXPECT_TRUE(state->resolveCompactContent(f.clock.now()).is<IslandCompactContent::HighPriorityNotice>());
+    f.clock.advanceSeconds(2);
+    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), IslandCompactContent::frontApp(name, name));
+
+    state->settings().setFrontAppInfoMode(QStringLiteral("memory"));
+    const auto content = state->resolveCompactContent(f.clock.now());
+    ASSERT_TRUE(content.is<IslandCompactContent::FrontApp>());
+    EXPECT_TRUE(content.as<IslandCompactContent::FrontApp>()->detail.endsWith(QStringLiteral(" MB")));
+}
+
+TEST(AppState, DeviceNoticeLeavesWhenItsSwitchIsOffAndWaterCountFollowsTheDay)
+{
+    AppStateFixture f;
+    auto state = f.build();
+    state->notifications()->enqueue(QStringLiteral("battery"), QStringLiteral("电量低 12%"), NotificationPriority::high,
+                                    f.clock.now());
+    state->pollNotifications(); // device alerts are off by default
+    EXPECT_FALSE(state->notifications()->highestPending());
+
+    state->settings().setWaterTodayCount(5);
+    Q_EMIT state->notifications()->waterCountOutdated(QStringLiteral("2027-01-15"));
+    EXPECT_EQ(state->settings().waterTodayCount(), 0);
+}
+
+TEST(AppState, IslandEventsGoThroughTheReducerAndTheMorphHandler)
+{
+    AppStateFixture f;
+    auto state = f.build();
+    int offered = 0;
+    state->islandMorphHandler = [&](const IslandExpandEvent &) {
+        ++offered;
+        return true;
+    };
+    EXPECT_TRUE(state->performIslandEvent(IslandExpandEvent::clickToggle()));
+    EXPECT_FALSE(state->settings().islandExpanded());
+    EXPECT_EQ(offered, 1);
+
+    state->islandMorphHandler = nullptr;
+    state->setIslandPanel(IslandPanelMode::files);
+    EXPECT_EQ(state->islandPanelMode(), IslandPanelMode::files);
+    EXPECT_TRUE(state->settings().islandExpanded());
+    EXPECT_TRUE(state->islandFrameAnimating());
+    drainEvents();
+    EXPECT_FALSE(state->islandFrameAnimating());
+}
+
+} // namespace
