@@ -77,10 +77,11 @@ void AppDelegate::refreshStatusItem()
             if (r == QSystemTrayIcon::Trigger && m_statusMenu && m_statusItem)
                 m_statusMenu->popup(m_statusItem->geometry().bottomLeft() + QPoint(0, 4));
         });
+        // The icon first: a tray host shows nothing for an item made visible without one.
+        m_statusItem->setIcon(MenuBarIconFactory::makeTemplateIcon(18));
+        m_statusItem->setToolTip(QStringLiteral("Corvane"));
         m_statusItem->show();
     }
-    m_statusItem->setIcon(MenuBarIconFactory::makeTemplateIcon(18));
-    m_statusItem->setToolTip(QStringLiteral("Corvane"));
 }
 
 std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()

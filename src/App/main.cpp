@@ -13,6 +13,8 @@
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Services/Logging/TulnLog.h"
+#include "Services/Music/FallbackMusicProvider.h"
+#include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Policies/NetworkReachability.h"
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
@@ -58,6 +60,7 @@ int main(int argc, char *argv[])
     environment.clock = &Clock::system();
     environment.windows = windowSystem.get();
     environment.idleSource = &idleTime;
+    environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
     AppState appState(std::move(environment));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
@@ -78,6 +81,23 @@ int main(int argc, char *argv[])
     };
     QObject::connect(&notices, &NotificationCoordinator::frontAppNameChanged, &compactFeed, feedFrontApp);
     QObject::connect(&notices, &NotificationCoordinator::frontAppMemoryMBChanged, &compactFeed, feedFrontApp);
+
+    // Music reaches the pill when its module is on, titles or lyrics are shown and a source is live.
+    if (MusicNowPlayingStore *music = appState.music()) {
+        const auto feedMusic = [&compactFeed, &settings, music] {
+            const bool live = settings.enabledModules().contains(IslandModuleID::musicStream) &&
+                              (settings.showSongTitle() || settings.showLyrics()) && !music->isIdle();
+            compactFeed.setMusic(live, live ? std::optional<QString>(music->compactTitle(settings.showSongTitle()))
+                                            : std::nullopt);
+        };
+        for (auto signal : {&MusicNowPlayingStore::nowPlayingChanged, &MusicNowPlayingStore::isIdleChanged,
+                            &MusicNowPlayingStore::currentLyricLineChanged})
+            QObject::connect(music, signal, &compactFeed, feedMusic);
+        for (auto signal :
+             {&AppSettings::enabledModulesChanged, &AppSettings::showSongTitleChanged, &AppSettings::showLyricsChanged})
+            QObject::connect(&settings, signal, &compactFeed, feedMusic);
+        feedMusic();
+    }
 
     AppDelegate::Hooks hooks;
     hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
