@@ -61,15 +61,20 @@ TEST(ProcessFacts, ReadsTheFactsOfARealProcess)
     }
 }
 
+// The bytes of a literal with embedded NULs, without its terminating one.
+template <std::size_t N> QByteArray withNuls(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 TEST(ProcessFacts, ParsesStatusAndTheLaunchRecord)
 {
     FakeProc proc;
     proc.process(10, "editor", "/opt/editor/bin/editor (deleted)", "Name:\teditor\nVmRSS:\t  204800 kB\n",
-                 QByteArray("HOME=/home/u\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/editor.desktop\0"
-                            "GIO_LAUNCHED_DESKTOP_FILE_PID=10\0",
-                            113));
+                 withNuls("HOME=/home/u\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/editor.desktop\0"
+                          "GIO_LAUNCHED_DESKTOP_FILE_PID=10\0"));
     proc.process(11, "child", "", "VmRSS: lots\n",
-                 QByteArray("GIO_LAUNCHED_DESKTOP_FILE=/x.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=10\0", 67));
+                 withNuls("GIO_LAUNCHED_DESKTOP_FILE=/x.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=10\0"));
     proc.process(12, "kworker", "", "Name:\tkworker\n");
     ProcessFacts facts(proc.dir.path());
 
