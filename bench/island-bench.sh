@@ -14,20 +14,8 @@ duration="${1:-60}"
 build=build/default
 [ -x "$build/src/corvane" ] || { echo "build first: cmake --build --preset default" >&2; exit 1; }
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-exec 5>"$tmp/displayfd"
-Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-for _ in $(seq 100); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$tmp/displayfd")"
+source scripts/lib/xvfb-session.sh
+start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 0.5
 

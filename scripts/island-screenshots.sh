@@ -11,20 +11,8 @@ mkdir -p "$out"
 binary=build/default/src/corvane
 [ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default)" >&2; exit 1; }
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-exec 5>"$tmp/displayfd"
-Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp +extension RANDR >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-for _ in $(seq 100); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$tmp/displayfd")"
+source scripts/lib/xvfb-session.sh
+start_xvfb +extension RANDR
 
 # A desktop to look at, so the island's shape shows against something.
 xsetroot -solid '#3b6e8f' 2>/dev/null || true
