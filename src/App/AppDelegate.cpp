@@ -21,19 +21,19 @@ constexpr qsizetype kPrewarmSmallIcons = 4;
 
 } // namespace
 
-AppDelegate::AppDelegate(AppState &appState, Hooks hooks, QObject *parent)
-    : QObject(parent), m_appState(appState), m_hooks(std::move(hooks))
+AppDelegate::AppDelegate(AppState &appState, Hooks hooks, HotKeyRegistry *hotKeys, QObject *parent)
+    : QObject(parent), m_appState(appState), m_hooks(std::move(hooks)), m_hotKeys(hotKeys)
 {
 }
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure)
+void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPressure)
 {
     if (!m_didBootstrapUI) {
         m_didBootstrapUI = true;
-        if (hotKey)
-            TulnHotKeys::registerHotKeys(m_appState, *hotKey);
+        if (m_hotKeys)
+            TulnHotKeys::registerHotKeys(m_appState, *m_hotKeys);
     }
     if (m_hooks.showIslandIfNeeded)
         m_hooks.showIslandIfNeeded();
@@ -91,6 +91,7 @@ std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
         QAction *action = menu->addAction(title);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, slot);
+        return action;
     };
     add(
         QStringLiteral("打开主窗口"),
@@ -99,7 +100,9 @@ std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
                 m_hooks.openMainWindow();
         },
         QKeySequence(Qt::ControlModifier | Qt::Key_O));
-    add(QStringLiteral("展开/收起灵动岛"), &AppDelegate::toggleIsland, QKeySequence(TulnHotKeys::toggleIslandDefault));
+    QAction *toggle = add(QStringLiteral("展开/收起灵动岛"), &AppDelegate::toggleIsland);
+    if (m_hotKeys)
+        m_hotKeys->bindMenuEntry(toggle, TulnHotKeys::toggleIsland);
     menu->addSeparator();
     add(QStringLiteral("访问官网"), [] { BrandLinks::openHome(); });
     add(QStringLiteral("下载最新版"), [] { BrandLinks::openDownload(); });

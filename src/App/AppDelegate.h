@@ -7,7 +7,7 @@
 #include <memory>
 
 class AppState;
-class GlobalHotKey;
+class HotKeyRegistry;
 class MemoryPressureSource;
 class QMenu;
 class QSystemTrayIcon;
@@ -25,12 +25,13 @@ public:
         std::function<void()> quit;
     };
 
-    AppDelegate(AppState &appState, Hooks hooks, QObject *parent = nullptr);
+    // `hotKeys` may be null: no global shortcut, and the menu shows none.
+    AppDelegate(AppState &appState, Hooks hooks, HotKeyRegistry *hotKeys = nullptr, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
-    // after 1.2 s, memory pressure. `hotKey` and `memoryPressure` may be null.
-    void applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure);
+    // after 1.2 s, memory pressure. `memoryPressure` may be null.
+    void applicationDidFinishLaunching(MemoryPressureSource *memoryPressure);
 
     // Creates or removes the tray icon and its menu to match the settings.
     void refreshStatusItem();
@@ -46,6 +47,7 @@ private:
 
     AppState &m_appState;
     Hooks m_hooks;
+    HotKeyRegistry *m_hotKeys;
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     bool m_didBootstrapUI = false;

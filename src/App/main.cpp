@@ -12,6 +12,7 @@
 #include "Platform/Process/UnixSignalWatcher.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
+#include "Services/HotKeys/HotKeyRegistry.h"
 #include "Services/Logging/TulnLog.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
@@ -103,11 +104,11 @@ int main(int argc, char *argv[])
     hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
     hooks.openMainWindow = [&mainWindow] { mainWindow.showPage(mainWindow.page()); };
     hooks.quit = [] { QCoreApplication::quit(); };
-    AppDelegate delegate(appState, hooks);
+    HotKeyRegistry hotKeys(preferences, [] { return std::make_unique<XcbGlobalHotKey>(); });
+    AppDelegate delegate(appState, hooks, &hotKeys);
     QObject::connect(&singleInstance, &SingleInstance::showRequested, &delegate, hooks.openMainWindow);
-    XcbGlobalHotKey hotKey;
     MemoryPressureSource memoryPressure;
-    delegate.applicationDidFinishLaunching(&hotKey, &memoryPressure);
+    delegate.applicationDidFinishLaunching(&memoryPressure);
 
     const int code = QGuiApplication::exec();
     settings.flushPendingQuickNote();

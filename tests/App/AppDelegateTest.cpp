@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppState.h"
+#include "App/TulnHotKeys.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -15,6 +16,7 @@ struct DelegateFixture {
     TempPreferences preferences;
     ManualClock clock;
     std::unique_ptr<AppState> state;
+    HotKeyRegistry hotKeys{*preferences, nullptr};
     int mainWindowOpened = 0;
     int quitRequested = 0;
     std::unique_ptr<AppDelegate> delegate;
@@ -28,7 +30,7 @@ struct DelegateFixture {
         env.enableSitTracker = false;
         state = std::make_unique<AppState>(std::move(env));
         delegate = std::make_unique<AppDelegate>(
-            *state, AppDelegate::Hooks{{}, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }});
+            *state, AppDelegate::Hooks{{}, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }}, &hotKeys);
     }
 
     QAction *entry(QMenu &menu, const QString &title)
@@ -52,6 +54,24 @@ TEST(AppDelegate, StatusMenuHasItsEntriesInOrder)
     EXPECT_EQ(menu->actions().at(0)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_O));
     EXPECT_EQ(menu->actions().at(1)->shortcut(), QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_I));
     EXPECT_EQ(menu->actions().at(8)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_Q));
+}
+
+TEST(AppDelegate, IslandEntryFollowsTheRecordedShortcut)
+{
+    DelegateFixture f;
+    auto menu = f.delegate->buildStatusMenu();
+    QAction *toggle = f.entry(*menu, "展开/收起灵动岛");
+    const QKeySequence ctrlAltK(Qt::ControlModifier | Qt::AltModifier | Qt::Key_K);
+    f.hotKeys.setShortcut(TulnHotKeys::toggleIsland, ctrlAltK[0]);
+    EXPECT_EQ(toggle->shortcut(), ctrlAltK);
+    f.hotKeys.clearShortcut(TulnHotKeys::toggleIsland);
+    EXPECT_TRUE(toggle->shortcut().isEmpty());
+
+    // A menu built while no shortcut is recorded shows none, and a dropped menu is let go.
+    menu = f.delegate->buildStatusMenu();
+    EXPECT_TRUE(f.entry(*menu, "展开/收起灵动岛")->shortcut().isEmpty());
+    menu.reset();
+    f.hotKeys.setShortcut(TulnHotKeys::toggleIsland, ctrlAltK[0]);
 }
 
 TEST(AppDelegate, MenuEntriesActOnTheIslandWindowAndProcess)
