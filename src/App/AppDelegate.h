@@ -29,9 +29,12 @@ public:
     ~AppDelegate() override;
 
     // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
-    // after 1.2 s, memory pressure. `hotKey` and `memoryPressure` may be null.
+    // after 1.2 s, then follows the island settings notice and memory pressure.
+    // `hotKey` and `memoryPressure` may be null.
     void applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure);
 
+    // Shows or hides the island by the settings (the hook creates it on first use).
+    void showIslandIfNeeded();
     // Creates or removes the tray icon and its menu to match the settings.
     void refreshStatusItem();
     [[nodiscard]] std::unique_ptr<QMenu> buildStatusMenu();
@@ -48,5 +51,6 @@ private:
     Hooks m_hooks;
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    QMetaObject::Connection m_islandSettingsObserver;
     bool m_didBootstrapUI = false;
 };

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppState.h"
+#include "Services/Settings/IslandSettingsNotice.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -15,6 +16,7 @@ struct DelegateFixture {
     TempPreferences preferences;
     ManualClock clock;
     std::unique_ptr<AppState> state;
+    int islandShown = 0;
     int mainWindowOpened = 0;
     int quitRequested = 0;
     std::unique_ptr<AppDelegate> delegate;
@@ -28,7 +30,7 @@ struct DelegateFixture {
         env.enableSitTracker = false;
         state = std::make_unique<AppState>(std::move(env));
         delegate = std::make_unique<AppDelegate>(
-            *state, AppDelegate::Hooks{{}, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }});
+            *state, AppDelegate::Hooks{[this] { ++islandShown; }, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }});
     }
 
     QAction *entry(QMenu &menu, const QString &title)
@@ -75,6 +77,36 @@ TEST(AppDelegate, HiddenMenuBarIconBuildsNoMenu)
     f.delegate->refreshStatusItem();
     EXPECT_FALSE(f.delegate->statusMenu());
     EXPECT_FALSE(f.delegate->statusItem());
+}
+
+TEST(AppDelegate, IslandSettingsNoticeIsFollowedOnceLaunchingHasFinished)
+{
+    DelegateFixture f;
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, 0);
+    EXPECT_FALSE(f.delegate->statusItem());
+
+    f.delegate->applicationDidFinishLaunching(nullptr, nullptr);
+    EXPECT_EQ(f.islandShown, 1);
+    ASSERT_TRUE(f.delegate->statusItem());
+
+    f.state->settings().setHideMenuBarIcon(true);
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, 2);
+    EXPECT_FALSE(f.delegate->statusItem());
+    EXPECT_FALSE(f.delegate->statusMenu());
+
+    f.state->settings().setHideMenuBarIcon(false);
+    IslandSettingsNotice::post();
+    EXPECT_TRUE(f.delegate->statusItem());
+    ASSERT_TRUE(f.delegate->statusMenu());
+    EXPECT_EQ(f.delegate->statusMenu()->actions().size(), 9);
+
+    // Launching reported again still leaves one observer.
+    f.delegate->applicationDidFinishLaunching(nullptr, nullptr);
+    const int shown = f.islandShown;
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, shown + 1);
 }
 
 } // namespace

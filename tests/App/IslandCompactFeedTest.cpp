@@ -111,6 +111,9 @@ TEST(MainWindowHost, ShowsTheRequestedPageAgainAfterTheWindowWasClosed)
     ASSERT_NE(host.window(), nullptr);
     EXPECT_TRUE(host.window()->isVisible());
     EXPECT_TRUE(host.window()->errors().isEmpty());
+    EXPECT_EQ(host.window()->size(), QSize(1100, 760));
+    EXPECT_EQ(host.window()->minimumSize(), QSize(1000, 700));
+    EXPECT_EQ(host.window()->title(), QStringLiteral("Corvane"));
     host.window()->close();
     drainEvents();
     ASSERT_FALSE(host.window()->isVisible());
