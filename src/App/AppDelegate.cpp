@@ -5,6 +5,7 @@
 #include "App/TulnHotKeys.h"
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/Runtime/BackgroundWork.h"
+#include "Services/Settings/IslandSettingsNotice.h"
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
@@ -35,14 +36,26 @@ void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPres
         if (m_hotKeys)
             TulnHotKeys::registerHotKeys(m_appState, *m_hotKeys);
     }
-    if (m_hooks.showIslandIfNeeded)
-        m_hooks.showIslandIfNeeded();
+    showIslandIfNeeded();
     refreshStatusItem();
     QMetaObject::invokeMethod(
         this, [] { BrandFontRegistrar::registerBundledFonts(); }, Qt::QueuedConnection);
     QTimer::singleShot(kPrewarmDelayMs, this, &AppDelegate::prewarmLauncherSurfacesIdle);
+    // One observer, however often launching is reported.
+    disconnect(m_islandSettingsObserver);
+    m_islandSettingsObserver = connect(&IslandSettingsNotice::defaultCenter(),
+                                       &IslandSettingsNotice::tulnIslandSettingsChanged, this, [this] {
+                                           showIslandIfNeeded();
+                                           refreshStatusItem();
+                                       });
     if (memoryPressure)
         ShellMemoryPressure::install(*memoryPressure);
+}
+
+void AppDelegate::showIslandIfNeeded()
+{
+    if (m_hooks.showIslandIfNeeded)
+        m_hooks.showIslandIfNeeded();
 }
 
 void AppDelegate::prewarmLauncherSurfacesIdle()

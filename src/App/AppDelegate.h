@@ -30,9 +30,12 @@ public:
     ~AppDelegate() override;
 
     // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
-    // after 1.2 s, memory pressure. `memoryPressure` may be null.
+    // after 1.2 s, then follows the island settings notice and memory pressure.
+    // `memoryPressure` may be null.
     void applicationDidFinishLaunching(MemoryPressureSource *memoryPressure);
 
+    // Shows or hides the island by the settings (the hook creates it on first use).
+    void showIslandIfNeeded();
     // Creates or removes the tray icon and its menu to match the settings.
     void refreshStatusItem();
     [[nodiscard]] std::unique_ptr<QMenu> buildStatusMenu();
@@ -50,5 +53,6 @@ private:
     HotKeyRegistry *m_hotKeys;
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    QMetaObject::Connection m_islandSettingsObserver;
     bool m_didBootstrapUI = false;
 };

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "App/TulnHotKeys.h"
+#include "Services/Settings/IslandSettingsNotice.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -17,6 +18,7 @@ struct DelegateFixture {
     ManualClock clock;
     std::unique_ptr<AppState> state;
     HotKeyRegistry hotKeys{*preferences, nullptr};
+    int islandShown = 0;
     int mainWindowOpened = 0;
     int quitRequested = 0;
     std::unique_ptr<AppDelegate> delegate;
@@ -30,7 +32,10 @@ struct DelegateFixture {
         env.enableSitTracker = false;
         state = std::make_unique<AppState>(std::move(env));
         delegate = std::make_unique<AppDelegate>(
-            *state, AppDelegate::Hooks{{}, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }}, &hotKeys);
+            *state,
+            AppDelegate::Hooks{
+                [this] { ++islandShown; }, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }},
+            &hotKeys);
     }
 
     QAction *entry(QMenu &menu, const QString &title)
@@ -95,6 +100,36 @@ TEST(AppDelegate, HiddenMenuBarIconBuildsNoMenu)
     f.delegate->refreshStatusItem();
     EXPECT_FALSE(f.delegate->statusMenu());
     EXPECT_FALSE(f.delegate->statusItem());
+}
+
+TEST(AppDelegate, IslandSettingsNoticeIsFollowedOnceLaunchingHasFinished)
+{
+    DelegateFixture f;
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, 0);
+    EXPECT_FALSE(f.delegate->statusItem());
+
+    f.delegate->applicationDidFinishLaunching(nullptr);
+    EXPECT_EQ(f.islandShown, 1);
+    ASSERT_TRUE(f.delegate->statusItem());
+
+    f.state->settings().setHideMenuBarIcon(true);
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, 2);
+    EXPECT_FALSE(f.delegate->statusItem());
+    EXPECT_FALSE(f.delegate->statusMenu());
+
+    f.state->settings().setHideMenuBarIcon(false);
+    IslandSettingsNotice::post();
+    EXPECT_TRUE(f.delegate->statusItem());
+    ASSERT_TRUE(f.delegate->statusMenu());
+    EXPECT_EQ(f.delegate->statusMenu()->actions().size(), 9);
+
+    // Launching reported again still leaves one observer.
+    f.delegate->applicationDidFinishLaunching(nullptr);
+    const int shown = f.islandShown;
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, shown + 1);
 }
 
 } // namespace
