@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QKeySequence>
 
+#include <vector>
+
 namespace {
 
 bool isKey(QKeyCombination combination)
