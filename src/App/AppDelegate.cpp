@@ -6,6 +6,7 @@
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/Runtime/BackgroundWork.h"
 #include "Services/Settings/IslandSettingsNotice.h"
+#include "Services/Update/AutoUpdateService.h"
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
@@ -43,11 +44,11 @@ void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPres
     QTimer::singleShot(kPrewarmDelayMs, this, &AppDelegate::prewarmLauncherSurfacesIdle);
     // One observer, however often launching is reported.
     disconnect(m_islandSettingsObserver);
-    m_islandSettingsObserver = connect(&IslandSettingsNotice::defaultCenter(),
-                                       &IslandSettingsNotice::tulnIslandSettingsChanged, this, [this] {
-                                           showIslandIfNeeded();
-                                           refreshStatusItem();
-                                       });
+    m_islandSettingsObserver =
+        connect(&IslandSettingsNotice::defaultCenter(), &IslandSettingsNotice::tulnIslandSettingsChanged, this, [this] {
+            showIslandIfNeeded();
+            refreshStatusItem();
+        });
     if (memoryPressure)
         ShellMemoryPressure::install(*memoryPressure);
 }
@@ -119,10 +120,7 @@ std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
     menu->addSeparator();
     add(QStringLiteral("访问官网"), [] { BrandLinks::openHome(); });
     add(QStringLiteral("下载最新版"), [] { BrandLinks::openDownload(); });
-    add(QStringLiteral("检查更新…"), [this] {
-        if (m_hooks.checkForUpdates)
-            m_hooks.checkForUpdates();
-    });
+    add(QStringLiteral("检查更新…"), [] { AutoUpdateService::checkForUpdates(); });
     add(QStringLiteral("帮助与支持"), [] { BrandLinks::openSupport(); });
     menu->addSeparator();
     add(QStringLiteral("退出 Corvane"), &AppDelegate::quitApp, QKeySequence(Qt::ControlModifier | Qt::Key_Q));

@@ -21,7 +21,6 @@ public:
     struct Hooks {
         std::function<void()> showIslandIfNeeded;
         std::function<void()> openMainWindow;
-        std::function<void()> checkForUpdates;
         std::function<void()> quit;
     };
 

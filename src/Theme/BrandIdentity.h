@@ -9,7 +9,7 @@ namespace BrandIdentity {
 
 inline const QString appName = QStringLiteral("Corvane");
 inline const QString tagline = QStringLiteral("灵动 · 高效 · 极致");
-inline const QString marketingVersion = QStringLiteral("2026.07.23");
+inline const QString marketingVersion = QStringLiteral(CORVANE_APP_VERSION);
 inline const QString feedbackSubject = QStringLiteral("Corvane Feedback");
 inline const QString feedbackEmail = QStringLiteral("feedback@corvane.app");
 inline const QString aiAssistantRole = QStringLiteral(

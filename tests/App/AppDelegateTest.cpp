@@ -33,8 +33,7 @@ struct DelegateFixture {
         state = std::make_unique<AppState>(std::move(env));
         delegate = std::make_unique<AppDelegate>(
             *state,
-            AppDelegate::Hooks{
-                [this] { ++islandShown; }, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }},
+            AppDelegate::Hooks{[this] { ++islandShown; }, [this] { ++mainWindowOpened; }, [this] { ++quitRequested; }},
             &hotKeys);
     }
 
