@@ -73,6 +73,12 @@ protected:
         return std::nullopt;
     }
 
+    [[nodiscard]] qsizetype clientWindowCount() const
+    {
+        const QList<WindowInfo> all = ewmh->clientWindows(false);
+        return std::count_if(all.begin(), all.end(), [&](const WindowInfo &w) { return w.pid == corvane; });
+    }
+
     void expectCleanExit()
     {
         int status = 0;
@@ -196,7 +202,7 @@ TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
 }
 
 // The tray icon shows; a left and a right click open the menu, whose second
-// entry toggles the island and whose last entry quits with code 0, leaving the
+// entry toggles the island and whose last quits with code 0, leaving the
 // preferences file whole: the seeded values as they were, and the language the
 // run mirrored into "AppleLanguages".
 TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
@@ -217,7 +223,6 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
     EXPECT_TRUE(spinUntil([&] { return expanded() && !menuShown(); }, 5000));
     chooseFromTrayMenu(3, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(spinUntil([&] { return collapsed() && !menuShown(); }, 5000));
-
     chooseFromTrayMenu(1, {QStringLiteral("Up"), QStringLiteral("Return")});
     expectCleanExit();
     PreferencesDomain prefs(folder);
@@ -228,6 +233,23 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
     EXPECT_EQ(prefs.storedObject(QStringLiteral("tulnar.guideMode")), QVariant(QStringLiteral("off")));
     EXPECT_EQ(prefs.storedObject(QStringLiteral("tulnar.notKnownHere")).toStringList(),
               QStringList{QStringLiteral("kept")});
+}
+
+// The menu's first entry opens the main window, which becomes the active window
+// (the island never does).
+TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
+{
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 10000));
+    chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            const std::optional<quint32> active = ewmh->activeWindow();
+            return clientWindowCount() == 2 && active && ewmh->windowPid(*active) == corvane;
+        },
+        10000))
+        << clientWindowCount();
+    terminateAndExpectCleanExit();
 }
 
 // A second start hands over to the running process and ends; the first one stays.
