@@ -5,6 +5,7 @@
 #include "App/TulnHotKeys.h"
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/Runtime/BackgroundWork.h"
+#include "Services/Settings/IslandSettingsNotice.h"
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
@@ -21,28 +22,40 @@ constexpr qsizetype kPrewarmSmallIcons = 4;
 
 } // namespace
 
-AppDelegate::AppDelegate(AppState &appState, Hooks hooks, QObject *parent)
-    : QObject(parent), m_appState(appState), m_hooks(std::move(hooks))
+AppDelegate::AppDelegate(AppState &appState, Hooks hooks, HotKeyRegistry *hotKeys, QObject *parent)
+    : QObject(parent), m_appState(appState), m_hooks(std::move(hooks)), m_hotKeys(hotKeys)
 {
 }
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure)
+void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPressure)
 {
     if (!m_didBootstrapUI) {
         m_didBootstrapUI = true;
-        if (hotKey)
-            TulnHotKeys::registerHotKeys(m_appState, *hotKey);
+        if (m_hotKeys)
+            TulnHotKeys::registerHotKeys(m_appState, *m_hotKeys);
     }
-    if (m_hooks.showIslandIfNeeded)
-        m_hooks.showIslandIfNeeded();
+    showIslandIfNeeded();
     refreshStatusItem();
     QMetaObject::invokeMethod(
         this, [] { BrandFontRegistrar::registerBundledFonts(); }, Qt::QueuedConnection);
     QTimer::singleShot(kPrewarmDelayMs, this, &AppDelegate::prewarmLauncherSurfacesIdle);
+    // One observer, however often launching is reported.
+    disconnect(m_islandSettingsObserver);
+    m_islandSettingsObserver = connect(&IslandSettingsNotice::defaultCenter(),
+                                       &IslandSettingsNotice::tulnIslandSettingsChanged, this, [this] {
+                                           showIslandIfNeeded();
+                                           refreshStatusItem();
+                                       });
     if (memoryPressure)
         ShellMemoryPressure::install(*memoryPressure);
+}
+
+void AppDelegate::showIslandIfNeeded()
+{
+    if (m_hooks.showIslandIfNeeded)
+        m_hooks.showIslandIfNeeded();
 }
 
 void AppDelegate::prewarmLauncherSurfacesIdle()
@@ -91,6 +104,7 @@ std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
         QAction *action = menu->addAction(title);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, slot);
+        return action;
     };
     add(
         QStringLiteral("打开主窗口"),
@@ -99,7 +113,9 @@ std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
                 m_hooks.openMainWindow();
         },
         QKeySequence(Qt::ControlModifier | Qt::Key_O));
-    add(QStringLiteral("展开/收起灵动岛"), &AppDelegate::toggleIsland, QKeySequence(TulnHotKeys::toggleIslandDefault));
+    QAction *toggle = add(QStringLiteral("展开/收起灵动岛"), &AppDelegate::toggleIsland);
+    if (m_hotKeys)
+        m_hotKeys->bindMenuEntry(toggle, TulnHotKeys::toggleIsland);
     menu->addSeparator();
     add(QStringLiteral("访问官网"), [] { BrandLinks::openHome(); });
     add(QStringLiteral("下载最新版"), [] { BrandLinks::openDownload(); });

@@ -7,7 +7,7 @@
 #include <memory>
 
 class AppState;
-class GlobalHotKey;
+class HotKeyRegistry;
 class MemoryPressureSource;
 class QMenu;
 class QSystemTrayIcon;
@@ -25,13 +25,17 @@ public:
         std::function<void()> quit;
     };
 
-    AppDelegate(AppState &appState, Hooks hooks, QObject *parent = nullptr);
+    // `hotKeys` may be null: no global shortcut, and the menu shows none.
+    AppDelegate(AppState &appState, Hooks hooks, HotKeyRegistry *hotKeys = nullptr, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
-    // after 1.2 s, memory pressure. `hotKey` and `memoryPressure` may be null.
-    void applicationDidFinishLaunching(GlobalHotKey *hotKey, MemoryPressureSource *memoryPressure);
+    // after 1.2 s, then follows the island settings notice and memory pressure.
+    // `memoryPressure` may be null.
+    void applicationDidFinishLaunching(MemoryPressureSource *memoryPressure);
 
+    // Shows or hides the island by the settings (the hook creates it on first use).
+    void showIslandIfNeeded();
     // Creates or removes the tray icon and its menu to match the settings.
     void refreshStatusItem();
     [[nodiscard]] std::unique_ptr<QMenu> buildStatusMenu();
@@ -46,7 +50,9 @@ private:
 
     AppState &m_appState;
     Hooks m_hooks;
+    HotKeyRegistry *m_hotKeys;
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    QMetaObject::Connection m_islandSettingsObserver;
     bool m_didBootstrapUI = false;
 };

@@ -22,7 +22,10 @@ constexpr double kHandMadeNoticeSeconds = 10;
 
 } // namespace
 
-AppState::AppState(AppSettings &settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+AppState::AppState(AppSettings &settings, QObject *parent)
+    : QObject(parent), m_clock(&Clock::system()), m_settings(settings)
+{
+}
 
 AppState::AppState(AppStateEnvironment env, QObject *parent)
     : QObject(parent), m_clock(env.clock),
@@ -106,6 +109,7 @@ void AppState::applyFrontAppSample(const FrontAppSample &sample)
     }
     m_notifications->setFrontAppName(sample.app.name);
     m_notifications->setFrontAppMemoryMB(sample.memoryMB);
+    Q_EMIT frontAppSampled();
 }
 
 void AppState::pollNotifications()

@@ -84,6 +84,7 @@ public:
     Q_INVOKABLE void previewWeatherNotice(const QString &city = {});
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
+    [[nodiscard]] Clock &clock() const { return *m_clock; }
 
     [[nodiscard]] bool islandExpandImminent() const { return m_islandExpandImminent; }
     [[nodiscard]] bool islandFrameAnimating() const { return m_islandFrameAnimating; }
@@ -123,6 +124,8 @@ Q_SIGNALS:
     void islandTextEditingChanged();
     void islandPanelModeChanged();
     void frontAppPathChanged();
+    // A front-app sample was applied (every 2 s while the monitor runs).
+    void frontAppSampled();
 
 private:
     void assign(bool &field, bool value, void (AppState::*changed)());

@@ -1,42 +1,37 @@
 #include "App/IslandCompactFeed.h"
 
+#include "App/AppState.h"
+#include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Runtime/Clock.h"
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 
-IslandCompactFeed::IslandCompactFeed(AppSettings &settings, PomodoroEngine *pomodoro, NotificationCoordinator *notices,
-                                     IslandCompactModel &model, QObject *parent)
-    : QObject(parent), m_settings(settings), m_pomodoro(pomodoro), m_notices(notices), m_model(model)
+IslandCompactFeed::IslandCompactFeed(AppState &appState, IslandCompactModel &model, QObject *parent)
+    : QObject(parent), m_appState(appState), m_model(model)
 {
+    AppSettings *settings = &appState.settings();
     for (auto signal :
          {&AppSettings::enabledModulesChanged, &AppSettings::customIconsEnabledChanged, &AppSettings::leftIconChanged,
           &AppSettings::rightIconChanged, &AppSettings::frontAppLinkChanged, &AppSettings::frontAppInfoModeChanged,
-          &AppSettings::musicPriorityChanged, &AppSettings::showSongTitleChanged, &AppSettings::showLyricsChanged})
-        connect(&m_settings, signal, this, &IslandCompactFeed::invalidate);
-    if (pomodoro) {
+          &AppSettings::dwellSecondsChanged, &AppSettings::musicPriorityChanged, &AppSettings::showSongTitleChanged,
+          &AppSettings::showLyricsChanged})
+        connect(settings, signal, this, &IslandCompactFeed::invalidate);
+    // Every sample, not only a new path: staying in front is what settles an application.
+    connect(&appState, &AppState::frontAppSampled, this, &IslandCompactFeed::invalidate);
+    if (PomodoroEngine *pomodoro = appState.pomodoro()) {
         connect(pomodoro, &PomodoroEngine::phaseChanged, this, &IslandCompactFeed::invalidate);
         connect(pomodoro, &PomodoroEngine::remainingSecondsChanged, this, &IslandCompactFeed::invalidate);
     }
-    if (notices) {
+    if (NotificationCoordinator *notices = appState.notifications()) {
         connect(notices, &NotificationCoordinator::pendingNoticesChanged, this, &IslandCompactFeed::invalidate);
         connect(notices, &NotificationCoordinator::frontAppNameChanged, this, &IslandCompactFeed::invalidate);
         connect(notices, &NotificationCoordinator::frontAppMemoryMBChanged, this, &IslandCompactFeed::invalidate);
     }
+    if (MusicNowPlayingStore *music = appState.music())
+        for (auto signal : {&MusicNowPlayingStore::nowPlayingChanged, &MusicNowPlayingStore::isIdleChanged})
+            connect(music, signal, this, &IslandCompactFeed::invalidate);
     resolve();
-}
-
-void IslandCompactFeed::setFrontApp(const QString &path, bool settled)
-{
-    m_frontAppPath = path;
-    m_frontAppSettled = settled;
-    invalidate();
-}
-
-void IslandCompactFeed::setMusic(bool live, std::optional<QString> title)
-{
-    m_musicLive = live;
-    m_musicTitle = std::move(title);
-    invalidate();
 }
 
 void IslandCompactFeed::invalidate()
@@ -49,13 +44,14 @@ void IslandCompactFeed::invalidate()
 
 IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
 {
+    const AppSettings &settings = m_appState.settings();
     IslandCompactWidthInputs in;
-    in.customIconsEnabled = m_settings.customIconsEnabled();
-    in.hasLeftIcon = m_settings.leftIcon().has_value();
-    in.hasRightIcon = m_settings.rightIcon().has_value();
-    in.pomodoroRunning = m_pomodoro && m_pomodoro->phase() == PomodoroPhase::running;
-    if (m_notices)
-        if (const auto notice = m_notices->highestPending())
+    in.customIconsEnabled = settings.customIconsEnabled();
+    in.hasLeftIcon = settings.leftIcon().has_value();
+    in.hasRightIcon = settings.rightIcon().has_value();
+    in.pomodoroRunning = m_appState.pomodoro() && m_appState.pomodoro()->phase() == PomodoroPhase::running;
+    if (const NotificationCoordinator *notices = m_appState.notifications())
+        if (const auto notice = notices->highestPending())
             in.pendingNoticeTitle = notice->title;
     in.musicShown = m_model.showsMusicBar();
     return in;
@@ -64,39 +60,34 @@ IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
 void IslandCompactFeed::resolve()
 {
     m_scheduled = false;
-    const bool musicShowable = m_settings.enabledModules().contains(IslandModuleID::musicStream) && m_musicLive &&
-                               (m_settings.showSongTitle() || m_settings.showLyrics());
+    m_content = m_appState.resolveCompactContent(m_appState.clock().now());
 
-    CompactContentInputs in;
-    in.pomodoroRunning = m_pomodoro && m_pomodoro->phase() == PomodoroPhase::running;
-    in.pomodoroTime = m_pomodoro ? m_pomodoro->timeDisplay() : QString();
-    if (m_notices) {
-        in.highPriorityNotice = m_notices->highestPending();
-        in.frontAppName = m_notices->frontAppName();
-        in.frontAppMemoryMB = m_notices->frontAppMemoryMB();
-    }
-    in.frontAppLinkEnabled = m_settings.frontAppLink() && m_frontAppSettled;
-    in.frontAppInfoMode = m_settings.frontAppInfoMode();
-    in.musicEnabled = musicShowable;
-    in.musicTitle = m_musicTitle;
-    in.musicPriority = m_settings.musicPriority();
-    m_content = NotificationCoordinator::resolveCompactContent(in);
-
+    const AppSettings &settings = m_appState.settings();
+    const MusicNowPlayingStore *music = m_appState.music();
     IslandCompactSlotInputs slotInputs;
-    slotInputs.customIconsEnabled = m_settings.customIconsEnabled();
+    slotInputs.customIconsEnabled = settings.customIconsEnabled();
     const auto label = [this](std::optional<CompactIconKind> kind) -> std::optional<QString> {
         if (!kind)
             return std::nullopt;
         return sideLabel ? sideLabel(*kind) : QString();
     };
-    slotInputs.leftLabel = label(m_settings.leftIcon());
-    slotInputs.rightLabel = label(m_settings.rightIcon());
-    slotInputs.frontAppLink = m_settings.frontAppLink();
-    slotInputs.frontAppPath = m_frontAppPath;
-    slotInputs.musicModuleEnabled = m_settings.enabledModules().contains(IslandModuleID::musicStream);
-    slotInputs.musicIdle = !m_musicLive;
-    slotInputs.showSongTitle = m_settings.showSongTitle();
-    slotInputs.showLyrics = m_settings.showLyrics();
-    m_model.setFace(IslandCompactFace::compose(m_content, slotInputs), m_frontAppPath);
-    Q_EMIT resolved();
+    slotInputs.leftLabel = label(settings.leftIcon());
+    slotInputs.rightLabel = label(settings.rightIcon());
+    slotInputs.frontAppLink = settings.frontAppLink();
+    slotInputs.frontAppPath = m_appState.frontAppPath();
+    slotInputs.musicModuleEnabled = settings.enabledModules().contains(IslandModuleID::musicStream);
+    slotInputs.musicIdle = !music || music->isIdle();
+    slotInputs.showSongTitle = settings.showSongTitle();
+    slotInputs.showLyrics = settings.showLyrics();
+
+    const IslandCompactFace before = m_model.face();
+    const QString pathBefore = m_model.frontAppPath();
+    m_model.setFace(IslandCompactFace::compose(m_content, slotInputs), slotInputs.frontAppPath);
+    const IslandCompactWidthInputs width = widthInputs();
+    const bool changed = !m_resolvedOnce || !(m_model.face() == before) || m_model.frontAppPath() != pathBefore ||
+                         !(width == m_lastWidthInputs);
+    m_resolvedOnce = true;
+    m_lastWidthInputs = width;
+    if (changed)
+        Q_EMIT resolved();
 }

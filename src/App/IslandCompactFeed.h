@@ -5,28 +5,20 @@
 #include "Services/Island/IslandPlacement.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
-#include <optional>
 
-class AppSettings;
-class NotificationCoordinator;
-class PomodoroEngine;
+class AppState;
 
-// Resolves what the collapsed island shows from the stores and hands the face to
-// the pill's model. Any number of changes within one event-loop turn lead to one
-// resolution on the next turn, so the content is resolved once per redraw and
-// every slot of the pill reads the same answer.
+// Hands what the collapsed island shows to the pill's model. The decision itself is
+// AppState::resolveCompactContent; this only asks it again whenever one of its
+// inputs may have changed. Any number of changes within one event-loop turn lead to
+// one resolution on the next turn, so every slot of the pill reads the same answer.
 class IslandCompactFeed : public QObject {
     Q_OBJECT
 public:
-    IslandCompactFeed(AppSettings &settings, PomodoroEngine *pomodoro, NotificationCoordinator *notices,
-                      IslandCompactModel &model, QObject *parent = nullptr);
+    IslandCompactFeed(AppState &appState, IslandCompactModel &model, QObject *parent = nullptr);
 
-    // Facts owned elsewhere (front-app monitor, now playing, device figures).
-    void setFrontApp(const QString &path, bool settled);
-    void setMusic(bool live, std::optional<QString> title);
     std::function<QString(CompactIconKind)> sideLabel;
 
     [[nodiscard]] IslandCompactContent content() const { return m_content; }
@@ -38,18 +30,16 @@ public:
     void invalidate();
 
 Q_SIGNALS:
-    // The resolved content or what the collapsed width depends on may have changed.
+    // The pill's face or what its collapsed width depends on has changed. A
+    // resolution that changes neither (the 2 s front-app sample of an application
+    // already shown, say) stays silent, so nothing is laid out or drawn again.
     void resolved();
 
 private:
-    AppSettings &m_settings;
-    QPointer<PomodoroEngine> m_pomodoro;
-    QPointer<NotificationCoordinator> m_notices;
+    AppState &m_appState;
     IslandCompactModel &m_model;
-    QString m_frontAppPath;
-    bool m_frontAppSettled = false;
-    bool m_musicLive = false;
-    std::optional<QString> m_musicTitle;
     IslandCompactContent m_content;
+    IslandCompactWidthInputs m_lastWidthInputs;
+    bool m_resolvedOnce = false;
     bool m_scheduled = false;
 };

@@ -26,9 +26,11 @@ void MainWindowHost::showPage(SidebarItem page)
         m_window->setTitle(QStringLiteral("Corvane"));
         m_window->setResizeMode(QQuickView::SizeRootObjectToView);
         m_window->setMinimumSize(QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)));
+        m_window->setColor(TL::sidebarDeep());
         m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
         for (const QQmlError &error : m_window->errors())
             TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
+        m_window->resize(QSize(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight)));
     }
     if (QQuickItem *root = m_window->rootObject())
         root->setProperty("page", rawValue(page));

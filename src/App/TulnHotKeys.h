@@ -1,21 +1,20 @@
 #pragma once
 
-#include <QKeyCombination>
+#include "Services/HotKeys/HotKeyRegistry.h"
 
 class AppState;
-class GlobalHotKey;
 
 // The program's global shortcuts. There is one: toggleIsland, Shift+Super+I by
 // default, which opens or closes the island from whatever application is in front.
+// The user may record another key for it; the registry keeps that choice.
 namespace TulnHotKeys {
 
-inline constexpr auto toggleIslandName = "toggleIsland";
-inline constexpr QKeyCombination toggleIslandDefault{Qt::ShiftModifier | Qt::MetaModifier, Qt::Key_I};
+inline constexpr HotKeyName toggleIsland{"toggleIsland",
+                                         QKeyCombination(Qt::ShiftModifier | Qt::MetaModifier, Qt::Key_I)};
 
-// Binds toggleIsland on `hotKey` and, on each release of it, sends clickToggle to
-// the island and plays a haptic in the user's haptic mode, both on a later turn of
-// the event loop. Call once per process: each call adds another handler.
-// Returns false when the shortcut could not be bound (logged).
-bool registerHotKeys(AppState &appState, GlobalHotKey &hotKey);
+// Adds the toggleIsland key-up handler: on each release it sends clickToggle to the
+// island and plays a haptic in the user's haptic mode, both on a later turn of the
+// event loop. Call once per process: each call adds another handler.
+void registerHotKeys(AppState &appState, HotKeyRegistry &hotKeys);
 
 } // namespace TulnHotKeys

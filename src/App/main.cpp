@@ -12,12 +12,12 @@
 #include "Platform/Process/UnixSignalWatcher.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
+#include "Services/HotKeys/HotKeyRegistry.h"
 #include "Services/Logging/TulnLog.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Policies/NetworkReachability.h"
 #include "Stores/AppSettings.h"
-#include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 
 #include <QApplication>
@@ -64,50 +64,26 @@ int main(int argc, char *argv[])
     AppState appState(std::move(environment));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
-    NotificationCoordinator &notices = *appState.notifications();
 
     QQmlEngine engine;
     IslandWindowController island(appState,
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
     MainWindowHost mainWindow(engine);
     island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
-    IslandCompactFeed compactFeed(settings, &pomodoro, &notices, *island.compactModel());
+    IslandCompactFeed compactFeed(appState, *island.compactModel());
     island.compactWidthInputs = [&compactFeed] { return compactFeed.widthInputs(); };
     QObject::connect(&compactFeed, &IslandCompactFeed::resolved, &island,
                      &IslandWindowController::compactInputsChanged);
-    // Each front-app sample tells the pill who is in front and whether it has settled.
-    const auto feedFrontApp = [&compactFeed, &appState] {
-        compactFeed.setFrontApp(appState.frontAppPath(), appState.frontAppSettled(Clock::system().now()));
-    };
-    QObject::connect(&notices, &NotificationCoordinator::frontAppNameChanged, &compactFeed, feedFrontApp);
-    QObject::connect(&notices, &NotificationCoordinator::frontAppMemoryMBChanged, &compactFeed, feedFrontApp);
-
-    // Music reaches the pill when its module is on, titles or lyrics are shown and a source is live.
-    if (MusicNowPlayingStore *music = appState.music()) {
-        const auto feedMusic = [&compactFeed, &settings, music] {
-            const bool live = settings.enabledModules().contains(IslandModuleID::musicStream) &&
-                              (settings.showSongTitle() || settings.showLyrics()) && !music->isIdle();
-            compactFeed.setMusic(live, live ? std::optional<QString>(music->compactTitle(settings.showSongTitle()))
-                                            : std::nullopt);
-        };
-        for (auto signal : {&MusicNowPlayingStore::nowPlayingChanged, &MusicNowPlayingStore::isIdleChanged,
-                            &MusicNowPlayingStore::currentLyricLineChanged})
-            QObject::connect(music, signal, &compactFeed, feedMusic);
-        for (auto signal :
-             {&AppSettings::enabledModulesChanged, &AppSettings::showSongTitleChanged, &AppSettings::showLyricsChanged})
-            QObject::connect(&settings, signal, &compactFeed, feedMusic);
-        feedMusic();
-    }
 
     AppDelegate::Hooks hooks;
     hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
     hooks.openMainWindow = [&mainWindow] { mainWindow.showPage(mainWindow.page()); };
     hooks.quit = [] { QCoreApplication::quit(); };
-    AppDelegate delegate(appState, hooks);
+    HotKeyRegistry hotKeys(preferences, [] { return std::make_unique<XcbGlobalHotKey>(); });
+    AppDelegate delegate(appState, hooks, &hotKeys);
     QObject::connect(&singleInstance, &SingleInstance::showRequested, &delegate, hooks.openMainWindow);
-    XcbGlobalHotKey hotKey;
     MemoryPressureSource memoryPressure;
-    delegate.applicationDidFinishLaunching(&hotKey, &memoryPressure);
+    delegate.applicationDidFinishLaunching(&memoryPressure);
 
     const int code = QGuiApplication::exec();
     settings.flushPendingQuickNote();

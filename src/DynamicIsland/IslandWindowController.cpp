@@ -1,5 +1,7 @@
 #include "DynamicIsland/IslandWindowController.h"
 
+#include "Services/Settings/IslandSettingsNotice.h"
+
 #include "DynamicIsland/IslandCompactFace.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandPanel.h"
@@ -90,6 +92,8 @@ void IslandWindowController::observe()
             m_panel->orderOut();
         }
     });
+    connect(&IslandSettingsNotice::defaultCenter(), &IslandSettingsNotice::tulnIslandSettingsChanged, this,
+            &IslandWindowController::show, Qt::QueuedConnection);
     // Placement follows on a later pass, never inside the call that published the change.
     for (auto signal : {&AppSettings::islandExpandedChanged, &AppSettings::islandWidthOffsetChanged,
                         &AppSettings::islandHeightOffsetChanged})

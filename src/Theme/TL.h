@@ -54,6 +54,8 @@ inline constexpr double pillRadius = 14;
 inline constexpr double sidebarWidth = 78;
 inline constexpr double windowMinWidth = 1000;
 inline constexpr double windowMinHeight = 700;
+inline constexpr double windowDefaultWidth = 1100;
+inline constexpr double windowDefaultHeight = 760;
 
 // `color` with its opacity multiplied by `opacity`.
 [[nodiscard]] QColor withOpacity(const QColor &color, double opacity);

@@ -1,6 +1,8 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppState.h"
+#include "App/TulnHotKeys.h"
+#include "Services/Settings/IslandSettingsNotice.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -15,6 +17,8 @@ struct DelegateFixture {
     TempPreferences preferences;
     ManualClock clock;
     std::unique_ptr<AppState> state;
+    HotKeyRegistry hotKeys{*preferences, nullptr};
+    int islandShown = 0;
     int mainWindowOpened = 0;
     int quitRequested = 0;
     std::unique_ptr<AppDelegate> delegate;
@@ -28,7 +32,10 @@ struct DelegateFixture {
         env.enableSitTracker = false;
         state = std::make_unique<AppState>(std::move(env));
         delegate = std::make_unique<AppDelegate>(
-            *state, AppDelegate::Hooks{{}, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }});
+            *state,
+            AppDelegate::Hooks{
+                [this] { ++islandShown; }, [this] { ++mainWindowOpened; }, {}, [this] { ++quitRequested; }},
+            &hotKeys);
     }
 
     QAction *entry(QMenu &menu, const QString &title)
@@ -54,6 +61,24 @@ TEST(AppDelegate, StatusMenuHasItsEntriesInOrder)
     EXPECT_EQ(menu->actions().at(8)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_Q));
 }
 
+TEST(AppDelegate, IslandEntryFollowsTheRecordedShortcut)
+{
+    DelegateFixture f;
+    auto menu = f.delegate->buildStatusMenu();
+    QAction *toggle = f.entry(*menu, "展开/收起灵动岛");
+    const QKeySequence ctrlAltK(Qt::ControlModifier | Qt::AltModifier | Qt::Key_K);
+    f.hotKeys.setShortcut(TulnHotKeys::toggleIsland, ctrlAltK[0]);
+    EXPECT_EQ(toggle->shortcut(), ctrlAltK);
+    f.hotKeys.clearShortcut(TulnHotKeys::toggleIsland);
+    EXPECT_TRUE(toggle->shortcut().isEmpty());
+
+    // A menu built while no shortcut is recorded shows none, and a dropped menu is let go.
+    menu = f.delegate->buildStatusMenu();
+    EXPECT_TRUE(f.entry(*menu, "展开/收起灵动岛")->shortcut().isEmpty());
+    menu.reset();
+    f.hotKeys.setShortcut(TulnHotKeys::toggleIsland, ctrlAltK[0]);
+}
+
 TEST(AppDelegate, MenuEntriesActOnTheIslandWindowAndProcess)
 {
     DelegateFixture f;
@@ -75,6 +100,36 @@ TEST(AppDelegate, HiddenMenuBarIconBuildsNoMenu)
     f.delegate->refreshStatusItem();
     EXPECT_FALSE(f.delegate->statusMenu());
     EXPECT_FALSE(f.delegate->statusItem());
+}
+
+TEST(AppDelegate, IslandSettingsNoticeIsFollowedOnceLaunchingHasFinished)
+{
+    DelegateFixture f;
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, 0);
+    EXPECT_FALSE(f.delegate->statusItem());
+
+    f.delegate->applicationDidFinishLaunching(nullptr);
+    EXPECT_EQ(f.islandShown, 1);
+    ASSERT_TRUE(f.delegate->statusItem());
+
+    f.state->settings().setHideMenuBarIcon(true);
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, 2);
+    EXPECT_FALSE(f.delegate->statusItem());
+    EXPECT_FALSE(f.delegate->statusMenu());
+
+    f.state->settings().setHideMenuBarIcon(false);
+    IslandSettingsNotice::post();
+    EXPECT_TRUE(f.delegate->statusItem());
+    ASSERT_TRUE(f.delegate->statusMenu());
+    EXPECT_EQ(f.delegate->statusMenu()->actions().size(), 9);
+
+    // Launching reported again still leaves one observer.
+    f.delegate->applicationDidFinishLaunching(nullptr);
+    const int shown = f.islandShown;
+    IslandSettingsNotice::post();
+    EXPECT_EQ(f.islandShown, shown + 1);
 }
 
 } // namespace

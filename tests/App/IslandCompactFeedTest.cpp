@@ -4,7 +4,10 @@
 #include "Stores/PomodoroEngine.h"
 
 #include "support/EventLoop.h"
-#include "support/TestAppSettings.h"
+#include "support/ManualClock.h"
+#include "support/MemoryWindowSystem.h"
+#include "support/QuietAppState.h"
+#include "support/TempPreferences.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -12,21 +15,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class CompactFeed : public ::testing::Test {
 protected:
-    TestAppSettings store;
-    AppSettings &settings = store.settings;
-    PomodoroEngine pomodoro{*store.prefs, store.clock};
-    NotificationCoordinator notices{store.clock};
+    TempPreferences prefs;
+    ManualClock clock;
+    std::unique_ptr<AppState> app = makeQuietAppState(*prefs, clock);
+    AppSettings &settings = app->settings();
+    PomodoroEngine &pomodoro = *app->pomodoro();
+    NotificationCoordinator &notices = *app->notifications();
     IslandCompactModel model;
-    IslandCompactFeed feed{settings, &pomodoro, &notices, model};
+    IslandCompactFeed feed{*app, model};
 };
 
 TEST_F(CompactFeed, RunningFocusTimerWinsAndWidensTheIsland)
 {
-    notices.enqueue(QStringLiteral("n"), QStringLiteral("Water"), NotificationPriority::high, store.clock.now());
+    notices.enqueue(QStringLiteral("n"), QStringLiteral("Water"), NotificationPriority::high, clock.now());
     drainEvents();
     EXPECT_EQ(model.kind(), QStringLiteral("notice"));
     EXPECT_FALSE(feed.widthInputs().pomodoroRunning);
@@ -49,12 +56,51 @@ TEST_F(CompactFeed, ChangesWithinOneTurnAreResolvedOnce)
     settings.setCustomIconsEnabled(true);
     settings.setLeftIcon(CompactIconKind::clock);
     pomodoro.start();
-    notices.enqueue(QStringLiteral("n"), QStringLiteral("Water"), NotificationPriority::normal, store.clock.now());
+    notices.enqueue(QStringLiteral("n"), QStringLiteral("Water"), NotificationPriority::normal, clock.now());
     EXPECT_EQ(resolutions, 0);
     drainEvents();
     EXPECT_EQ(resolutions, 1);
     EXPECT_EQ(model.kind(), QStringLiteral("pomodoro"));
     EXPECT_EQ(model.leadingKind(), QStringLiteral("label"));
+}
+
+// This test process stands in front; only a later sample, once the dwell time has
+// passed, settles it, and samples that change nothing reach no further than the feed.
+TEST(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
+{
+    TempPreferences prefs;
+    ManualClock clock;
+    MemoryWindowSystem windows;
+    windows.active = 7;
+    windows.activePid = qint32(::getpid());
+    auto app = makeQuietAppState(*prefs, clock, &windows);
+    app->settings().setFrontAppLink(true);
+    app->settings().setDwellSeconds(2);
+    IslandCompactModel model;
+    IslandCompactFeed feed{*app, model};
+    int samples = 0;
+    int resolutions = 0;
+    QObject::connect(app.get(), &AppState::frontAppSampled, [&] { ++samples; });
+    QObject::connect(&feed, &IslandCompactFeed::resolved, [&] { ++resolutions; });
+    const auto sample = [&] {
+        const int before = samples;
+        app->pollFrontApp();
+        ASSERT_TRUE(spinUntil([&] { return samples > before; }));
+        drainEvents();
+    };
+
+    sample();
+    EXPECT_EQ(model.kind(), QStringLiteral("idle"));
+    clock.advanceSeconds(2);
+    sample();
+    EXPECT_EQ(model.kind(), QStringLiteral("frontApp"));
+    EXPECT_EQ(model.frontAppPath(), QCoreApplication::applicationFilePath());
+
+    const int shown = resolutions;
+    clock.advanceSeconds(2);
+    sample();
+    sample();
+    EXPECT_EQ(resolutions, shown);
 }
 
 TEST(MainWindowHost, ShowsTheRequestedPageAgainAfterTheWindowWasClosed)
@@ -65,6 +111,9 @@ TEST(MainWindowHost, ShowsTheRequestedPageAgainAfterTheWindowWasClosed)
     ASSERT_NE(host.window(), nullptr);
     EXPECT_TRUE(host.window()->isVisible());
     EXPECT_TRUE(host.window()->errors().isEmpty());
+    EXPECT_EQ(host.window()->size(), QSize(1100, 760));
+    EXPECT_EQ(host.window()->minimumSize(), QSize(1000, 700));
+    EXPECT_EQ(host.window()->title(), QStringLiteral("Corvane"));
     host.window()->close();
     drainEvents();
     ASSERT_FALSE(host.window()->isVisible());

@@ -9,32 +9,47 @@
 
 namespace {
 
-TEST(TulnHotKeys, ShiftSuperIReleaseTogglesTheIsland)
+TEST(TulnHotKeys, ReleaseTogglesTheIslandOnTheRecordedShortcut)
 {
     const auto x = XvfbSession::start({.windowManager = false});
     if (!x)
         GTEST_SKIP() << "no Xvfb";
     TestAppSettings test;
     AppState appState(test.settings);
-    XcbGlobalHotKey hotKey(x->display());
-    ASSERT_TRUE(TulnHotKeys::registerHotKeys(appState, hotKey));
+    XcbGlobalHotKey *grab = nullptr;
+    HotKeyRegistry hotKeys(*test.prefs, [&] {
+        auto hotKey = std::make_unique<XcbGlobalHotKey>(x->display());
+        grab = hotKey.get();
+        return hotKey;
+    });
+    TulnHotKeys::registerHotKeys(appState, hotKeys);
+    ASSERT_TRUE(grab);
     ASSERT_FALSE(test.settings.islandExpanded());
+    const auto xdotool = [&](QStringList args) {
+        ASSERT_EQ(x->run("xdotool", args), 0);
+        grab->sync();
+    };
 
-    ASSERT_EQ(x->run("xdotool", {"keydown", "shift+super+i"}), 0);
-    hotKey.sync();
+    xdotool({"keydown", "shift+super+i"});
     drainEvents();
     EXPECT_FALSE(test.settings.islandExpanded()); // pressed: nothing yet
 
-    ASSERT_EQ(x->run("xdotool", {"keyup", "i"}), 0);
-    hotKey.sync();
+    xdotool({"keyup", "i"});
     EXPECT_FALSE(test.settings.islandExpanded()); // the toggle runs on a later turn
     EXPECT_TRUE(spinUntil([&] { return test.settings.islandExpanded(); }));
-    ASSERT_EQ(x->run("xdotool", {"keyup", "shift+super"}), 0);
+    xdotool({"keyup", "shift+super"});
 
     test.settings.setHapticMode("continuous");
-    ASSERT_EQ(x->run("xdotool", {"key", "shift+super+i"}), 0);
-    hotKey.sync();
+    xdotool({"key", "shift+super+i"});
     EXPECT_TRUE(spinUntil([&] { return !test.settings.islandExpanded(); }));
+
+    // After the user records another shortcut, only that one toggles.
+    hotKeys.setShortcut(TulnHotKeys::toggleIsland, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K));
+    xdotool({"key", "shift+super+i"});
+    drainEvents();
+    EXPECT_FALSE(test.settings.islandExpanded());
+    xdotool({"key", "ctrl+alt+k"});
+    EXPECT_TRUE(spinUntil([&] { return test.settings.islandExpanded(); }));
 }
 
 } // namespace

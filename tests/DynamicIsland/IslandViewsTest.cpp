@@ -6,6 +6,7 @@
 
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 
 #include <QQuickItem>
@@ -31,10 +32,11 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 class IslandViews : public ::testing::Test {
 protected:
     TestAppSettings store;
-    AppSettings &settings = store.settings;
-    AppState app{settings};
-    PomodoroEngine pomodoro{*store.prefs, store.clock};
-    NotificationCoordinator notices{store.clock};
+    std::unique_ptr<AppState> state = makeQuietAppState(*store.prefs, store.clock);
+    AppState &app = *state;
+    AppSettings &settings = app.settings();
+    PomodoroEngine &pomodoro = *app.pomodoro();
+    NotificationCoordinator &notices = *app.notifications();
     MemoryWindowSystem ws;
     std::unique_ptr<IslandWindowController> controller;
     std::unique_ptr<IslandCompactFeed> feed;
@@ -46,7 +48,7 @@ protected:
         controller = std::make_unique<IslandWindowController>(
             app, IslandWindowController::Environment{&ws, nullptr, &store.clock, nullptr, 1000, &pomodoro});
         controller->frameAnimator().setTimerEnabled(false);
-        feed = std::make_unique<IslandCompactFeed>(settings, &pomodoro, &notices, *controller->compactModel());
+        feed = std::make_unique<IslandCompactFeed>(app, *controller->compactModel());
         controller->compactWidthInputs = [this] { return feed->widthInputs(); };
         QObject::connect(feed.get(), &IslandCompactFeed::resolved, controller.get(),
                          &IslandWindowController::compactInputsChanged);

@@ -1,4 +1,5 @@
 #include "DynamicIsland/IslandWindowController.h"
+#include "Services/Settings/IslandSettingsNotice.h"
 
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandRootViewModel.h"
@@ -240,6 +241,20 @@ TEST_F(IslandWindow, DisabledIslandStaysOutUntilEnabled)
     drainEvents();
     EXPECT_TRUE(panel().isVisible());
     EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+
+    // The settings notice re-applies the switch, on a later turn: a panel that went
+    // out comes back, and with the island off it stays out.
+    panel().orderOut();
+    IslandSettingsNotice::post();
+    EXPECT_FALSE(panel().isVisible());
+    drainEvents();
+    EXPECT_TRUE(panel().isVisible());
+    settings.setIslandEnabled(false);
+    app.setIslandExpandImminent(true);
+    IslandSettingsNotice::post();
+    drainEvents();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(app.islandExpandImminent());
 }
 
 } // namespace

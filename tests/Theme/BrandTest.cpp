@@ -1,6 +1,7 @@
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
+#include "support/UrlCatcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -41,15 +42,6 @@ TEST(BrandLinks, FeedbackMailCarriesSubjectAndBodyIntact)
     EXPECT_EQ(withExtra.queryItemValue("body", QUrl::FullyDecoded), body + extra);
     EXPECT_EQ(withExtra.queryItemValue("subject", QUrl::FullyDecoded), "Corvane Feedback");
 }
-
-// Receives the URLs that the openers hand to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 TEST(BrandLinks, OpenersHandTheirLinkToTheDesktop)
 {
@@ -163,5 +155,3 @@ TEST(BrandFontRegistry, RegistersWhatItFindsOnceAndNeverRetries)
 }
 
 } // namespace
-
-#include "BrandTest.moc"

@@ -48,6 +48,8 @@ LoopbackHttpServer::LoopbackHttpServer()
                         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
                         out += "Content-Type: " + response.contentType + "\r\n";
                         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                        if (const QByteArray location = locationFor(request.path); !location.isEmpty())
+                            out += "Location: " + location + "\r\n";
                         out += "Connection: close\r\n\r\n" + response.body;
                         socket->write(out);
                         socket->disconnectFromHost();
@@ -88,6 +90,19 @@ void LoopbackHttpServer::route(const QString &path, Handler handler)
 void LoopbackHttpServer::route(const QString &path, Response response)
 {
     route(path, [response](const Request &) { return response; });
+}
+
+void LoopbackHttpServer::redirect(const QString &path, const QByteArray &location, int status)
+{
+    route(path, Response{status, {}, "text/plain", false});
+    QMutexLocker lock(&m_mutex);
+    m_locations.insert(path, location);
+}
+
+QByteArray LoopbackHttpServer::locationFor(const QString &path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_locations.value(path);
 }
 
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const

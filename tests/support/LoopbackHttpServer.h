@@ -44,6 +44,8 @@ public:
     // Unrouted paths answer 404.
     void route(const QString &path, Handler handler);
     void route(const QString &path, Response response);
+    // Answers the path with `status` and a Location header (as given: absolute or relative).
+    void redirect(const QString &path, const QByteArray &location, int status = 302);
     [[nodiscard]] QList<Request> requests() const;
     [[nodiscard]] QStringList requestedPaths() const;
     void clearRequests();
@@ -54,9 +56,11 @@ public:
 
 private:
     Response answer(const Request &request);
+    [[nodiscard]] QByteArray locationFor(const QString &path) const;
 
     mutable QMutex m_mutex;
     QMap<QString, Handler> m_routes;
+    QMap<QString, QByteArray> m_locations;
     QList<Request> m_requests;
     QThread m_thread;
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>(); // lives on m_thread

@@ -35,12 +35,12 @@ void start()
     auto *context = new QObject;
     context->moveToThread(thread);
     QMetaObject::invokeMethod(context, follow, Qt::QueuedConnection);
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
-            thread->quit();
-            thread->wait();
-        });
-    }
+    // Stopped when the application object goes, also on paths that never ran its
+    // event loop: a process must not exit while the backend is still being loaded.
+    qAddPostRoutine([] {
+        thread->quit();
+        thread->wait();
+    });
 }
 
 bool isOnline()

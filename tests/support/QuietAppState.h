@@ -1,0 +1,23 @@
+#pragma once
+
+#include "App/AppState.h"
+
+#include <memory>
+
+class Clock;
+class PreferencesDomain;
+class WindowSystem;
+
+// The application's state with its own stores on `preferences` and `clock`, but
+// with the monitors and the sit tracker left off, so only the test moves it.
+inline std::unique_ptr<AppState> makeQuietAppState(PreferencesDomain &preferences, Clock &clock,
+                                                   WindowSystem *windows = nullptr)
+{
+    AppStateEnvironment env;
+    env.preferences = &preferences;
+    env.clock = &clock;
+    env.windows = windows;
+    env.startMonitors = false;
+    env.enableSitTracker = false;
+    return std::make_unique<AppState>(std::move(env));
+}
