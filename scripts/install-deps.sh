@@ -26,7 +26,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-materialdesignicons-webfont
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer imagemagick
+  xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer xterm imagemagick
   dbus dbus-x11 playerctl systemd
 )
 

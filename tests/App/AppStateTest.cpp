@@ -1,13 +1,17 @@
 #include "App/AppState.h"
 
+#include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Stores/NotificationCoordinator.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/TempPreferences.h"
+#include "support/XvfbSession.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,48 @@ TEST(AppState, FrontAppTakesThePillOnceSettledAndOutranksNormalNotices)
     const auto content = state->resolveCompactContent(f.clock.now());
     ASSERT_TRUE(content.is<IslandCompactContent::FrontApp>());
     EXPECT_TRUE(content.as<IslandCompactContent::FrontApp>()->detail.endsWith(QStringLiteral(" MB")));
+}
+
+// A real X client comes to the front after start: the 2 s monitor picks it up,
+// names it after its desktop entry, and the pill shows it once it has settled,
+// by name or by its resident memory.
+TEST(AppState, PillShowsTheFrontXClientOnceItHasSettled)
+{
+    if (!XvfbSession::xvfbInstalled() || QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xterm";
+    auto session = XvfbSession::start();
+    ASSERT_TRUE(session);
+    auto windows = X11WindowSystem::open(session->display());
+    ASSERT_TRUE(windows);
+
+    TempPreferences preferences;
+    ManualClock clock;
+    AppStateEnvironment env;
+    env.preferences = &*preferences;
+    env.clock = &clock;
+    env.windows = windows.get();
+    env.enableSitTracker = false;
+    AppState state(std::move(env));
+    state.settings().setFrontAppLink(true);
+    state.settings().setDwellSeconds(0.5);
+
+    // The window manager makes the new window the active one.
+    ASSERT_GT(session->spawn(QStringLiteral("xterm"), {}), 0);
+    ASSERT_TRUE(spinUntil([&] { return state.notifications()->frontAppName() == QStringLiteral("XTerm"); }, 10000))
+        << state.notifications()->frontAppName().toStdString();
+    EXPECT_TRUE(state.frontAppPath().endsWith(QStringLiteral("xterm.desktop"))) << state.frontAppPath().toStdString();
+    EXPECT_EQ(state.resolveCompactContent(clock.now()), IslandCompactContent::idle());
+
+    clock.advanceSeconds(1);
+    EXPECT_EQ(state.resolveCompactContent(clock.now()),
+              IslandCompactContent::frontApp(QStringLiteral("XTerm"), QStringLiteral("XTerm")));
+    state.settings().setFrontAppInfoMode(QStringLiteral("memory"));
+    const auto content = state.resolveCompactContent(clock.now());
+    ASSERT_TRUE(content.is<IslandCompactContent::FrontApp>());
+    const QString detail = content.as<IslandCompactContent::FrontApp>()->detail;
+    const QRegularExpressionMatch figure = QRegularExpression(QStringLiteral("^(\\d+) MB$")).match(detail);
+    ASSERT_TRUE(figure.hasMatch()) << detail.toStdString();
+    EXPECT_GT(figure.captured(1).toInt(), 0);
 }
 
 TEST(AppState, DeviceNoticeLeavesWhenItsSwitchIsOffAndWaterCountFollowsTheDay)

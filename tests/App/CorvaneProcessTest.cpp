@@ -2,8 +2,10 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 
 #include "support/EventLoop.h"
+#include "support/PrivateSessionBus.h"
 #include "support/XvfbSession.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ namespace {
 // temporary folder, and its island window found by the process id.
 class CorvaneProcess : public ::testing::Test {
 protected:
+    XvfbSession::Options sessionOptions;
     std::unique_ptr<XvfbSession> session;
     std::unique_ptr<EwmhConnection> ewmh;
     QTemporaryDir home;
@@ -26,7 +29,9 @@ protected:
     {
         if (!XvfbSession::xvfbInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        session = XvfbSession::start();
+        // Its own session bus: corvane never reaches the user's players or tray watcher.
+        ASSERT_TRUE(PrivateSessionBus::ensure());
+        session = XvfbSession::start(sessionOptions);
         ASSERT_TRUE(session);
         ewmh = EwmhConnection::open(session->display());
         ASSERT_TRUE(ewmh);
@@ -51,19 +56,83 @@ protected:
         return std::nullopt;
     }
 
+    [[nodiscard]] bool expanded() const { return island() && island()->height() == 256 && island()->top() == 0; }
+    [[nodiscard]] bool collapsed() const { return island() == QRect(676, 0, 160, 50); }
+
     int xdotool(const QStringList &args) { return session->run(QStringLiteral("xdotool"), args); }
     int movePointer(int x, int y)
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
     }
 
-    void terminateAndExpectCleanExit()
+    std::optional<quint32> islandWindow() const
     {
-        ::kill(corvane, SIGTERM);
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (w.pid == corvane)
+                return w.id;
+        return std::nullopt;
+    }
+
+    [[nodiscard]] qsizetype clientWindowCount() const
+    {
+        const QList<WindowInfo> all = ewmh->clientWindows(false);
+        return std::count_if(all.begin(), all.end(), [&](const WindowInfo &w) { return w.pid == corvane; });
+    }
+
+    void expectCleanExit()
+    {
         int status = 0;
         ASSERT_TRUE(spinUntil([&] { return waitpid(corvane, &status, WNOHANG) == corvane; }, 5000));
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    void terminateAndExpectCleanExit()
+    {
+        ::kill(corvane, SIGTERM);
+        expectCleanExit();
+    }
+};
+
+// The same with a tray host (trayer) at the top right of the screen.
+class CorvaneWithTray : public CorvaneProcess {
+protected:
+    CorvaneWithTray() { sessionOptions.trayHost = true; }
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+            GTEST_SKIP() << "trayer is not installed";
+        CorvaneProcess::SetUp();
+    }
+
+    // The tray icon is embedded into the tray host's window, so its parent is not the root.
+    std::optional<QRect> trayIcon() const
+    {
+        for (const XvfbSession::ShownWindow &w : session->shownWindowsOf(corvane))
+            if (w.overrideRedirect && !w.childOfRoot)
+                return w.bounds;
+        return std::nullopt;
+    }
+
+    // The menu is a popup straight on the root, like a tooltip, which it is not.
+    bool menuShown() const
+    {
+        const QList<XvfbSession::ShownWindow> shown = session->shownWindowsOf(corvane);
+        return std::any_of(shown.begin(), shown.end(), [](const XvfbSession::ShownWindow &w) {
+            return w.overrideRedirect && w.childOfRoot && w.type != "_NET_WM_WINDOW_TYPE_TOOLTIP";
+        });
+    }
+
+    // Opens the tray menu with `button` and types `keys` into it.
+    void chooseFromTrayMenu(int button, const QStringList &keys)
+    {
+        const QPoint centre = trayIcon().value_or(QRect()).center();
+        ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                           QStringLiteral("click"), QString::number(button)}),
+                  0);
+        ASSERT_TRUE(spinUntil([&] { return menuShown(); }, 5000)) << "button " << button;
+        ASSERT_EQ(xdotool(QStringList{QStringLiteral("key")} + keys), 0);
     }
 };
 
@@ -109,7 +178,79 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
     terminateAndExpectCleanExit();
 }
 
-} // namespace
+// The hot key acts on release only; Escape collapses the expanded island while
+// the panel holds the keyboard.
+TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
+{
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 10000));
+    ASSERT_EQ(xdotool({QStringLiteral("keydown"), QStringLiteral("shift+super+i")}), 0);
+    EXPECT_FALSE(spinUntil([&] { return !collapsed(); }, 1000)) << "toggled while the key was still held";
+    ASSERT_EQ(xdotool({QStringLiteral("keyup"), QStringLiteral("i")}), 0);
+    EXPECT_TRUE(spinUntil([&] { return expanded(); }, 5000));
+    ASSERT_EQ(xdotool({QStringLiteral("keyup"), QStringLiteral("shift+super")}), 0);
+
+    // The panel takes the keyboard only while an island text field edits, so
+    // the key is sent to the panel itself.
+    const std::optional<quint32> panel = islandWindow();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(
+        xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(*panel), QStringLiteral("Escape")}),
+        0);
+    EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 5000));
+    terminateAndExpectCleanExit();
+}
+
+// The tray icon shows; a left and a right click open the menu, whose second
+// entry toggles the island and whose last quits with code 0, leaving the
+// preferences file whole: the seeded values as they were, and the language the
+// run mirrored into "AppleLanguages".
+TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
+{
+    const QString folder = home.path() + QStringLiteral("/corvane");
+    {
+        PreferencesDomain prefs(folder);
+        prefs.set(QStringLiteral("tulnar.languageCode"), QStringLiteral("en"));
+        prefs.set(QStringLiteral("tulnar.dwellSeconds"), 3.5);
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        prefs.set(QStringLiteral("tulnar.notKnownHere"), QStringList{QStringLiteral("kept")});
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 10000));
+
+    chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(spinUntil([&] { return expanded() && !menuShown(); }, 5000));
+    chooseFromTrayMenu(3, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(spinUntil([&] { return collapsed() && !menuShown(); }, 5000));
+    chooseFromTrayMenu(1, {QStringLiteral("Up"), QStringLiteral("Return")});
+    expectCleanExit();
+    PreferencesDomain prefs(folder);
+    EXPECT_TRUE(prefs.quarantinedFile().isEmpty());
+    EXPECT_EQ(prefs.storedObject(QStringLiteral("AppleLanguages")).toStringList(), QStringList{QStringLiteral("en")});
+    EXPECT_EQ(prefs.storedObject(QStringLiteral("tulnar.languageCode")), QVariant(QStringLiteral("en")));
+    EXPECT_EQ(prefs.storedObject(QStringLiteral("tulnar.dwellSeconds")), QVariant(3.5));
+    EXPECT_EQ(prefs.storedObject(QStringLiteral("tulnar.guideMode")), QVariant(QStringLiteral("off")));
+    EXPECT_EQ(prefs.storedObject(QStringLiteral("tulnar.notKnownHere")).toStringList(),
+              QStringList{QStringLiteral("kept")});
+}
+
+// The menu's first entry opens the main window, which becomes the active window
+// (the island never does).
+TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
+{
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 10000));
+    chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            const std::optional<quint32> active = ewmh->activeWindow();
+            return clientWindowCount() == 2 && active && ewmh->windowPid(*active) == corvane;
+        },
+        10000))
+        << clientWindowCount();
+    terminateAndExpectCleanExit();
+}
 
 // A second start hands over to the running process and ends; the first one stays.
 TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
@@ -127,3 +268,5 @@ TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
     corvane = first;
     terminateAndExpectCleanExit();
 }
+
+} // namespace

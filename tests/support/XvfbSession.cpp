@@ -134,6 +134,15 @@ std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
         if (!session->waitForWindowManager(10000))
             return nullptr;
     }
+    if (options.trayHost) {
+        session->spawn(QStringLiteral("trayer"),
+                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                        QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
+                        QStringLiteral("24")});
+        if (!session->waitForTrayHost(10000))
+            return nullptr;
+    }
     return session;
 }
 
@@ -222,4 +231,92 @@ bool XvfbSession::waitForWindowManager(int timeoutMs) const
     }
     xcb_disconnect(c);
     return ready;
+}
+
+// A tray host is ready once it owns the tray selection of screen 0.
+bool XvfbSession::waitForTrayHost(int timeoutMs) const
+{
+    xcb_connection_t *c = xcb_connect(m_display.constData(), nullptr);
+    const xcb_atom_t selection =
+        xcb_connection_has_error(c) ? xcb_atom_t(XCB_ATOM_NONE) : internAtom(c, "_NET_SYSTEM_TRAY_S0");
+    bool ready = false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (selection != XCB_ATOM_NONE && !ready && !deadline.hasExpired()) {
+        auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        ready = reply && reply->owner != XCB_WINDOW_NONE;
+        std::free(reply);
+        if (!ready)
+            QThread::msleep(10);
+    }
+    xcb_disconnect(c);
+    return ready;
+}
+
+namespace {
+QByteArray windowType(xcb_connection_t *c, xcb_window_t window)
+{
+    auto *prop = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, internAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1), nullptr);
+    QByteArray name;
+    if (prop && xcb_get_property_value_length(prop) == 4) {
+        const xcb_atom_t type = *static_cast<const xcb_atom_t *>(xcb_get_property_value(prop));
+        if (auto *reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, type), nullptr)) {
+            name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+            std::free(reply);
+        }
+    }
+    std::free(prop);
+    return name;
+}
+} // namespace
+
+QList<XvfbSession::ShownWindow> XvfbSession::shownWindowsOf(qint32 pid) const
+{
+    QList<ShownWindow> found;
+    xcb_connection_t *c = xcb_connect(m_display.constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return found;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t pidAtom = internAtom(c, "_NET_WM_PID");
+    // Breadth first; only viewable windows can have viewable children.
+    QList<xcb_window_t> level{root};
+    while (!level.isEmpty()) {
+        QList<xcb_window_t> next;
+        for (const xcb_window_t parent : level) {
+            auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+            if (!tree)
+                continue;
+            const xcb_window_t *children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                const xcb_window_t w = children[i];
+                auto *attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+                const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+                const bool overrideRedirect = attrs && attrs->override_redirect;
+                std::free(attrs);
+                if (!viewable)
+                    continue;
+                next.append(w);
+                auto *prop =
+                    xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+                const bool owned = prop && xcb_get_property_value_length(prop) == 4 &&
+                                   *static_cast<const uint32_t *>(xcb_get_property_value(prop)) == uint32_t(pid);
+                std::free(prop);
+                if (!owned)
+                    continue;
+                auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+                auto *origin = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+                if (geometry && origin)
+                    found.append({w, QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
+                                  overrideRedirect, parent == root, windowType(c, w)});
+                std::free(geometry);
+                std::free(origin);
+            }
+            std::free(tree);
+        }
+        level = next;
+    }
+    xcb_disconnect(c);
+    return found;
 }

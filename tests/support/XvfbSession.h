@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -8,13 +10,24 @@
 #include <sys/types.h>
 
 // A private X server (Xvfb, display number chosen by the server through
-// -displayfd) with an optional openbox window manager, for tests that need a real
+// -displayfd) with an optional openbox window manager and an optional tray host
+// (trayer, an XEmbed system tray at the top right), for tests that need a real
 // X11 session. Everything started here is stopped by the destructor.
 class XvfbSession {
 public:
     struct Options {
         QSize screen{1512, 982};
         bool windowManager = true;
+        bool trayHost = false;
+    };
+
+    // A window on screen now, found by the process that owns it (_NET_WM_PID).
+    struct ShownWindow {
+        quint32 id = 0;
+        QRect bounds;                  // in root coordinates
+        bool overrideRedirect = false; // popups and embedded tray icons
+        bool childOfRoot = false;      // false when reparented (window manager frame, tray host)
+        QByteArray type;               // first _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_TOOLTIP"
     };
 
     // Null when Xvfb is not installed (callers GTEST_SKIP then) or fails to start.
@@ -30,10 +43,13 @@ public:
     int run(const QString &program, const QStringList &args, QByteArray *out = nullptr) const;
     // Starts a long-running program on this display; stopped with the session.
     pid_t spawn(const QString &program, const QStringList &args, const QStringList &extraEnv = {});
+    // Every viewable window of process `pid`, at any depth of the window tree.
+    [[nodiscard]] QList<ShownWindow> shownWindowsOf(qint32 pid) const;
 
 private:
     XvfbSession() = default;
     bool waitForWindowManager(int timeoutMs) const;
+    bool waitForTrayHost(int timeoutMs) const;
 
     QByteArray m_display;
     pid_t m_server = -1;
