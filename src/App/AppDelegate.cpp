@@ -85,17 +85,26 @@ void AppDelegate::refreshStatusItem()
         m_statusMenu = buildStatusMenu();
     if (!m_statusItem) {
         m_statusItem = std::make_unique<QSystemTrayIcon>();
-        // Either button opens the menu; the tray host shows it for the context click.
-        m_statusItem->setContextMenu(m_statusMenu.get());
+        // Either button opens the same menu under the icon; the menu is not handed to
+        // the tray host, which would open it at the pointer for the right button.
         connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            if (r == QSystemTrayIcon::Trigger && m_statusMenu && m_statusItem)
-                m_statusMenu->popup(m_statusItem->geometry().bottomLeft() + QPoint(0, 4));
+            if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context)
+                statusItemClicked();
         });
         // The icon first: a tray host shows nothing for an item made visible without one.
         m_statusItem->setIcon(MenuBarIconFactory::makeTemplateIcon(18));
         m_statusItem->setToolTip(QStringLiteral("Corvane"));
         m_statusItem->show();
     }
+}
+
+void AppDelegate::statusItemClicked()
+{
+    if (!m_statusMenu || !m_statusItem)
+        return;
+    // Centred under the icon, 4 px below its bottom edge (QRect::bottom() is the last row).
+    const QRect icon = m_statusItem->geometry();
+    m_statusMenu->popup(QPoint(icon.x() + icon.width() / 2, icon.y() + icon.height() + 4));
 }
 
 std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] QMenu *statusMenu() const { return m_statusMenu.get(); }
     [[nodiscard]] QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
 
+    // Opens the menu under the tray icon (either mouse button).
+    void statusItemClicked();
+
     void toggleIsland();
     void quitApp();
 
