@@ -154,6 +154,8 @@ void IslandWindowController::expandedStateChanged()
 
 void IslandWindowController::compactInputsChanged()
 {
+    if (compactWidthInputs && m_placedCompactInputs == compactWidthInputs())
+        return;
     repositionOrDefer();
 }
 
@@ -271,6 +273,8 @@ void IslandWindowController::reposition(bool animated)
 {
     if (!m_panel)
         return;
+    if (compactWidthInputs)
+        m_placedCompactInputs = compactWidthInputs();
     const auto screen = targetScreen();
     const bool wasHidden = m_islandPolicyHidden;
     if (screen && shouldHideForDisplayPolicy(*screen)) {

@@ -28,6 +28,8 @@ struct IslandCompactWidthInputs {
     bool pomodoroRunning = false;
     std::optional<QString> pendingNoticeTitle; // the highest pending notice, any priority
     bool musicShown = false;                   // music card enabled, a player live, title or lyrics shown
+
+    friend bool operator==(const IslandCompactWidthInputs &, const IslandCompactWidthInputs &) = default;
 };
 
 // Frames of the island panel in global coordinates (y down). The panel hangs from
