@@ -30,6 +30,8 @@ public:
     int run(const QString &program, const QStringList &args, QByteArray *out = nullptr) const;
     // Starts a long-running program on this display; stopped with the session.
     pid_t spawn(const QString &program, const QStringList &args, const QStringList &extraEnv = {});
+    // Stops one program started by spawn() now (SIGTERM, then SIGKILL) and reaps it.
+    void stopChild(pid_t pid);
 
 private:
     XvfbSession() = default;
