@@ -6,9 +6,11 @@
 //                            font and shader caches of earlier launches (warm_cache:1) or none
 //   IdleCollapsed            CPU of corvane and its helper processes over 60 s with the island
 //                            collapsed, after 5 s of settling (target < 0.5 % of one core);
+//                            (cpu_percent from /proc ticks, run_percent from schedstat);
 //                            wake-ups of all their threads and redraws of the island window
 //   IdleCollapsedPlaying     the same with an MPRIS player playing
-// CORVANE_BENCH_IDLE_SECONDS shortens or lengthens the idle window.
+// CORVANE_BENCH_IDLE_SECONDS shortens or lengthens the idle window; CORVANE_BENCH_APP
+// runs another corvane binary (a build to compare with).
 
 #include "support/FakeMprisPlayer.h"
 #include "support/PrivateSessionBus.h"
@@ -215,7 +217,7 @@ struct Corvane {
                               QStringLiteral("XDG_RUNTIME_DIR=") + home.filePath(QStringLiteral("run")),
                               QStringLiteral("CORVANE_REDUCE_MOTION=1"), QStringLiteral("QT_QPA_PLATFORM=xcb")};
         const double start = monotonicMs();
-        pid = session->spawn(QStringLiteral(CORVANE_APP_BINARY), {}, env);
+        pid = session->spawn(qEnvironmentVariable("CORVANE_BENCH_APP", QStringLiteral(CORVANE_APP_BINARY)), {}, env);
         return start;
     }
 
@@ -289,6 +291,9 @@ struct Usage {
     double appSeconds = 0;    // corvane itself, and helpers it has already reaped
     double helperSeconds = 0; // its live descendants
     qint64 wakeups = 0;       // context switches of every thread of all of them
+    // Time on a CPU of their live threads, to the nanosecond (schedstat); the tick
+    // counts above are sampled at 100 Hz and scatter over a quiet minute.
+    double runSeconds = 0;
 };
 
 Usage usage(pid_t root)
@@ -310,11 +315,13 @@ Usage usage(pid_t root)
         const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
         for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
-            if (!status.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.contains("ctxt_switches:"))
-                    result.wakeups += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.contains("ctxt_switches:"))
+                        result.wakeups += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+            if (schedstat.open(QIODevice::ReadOnly))
+                result.runSeconds += double(schedstat.readAll().split(' ').first().toLongLong()) / 1e9;
         }
     }
     return result;
@@ -351,6 +358,7 @@ void measureIdle(benchmark::State &state, bool withPlayer)
         state.counters["cpu_percent"] =
             100.0 * (after.appSeconds + after.helperSeconds - before.appSeconds - before.helperSeconds) / seconds;
         state.counters["app_percent"] = 100.0 * (after.appSeconds - before.appSeconds) / seconds;
+        state.counters["run_percent"] = 100.0 * (after.runSeconds - before.runSeconds) / seconds;
         state.counters["wakeups_per_s"] = double(after.wakeups - before.wakeups) / seconds;
         state.counters["island_frames"] = watcher.frames() - framesBefore;
     }
