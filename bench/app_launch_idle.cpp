@@ -291,10 +291,20 @@ struct Usage {
     double appSeconds = 0;    // corvane itself, and helpers it has already reaped
     double helperSeconds = 0; // its live descendants
     qint64 wakeups = 0;       // context switches of every thread of all of them
-    // Time on a CPU of their live threads, to the nanosecond (schedstat); the tick
+    // Time on a CPU of each live thread, to the nanosecond (schedstat); the tick
     // counts above are sampled at 100 Hz and scatter over a quiet minute.
-    double runSeconds = 0;
+    QHash<QString, double> runSeconds;
 };
+
+// CPU time the threads alive at the end spent since the start (a thread that
+// ended meanwhile takes its share with it; a new one counts from zero).
+double runSecondsBetween(const Usage &before, const Usage &after)
+{
+    double seconds = 0;
+    for (auto it = after.runSeconds.cbegin(); it != after.runSeconds.cend(); ++it)
+        seconds += it.value() - before.runSeconds.value(it.key(), 0);
+    return seconds;
+}
 
 Usage usage(pid_t root)
 {
@@ -321,7 +331,8 @@ Usage usage(pid_t root)
                         result.wakeups += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
             QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
             if (schedstat.open(QIODevice::ReadOnly))
-                result.runSeconds += double(schedstat.readAll().split(' ').first().toLongLong()) / 1e9;
+                result.runSeconds[QString::number(pid) + QLatin1Char('/') + task] =
+                    double(schedstat.readAll().split(' ').first().toLongLong()) / 1e9;
         }
     }
     return result;
@@ -358,7 +369,7 @@ void measureIdle(benchmark::State &state, bool withPlayer)
         state.counters["cpu_percent"] =
             100.0 * (after.appSeconds + after.helperSeconds - before.appSeconds - before.helperSeconds) / seconds;
         state.counters["app_percent"] = 100.0 * (after.appSeconds - before.appSeconds) / seconds;
-        state.counters["run_percent"] = 100.0 * (after.runSeconds - before.runSeconds) / seconds;
+        state.counters["run_percent"] = 100.0 * runSecondsBetween(before, after) / seconds;
         state.counters["wakeups_per_s"] = double(after.wakeups - before.wakeups) / seconds;
         state.counters["island_frames"] = watcher.frames() - framesBefore;
     }
