@@ -20,7 +20,7 @@ PACKAGES=(
   # libraries
   libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libical-dev libglib2.0-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-screensaver0-dev
-  libxcb-randr0-dev libxcb-xkb-dev libx11-xcb-dev libsystemd-dev libsource-highlight-dev
+  libxcb-randr0-dev libxcb-xkb-dev libxcb-damage0-dev libx11-xcb-dev libsystemd-dev libsource-highlight-dev
   gstreamer1.0-plugins-good
   # fonts and symbols
   fonts-noto-cjk fonts-materialdesignicons-webfont

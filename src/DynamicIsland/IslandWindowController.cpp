@@ -158,6 +158,8 @@ void IslandWindowController::expandedStateChanged()
 
 void IslandWindowController::compactInputsChanged()
 {
+    if (compactWidthInputs && m_placedCompactInputs == compactWidthInputs())
+        return;
     repositionOrDefer();
 }
 
@@ -275,6 +277,8 @@ void IslandWindowController::reposition(bool animated)
 {
     if (!m_panel)
         return;
+    if (compactWidthInputs)
+        m_placedCompactInputs = compactWidthInputs();
     const auto screen = targetScreen();
     const bool wasHidden = m_islandPolicyHidden;
     if (screen && shouldHideForDisplayPolicy(*screen)) {

@@ -48,8 +48,10 @@ public:
     // What the collapsed width depends on beyond the settings (focus timer,
     // notices, music); the stores that know it plug in here.
     std::function<IslandCompactWidthInputs()> compactWidthInputs;
-    // Those inputs changed: the collapsed frame is placed again (after a running
-    // frame animation).
+    // Those inputs may have changed: when they differ from the ones of the last
+    // placement, the collapsed frame is placed again (after a running frame
+    // animation). The periodic polls call this on every sample, so an unchanged
+    // answer must cost nothing.
     void compactInputsChanged();
 
     [[nodiscard]] IslandPanel *panel() const { return m_panel.get(); }
@@ -109,4 +111,5 @@ private:
     bool m_isCollapseMorphing = false;
     QDateTime m_spaceChangeIgnorePolicyUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     double m_compactHeight = 50;
+    std::optional<IslandCompactWidthInputs> m_placedCompactInputs;
 };

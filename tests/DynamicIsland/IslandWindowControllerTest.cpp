@@ -257,4 +257,22 @@ TEST_F(IslandWindow, DisabledIslandStaysOutUntilEnabled)
     EXPECT_FALSE(app.islandExpandImminent());
 }
 
+TEST_F(IslandWindow, CompactInputsPlaceThePanelOnlyWhenTheyChange)
+{
+    IslandCompactWidthInputs inputs;
+    controller->compactWidthInputs = [&inputs] { return inputs; };
+    controller->reposition(false);
+    // The polls report every sample; an unchanged answer places nothing, so a
+    // panel moved behind the controller's back stays where it is.
+    panel().setGeometry(QRect(600, 0, 160, 50));
+    controller->compactInputsChanged();
+    drainEvents();
+    EXPECT_EQ(panel().geometry(), QRect(600, 0, 160, 50));
+
+    inputs.musicShown = true;
+    controller->compactInputsChanged();
+    drainEvents();
+    EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 50));
+}
+
 } // namespace

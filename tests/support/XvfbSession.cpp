@@ -161,6 +161,12 @@ pid_t XvfbSession::spawn(const QString &program, const QStringList &args, const 
     return pid;
 }
 
+void XvfbSession::stopChild(pid_t pid)
+{
+    if (m_children.removeAll(pid) > 0)
+        stop(pid);
+}
+
 int XvfbSession::run(const QString &program, const QStringList &args, QByteArray *out) const
 {
     QProcess process;

@@ -45,6 +45,8 @@ public:
     pid_t spawn(const QString &program, const QStringList &args, const QStringList &extraEnv = {});
     // Every viewable window of process `pid`, at any depth of the window tree.
     [[nodiscard]] QList<ShownWindow> shownWindowsOf(qint32 pid) const;
+    // Stops one program started by spawn() now (SIGTERM, then SIGKILL) and reaps it.
+    void stopChild(pid_t pid);
 
 private:
     XvfbSession() = default;

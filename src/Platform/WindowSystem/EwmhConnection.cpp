@@ -179,6 +179,13 @@ std::optional<quint32> EwmhConnection::activeWindow() const
     return window;
 }
 
+std::optional<quint32> EwmhConnection::trackedActiveWindow() const
+{
+    if (d->watchedActive == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return d->watchedActive;
+}
+
 std::optional<qint32> EwmhConnection::windowPid(quint32 window) const
 {
     QueryScope scope{this};

@@ -21,6 +21,9 @@ public:
     ~EwmhConnection() override;
 
     [[nodiscard]] std::optional<quint32> activeWindow() const;
+    // The active window as the root's property events last told it, without a
+    // round trip; as current as the events this connection has read.
+    [[nodiscard]] std::optional<quint32> trackedActiveWindow() const;
     [[nodiscard]] std::optional<qint32> windowPid(quint32 window) const;
     // The class part of WM_CLASS ("Firefox" of "Navigator\0Firefox"); empty when unset.
     [[nodiscard]] QString windowClass(quint32 window) const;

@@ -14,6 +14,8 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const QByteArray &display
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<EwmhConnection> ewmh) : m_ewmh(std::move(ewmh))
 {
+    // Asked afresh after every change, also when a window id comes back for a new window.
+    connect(m_ewmh.get(), &EwmhConnection::activeWindowChanged, this, [this] { m_activeFacts.reset(); });
     connect(m_ewmh.get(), &EwmhConnection::activeWindowChanged, this, &WindowSystem::activeWindowChanged);
     connect(m_ewmh.get(), &EwmhConnection::activeWindowFullScreenChanged, this,
             &WindowSystem::activeWindowFullScreenChanged);
@@ -43,19 +45,32 @@ ScreenInfo X11WindowSystem::describe(const QScreen *screen)
 
 std::optional<quint32> X11WindowSystem::activeWindow() const
 {
-    return m_ewmh->activeWindow();
+    return m_ewmh->trackedActiveWindow();
+}
+
+const X11WindowSystem::ActiveFacts *X11WindowSystem::activeFacts() const
+{
+    const auto window = m_ewmh->trackedActiveWindow();
+    if (!window)
+        return nullptr;
+    // A fact still missing may be set later (a window can name its pid after it
+    // is shown): ask again until both are known.
+    if (!m_activeFacts || m_activeFacts->window != *window || !m_activeFacts->pid ||
+        m_activeFacts->windowClass.isEmpty())
+        m_activeFacts = ActiveFacts{*window, m_ewmh->windowPid(*window), m_ewmh->windowClass(*window)};
+    return &*m_activeFacts;
 }
 
 std::optional<qint32> X11WindowSystem::activeWindowPid() const
 {
-    const auto window = m_ewmh->activeWindow();
-    return window ? m_ewmh->windowPid(*window) : std::nullopt;
+    const ActiveFacts *facts = activeFacts();
+    return facts ? facts->pid : std::nullopt;
 }
 
 QString X11WindowSystem::activeWindowClass() const
 {
-    const auto window = m_ewmh->activeWindow();
-    return window ? m_ewmh->windowClass(*window) : QString();
+    const ActiveFacts *facts = activeFacts();
+    return facts ? facts->windowClass : QString();
 }
 
 QList<WindowInfo> X11WindowSystem::onScreenWindows() const

@@ -30,5 +30,16 @@ public:
 private:
     explicit X11WindowSystem(std::unique_ptr<EwmhConnection> ewmh);
     void watchScreen(QScreen *screen);
+
+    // The owner facts of the active window, asked once per window: the front-app
+    // poll reads them every two seconds, and a window's pid and class stay put.
+    struct ActiveFacts {
+        quint32 window = 0;
+        std::optional<qint32> pid;
+        QString windowClass;
+    };
+    [[nodiscard]] const ActiveFacts *activeFacts() const;
+
     std::unique_ptr<EwmhConnection> m_ewmh;
+    mutable std::optional<ActiveFacts> m_activeFacts;
 };

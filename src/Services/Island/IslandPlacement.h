@@ -29,7 +29,7 @@ struct IslandCompactWidthInputs {
     std::optional<QString> pendingNoticeTitle; // the highest pending notice, any priority
     bool musicShown = false;                   // music card enabled, a player live, title or lyrics shown
 
-    bool operator==(const IslandCompactWidthInputs &) const = default;
+    friend bool operator==(const IslandCompactWidthInputs &, const IslandCompactWidthInputs &) = default;
 };
 
 // Frames of the island panel in global coordinates (y down). The panel hangs from
