@@ -1,0 +1,127 @@
+#include "Platform/Shortcuts/ShortcutTool.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+QString decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+ProcessResult failure(int status, const QString &message)
+{
+    return {status, QString(), QStringLiteral("Error: ") + message};
+}
+
+} // namespace
+
+ShortcutTool::ShortcutTool(QString folder, std::chrono::milliseconds timeout)
+    : m_folder(std::move(folder)), m_timeout(timeout)
+{
+}
+
+QString ShortcutTool::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/corvane/shortcuts");
+}
+
+ProcessResult ShortcutTool::invoke(const QStringList &arguments) const
+{
+    if (arguments == QStringList{QStringLiteral("list")})
+        return list();
+    if (arguments.size() == 2 && arguments.at(0) == QLatin1String("run"))
+        return run(arguments.at(1));
+    return failure(64, QStringLiteral("usage: shortcuts list | shortcuts run NAME"));
+}
+
+bool ShortcutTool::isPlainEntryName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
+QString ShortcutTool::refusalReason(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("No shortcut at “%1”.").arg(path);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("“%1” is not a regular file.").arg(path);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("“%1” is not owned by you.").arg(path);
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("“%1” is writable by others.").arg(path);
+    if (!(info.st_mode & S_IXUSR))
+        return QStringLiteral("“%1” is not executable.").arg(path);
+    return {};
+}
+
+ProcessResult ShortcutTool::list() const
+{
+    QDir dir(m_folder);
+    if (!dir.exists())
+        return failure(1, QStringLiteral("No shortcuts folder at “%1”.").arg(m_folder));
+    if (!dir.isReadable())
+        return failure(1, QStringLiteral("Cannot read the shortcuts folder “%1”.").arg(m_folder));
+
+    QStringList names;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
+        // One name per line: a name holding a line break could not be told apart.
+        const bool multiLine = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
+                   c == QChar(0x2029);
+        });
+        if (!multiLine && refusalReason(dir.filePath(name)).isEmpty())
+            names << name;
+    }
+    std::sort(names.begin(), names.end());
+    QString output;
+    for (const QString &name : names)
+        output += name + QLatin1Char('\n');
+    return {0, output, QString()};
+}
+
+ProcessResult ShortcutTool::run(const QString &name) const
+{
+    if (!isPlainEntryName(name))
+        return failure(1, QStringLiteral("“%1” is not a shortcut name.").arg(name));
+    const QString path = QDir(m_folder).filePath(name);
+    if (const QString reason = refusalReason(path); !reason.isEmpty())
+        return failure(1, reason);
+
+    QProcess process;
+    process.setProgram(path);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted())
+        return failure(1, process.errorString());
+    // waitForFinished keeps reading both pipes while it waits, so a chatty script
+    // never blocks on a full pipe.
+    if (!process.waitForFinished(int(m_timeout.count()))) {
+        process.kill();
+        process.waitForFinished();
+        ProcessResult result{timedOutStatus, decodeUtf8(process.readAllStandardOutput()),
+                             decodeUtf8(process.readAllStandardError())};
+        result.errorOutput += QStringLiteral("\nError: “%1” did not finish within %2 s and was stopped.")
+                                  .arg(name)
+                                  .arg(m_timeout.count() / 1000.0);
+        return result;
+    }
+    ProcessResult result{process.exitCode(), decodeUtf8(process.readAllStandardOutput()),
+                         decodeUtf8(process.readAllStandardError())};
+    // A script killed by a signal reports that signal, never a clean 0.
+    if (process.exitStatus() == QProcess::CrashExit && result.status == 0)
+        result.status = 1;
+    return result;
+}

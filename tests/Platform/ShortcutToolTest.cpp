@@ -1,0 +1,134 @@
+#include "Platform/Shortcuts/ShortcutTool.h"
+
+#include "support/ExecutableScript.h"
+#include "support/TempXdgDirs.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class ShortcutToolTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return m_root.filePath(QStringLiteral("shortcuts/") + name); }
+    QString marker() const { return m_root.filePath(QStringLiteral("ran")); }
+    // A script that leaves a trace, so a refused run can be shown not to have happened.
+    bool addTracingScript(const QString &at,
+                          QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) const
+    {
+        return writeExecutableScript(at, "touch '" + marker().toUtf8() + "'", permissions);
+    }
+
+    QTemporaryDir m_root;
+    ShortcutTool m_tool{m_root.filePath(QStringLiteral("shortcuts"))};
+};
+
+TEST_F(ShortcutToolTest, DefaultFolderIsUnderTheUsersDataHome)
+{
+    const QString dataHome = TempXdgDirs::instance().dataHome();
+    EXPECT_EQ(ShortcutTool::defaultFolder(), dataHome + "/corvane/shortcuts");
+}
+
+TEST_F(ShortcutToolTest, ListsOnlyPrivateExecutableRegularFilesByName)
+{
+    const auto missing = m_tool.invoke({"list"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.errorOutput.startsWith("Error: ")) << missing.errorOutput.toStdString();
+    EXPECT_TRUE(missing.errorOutput.contains(m_tool.folder()));
+
+    QDir().mkpath(m_tool.folder());
+    EXPECT_EQ(m_tool.invoke({"list"}), (ProcessResult{0, "", ""}));
+
+    ASSERT_TRUE(writeExecutableScript(path("Night Mode"), "true"));
+    ASSERT_TRUE(writeExecutableScript(path("Backup"), "true"));
+    ASSERT_TRUE(writeExecutableScript(path(".hidden"), "true"));
+    ASSERT_TRUE(writeExecutableScript(path("notes.txt"), "true", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(writeExecutableScript(path("shared"), "true",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteGroup));
+    ASSERT_TRUE(writeExecutableScript(path("open"), "true",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther));
+    ASSERT_TRUE(writeExecutableScript(path("line\nbreak"), "true"));
+    ASSERT_TRUE(QFile::link(path("Backup"), path("link")));
+    QDir().mkpath(path("folder"));
+
+    EXPECT_EQ(m_tool.invoke({"list"}), (ProcessResult{0, ".hidden\nBackup\nNight Mode\n", ""}));
+}
+
+TEST_F(ShortcutToolTest, RunsTheScriptWithoutAShellAndReportsItsOutcome)
+{
+    ASSERT_TRUE(writeExecutableScript(path("Say $HOME; x"), "echo \"args:$#\"; echo warn >&2; exit 3"));
+    EXPECT_EQ(m_tool.invoke({"run", "Say $HOME; x"}), (ProcessResult{3, "args:0\n", "warn\n"}));
+
+    // More output than a pipe holds must not stall the wait.
+    ASSERT_TRUE(writeExecutableScript(path("Chatty"), "head -c 1000000 /dev/zero | tr '\\0' a"));
+    const auto chatty = m_tool.run("Chatty");
+    EXPECT_EQ(chatty.status, 0);
+    EXPECT_EQ(chatty.output.size(), 1000000);
+
+    // Output that is not UTF-8 comes back empty.
+    ASSERT_TRUE(writeExecutableScript(path("Binary"), "printf '\\377\\376'"));
+    EXPECT_EQ(m_tool.run("Binary"), (ProcessResult{0, "", ""}));
+}
+
+TEST_F(ShortcutToolTest, StartFailureAndTimeOutAreErrors)
+{
+    ASSERT_TRUE(writeExecutableScript(path("Broken"), ""));
+    QFile broken(path("Broken"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("#!/nonexistent/interpreter\n");
+    broken.close();
+    const auto failed = m_tool.run("Broken");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.output, "");
+    EXPECT_TRUE(failed.errorOutput.startsWith("Error: ")) << failed.errorOutput.toStdString();
+    EXPECT_GT(failed.errorOutput.size(), 7);
+
+    ShortcutTool impatient(m_tool.folder(), 200ms);
+    ASSERT_TRUE(writeExecutableScript(path("Slow"), "echo started; exec sleep 30"));
+    const auto slow = impatient.run("Slow");
+    EXPECT_EQ(slow.status, ShortcutTool::timedOutStatus);
+    EXPECT_EQ(slow.output, "started\n");
+    EXPECT_TRUE(slow.errorOutput.contains("did not finish")) << slow.errorOutput.toStdString();
+}
+
+TEST_F(ShortcutToolTest, RefusesNamesAndFilesOutsideTheRules)
+{
+    ASSERT_TRUE(addTracingScript(m_root.filePath("outside")));
+    ASSERT_TRUE(addTracingScript(path("sub/inner")));
+    ASSERT_TRUE(addTracingScript(path("shared"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup));
+    ASSERT_TRUE(addTracingScript(path("plain"), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(m_root.filePath("outside"), path("link")));
+
+    const struct {
+        QString name;
+        QString reason;
+    } cases[] = {
+        {"", "is not a shortcut name"},
+        {".", "is not a shortcut name"},
+        {"..", "is not a shortcut name"},
+        {"../outside", "is not a shortcut name"},
+        {"sub/inner", "is not a shortcut name"},
+        {m_root.filePath("outside"), "is not a shortcut name"},
+        {QString("plain") + QChar(u'\0') + "x", "is not a shortcut name"},
+        {"absent", "No shortcut at"},
+        {"sub", "is not a regular file"},
+        {"link", "is not a regular file"},
+        {"shared", "is writable by others"},
+        {"plain", "is not executable"},
+    };
+    for (const auto &c : cases) {
+        const auto result = m_tool.invoke({"run", c.name});
+        EXPECT_EQ(result.status, 1) << c.name.toStdString();
+        EXPECT_TRUE(result.errorOutput.startsWith("Error: ") && result.errorOutput.contains(c.reason))
+            << c.name.toStdString() << ": " << result.errorOutput.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(marker()));
+
+    EXPECT_EQ(m_tool.invoke({"delete", "x"}).status, 64);
+}
+
+} // namespace
