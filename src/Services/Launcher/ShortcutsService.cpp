@@ -1,0 +1,266 @@
+#include "Services/Launcher/ShortcutsService.h"
+
+#include "Services/Runtime/Clock.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <gio/gio.h>
+
+#include <algorithm>
+
+namespace ShortcutsService {
+
+namespace {
+
+const QString kCli = QStringLiteral("cli");
+const QString kFilesystem = QStringLiteral("filesystem");
+
+const QStringList &shortcutFolders()
+{
+    static const QStringList folders{
+        QStringLiteral("/Library/Shortcuts"),
+        QStringLiteral("/Library/Mobile Documents/iCloud~is~workflow~my~workflows/Documents"),
+        QStringLiteral("/Library/Group Containers/group.is.workflow.my.workflows/Library/Shortcuts"),
+    };
+    return folders;
+}
+
+// Asks GIO first: xdg-open starts for any scheme and reports success even when no
+// application takes the URL.
+bool openWithDesktop(const QUrl &url)
+{
+    GAppInfo *handler = g_app_info_get_default_for_uri_scheme(url.scheme().toUtf8().constData());
+    if (!handler)
+        return false;
+    g_object_unref(handler);
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+Environment Environment::system()
+{
+    return Environment{
+        [tool = ShortcutTool()](const QStringList &arguments) { return tool.invoke(arguments); },
+        QDir::homePath(),
+        &Clock::system(),
+        openWithDesktop,
+    };
+}
+
+Catalog::Catalog(Environment environment) : m_environment(std::move(environment)) {}
+
+LoadResult Catalog::loadShortcuts(bool force)
+{
+    if (!force) {
+        std::lock_guard lock(m_cacheLock);
+        if (m_cached && m_environment.clock->monotonicMs() - m_cached->atMs < cacheLifetimeMs)
+            return m_cached->result;
+    }
+    LoadResult result = loadShortcutsUncached();
+    std::lock_guard lock(m_cacheLock);
+    m_cached = Cached{result, m_environment.clock->monotonicMs()};
+    return result;
+}
+
+void Catalog::loadShortcutsAsync(bool force, BackgroundWork::QoS qos, std::function<void(LoadResult)> completion)
+{
+    BackgroundWork::run(
+        qos, [this, force] { return loadShortcuts(force); },
+        [completion = std::move(completion)](LoadResult result) {
+            if (completion)
+                completion(std::move(result));
+        });
+}
+
+LoadResult Catalog::loadShortcutsUncached() const
+{
+    const ProcessResult run = m_environment.runTool({QStringLiteral("list")});
+    if (run.status == 0) {
+        const QStringList names = listedNames(run.output);
+        if (!names.isEmpty()) {
+            LoadResult result;
+            for (const QString &name : names)
+                result.items.append({name, kCli});
+            return result;
+        }
+    }
+    LoadResult result;
+    result.items = scanFilesystem();
+    // An error text travels with folder items only when the tool itself failed;
+    // an empty result always explains itself.
+    if (run.status != 0 || result.items.isEmpty())
+        result.errorDescription = formatError(run);
+    result.usedFallback = result.items.isEmpty();
+    return result;
+}
+
+QList<ShortcutItem> Catalog::scanFilesystem() const
+{
+    QSet<QString> names;
+    const auto addName = [&names](const QString &name) {
+        if (!name.isEmpty())
+            names.insert(name);
+    };
+    QStringList folders;
+    for (const QString &relative : shortcutFolders())
+        folders << m_environment.homePath + relative;
+
+    for (const QString &folder : folders) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            walk.next();
+            const QString lowered = walk.fileName().toLower();
+            if (!lowered.endsWith(QLatin1String(".shortcut")) && !lowered.endsWith(QLatin1String(".wflow")))
+                continue;
+            QString name = walk.fileName();
+            name.remove(QStringLiteral(".shortcut"), Qt::CaseInsensitive);
+            name.remove(QStringLiteral(".wflow"), Qt::CaseInsensitive);
+            addName(name);
+        }
+        const QStringList entries =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (QString entry : entries) {
+            if (entry.endsWith(QLatin1String(".shortcut")))
+                addName(entry.remove(QStringLiteral(".shortcut")));
+        }
+    }
+    for (const QString &folder : folders) {
+        const QString dbPath = folder + QStringLiteral("/Shortcuts.sqlite");
+        if (!QFileInfo(dbPath).isFile())
+            continue;
+        if (const auto peeked = peekSQLiteNames(dbPath))
+            names.unite(*peeked);
+    }
+
+    QStringList sorted(names.cbegin(), names.cend());
+    std::sort(sorted.begin(), sorted.end(), scalarLess);
+    QList<ShortcutItem> items;
+    for (const QString &name : sorted)
+        items.append({name, kFilesystem});
+    return items;
+}
+
+RunResult Catalog::runShortcut(const QString &named) const
+{
+    const ProcessResult run = m_environment.runTool({QStringLiteral("run"), named});
+    if (run.status == 0)
+        return {true, QStringLiteral("已运行「") + named + QStringLiteral("」")};
+
+    // The query-allowed set: unreserved characters plus sub-delimiters, ':', '@', '/' and '?'.
+    const QByteArray encoded = QUrl::toPercentEncoding(named, "!$&'()*+,;=:@/?");
+    const QUrl url(QLatin1String(runURLPrefix) + QString::fromLatin1(encoded), QUrl::StrictMode);
+    if (url.isValid() && m_environment.openUrl(url))
+        return {true, QStringLiteral("已通过 URL Scheme 打开「") + named + QStringLiteral("」")};
+    return {false, formatError(run)};
+}
+
+Catalog &shared()
+{
+    static Catalog catalog(Environment::system());
+    return catalog;
+}
+
+LoadResult loadShortcuts(bool force)
+{
+    return shared().loadShortcuts(force);
+}
+
+void loadShortcutsAsync(bool force, BackgroundWork::QoS qos, std::function<void(LoadResult)> completion)
+{
+    shared().loadShortcutsAsync(force, qos, std::move(completion));
+}
+
+RunResult runShortcut(const QString &named)
+{
+    return shared().runShortcut(named);
+}
+
+QString formatError(const ProcessResult &result)
+{
+    QString detail = result.errorOutput.trimmed();
+    if (detail.isEmpty())
+        detail = result.output.trimmed();
+    if (detail.isEmpty())
+        detail = QStringLiteral("Error: The operation couldn’t be completed. No such file or directory");
+    return QStringLiteral("执行失败(状态码: ") + QString::number(result.status) + QStringLiteral(")\n") + detail;
+}
+
+QStringList listedNames(const QString &output)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\n\v\f\r\u0085\u2028\u2029]"));
+    QStringList names;
+    for (const QString &piece : output.split(lineBreak, Qt::SkipEmptyParts)) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+std::optional<QSet<QString>> peekSQLiteNames(const QString &dbPath)
+{
+    QFile file(dbPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() <= 100)
+        return std::nullopt;
+
+    QSet<QString> names;
+    const auto examine = [&names](QByteArrayView run) {
+        if (run.size() < 4 || run.size() > 80)
+            return;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(run);
+        if (decoder.hasError())
+            return;
+        const QList<uint> scalars = text.toUcs4();
+        if (std::none_of(scalars.cbegin(), scalars.cend(), [](uint c) { return QChar::isLetter(char32_t(c)); }))
+            return;
+        for (const char *banned : {"sqlite", "CREATE", "/", "http"})
+            if (text.contains(QLatin1String(banned)))
+                return;
+        if (text.startsWith(QLatin1Char('Z')))
+            return;
+        names.insert(text);
+    };
+
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        if (byte < 0x20 || byte == 0x7F) {
+            examine(QByteArrayView(bytes).sliced(runStart, i - runStart));
+            runStart = i + 1;
+        }
+    }
+    // A run still open at the end of the file is cut off, not a name.
+
+    if (names.isEmpty())
+        return std::nullopt;
+    if (names.size() > 80) {
+        QStringList sorted(names.cbegin(), names.cend());
+        std::sort(sorted.begin(), sorted.end(), scalarLess);
+        sorted.resize(40);
+        return QSet<QString>(sorted.cbegin(), sorted.cend());
+    }
+    return names;
+}
+
+bool scalarLess(const QString &a, const QString &b)
+{
+    const QList<uint> left = a.toUcs4();
+    const QList<uint> right = b.toUcs4();
+    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
+}
+
+} // namespace ShortcutsService

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Models/ShortcutItem.h"
+#include "Platform/Shortcuts/ShortcutTool.h"
+#include "Services/Runtime/BackgroundWork.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class Clock;
+
+// Lists the user's shortcuts through the shortcuts tool, falling back to the
+// Shortcuts folders under the home folder and a byte scan of their database
+// files, and runs a shortcut by name. Failures come back as status texts, never
+// as exceptions. The process keeps one listing cached for 90 s.
+namespace ShortcutsService {
+
+inline constexpr qint64 cacheLifetimeMs = 90'000;
+inline constexpr auto runURLPrefix = "shortcuts://run-shortcut?name=";
+
+struct LoadResult {
+    QList<ShortcutItem> items;
+    std::optional<QString> errorDescription = std::nullopt;
+    // True only for an empty result: neither the tool nor the folders gave a name.
+    bool usedFallback = false;
+
+    bool operator==(const LoadResult &) const = default;
+};
+
+struct RunResult {
+    bool ok = false;
+    QString message;
+
+    bool operator==(const RunResult &) const = default;
+};
+
+// What the service reads of the system. The process-wide one uses the real tool,
+// home folder, clock and desktop; tests build their own.
+struct Environment {
+    std::function<ProcessResult(const QStringList &arguments)> runTool;
+    QString homePath;
+    const Clock *clock = nullptr;
+    // Hands a URL to the desktop; false when nothing took it.
+    std::function<bool(const QUrl &)> openUrl;
+
+    static Environment system();
+};
+
+// One listing cache over one environment. The process has one (shared()).
+class Catalog {
+public:
+    explicit Catalog(Environment environment);
+
+    // Blocks while the tool runs and the folders are read; safe from any thread.
+    // Only reads and writes of the cache are serialised, so two loads started
+    // together may both run the tool; the later store wins.
+    [[nodiscard]] LoadResult loadShortcuts(bool force = false);
+    // Loads on the thread pool and calls `completion` on the GUI thread.
+    void loadShortcutsAsync(bool force = false, BackgroundWork::QoS qos = BackgroundWork::QoS::userInitiated,
+                            std::function<void(LoadResult)> completion = {});
+    // Blocks until the shortcut has ended: never call it on the GUI thread.
+    [[nodiscard]] RunResult runShortcut(const QString &named) const;
+
+    [[nodiscard]] LoadResult loadShortcutsUncached() const;
+    [[nodiscard]] QList<ShortcutItem> scanFilesystem() const;
+
+private:
+    struct Cached {
+        LoadResult result;
+        qint64 atMs;
+    };
+    Environment m_environment;
+    std::mutex m_cacheLock;
+    std::optional<Cached> m_cached;
+};
+
+[[nodiscard]] Catalog &shared();
+
+[[nodiscard]] LoadResult loadShortcuts(bool force = false);
+void loadShortcutsAsync(bool force = false, BackgroundWork::QoS qos = BackgroundWork::QoS::userInitiated,
+                        std::function<void(LoadResult)> completion = {});
+[[nodiscard]] RunResult runShortcut(const QString &named);
+
+// "执行失败(状态码: N)\n" and the run's error output, else its output, else a fixed detail.
+[[nodiscard]] QString formatError(const ProcessResult &result);
+// The tool's listing: one name per line, trimmed, blank lines dropped, order and
+// duplicates kept.
+[[nodiscard]] QStringList listedNames(const QString &output);
+// Name-like printable byte runs of a Shortcuts database file, without parsing it.
+[[nodiscard]] std::optional<QSet<QString>> peekSQLiteNames(const QString &dbPath);
+// Ascending by Unicode scalar value (UTF-16 order differs above the surrogates).
+[[nodiscard]] bool scalarLess(const QString &a, const QString &b);
+
+} // namespace ShortcutsService
