@@ -68,6 +68,10 @@ TEST_F(ShortcutToolTest, RunsTheScriptWithoutAShellAndReportsItsOutcome)
     EXPECT_EQ(chatty.status, 0);
     EXPECT_EQ(chatty.output.size(), 1000000);
 
+    // A script killed by a signal never reads as a success.
+    ASSERT_TRUE(writeExecutableScript(path("Killed"), "kill -TERM $$"));
+    EXPECT_EQ(m_tool.run("Killed").status, 15);
+
     // Output that is not UTF-8 comes back empty.
     ASSERT_TRUE(writeExecutableScript(path("Binary"), "printf '\\377\\376'"));
     EXPECT_EQ(m_tool.run("Binary"), (ProcessResult{0, "", ""}));

@@ -4,11 +4,14 @@
 #include "support/ExecutableScript.h"
 #include "support/ManualClock.h"
 #include "support/TempXdgDirs.h"
+#include "support/UrlCatcher.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -160,8 +163,9 @@ TEST_F(ShortcutsServiceTest, AsyncLoadDeliversOnTheGuiThread)
 
     // The warm-up passes no completion; it only fills the cache.
     m_catalog.loadShortcutsAsync(true, BackgroundWork::QoS::utility, {});
-    ASSERT_TRUE(spinUntil([&] { return m_calls.size() == 2; }));
+    QThreadPool::globalInstance()->waitForDone();
     drainEvents();
+    EXPECT_EQ(m_calls.size(), 2);
 }
 
 TEST_F(ShortcutsServiceTest, ScansTheShortcutsFoldersAndDatabases)
@@ -268,8 +272,13 @@ TEST_F(ShortcutsServiceTest, RunsAndListsTheUsersScripts)
     EXPECT_EQ(catalog.runShortcut("Daily Notes"), (RunResult{true, "已运行「Daily Notes」"}));
     EXPECT_TRUE(QFile::exists(marker));
 
-    // Nothing on this desktop takes the URL, so the failure stays a failure.
+    // No desktop application handles the scheme, so the URL is not handed on
+    // (xdg-open would take it and report success) and the failure stays a failure.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("shortcuts", &catcher, "open");
     EXPECT_EQ(catalog.runShortcut("Backup"), (RunResult{false, "执行失败(状态码: 7)\n" + kNoSuchFile}));
+    QDesktopServices::unsetUrlHandler("shortcuts");
+    EXPECT_TRUE(catcher.opened.isEmpty());
     const RunResult escape = catalog.runShortcut("../Backup");
     EXPECT_FALSE(escape.ok);
     EXPECT_TRUE(escape.message.startsWith("执行失败(状态码: 1)\nError: ")) << escape.message.toStdString();
