@@ -191,8 +191,8 @@ TEST_F(ShortcutsServiceTest, DatabasePeekKeepsNameLikeByteRuns)
     const QString path = m_home.filePath("Shortcuts.sqlite");
     const QByteArray letters80(80, 'a');
     writeFile(path, database({"abc", "abcd", letters80, letters80 + "b", "1234", "12 ab", "Zebra", "zebra", "my sqlite",
-                              "CREATE TABLE", "a/b c", "see http", "see HTTP", "Caf\xc3\xa9", "bad \xff\xfe", "\x7f",
-                              "tab\tsplit"},
+                              "CREATE TABLE", "a/b c", "see http", "see HTTP", "Caf\xc3\xa9", "bad \xff\xfe",
+                              "cut \xe6\x97", "\x7f", "tab\tsplit"},
                              "Trailing"));
     const auto names = peekSQLiteNames(path);
     ASSERT_TRUE(names);

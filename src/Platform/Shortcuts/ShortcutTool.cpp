@@ -1,9 +1,10 @@
 #include "Platform/Shortcuts/ShortcutTool.h"
 
+#include "Services/Text/UnicodeText.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +15,7 @@ namespace {
 
 QString decodeUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    return decoder.hasError() ? QString() : text;
+    return UnicodeText::decodedUtf8(bytes).value_or(QString());
 }
 
 ProcessResult failure(int status, const QString &message)
@@ -78,10 +77,8 @@ ProcessResult ShortcutTool::list() const
     QStringList names;
     for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
         // One name per line: a name holding a line break could not be told apart.
-        const bool multiLine = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-            return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
-                   c == QChar(0x2029);
-        });
+        const bool multiLine =
+            std::any_of(name.cbegin(), name.cend(), [](QChar c) { return UnicodeText::isLineBreak(c.unicode()); });
         if (!multiLine && refusalReason(dir.filePath(name)).isEmpty())
             names << name;
     }

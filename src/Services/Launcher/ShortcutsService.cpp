@@ -1,14 +1,13 @@
 #include "Services/Launcher/ShortcutsService.h"
 
 #include "Services/Runtime/Clock.h"
+#include "Services/Text/UnicodeText.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <gio/gio.h>
 
@@ -187,9 +186,9 @@ RunResult runShortcut(const QString &named)
 
 QString formatError(const ProcessResult &result)
 {
-    QString detail = result.errorOutput.trimmed();
+    QString detail = UnicodeText::trimmed(result.errorOutput);
     if (detail.isEmpty())
-        detail = result.output.trimmed();
+        detail = UnicodeText::trimmed(result.output);
     if (detail.isEmpty())
         detail = QStringLiteral("Error: The operation couldn’t be completed. No such file or directory");
     return QStringLiteral("执行失败(状态码: ") + QString::number(result.status) + QStringLiteral(")\n") + detail;
@@ -197,10 +196,9 @@ QString formatError(const ProcessResult &result)
 
 QStringList listedNames(const QString &output)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\n\v\f\r\u0085\u2028\u2029]"));
     QStringList names;
-    for (const QString &piece : output.split(lineBreak, Qt::SkipEmptyParts)) {
-        const QString name = piece.trimmed();
+    for (const QStringView piece : UnicodeText::splitLines(output)) {
+        const QString name = UnicodeText::trimmed(piece);
         if (!name.isEmpty())
             names << name;
     }
@@ -220,10 +218,10 @@ std::optional<QSet<QString>> peekSQLiteNames(const QString &dbPath)
     const auto examine = [&names](QByteArrayView run) {
         if (run.size() < 4 || run.size() > 80)
             return;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(run);
-        if (decoder.hasError())
+        const std::optional<QString> decoded = UnicodeText::decodedUtf8(run);
+        if (!decoded)
             return;
+        const QString &text = *decoded;
         const QList<uint> scalars = text.toUcs4();
         if (std::none_of(scalars.cbegin(), scalars.cend(), [](uint c) { return QChar::isLetter(char32_t(c)); }))
             return;

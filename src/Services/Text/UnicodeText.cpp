@@ -1,5 +1,7 @@
 #include "Services/Text/UnicodeText.h"
 
+#include <QStringDecoder>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -44,6 +46,15 @@ QString trimmed(QStringView text)
 QString trimmedSpaces(QStringView text)
 {
     return trimBy(text, isWhitespace);
+}
+
+std::optional<QString> decodedUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QList<QStringView> splitLines(QStringView text)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 // Unicode-wide text helpers shared by the parsers and matchers that read outside
 // text (lyrics, titles, artists).
@@ -20,6 +23,9 @@ namespace UnicodeText {
 
 // Splits at every line-break character; each one separates (CR LF leaves an empty piece).
 [[nodiscard]] QList<QStringView> splitLines(QStringView text);
+
+// The text of well-formed UTF-8; none for bytes that are not (a cut-off sequence included).
+[[nodiscard]] std::optional<QString> decodedUtf8(QByteArrayView bytes);
 
 // Locale-independent full Unicode lower-casing, in composed form so that
 // comparisons of the results follow canonical equivalence.
