@@ -62,7 +62,8 @@ public:
     // Only reads and writes of the cache are serialised, so two loads started
     // together may both run the tool; the later store wins.
     [[nodiscard]] LoadResult loadShortcuts(bool force = false);
-    // Loads on the thread pool and calls `completion` on the GUI thread.
+    // Loads on the thread pool and calls `completion` on the GUI thread. The
+    // catalog must outlive the load (the shared one lives until exit).
     void loadShortcutsAsync(bool force = false, BackgroundWork::QoS qos = BackgroundWork::QoS::userInitiated,
                             std::function<void(LoadResult)> completion = {});
     // Blocks until the shortcut has ended: never call it on the GUI thread.
