@@ -52,6 +52,7 @@ public:
         writeFile(dir + "/link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=https://example.org\n");
         writeFile(TempXdgDirs::instance().dataDir() + "/elsewhere/real.desktop",
                   entry("Linked", "Comment=" + QByteArray(200, 'x') + "\n"));
+        QFile::remove(dir + "/linked.desktop"); // SetUp runs again on each --gtest_repeat
         ASSERT_EQ(::symlink(kLinkTarget.constData(), QFile::encodeName(dir + "/linked.desktop").constData()), 0);
     }
 };
