@@ -4,6 +4,7 @@
 #include "App/ShellMemoryPressure.h"
 #include "App/TulnHotKeys.h"
 #include "Services/Icons/AppIconLoader.h"
+#include "Services/Launcher/AppScanner.h"
 #include "Services/Runtime/BackgroundWork.h"
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "Services/Update/AutoUpdateService.h"
@@ -72,6 +73,8 @@ void AppDelegate::prewarmLauncherSurfacesIdle()
             return true;
         },
         [](bool) {});
+    // Only to fill the caches: the launcher's pages answer from them later.
+    AppScanner::scanAsync(false, {});
 }
 
 void AppDelegate::refreshStatusItem()

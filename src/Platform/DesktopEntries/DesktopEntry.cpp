@@ -91,6 +91,18 @@ std::optional<DesktopEntry> DesktopEntry::fromFile(const QString &path)
     return adopt(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()), path);
 }
 
+QList<DesktopEntry> DesktopEntry::listShown()
+{
+    GList *all = g_app_info_get_all();
+    QList<DesktopEntry> shown;
+    for (GList *it = all; it; it = it->next) {
+        if (G_IS_DESKTOP_APP_INFO(it->data) && g_app_info_should_show(G_APP_INFO(it->data)))
+            shown.append(fromAppInfo(G_DESKTOP_APP_INFO(it->data), {}));
+    }
+    g_list_free_full(all, g_object_unref);
+    return shown;
+}
+
 std::optional<DesktopEntry> DesktopEntry::forWindowClass(const QString &windowClass)
 {
     if (windowClass.isEmpty())

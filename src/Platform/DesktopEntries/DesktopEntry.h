@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,12 @@ struct DesktopEntry {
     // Looks a desktop-file ID ("org.example.App.desktop") up in the XDG data folders.
     static std::optional<DesktopEntry> fromDesktopId(const QString &desktopId);
     static std::optional<DesktopEntry> fromFile(const QString &path);
+
+    // Every installed application entry that menus should show (GIO leaves out
+    // Hidden, NoDisplay, OnlyShowIn/NotShowIn and failed TryExec entries; a user
+    // entry shadows a system one with the same ID), in GIO's order. Reads many
+    // files: call it off the GUI thread.
+    static QList<DesktopEntry> listShown();
 
     // The entry of a running program, for naming the front application. These read
     // many files: call them off the GUI thread.

@@ -1,40 +1,14 @@
 #include "Services/Music/MusicActiveSource.h"
 
 #include "Services/Music/PlayerIdentity.h"
+#include "Services/Text/LocalizedCompare.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
-#include <memory>
-
-#include <unicode/coll.h>
 
 namespace MusicActiveSource {
-namespace {
-
-// The file-browser order: case ignored, runs of digits compared by value, in
-// the user's locale (the root locale for "C").
-std::function<bool(const QString &, const QString &)> localizedStandardLess()
-{
-    const QString name = QLocale::system().name();
-    const icu::Locale locale =
-        name == QLatin1String("C") ? icu::Locale::getRoot() : icu::Locale(name.toUtf8().constData());
-    UErrorCode status = U_ZERO_ERROR;
-    std::shared_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator)
-        return [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
-    collator->setStrength(icu::Collator::SECONDARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return [collator](const QString &a, const QString &b) {
-        UErrorCode error = U_ZERO_ERROR;
-        return collator->compare(reinterpret_cast<const char16_t *>(a.utf16()), int32_t(a.size()),
-                                 reinterpret_cast<const char16_t *>(b.utf16()), int32_t(b.size()), error) == UCOL_LESS;
-    };
-}
-
-} // namespace
 
 QList<NowPlayingInfo> merge(const QList<NowPlayingInfo> &scriptSources,
                             const std::optional<NowPlayingInfo> &mediaRemote)
@@ -64,7 +38,7 @@ QList<NowPlayingInfo> merge(const QList<NowPlayingInfo> &scriptSources,
     QList<NowPlayingInfo> result;
     for (const QString &id : order)
         result.append(byID.value(id));
-    const auto less = localizedStandardLess();
+    const auto less = LocalizedCompare::standardLess();
     std::stable_sort(result.begin(), result.end(), [&](const NowPlayingInfo &a, const NowPlayingInfo &b) {
         if (a.isPlaying != b.isPlaying)
             return a.isPlaying;
