@@ -5,6 +5,7 @@
 #include "App/TulnHotKeys.h"
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/Launcher/AppScanner.h"
+#include "Services/Launcher/ShortcutsService.h"
 #include "Services/Runtime/BackgroundWork.h"
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "Services/Update/AutoUpdateService.h"
@@ -75,6 +76,7 @@ void AppDelegate::prewarmLauncherSurfacesIdle()
         [](bool) {});
     // Only to fill the caches: the launcher's pages answer from them later.
     AppScanner::scanAsync(false, {});
+    ShortcutsService::loadShortcutsAsync(false, BackgroundWork::QoS::utility, {});
 }
 
 void AppDelegate::refreshStatusItem()
