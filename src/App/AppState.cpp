@@ -1,5 +1,6 @@
 #include "App/AppState.h"
 
+#include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
 #include "Services/FrontApp/FrontAppSampler.h"
 #include "Services/Lyrics/LyricsRequest.h"
@@ -8,7 +9,6 @@
 #include "Services/Policies/NotificationRulesEngine.h"
 #include "Services/Policies/SitActivityTracker.h"
 #include "Services/Policies/TulnHaptics.h"
-#include "Services/Runtime/Clock.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 

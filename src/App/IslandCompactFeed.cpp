@@ -1,8 +1,8 @@
 #include "App/IslandCompactFeed.h"
 
 #include "App/AppState.h"
+#include "Foundation/Runtime/Clock.h"
 #include "Services/Music/MusicNowPlayingStore.h"
-#include "Services/Runtime/Clock.h"
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"

@@ -1,6 +1,6 @@
 #include "App/MainWindowHost.h"
 
-#include "Services/Logging/TulnLog.h"
+#include "Foundation/Logging/TulnLog.h"
 #include "Theme/TL.h"
 
 #include <QQmlEngine>

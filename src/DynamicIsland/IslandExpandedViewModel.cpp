@@ -1,10 +1,10 @@
 #include "DynamicIsland/IslandExpandedViewModel.h"
 
 #include "DynamicIsland/IslandFocusCard.h"
+#include "Foundation/Logging/TulnLog.h"
 #include "Platform/DesktopEntries/DesktopEntry.h"
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/IslandModules/IslandModuleLayout.h"
-#include "Services/Logging/TulnLog.h"
 #include "Services/Policies/TulnHaptics.h"
 #include "Stores/PomodoroEngine.h"
 

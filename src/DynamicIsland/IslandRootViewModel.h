@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppState.h"
-#include "Services/Runtime/Clock.h"
+#include "Foundation/Runtime/Clock.h"
 
 #include <QDateTime>
 #include <QObject>

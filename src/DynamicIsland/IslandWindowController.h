@@ -2,9 +2,9 @@
 
 #include "App/AppState.h"
 #include "DynamicIsland/IslandFrameAnimator.h"
+#include "Foundation/Runtime/Clock.h"
 #include "Platform/WindowSystem/WindowSystem.h"
 #include "Services/Island/IslandPlacement.h"
-#include "Services/Runtime/Clock.h"
 
 #include <QDateTime>
 #include <QObject>

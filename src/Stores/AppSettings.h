@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Foundation/Runtime/Clock.h"
 #include "Models/CompactIconKind.h"
 #include "Models/IslandModuleID.h"
 #include "Platform/Preferences/PreferencesDomain.h"
-#include "Services/Runtime/Clock.h"
 #include "Services/Settings/TulnPref.h"
 #include "Stores/IslandExpandStateMachine.h"
 

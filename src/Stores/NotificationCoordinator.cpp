@@ -1,7 +1,7 @@
 #include "Stores/NotificationCoordinator.h"
 
+#include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
-#include "Services/Runtime/Clock.h"
 
 #include <algorithm>
 #include <cmath>

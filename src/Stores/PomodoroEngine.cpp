@@ -1,10 +1,10 @@
 #include "Stores/PomodoroEngine.h"
 
+#include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
 #include "Models/StoredJson.h"
 #include "Platform/Preferences/PreferencesDomain.h"
-#include "Services/Logging/TulnLog.h"
-#include "Services/Runtime/Clock.h"
 #include "Stores/StoredArray.h"
 
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/Logging/LogFacade.h"
 #include "Models/StoredJson.h"
 #include "Platform/Preferences/PreferencesDomain.h"
-#include "Services/Logging/LogFacade.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #include "Stores/PomodoroEngine.h"
-#include "Services/Logging/TulnLog.h"
+#include "Foundation/Logging/TulnLog.h"
 #include "Stores/StoredArray.h"
 #include "support/Fixtures.h"
 #include "support/ManualClock.h"

@@ -1,6 +1,6 @@
 #include "Stores/StoredArray.h"
+#include "Foundation/Logging/TulnLog.h"
 #include "Models/TodoItem.h"
-#include "Services/Logging/TulnLog.h"
 #include "support/Fixtures.h"
 #include "support/TempPreferences.h"
 

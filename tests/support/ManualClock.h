@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Runtime/Clock.h"
+#include "Foundation/Runtime/Clock.h"
 
 #include <QPointer>
 #include <QTimeZone>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/Runtime/BoundedLRUCache.h"
 #include "Platform/FrontApplication/FrontApplication.h"
 #include "Platform/Process/ProcessFacts.h"
-#include "Services/Runtime/BoundedLRUCache.h"
 
 // Turns the owner of the active window into an application: the desktop entry
 // GIO launched it from, else the entry named after its window class, else the

@@ -1,6 +1,6 @@
 #include "Platform/Shortcuts/ShortcutTool.h"
 
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "Platform/SoftwareUpdate/SoftwareUpdater.h"
 
+#include "Foundation/Logging/LogFacade.h"
 #include "Platform/SoftwareUpdate/Appcast.h"
 #include "Platform/SoftwareUpdate/UpdateOutcomeDialog.h"
-#include "Services/Logging/LogFacade.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "Services/Artwork/ImagePipeline.h"
 
-#include "Services/Runtime/ImageDownscale.h"
+#include "Services/Imaging/ImageDownscale.h"
 
 #include <QBuffer>
 

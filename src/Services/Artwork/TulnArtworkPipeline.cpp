@@ -1,7 +1,7 @@
 #include "Services/Artwork/TulnArtworkPipeline.h"
 
-#include "Services/Logging/TulnLog.h"
-#include "Services/Runtime/ImageDownscale.h"
+#include "Foundation/Logging/TulnLog.h"
+#include "Services/Imaging/ImageDownscale.h"
 
 #include <QStandardPaths>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "Services/FrontApp/FrontAppSampler.h"
 
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/WindowSystem/WindowSystem.h"
-#include "Services/Runtime/BackgroundWork.h"
 
 FrontAppSampler::FrontAppSampler(WindowSystem *windows, QObject *parent)
     : FrontAppSampler(windows, ProcessFacts(), parent)

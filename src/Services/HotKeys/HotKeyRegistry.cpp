@@ -1,8 +1,8 @@
 #include "Services/HotKeys/HotKeyRegistry.h"
 
+#include "Foundation/Logging/TulnLog.h"
 #include "Platform/HotKey/GlobalHotKey.h"
 #include "Platform/Preferences/PreferencesDomain.h"
-#include "Services/Logging/TulnLog.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,8 +1,8 @@
 #include "Services/Icons/AppIconLoader.h"
 
+#include "Foundation/Logging/TulnLog.h"
 #include "Platform/DesktopEntries/DesktopEntry.h"
-#include "Services/Logging/TulnLog.h"
-#include "Services/Runtime/ImageDownscale.h"
+#include "Services/Imaging/ImageDownscale.h"
 
 #include <QCoreApplication>
 #include <QFile>

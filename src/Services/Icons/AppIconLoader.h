@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Runtime/BoundedLRUCache.h"
+#include "Foundation/Runtime/BoundedLRUCache.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,8 +1,8 @@
 #include "Services/Launcher/AppScanner.h"
 
+#include "Foundation/Runtime/SingleFlightCache.h"
+#include "Foundation/Text/LocalizedCompare.h"
 #include "Platform/DesktopEntries/DesktopEntry.h"
-#include "Services/Runtime/SingleFlightCache.h"
-#include "Services/Text/LocalizedCompare.h"
 
 #include <QFile>
 #include <QSet>

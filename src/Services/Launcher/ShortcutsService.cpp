@@ -1,7 +1,7 @@
 #include "Services/Launcher/ShortcutsService.h"
 
-#include "Services/Runtime/Clock.h"
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <QDesktopServices>
 #include <QDir>

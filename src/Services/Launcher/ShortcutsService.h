@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Models/ShortcutItem.h"
 #include "Platform/Shortcuts/ShortcutTool.h"
-#include "Services/Runtime/BackgroundWork.h"
 
 #include <QList>
 #include <QSet>

@@ -1,12 +1,12 @@
 #include "Services/Lyrics/LRCLIBClient.h"
 
+#include "Foundation/Runtime/StableMergeSort.h"
+#include "Foundation/Text/UnicodeText.h"
 #include "Services/Lyrics/LyricsLookup.h"
 #include "Services/Lyrics/LyricsQueryNormalizer.h"
 #include "Services/Lyrics/LyricsTextMatch.h"
 #include "Services/Lyrics/LyricsWebRequests.h"
 #include "Services/Lyrics/StrictJson.h"
-#include "Services/Runtime/StableMergeSort.h"
-#include "Services/Text/UnicodeText.h"
 
 #include <cmath>
 

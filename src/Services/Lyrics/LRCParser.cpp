@@ -1,7 +1,7 @@
 #include "Services/Lyrics/LRCParser.h"
 
-#include "Services/Text/IcuRegex.h"
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Text/IcuRegex.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #include "Services/Lyrics/LyricsLookup.h"
 
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "Services/Lyrics/LyricsProviderRegistry.h"
 
+#include "Foundation/Text/UnicodeText.h"
 #include "Services/Lyrics/LyricsProviders.h"
-#include "Services/Text/UnicodeText.h"
 
 #include <algorithm>
 

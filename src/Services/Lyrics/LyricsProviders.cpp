@@ -1,10 +1,10 @@
 #include "Services/Lyrics/LyricsProviders.h"
 
+#include "Foundation/Text/UnicodeText.h"
 #include "Services/Lyrics/LRCLIBClient.h"
 #include "Services/Lyrics/LyricsWebRequests.h"
 #include "Services/Lyrics/NetEaseLyricsClient.h"
 #include "Services/Lyrics/QQMusicLyricsClient.h"
-#include "Services/Text/UnicodeText.h"
 
 namespace LyricsService {
 

@@ -1,6 +1,6 @@
 #include "Services/Lyrics/LyricsTextMatch.h"
 
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "Services/Lyrics/LyricsWebRequests.h"
 
+#include "Foundation/Text/UnicodeText.h"
 #include "Services/Lyrics/LRCParser.h"
-#include "Services/Text/UnicodeText.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

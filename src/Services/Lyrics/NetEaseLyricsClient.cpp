@@ -1,11 +1,11 @@
 #include "Services/Lyrics/NetEaseLyricsClient.h"
 
+#include "Foundation/Text/UnicodeText.h"
 #include "Services/Lyrics/LyricsCandidateChoice.h"
 #include "Services/Lyrics/LyricsQueryNormalizer.h"
 #include "Services/Lyrics/LyricsWebRequests.h"
 #include "Services/Lyrics/StrictJson.h"
 #include "Services/Lyrics/YRCParser.h"
-#include "Services/Text/UnicodeText.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "Services/Lyrics/NowPlayingLyrics.h"
 
+#include "Foundation/Logging/TulnLog.h"
 #include "Models/NowPlayingInfo.h"
-#include "Services/Logging/TulnLog.h"
 #include "Services/Lyrics/LyricsLookup.h"
 
 #include <QPointer>

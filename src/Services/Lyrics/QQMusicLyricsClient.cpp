@@ -1,12 +1,12 @@
 #include "Services/Lyrics/QQMusicLyricsClient.h"
 
+#include "Foundation/Text/IcuRegex.h"
+#include "Foundation/Text/UnicodeText.h"
 #include "Services/Lyrics/LyricsCandidateChoice.h"
 #include "Services/Lyrics/LyricsQueryNormalizer.h"
 #include "Services/Lyrics/LyricsWebRequests.h"
 #include "Services/Lyrics/NetEaseLyricsClient.h"
 #include "Services/Lyrics/StrictJson.h"
-#include "Services/Text/IcuRegex.h"
-#include "Services/Text/UnicodeText.h"
 
 #include <QSet>
 #include <QStringDecoder>

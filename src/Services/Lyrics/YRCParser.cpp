@@ -1,6 +1,6 @@
 #include "Services/Lyrics/YRCParser.h"
 
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

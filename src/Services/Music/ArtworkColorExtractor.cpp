@@ -1,6 +1,6 @@
 #include "Services/Music/ArtworkColorExtractor.h"
 
-#include "Services/Runtime/ImageDownscale.h"
+#include "Services/Imaging/ImageDownscale.h"
 
 #include <QImage>
 #include <QPainter>

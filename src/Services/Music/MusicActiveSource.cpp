@@ -1,7 +1,7 @@
 #include "Services/Music/MusicActiveSource.h"
 
+#include "Foundation/Text/LocalizedCompare.h"
 #include "Services/Music/PlayerIdentity.h"
-#include "Services/Text/LocalizedCompare.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "Services/Music/MusicNowPlayingStore.h"
 
+#include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/Mpris/MprisChangeWatcher.h"
 #include "Services/Artwork/TulnArtworkPipeline.h"
-#include "Services/Logging/TulnLog.h"
 #include "Services/Music/ArtworkColorExtractor.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicActiveSource.h"
-#include "Services/Runtime/BackgroundWork.h"
 
 #include <QPointer>
 

@@ -1,6 +1,8 @@
-#include "Services/Logging/TulnSystemLogSink.h"
+#include "Platform/SystemLog/TulnSystemLogSink.h"
 
 #include <QStringList>
+
+#include <atomic>
 
 TulnSystemLogSink::TulnSystemLogSink(const QString &label)
 {
@@ -63,3 +65,26 @@ void TulnSystemLogSink::setMetadataValue(const QString &key, const std::optional
     else
         metadata.remove(key);
 }
+
+namespace TulnLog {
+namespace {
+std::atomic_bool bootstrapped{false};
+}
+
+void bootstrapIfNeeded()
+{
+    if (bootstrapped.exchange(true))
+        return;
+    LoggingSystem::bootstrap([](const QString &label) {
+        auto sink = std::make_unique<TulnSystemLogSink>(label);
+        sink->level = LogLevel::info;
+        return sink;
+    });
+}
+
+bool didBootstrap()
+{
+    return bootstrapped.load();
+}
+
+} // namespace TulnLog

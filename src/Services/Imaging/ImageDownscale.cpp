@@ -1,4 +1,4 @@
-#include "Services/Runtime/ImageDownscale.h"
+#include "Services/Imaging/ImageDownscale.h"
 
 #include <QBuffer>
 #include <QImageReader>

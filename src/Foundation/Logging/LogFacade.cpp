@@ -1,4 +1,4 @@
-#include "Services/Logging/LogFacade.h"
+#include "Foundation/Logging/LogFacade.h"
 
 #include <QMutex>
 

@@ -1,6 +1,6 @@
+#include "Foundation/Logging/TulnLog.h"
 #include "Platform/SystemLog/SystemLog.h"
-#include "Services/Logging/TulnLog.h"
-#include "Services/Logging/TulnSystemLogSink.h"
+#include "Platform/SystemLog/TulnSystemLogSink.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Foundation/Logging/LogFacade.h"
 #include "Platform/SystemLog/SystemLog.h"
-#include "Services/Logging/LogFacade.h"
 
 // The handler that writes a logger's records into the system log. The label's
 // first three dot-separated parts name the log subsystem, the last one the category.
@@ -31,3 +31,12 @@ private:
     QString m_subsystem;
     QString m_category;
 };
+
+namespace TulnLog {
+
+// Installs TulnSystemLogSink (level info) as the handler of every logger. Runs
+// once per process; later calls do nothing.
+void bootstrapIfNeeded();
+[[nodiscard]] bool didBootstrap();
+
+} // namespace TulnLog

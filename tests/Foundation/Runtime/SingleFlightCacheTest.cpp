@@ -1,4 +1,4 @@
-#include "Services/Runtime/SingleFlightCache.h"
+#include "Foundation/Runtime/SingleFlightCache.h"
 #include "support/EventLoop.h"
 
 #include <QSemaphore>

@@ -1,4 +1,4 @@
-#include "Services/Text/IcuRegex.h"
+#include "Foundation/Text/IcuRegex.h"
 
 #include <unicode/regex.h>
 

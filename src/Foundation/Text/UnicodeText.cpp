@@ -1,4 +1,4 @@
-#include "Services/Text/UnicodeText.h"
+#include "Foundation/Text/UnicodeText.h"
 
 #include <QStringDecoder>
 

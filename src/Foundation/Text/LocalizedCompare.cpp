@@ -1,4 +1,4 @@
-#include "Services/Text/LocalizedCompare.h"
+#include "Foundation/Text/LocalizedCompare.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Runtime/BackgroundWork.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "Services/Runtime/Clock.h"
+#include "Foundation/Runtime/Clock.h"
 
 #include <QTimer>
 
