@@ -1,7 +1,7 @@
 // Time from the expanded flag to the last module card of the first bloom on
 // screen, with every module enabled: the staggered steps plus the cost of
 // building each card. Needs a display (bench/island-bench.sh starts a private one).
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Platform/Preferences/PreferencesDomain.h"

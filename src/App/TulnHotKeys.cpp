@@ -1,6 +1,6 @@
 #include "App/TulnHotKeys.h"
 
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 #include "Services/Policies/TulnHaptics.h"
 
 namespace TulnHotKeys {

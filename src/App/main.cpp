@@ -1,7 +1,8 @@
 #include "App/AppDelegate.h"
-#include "App/AppState.h"
-#include "App/IslandCompactFeed.h"
+#include "Stores/AppState.h"
+#include "DynamicIsland/IslandCompactFeed.h"
 #include "App/MainWindowHost.h"
+#include "App/UpdateOutcomeDialog.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "Foundation/Logging/TulnLog.h"
@@ -18,6 +19,7 @@
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Policies/NetworkReachability.h"
+#include "Services/Update/AutoUpdateService.h"
 #include "Stores/AppSettings.h"
 #include "Stores/PomodoroEngine.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     TulnLog::bootstrapIfNeeded();
+    AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 
     UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });

@@ -17,15 +17,15 @@ IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(
     resize(220, 40);
 }
 
-void IslandPanel::orderFront()
+void IslandPanel::showOnTop()
 {
     show();
     raise();
 }
 
-void IslandPanel::orderOut()
+void IslandPanel::hideEvent(QHideEvent *event)
 {
-    hide();
+    QQuickView::hideEvent(event);
     // The window manager forgets a withdrawn window's states; apply them again on the next show.
     m_statesApplied = false;
 }
@@ -56,7 +56,7 @@ bool IslandPanel::acceptsFocus() const
     return !flags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
-void IslandPanel::resignKey()
+void IslandPanel::releaseKeyboardFocus()
 {
     if (isActive() && m_ewmh)
         m_ewmh->releaseFocus();

@@ -19,11 +19,12 @@ public:
 
     std::function<void()> onEscape;
 
-    void orderFront();
-    void orderOut();
+    // Shown and raised above the other windows of its layer.
+    void showOnTop();
     void setAcceptsFocus(bool accepts);
     [[nodiscard]] bool acceptsFocus() const;
-    void resignKey();
+    // Gives keyboard focus back when the panel has it (a text field stopped editing).
+    void releaseKeyboardFocus();
 
     // Pointer input only inside `region` (window coordinates).
     void setInputRegion(const QRegion &region);
@@ -32,6 +33,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void exposeEvent(QExposeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     EwmhConnection *m_ewmh;

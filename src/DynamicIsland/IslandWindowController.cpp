@@ -89,7 +89,7 @@ void IslandWindowController::observe()
             show();
         } else {
             m_appState.setIslandExpandImminent(false);
-            m_panel->orderOut();
+            m_panel->hide();
         }
     });
     connect(&IslandSettingsNotice::defaultCenter(), &IslandSettingsNotice::tulnIslandSettingsChanged, this,
@@ -146,7 +146,7 @@ void IslandWindowController::expandedStateChanged()
                             {{QStringLiteral("expanded"), expanded ? QStringLiteral("true") : QStringLiteral("false")},
                              {QStringLiteral("panel"), m_appState.islandPanelModeName()}});
     if (expanded && !m_appState.islandTextEditing())
-        m_panel->resignKey();
+        m_panel->releaseKeyboardFocus();
     if (!expanded && m_appState.islandPanelMode() != IslandPanelMode::home) {
         m_suppressPanelModeReposition = true;
         m_appState.setIslandPanelMode(IslandPanelMode::home);
@@ -176,7 +176,7 @@ void IslandWindowController::syncPanelKeyPolicy()
     const bool editing = m_appState.islandTextEditing();
     m_panel->setAcceptsFocus(editing);
     if (!editing)
-        m_panel->resignKey();
+        m_panel->releaseKeyboardFocus();
 }
 
 void IslandWindowController::show()
@@ -186,18 +186,18 @@ void IslandWindowController::show()
         return;
     }
     reposition(false);
-    m_panel->orderFront();
+    m_panel->showOnTop();
     if (m_panel->width() < 2)
         later([this] {
             reposition(false);
-            m_panel->orderFront();
+            m_panel->showOnTop();
         });
 }
 
 void IslandWindowController::hide()
 {
     m_appState.setIslandExpandImminent(false);
-    m_panel->orderOut();
+    m_panel->hide();
 }
 
 void IslandWindowController::handleActiveSpaceChanged()
@@ -220,13 +220,13 @@ void IslandWindowController::handleActiveSpaceChanged()
     if (!m_settings.islandEnabled())
         return;
     reposition(false);
-    m_panel->orderFront();
+    m_panel->showOnTop();
     m_clock.schedule(200ms, this, [this] {
         if (!m_settings.islandEnabled())
             return;
         m_islandPolicyHidden = false;
         reposition(false);
-        m_panel->orderFront();
+        m_panel->showOnTop();
     });
     // Once the ignore window is over, apply the full-screen rule that it held back.
     m_clock.schedule(ignorePolicy + 10ms, this, [this] { reposition(false); });
@@ -284,7 +284,7 @@ void IslandWindowController::reposition(bool animated)
     if (screen && shouldHideForDisplayPolicy(*screen)) {
         if (!wasHidden) {
             m_islandPolicyHidden = true;
-            m_panel->orderOut();
+            m_panel->hide();
         }
         return;
     }
@@ -333,7 +333,7 @@ void IslandWindowController::reposition(bool animated)
     }
     refreshShape(screen);
     if (m_settings.islandEnabled() && (wasHidden || !m_panel->isVisible()))
-        m_panel->orderFront();
+        m_panel->showOnTop();
 }
 
 void IslandWindowController::applyPanelFrame(const QRect &frame)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 #include "DynamicIsland/IslandFrameAnimator.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Platform/WindowSystem/WindowSystem.h"

@@ -1,6 +1,6 @@
 #include "App/AppDelegate.h"
 
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 #include "App/TulnHotKeys.h"
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "support/ManualClock.h"

@@ -1,5 +1,5 @@
 #include "App/TulnHotKeys.h"
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 #include "Platform/HotKey/XcbGlobalHotKey.h"
 #include "support/EventLoop.h"
 #include "support/TestAppSettings.h"

@@ -1,4 +1,4 @@
-#include "App/IslandCompactFeed.h"
+#include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/NotificationCoordinator.h"

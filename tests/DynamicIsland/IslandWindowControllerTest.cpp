@@ -244,7 +244,7 @@ TEST_F(IslandWindow, DisabledIslandStaysOutUntilEnabled)
 
     // The settings notice re-applies the switch, on a later turn: a panel that went
     // out comes back, and with the island off it stays out.
-    panel().orderOut();
+    panel().hide();
     IslandSettingsNotice::post();
     EXPECT_FALSE(panel().isVisible());
     drainEvents();

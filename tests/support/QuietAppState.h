@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 
 #include <memory>
 

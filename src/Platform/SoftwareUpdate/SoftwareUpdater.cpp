@@ -2,7 +2,6 @@
 
 #include "Foundation/Logging/LogFacade.h"
 #include "Platform/SoftwareUpdate/Appcast.h"
-#include "Platform/SoftwareUpdate/UpdateOutcomeDialog.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -51,8 +50,7 @@ SoftwareUpdaterConfiguration SoftwareUpdaterConfiguration::standard()
 }
 
 SoftwareUpdater::SoftwareUpdater(SoftwareUpdaterConfiguration configuration, QObject *parent)
-    : QObject(parent), m_configuration(std::move(configuration)), m_network(new QNetworkAccessManager(this)),
-      m_presenter(&UpdateOutcomeDialog::show)
+    : QObject(parent), m_configuration(std::move(configuration)), m_network(new QNetworkAccessManager(this))
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this,

@@ -37,8 +37,8 @@ struct SoftwareUpdaterConfiguration {
 };
 
 // A check-only updater: on request it reads the appcast feed, compares the newest
-// release with the running version and shows the outcome in a window of its own,
-// from which the user may open the download page. It never downloads or runs
+// release with the running version and hands the outcome to its presenter, which
+// lets the user open the download page. It never downloads or runs
 // anything else, and never checks on its own accord.
 class SoftwareUpdater : public QObject {
     Q_OBJECT
@@ -54,7 +54,8 @@ public:
     [[nodiscard]] bool isChecking() const { return !m_reply.isNull(); }
 
     [[nodiscard]] const SoftwareUpdaterConfiguration &configuration() const { return m_configuration; }
-    // Shows each outcome; UpdateOutcomeDialog by default.
+    // Shows each outcome to the user. None by default: the application installs
+    // its window (checkFinished is emitted either way).
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
 
 Q_SIGNALS:

@@ -69,7 +69,33 @@ void TulnSystemLogSink::setMetadataValue(const QString &key, const std::optional
 namespace TulnLog {
 namespace {
 std::atomic_bool bootstrapped{false};
+
+// Qt's own messages (qWarning, qCWarning, QML errors) take the same road as ours:
+// the subsystem below, the Qt category as the log category. Debug output is
+// dropped like our own below level info.
+void writeQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    SystemLog::Type logType = SystemLog::Type::defaultType;
+    switch (type) {
+    case QtDebugMsg:
+        return;
+    case QtInfoMsg:
+        logType = SystemLog::Type::info;
+        break;
+    case QtWarningMsg:
+        logType = SystemLog::Type::defaultType;
+        break;
+    case QtCriticalMsg:
+        logType = SystemLog::Type::error;
+        break;
+    case QtFatalMsg:
+        logType = SystemLog::Type::fault;
+        break;
+    }
+    const QString category = context.category ? QString::fromUtf8(context.category) : QStringLiteral("default");
+    SystemLog::write({qtMessageSubsystem, category, logType, message});
 }
+} // namespace
 
 void bootstrapIfNeeded()
 {
@@ -80,6 +106,7 @@ void bootstrapIfNeeded()
         sink->level = LogLevel::info;
         return sink;
     });
+    qInstallMessageHandler(&writeQtMessage);
 }
 
 bool didBootstrap()

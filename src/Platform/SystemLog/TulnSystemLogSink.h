@@ -34,8 +34,12 @@ private:
 
 namespace TulnLog {
 
-// Installs TulnSystemLogSink (level info) as the handler of every logger. Runs
-// once per process; later calls do nothing.
+// The log subsystem of Qt's own messages once the bootstrap has run.
+inline const QString qtMessageSubsystem = QStringLiteral("com.tulnarix.qt");
+
+// Installs TulnSystemLogSink (level info) as the handler of every logger, and
+// routes Qt's messages to the same system log. Runs once per process; later
+// calls do nothing.
 void bootstrapIfNeeded();
 [[nodiscard]] bool didBootstrap();
 

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcProbe, "corvane.probe")
 
 struct CapturedLog {
     QList<SystemLog::Entry> entries;
@@ -89,6 +92,22 @@ TEST(TulnLog, BootstrapInstallsTheSinkOnce)
     ASSERT_NE(sink, nullptr);
     EXPECT_EQ(sink->subsystem(), QStringLiteral("com.tulnarix.ai"));
     EXPECT_EQ(sink->logLevel(), LogLevel::info);
+}
+
+TEST(TulnLog, QtMessagesTakeTheSameRoad)
+{
+    TulnLog::bootstrapIfNeeded();
+    CapturedLog captured;
+    qCWarning(lcProbe) << "probe warning";
+    qCDebug(lcProbe) << "probe debug";
+    qCritical("plain critical");
+    ASSERT_EQ(captured.entries.size(), 2);
+    EXPECT_EQ(captured.entries[0].subsystem, TulnLog::qtMessageSubsystem);
+    EXPECT_EQ(captured.entries[0].category, QStringLiteral("corvane.probe"));
+    EXPECT_EQ(captured.entries[0].type, SystemLog::Type::defaultType);
+    EXPECT_EQ(captured.entries[0].text, QStringLiteral("probe warning"));
+    EXPECT_EQ(captured.entries[1].category, QStringLiteral("default"));
+    EXPECT_EQ(captured.entries[1].type, SystemLog::Type::error);
 }
 
 // A record reaches a real journal with its priority and our fields.

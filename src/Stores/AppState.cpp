@@ -1,4 +1,4 @@
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 
 #include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"

@@ -1,4 +1,4 @@
-#include "Platform/SoftwareUpdate/UpdateOutcomeDialog.h"
+#include "App/UpdateOutcomeDialog.h"
 
 #include "Platform/SoftwareUpdate/SoftwareUpdater.h"
 

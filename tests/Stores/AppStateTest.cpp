@@ -1,4 +1,4 @@
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Stores/NotificationCoordinator.h"

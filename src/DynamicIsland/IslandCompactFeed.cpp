@@ -1,6 +1,6 @@
-#include "App/IslandCompactFeed.h"
+#include "DynamicIsland/IslandCompactFeed.h"
 
-#include "App/AppState.h"
+#include "Stores/AppState.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Stores/AppSettings.h"

@@ -1,4 +1,4 @@
-#include "App/IslandCompactFeed.h"
+#include "DynamicIsland/IslandCompactFeed.h"
 #include "App/MainWindowHost.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
