@@ -1,9 +1,10 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 
-#include "Stores/AppState.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Stores/AppMonitors.h"
 #include "Stores/AppSettings.h"
+#include "Stores/AppState.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 
@@ -18,7 +19,8 @@ IslandCompactFeed::IslandCompactFeed(AppState &appState, IslandCompactModel &mod
           &AppSettings::showLyricsChanged})
         connect(settings, signal, this, &IslandCompactFeed::invalidate);
     // Every sample, not only a new path: staying in front is what settles an application.
-    connect(&appState, &AppState::frontAppSampled, this, &IslandCompactFeed::invalidate);
+    if (AppMonitors *monitors = appState.monitors())
+        connect(monitors, &AppMonitors::frontAppSampled, this, &IslandCompactFeed::invalidate);
     if (PomodoroEngine *pomodoro = appState.pomodoro()) {
         connect(pomodoro, &PomodoroEngine::phaseChanged, this, &IslandCompactFeed::invalidate);
         connect(pomodoro, &PomodoroEngine::remainingSecondsChanged, this, &IslandCompactFeed::invalidate);
@@ -60,7 +62,8 @@ IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
 void IslandCompactFeed::resolve()
 {
     m_scheduled = false;
-    m_content = m_appState.resolveCompactContent(m_appState.clock().now());
+    AppMonitors *monitors = m_appState.monitors();
+    m_content = monitors ? monitors->resolveCompactContent(m_appState.clock().now()) : IslandCompactContent::idle();
 
     const AppSettings &settings = m_appState.settings();
     const MusicNowPlayingStore *music = m_appState.music();
@@ -74,7 +77,7 @@ void IslandCompactFeed::resolve()
     slotInputs.leftLabel = label(settings.leftIcon());
     slotInputs.rightLabel = label(settings.rightIcon());
     slotInputs.frontAppLink = settings.frontAppLink();
-    slotInputs.frontAppPath = m_appState.frontAppPath();
+    slotInputs.frontAppPath = monitors ? monitors->frontAppPath() : QString();
     slotInputs.musicModuleEnabled = settings.enabledModules().contains(IslandModuleID::musicStream);
     slotInputs.musicIdle = !music || music->isIdle();
     slotInputs.showSongTitle = settings.showSongTitle();

@@ -11,7 +11,7 @@
 class AppState;
 
 // Hands what the collapsed island shows to the pill's model. The decision itself is
-// AppState::resolveCompactContent; this only asks it again whenever one of its
+// AppMonitors::resolveCompactContent; this only asks it again whenever one of its
 // inputs may have changed. Any number of changes within one event-loop turn lead to
 // one resolution on the next turn, so every slot of the pill reads the same answer.
 class IslandCompactFeed : public QObject {

@@ -1,30 +1,22 @@
 #pragma once
 
-#include "Models/IslandCompactContent.h"
 #include "Models/IslandPanelMode.h"
 #include "Services/Music/MusicNowPlayingStore.h"
-#include "Services/Policies/FrontAppDwellTracker.h"
 #include "Stores/AppSettings.h"
 #include "Stores/IslandExpandStateMachine.h"
 
 #include <QObject>
 
-#include <QDateTime>
-#include <QTimer>
-
 #include <functional>
 #include <memory>
-#include <optional>
 
+class AppMonitors;
 class Clock;
-class FrontAppSampler;
 class IdleTimeSource;
 class NotificationCoordinator;
 class PomodoroEngine;
 class PreferencesDomain;
-class SitActivityTracker;
 class WindowSystem;
-struct FrontAppSample;
 
 // What the running application's state is built over. The stores live on
 // `preferences`; everything that tells time asks `clock`. A null window system or
@@ -43,7 +35,7 @@ struct AppStateEnvironment {
 // The shared state of the running application: the flags of an expansion in
 // flight, the expanded island's panel mode and the one entry point for expand
 // events. Built over an environment it also owns the long-lived services, in
-// their fixed order, and runs the front-app (2 s) and notice (30 s) monitors.
+// their fixed order, and the front-app and notice monitors over them.
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool islandExpandImminent READ islandExpandImminent WRITE setIslandExpandImminent NOTIFY
@@ -66,22 +58,8 @@ public:
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
     [[nodiscard]] NotificationCoordinator *notifications() const { return m_notifications.get(); }
     [[nodiscard]] MusicNowPlayingStore *music() const { return m_music.get(); }
-    [[nodiscard]] QString frontAppPath() const { return m_frontAppPath; }
-    [[nodiscard]] bool networkReachable() const { return m_networkReachable; }
-
-    // The front-app link is on and an application has stayed in front long enough.
-    [[nodiscard]] bool frontAppSettled(const QDateTime &now);
-    // What the collapsed island shows now; asking may settle the front app.
-    [[nodiscard]] IslandCompactContent resolveCompactContent(const QDateTime &now);
-
-    // The two monitors' passes, run by their timers (and once at construction).
-    void pollFrontApp();
-    void pollNotifications();
-    void evaluateRules(const QDateTime &now);
-
-    // Hand-made notices that remove themselves after 10 s.
-    Q_INVOKABLE void fireTestNotice();
-    Q_INVOKABLE void previewWeatherNotice(const QString &city = {});
+    // Null when built over settings alone (the island's own tests).
+    [[nodiscard]] AppMonitors *monitors() const { return m_monitors.get(); }
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
     [[nodiscard]] Clock &clock() const { return *m_clock; }
@@ -123,14 +101,9 @@ Q_SIGNALS:
     void islandExpandPrewarmedChanged();
     void islandTextEditingChanged();
     void islandPanelModeChanged();
-    void frontAppPathChanged();
-    // A front-app sample was applied (every 2 s while the monitor runs).
-    void frontAppSampled();
 
 private:
     void assign(bool &field, bool value, void (AppState::*changed)());
-    void applyFrontAppSample(const FrontAppSample &sample);
-    void suggestDesktopLyrics();
 
     Clock *m_clock = nullptr;
     std::unique_ptr<AppSettings> m_ownedSettings;
@@ -138,14 +111,7 @@ private:
     std::unique_ptr<PomodoroEngine> m_pomodoro;
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;
-    std::unique_ptr<FrontAppSampler> m_frontAppSampler;
-    FrontAppDwellTracker m_frontAppDwell;
-    std::unique_ptr<SitActivityTracker> m_sitTracker;
-    QTimer m_frontAppTimer;
-    QTimer m_noticeTimer;
-    QString m_frontAppPath;
-    bool m_networkReachable = true;
-    std::optional<QDateTime> m_lastWeatherAlertAt;
+    std::unique_ptr<AppMonitors> m_monitors;
     bool m_islandExpandImminent = false;
     bool m_islandFrameAnimating = false;
     bool m_islandCollapseMorphing = false;

@@ -1,5 +1,6 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "App/MainWindowHost.h"
+#include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 
@@ -80,11 +81,11 @@ TEST(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
     IslandCompactFeed feed{*app, model};
     int samples = 0;
     int resolutions = 0;
-    QObject::connect(app.get(), &AppState::frontAppSampled, [&] { ++samples; });
+    QObject::connect(app->monitors(), &AppMonitors::frontAppSampled, [&] { ++samples; });
     QObject::connect(&feed, &IslandCompactFeed::resolved, [&] { ++resolutions; });
     const auto sample = [&] {
         const int before = samples;
-        app->pollFrontApp();
+        app->monitors()->pollFrontApp();
         ASSERT_TRUE(spinUntil([&] { return samples > before; }));
         drainEvents();
     };

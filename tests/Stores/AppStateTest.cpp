@@ -1,6 +1,7 @@
 #include "Stores/AppState.h"
 
 #include "Platform/WindowSystem/X11WindowSystem.h"
+#include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
@@ -55,19 +56,19 @@ TEST(AppState, TestNoticeShowsInThePillAndLeavesAfterTenSeconds)
 {
     AppStateFixture f;
     auto state = f.build();
-    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), IslandCompactContent::idle());
+    EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()), IslandCompactContent::idle());
 
-    state->fireTestNotice();
+    state->monitors()->fireTestNotice();
     const auto notice = IslandCompactContent::highPriorityNotice(QStringLiteral("试验通知 · 灵动岛通知链路正常"));
-    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), notice);
+    EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()), notice);
     f.clock.advanceSeconds(9.9);
-    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), notice);
+    EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()), notice);
     f.clock.advanceSeconds(0.1);
-    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), IslandCompactContent::idle());
+    EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()), IslandCompactContent::idle());
 
     // The weather preview is a high notice, shown over everything but a focus run.
-    state->previewWeatherNotice();
-    EXPECT_EQ(state->resolveCompactContent(f.clock.now()),
+    state->monitors()->previewWeatherNotice();
+    EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()),
               IslandCompactContent::highPriorityNotice(QStringLiteral("【预览】本地 可能出现强降雨，请提前备伞")));
 }
 
@@ -81,17 +82,17 @@ TEST(AppState, FrontAppTakesThePillOnceSettledAndOutranksNormalNotices)
     state->settings().setDwellSeconds(2);
     const QString program = QCoreApplication::applicationFilePath();
     settleFrontAppSample(*state, QFileInfo(program).fileName().left(15));
-    EXPECT_EQ(state->frontAppPath(), program);
+    EXPECT_EQ(state->monitors()->frontAppPath(), program);
 
-    state->fireTestNotice();
+    state->monitors()->fireTestNotice();
     const QString name = state->notifications()->frontAppName();
     // Not settled yet: the normal notice shows.
-    EXPECT_TRUE(state->resolveCompactContent(f.clock.now()).is<IslandCompactContent::HighPriorityNotice>());
+    EXPECT_TRUE(state->monitors()->resolveCompactContent(f.clock.now()).is<IslandCompactContent::HighPriorityNotice>());
     f.clock.advanceSeconds(2);
-    EXPECT_EQ(state->resolveCompactContent(f.clock.now()), IslandCompactContent::frontApp(name, name));
+    EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()), IslandCompactContent::frontApp(name, name));
 
     state->settings().setFrontAppInfoMode(QStringLiteral("memory"));
-    const auto content = state->resolveCompactContent(f.clock.now());
+    const auto content = state->monitors()->resolveCompactContent(f.clock.now());
     ASSERT_TRUE(content.is<IslandCompactContent::FrontApp>());
     EXPECT_TRUE(content.as<IslandCompactContent::FrontApp>()->detail.endsWith(QStringLiteral(" MB")));
 }
@@ -123,14 +124,15 @@ TEST(AppState, PillShowsTheFrontXClientOnceItHasSettled)
     ASSERT_GT(session->spawn(QStringLiteral("xterm"), {}), 0);
     ASSERT_TRUE(spinUntil([&] { return state.notifications()->frontAppName() == QStringLiteral("XTerm"); }, 10000))
         << state.notifications()->frontAppName().toStdString();
-    EXPECT_TRUE(state.frontAppPath().endsWith(QStringLiteral("xterm.desktop"))) << state.frontAppPath().toStdString();
-    EXPECT_EQ(state.resolveCompactContent(clock.now()), IslandCompactContent::idle());
+    EXPECT_TRUE(state.monitors()->frontAppPath().endsWith(QStringLiteral("xterm.desktop")))
+        << state.monitors()->frontAppPath().toStdString();
+    EXPECT_EQ(state.monitors()->resolveCompactContent(clock.now()), IslandCompactContent::idle());
 
     clock.advanceSeconds(1);
-    EXPECT_EQ(state.resolveCompactContent(clock.now()),
+    EXPECT_EQ(state.monitors()->resolveCompactContent(clock.now()),
               IslandCompactContent::frontApp(QStringLiteral("XTerm"), QStringLiteral("XTerm")));
     state.settings().setFrontAppInfoMode(QStringLiteral("memory"));
-    const auto content = state.resolveCompactContent(clock.now());
+    const auto content = state.monitors()->resolveCompactContent(clock.now());
     ASSERT_TRUE(content.is<IslandCompactContent::FrontApp>());
     const QString detail = content.as<IslandCompactContent::FrontApp>()->detail;
     const QRegularExpressionMatch figure = QRegularExpression(QStringLiteral("^(\\d+) MB$")).match(detail);
@@ -144,7 +146,7 @@ TEST(AppState, DeviceNoticeLeavesWhenItsSwitchIsOffAndWaterCountFollowsTheDay)
     auto state = f.build();
     state->notifications()->enqueue(QStringLiteral("battery"), QStringLiteral("电量低 12%"), NotificationPriority::high,
                                     f.clock.now());
-    state->pollNotifications(); // device alerts are off by default
+    state->monitors()->pollNotifications(); // device alerts are off by default
     EXPECT_FALSE(state->notifications()->highestPending());
 
     state->settings().setWaterTodayCount(5);

@@ -1,0 +1,201 @@
+#include "Stores/AppMonitors.h"
+
+#include "Foundation/Runtime/Clock.h"
+#include "Models/IslandModuleID.h"
+#include "Services/FrontApp/FrontAppSampler.h"
+#include "Services/Lyrics/LyricsRequest.h"
+#include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Policies/NetworkReachability.h"
+#include "Services/Policies/NotificationRulesEngine.h"
+#include "Services/Policies/SitActivityTracker.h"
+#include "Services/Policies/TulnHaptics.h"
+#include "Stores/AppSettings.h"
+#include "Stores/NotificationCoordinator.h"
+#include "Stores/PomodoroEngine.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int kFrontAppIntervalMs = 2000;
+constexpr int kNoticeIntervalMs = 30000;
+constexpr double kHandMadeNoticeSeconds = 10;
+
+} // namespace
+
+AppMonitors::AppMonitors(AppMonitorsEnvironment env, QObject *parent)
+    : QObject(parent), m_settings(*env.settings), m_clock(*env.clock), m_pomodoro(env.pomodoro),
+      m_notifications(*env.notifications), m_music(env.music),
+      m_frontAppSampler(std::make_unique<FrontAppSampler>(env.windows)),
+      m_sitTracker(std::make_unique<SitActivityTracker>(env.idleSource, env.clock->now()))
+{
+    connect(m_frontAppSampler.get(), &FrontAppSampler::sampled, this, &AppMonitors::applyFrontAppSample);
+    if (m_music) {
+        for (auto signal : {&MusicNowPlayingStore::nowPlayingChanged, &MusicNowPlayingStore::isIdleChanged})
+            connect(m_music, signal, this, &AppMonitors::suggestDesktopLyrics, Qt::QueuedConnection);
+        for (auto signal : {&AppSettings::lyricsDanmakuChanged, &AppSettings::ktvLyricsNudgeShownChanged})
+            connect(&m_settings, signal, this, &AppMonitors::suggestDesktopLyrics, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &AppMonitors::suggestDesktopLyrics, Qt::QueuedConnection);
+    }
+    m_frontAppTimer.setInterval(kFrontAppIntervalMs);
+    m_noticeTimer.setInterval(kNoticeIntervalMs);
+    connect(&m_frontAppTimer, &QTimer::timeout, this, &AppMonitors::pollFrontApp);
+    connect(&m_noticeTimer, &QTimer::timeout, this, &AppMonitors::pollNotifications);
+}
+
+AppMonitors::~AppMonitors()
+{
+    m_frontAppTimer.stop();
+    m_noticeTimer.stop();
+    m_sitTracker->stop();
+}
+
+void AppMonitors::start()
+{
+    m_frontAppTimer.start();
+    m_noticeTimer.start();
+    pollFrontApp();
+    pollNotifications();
+}
+
+void AppMonitors::startSitTracker()
+{
+    m_sitTracker->start();
+}
+
+void AppMonitors::suggestDesktopLyrics()
+{
+    if (!m_music || m_music->isIdle() || m_settings.lyricsDanmaku() || m_settings.ktvLyricsNudgeShown())
+        return;
+    const NowPlayingInfo &info = m_music->nowPlaying();
+    const bool streamingPlayer = LyricsService::isQQMusicBundle(info.sourceBundleID) ||
+                                 info.sourceBundleID == QStringLiteral("com.netease.163music");
+    if (!streamingPlayer || info.title.isEmpty() || !m_settings.enabledModules().contains(IslandModuleID::musicStream))
+        return;
+    m_settings.setKtvLyricsNudgeShown(true);
+    m_notifications.enqueue(QStringLiteral("ktv-lyrics-nudge"), QStringLiteral("可开启 KTV 桌面歌词跟唱"),
+                            NotificationPriority::normal, m_clock.now());
+}
+
+void AppMonitors::pollFrontApp()
+{
+    // A sample still running makes this poll a no-op; its result is still to come.
+    m_frontAppSampler->sample();
+}
+
+void AppMonitors::applyFrontAppSample(const FrontAppSample &sample)
+{
+    m_frontAppDwell.noteFrontApp(sample.app.path, m_clock.now());
+    if (m_frontAppPath != sample.app.path) {
+        m_frontAppPath = sample.app.path;
+        Q_EMIT frontAppPathChanged();
+    }
+    m_notifications.setFrontAppName(sample.app.name);
+    m_notifications.setFrontAppMemoryMB(sample.memoryMB);
+    Q_EMIT frontAppSampled();
+}
+
+void AppMonitors::pollNotifications()
+{
+    const QDateTime now = m_clock.now();
+    m_notifications.expireEphemeralNotices(now, kHandMadeNoticeSeconds);
+    CareReminderSettings care;
+    care.dailyCareEnabled = m_settings.dailyCareEnabled();
+    care.waterReminder = m_settings.waterReminder();
+    care.waterIntervalMinutes = m_settings.waterIntervalMinutes();
+    care.waterStartHour = m_settings.waterStartHour();
+    care.waterEndHour = m_settings.waterEndHour();
+    care.waterDailyGoal = m_settings.waterDailyGoal();
+    care.waterTodayCount = m_settings.waterTodayCount();
+    care.sitReminder = m_settings.sitReminder();
+    care.sitIntervalMinutes = m_settings.sitIntervalMinutes();
+    care.sleepReminder = m_settings.sleepReminder();
+    care.sleepHour = m_settings.sleepHour();
+    care.sleepMinute = m_settings.sleepMinute();
+    m_notifications.tick(now, care, m_sitTracker->idleMinutes(now));
+    evaluateRules(now);
+}
+
+void AppMonitors::evaluateRules(const QDateTime &now)
+{
+    const std::optional<bool> previous = m_notifications.previousNetworkReachable();
+    m_networkReachable = NetworkReachability::isOnline();
+    m_notifications.setPreviousNetworkReachable(m_networkReachable);
+
+    NotificationRulesEngine::WeatherInput weather;
+    weather.enabled = m_settings.weatherAlertsEnabled();
+    weather.severeTypes = m_settings.severeWeatherTypes();
+    weather.rainToday = m_settings.rainToday();
+    weather.rainHour = m_settings.rainHour();
+    weather.rainThreshold = m_settings.rainThreshold();
+    weather.rainProbability = int(m_settings.rainProbability());
+    weather.now = now;
+    weather.lastAlertAt = m_lastWeatherAlertAt;
+    weather.notifyCooldownHours = m_settings.weatherNotifyHours();
+    if (const auto title = NotificationRulesEngine::weatherAlertTitle(weather)) {
+        m_notifications.enqueue(QStringLiteral("weather-auto"), *title, NotificationPriority::high, now);
+        m_lastWeatherAlertAt = now;
+    }
+
+    NotificationRulesEngine::DeviceInput device;
+    device.alertsEnabled = m_settings.deviceAlertsEnabled();
+    device.lowBatteryEnabled = m_settings.lowBatteryAlert();
+    device.lowBatteryThreshold = int(m_settings.lowBatteryThreshold());
+    device.fullChargeEnabled = m_settings.fullChargeAlert();
+    device.fullChargeThreshold = int(m_settings.fullChargeThreshold());
+    device.highCPUEnabled = m_settings.highCPUAlert();
+    device.highCPUThreshold = int(m_settings.highCPUThreshold());
+    device.storageEnabled = m_settings.storageAlert();
+    device.storageThresholdGB = int(m_settings.storageThresholdGB());
+    device.networkEnabled = m_settings.networkAlert();
+    device.networkReachable = m_networkReachable;
+    device.previousNetworkReachable = previous;
+    const auto alerts = NotificationRulesEngine::deviceAlerts(device);
+    for (const auto &alert : alerts)
+        m_notifications.enqueue(alert.id, alert.title, alert.priority, now);
+    for (const QString &id : NotificationRulesEngine::withdrawnDeviceAlerts(alerts))
+        m_notifications.dismiss(id);
+}
+
+void AppMonitors::fireTestNotice()
+{
+    const QString id = QStringLiteral("settings-test");
+    m_notifications.enqueue(id, NotificationRulesEngine::testNoticeTitle(), NotificationPriority::normal,
+                            m_clock.now());
+    m_notifications.scheduleAutoDismiss(id, kHandMadeNoticeSeconds);
+    TulnHaptics::perform(m_settings.hapticMode(), TulnHaptics::Moment::generic);
+}
+
+void AppMonitors::previewWeatherNotice(const QString &city)
+{
+    const QString id = QStringLiteral("weather-preview");
+    const QString shown = city.isEmpty() ? QStringLiteral("本地") : city;
+    m_notifications.enqueue(id, NotificationRulesEngine::previewWeatherTitle(shown), NotificationPriority::high,
+                            m_clock.now());
+    m_notifications.scheduleAutoDismiss(id, kHandMadeNoticeSeconds);
+}
+
+bool AppMonitors::frontAppSettled(const QDateTime &now)
+{
+    return m_settings.frontAppLink() && m_frontAppDwell.settledPath(m_settings.dwellSeconds(), now).has_value();
+}
+
+IslandCompactContent AppMonitors::resolveCompactContent(const QDateTime &now)
+{
+    CompactContentInputs in;
+    if (m_pomodoro) {
+        in.pomodoroRunning = m_pomodoro->phase() == PomodoroPhase::running;
+        in.pomodoroTime = m_pomodoro->timeDisplay();
+    }
+    in.highPriorityNotice = m_notifications.highestPending();
+    in.frontAppName = m_notifications.frontAppName();
+    in.frontAppMemoryMB = m_notifications.frontAppMemoryMB();
+    in.frontAppLinkEnabled = frontAppSettled(now);
+    in.frontAppInfoMode = m_settings.frontAppInfoMode();
+    in.musicEnabled = m_settings.enabledModules().contains(IslandModuleID::musicStream) &&
+                      (m_settings.showSongTitle() || m_settings.showLyrics()) && m_music && !m_music->isIdle();
+    if (in.musicEnabled)
+        in.musicTitle = m_music->compactTitle(m_settings.showSongTitle());
+    in.musicPriority = m_settings.musicPriority();
+    return NotificationCoordinator::resolveCompactContent(in);
+}

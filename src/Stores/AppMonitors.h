@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Models/IslandCompactContent.h"
+#include "Services/Policies/FrontAppDwellTracker.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class Clock;
+class FrontAppSampler;
+class IdleTimeSource;
+class MusicNowPlayingStore;
+class NotificationCoordinator;
+class PomodoroEngine;
+class SitActivityTracker;
+class WindowSystem;
+struct FrontAppSample;
+
+// The stores and sources the monitors read. The music store may be null (no
+// now-playing source), so may the window system and the idle source (a session
+// without them).
+struct AppMonitorsEnvironment {
+    AppSettings *settings = nullptr;
+    Clock *clock = nullptr;
+    PomodoroEngine *pomodoro = nullptr;
+    NotificationCoordinator *notifications = nullptr;
+    MusicNowPlayingStore *music = nullptr;
+    WindowSystem *windows = nullptr;
+    IdleTimeSource *idleSource = nullptr;
+};
+
+// The running application's two monitors: the front application (sampled every
+// 2 s, off the GUI thread) and the notices (every 30 s: expiry, daily care
+// reminders, weather and device rules). Beside them: sit tracking, the
+// desktop-lyrics suggestion, the hand-made test notices, and the one rule that
+// decides what the collapsed island shows.
+class AppMonitors : public QObject {
+    Q_OBJECT
+public:
+    explicit AppMonitors(AppMonitorsEnvironment environment, QObject *parent = nullptr);
+    ~AppMonitors() override;
+
+    // Starts both timers and runs each pass once at once.
+    void start();
+    void startSitTracker();
+
+    [[nodiscard]] QString frontAppPath() const { return m_frontAppPath; }
+    [[nodiscard]] bool networkReachable() const { return m_networkReachable; }
+
+    // The front-app link is on and an application has stayed in front long enough.
+    [[nodiscard]] bool frontAppSettled(const QDateTime &now);
+    // What the collapsed island shows now; asking may settle the front app.
+    [[nodiscard]] IslandCompactContent resolveCompactContent(const QDateTime &now);
+
+    // The two monitors' passes, run by their timers.
+    void pollFrontApp();
+    void pollNotifications();
+    void evaluateRules(const QDateTime &now);
+
+    // Hand-made notices that remove themselves after 10 s.
+    void fireTestNotice();
+    void previewWeatherNotice(const QString &city = {});
+
+Q_SIGNALS:
+    void frontAppPathChanged();
+    // A front-app sample was applied (every 2 s while the monitor runs).
+    void frontAppSampled();
+
+private:
+    void applyFrontAppSample(const FrontAppSample &sample);
+    void suggestDesktopLyrics();
+
+    AppSettings &m_settings;
+    Clock &m_clock;
+    PomodoroEngine *m_pomodoro;
+    NotificationCoordinator &m_notifications;
+    MusicNowPlayingStore *m_music;
+    std::unique_ptr<FrontAppSampler> m_frontAppSampler;
+    FrontAppDwellTracker m_frontAppDwell;
+    std::unique_ptr<SitActivityTracker> m_sitTracker;
+    QTimer m_frontAppTimer;
+    QTimer m_noticeTimer;
+    QString m_frontAppPath;
+    bool m_networkReachable = true;
+    std::optional<QDateTime> m_lastWeatherAlertAt;
+};
