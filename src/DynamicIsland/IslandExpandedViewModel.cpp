@@ -48,9 +48,7 @@ void IslandExpandedViewModel::openSettings()
 void IslandExpandedViewModel::togglePin()
 {
     TulnHaptics::perform(m_settings.hapticMode(), TulnHaptics::Moment::alignment);
-    const bool pinned = m_settings.islandPinned();
-    m_settings.setIslandExpanded(pinned ? m_settings.islandExpandState().expanded : true);
-    m_settings.setIslandPinned(!pinned);
+    m_appState.togglePinned();
 }
 
 void IslandExpandedViewModel::openApplication(const QString &path)

@@ -43,13 +43,13 @@ IslandWindowController::IslandWindowController(AppState &appState, Environment e
     m_settings.resetIslandToLaunchCompact();
     buildPanel();
     observe();
-    installMorphHandler();
+    m_appState.setMorphDriver(this);
 }
 
 IslandWindowController::~IslandWindowController()
 {
     m_animator.cancel();
-    m_appState.islandMorphHandler = [](const IslandExpandEvent &) { return false; };
+    m_appState.setMorphDriver(nullptr);
 }
 
 void IslandWindowController::later(std::function<void()> work)
@@ -132,13 +132,6 @@ void IslandWindowController::observe()
     });
 }
 
-void IslandWindowController::installMorphHandler()
-{
-    m_appState.islandMorphHandler = [self = QPointer<IslandWindowController>(this)](const IslandExpandEvent &e) {
-        return self ? self->handleMorphEvent(e) : false;
-    };
-}
-
 void IslandWindowController::expandedStateChanged()
 {
     const bool expanded = m_settings.islandExpanded();
@@ -152,7 +145,7 @@ void IslandWindowController::expandedStateChanged()
         m_appState.setIslandPanelMode(IslandPanelMode::home);
         m_suppressPanelModeReposition = false;
     }
-    if (!m_isCollapseMorphing)
+    if (!m_appState.islandCollapseMorphing())
         reposition(expanded);
 }
 
@@ -207,16 +200,7 @@ void IslandWindowController::handleActiveSpaceChanged()
     m_islandPolicyHidden = false;
     m_spaceChangeIgnorePolicyUntil = m_clock.now().addMSecs(ignorePolicy.count());
     cancelFrameAnimation();
-    m_pendingCollapseEvent.reset();
-    m_isCollapseMorphing = false;
-    m_appState.setIslandCollapseMorphing(false);
-    m_appState.setIslandFrameAnimating(false);
-    m_appState.setIslandExpandImminent(false);
-    m_appState.setIslandContentGated(false);
-    if (m_settings.islandExpanded() || m_settings.islandPinned()) {
-        m_settings.setIslandExpanded(false);
-        m_settings.setIslandPinned(false);
-    }
+    m_appState.abandonIslandTransition();
     if (!m_settings.islandEnabled())
         return;
     reposition(false);
@@ -297,13 +281,13 @@ void IslandWindowController::reposition(bool animated)
     const bool sizeDiffers =
         std::abs(current.width() - targetFrame(m_settings.islandExpanded(), *screen).width()) > 0 ||
         std::abs(current.height() - targetFrame(m_settings.islandExpanded(), *screen).height()) > 0;
-    const bool animate =
-        animated && sizeDiffers && m_panel->isVisible() && !ReduceMotion::isEnabled() && !m_isCollapseMorphing;
-    if (!animate && m_isCollapseMorphing) {
+    const bool collapsing = m_appState.islandCollapseMorphing();
+    const bool animate = animated && sizeDiffers && m_panel->isVisible() && !ReduceMotion::isEnabled() && !collapsing;
+    if (!animate && collapsing) {
         // A placement without animation ends a collapse in flight: finish it now
         // rather than leave the morph flags set with nothing to clear them.
         cancelFrameAnimation();
-        commitPendingCollapse();
+        m_appState.finishCollapseMorph();
     }
     const bool expanded = m_settings.islandExpanded();
     const QRect target = targetFrame(expanded, *screen);
@@ -312,23 +296,10 @@ void IslandWindowController::reposition(bool animated)
     m_root->setPillHeight(IslandCompactMetrics::pillHeight(*screen));
 
     if (animate) {
-        m_appState.setIslandFrameAnimating(true);
-        applyAnimatedFrame(target, anchorTop, !expanded, [this] {
-            if (m_isCollapseMorphing)
-                return;
-            m_appState.setIslandFrameAnimating(false);
-            m_appState.setIslandContentGated(false);
-            if (!m_appState.islandExpandPrewarmed())
-                m_appState.markIslandExpandPrewarmed();
-        });
+        applyAnimatedFrame(target, anchorTop, !expanded, [this, expanded] { m_appState.frameMorphEnded(expanded); });
     } else {
         cancelFrameAnimation();
-        if (!m_isCollapseMorphing) {
-            m_appState.setIslandFrameAnimating(false);
-            m_appState.setIslandContentGated(false);
-            if (expanded && !m_appState.islandExpandPrewarmed())
-                m_appState.markIslandExpandPrewarmed();
-        }
+        m_appState.frameMorphEnded(expanded);
         applyPanelFrame(target);
     }
     refreshShape(screen);
@@ -363,7 +334,7 @@ void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTo
 {
     const QString speed = m_settings.expandSpeed();
     const double duration = collapsing ? IslandTheme::collapseDuration(speed) : IslandTheme::expandDuration(speed);
-    m_appState.setIslandFrameAnimating(true);
+    m_appState.frameMorphStarted();
     m_pendingRepositionAfterAnimation = false;
     m_animator.start(
         {QRectF(m_panel->geometry()), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevel()},
@@ -380,63 +351,25 @@ void IslandWindowController::cancelFrameAnimation()
     m_animator.cancel();
 }
 
-bool IslandWindowController::handleMorphEvent(const IslandExpandEvent &event)
+bool IslandWindowController::animatesMorph(const IslandExpandEvent &, bool expanding)
 {
     if (ReduceMotion::isEnabled())
         return false;
-    const IslandExpandState before = m_settings.islandExpandState();
-    const IslandExpandState next = IslandExpandStateMachine::reduce(before, event);
-    if (before.expanded && !next.expanded)
-        return beginCollapseMorph(event);
-    if (!before.expanded && next.expanded)
-        return beginExpandMorph(event);
-    return false;
+    // A hidden panel or one without a screen has no frame to animate down.
+    return expanding || (m_panel->isVisible() && targetScreen().has_value());
 }
 
-bool IslandWindowController::beginExpandMorph(const IslandExpandEvent &event)
+void IslandWindowController::startCollapseMorph()
 {
-    m_pendingCollapseEvent.reset();
-    m_isCollapseMorphing = false;
-    m_appState.setIslandFrameAnimating(true);
-    if (!m_appState.islandExpandPrewarmed())
-        m_appState.setIslandContentGated(true);
-    m_settings.applyIslandEvent(event);
-    return true;
-}
-
-bool IslandWindowController::beginCollapseMorph(const IslandExpandEvent &event)
-{
-    if (!m_panel->isVisible()) {
-        m_settings.applyIslandEvent(event);
-        return true;
-    }
-    m_pendingCollapseEvent = event;
-    m_isCollapseMorphing = true;
-    m_appState.setIslandCollapseMorphing(true);
-    m_appState.setIslandFrameAnimating(true);
     const auto screen = targetScreen();
     if (!screen) {
-        commitPendingCollapse();
-        return true;
+        m_appState.finishCollapseMorph();
+        return;
     }
     const QRect target = targetFrame(false, *screen);
     const double anchorTop = IslandPlacement::panelOriginY(QRectF(screen->geometry), m_settings.islandHeightOffset());
     applyAnimatedFrame(target, anchorTop, true, [self = QPointer<IslandWindowController>(this)] {
         if (self)
-            self->commitPendingCollapse();
-    });
-    return true;
-}
-
-void IslandWindowController::commitPendingCollapse()
-{
-    const IslandExpandEvent event = m_pendingCollapseEvent.value_or(IslandExpandEvent::hoverLeave());
-    m_pendingCollapseEvent.reset();
-    m_isCollapseMorphing = false;
-    m_appState.setIslandCollapseMorphing(false);
-    m_settings.applyIslandEvent(event);
-    later([this] {
-        m_appState.setIslandFrameAnimating(false);
-        m_appState.setIslandContentGated(false);
+            self->m_appState.finishCollapseMorph();
     });
 }

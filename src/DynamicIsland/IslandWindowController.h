@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Stores/AppState.h"
 #include "DynamicIsland/IslandFrameAnimator.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Platform/WindowSystem/WindowSystem.h"
 #include "Services/Island/IslandPlacement.h"
+#include "Stores/AppState.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -27,7 +27,7 @@ class QQmlEngine;
 // with the expand state and the settings, places it on its screen, animates
 // expand and collapse, hides it over full-screen windows and resets the island
 // when the desktop changes.
-class IslandWindowController : public QObject {
+class IslandWindowController : public QObject, private IslandMorphDriver {
     Q_OBJECT
 public:
     struct Environment {
@@ -59,7 +59,6 @@ public:
     [[nodiscard]] IslandCompactModel *compactModel() const { return m_compact; }
     [[nodiscard]] IslandExpandedViewModel *expandedViewModel() const { return m_expanded; }
     [[nodiscard]] IslandFrameAnimator &frameAnimator() { return m_animator; }
-    [[nodiscard]] bool isCollapseMorphing() const { return m_isCollapseMorphing; }
     [[nodiscard]] bool islandPolicyHidden() const { return m_islandPolicyHidden; }
 
     // Placement (public for the views and tests).
@@ -71,7 +70,6 @@ public:
 private:
     void buildPanel();
     void observe();
-    void installMorphHandler();
     void syncPanelKeyPolicy();
     void handleActiveSpaceChanged();
     void expandedStateChanged();
@@ -84,10 +82,8 @@ private:
     void cancelFrameAnimation();
     void refreshShape(const std::optional<ScreenInfo> &screen);
 
-    bool handleMorphEvent(const IslandExpandEvent &event);
-    bool beginExpandMorph(const IslandExpandEvent &event);
-    bool beginCollapseMorph(const IslandExpandEvent &event);
-    void commitPendingCollapse();
+    bool animatesMorph(const IslandExpandEvent &event, bool expanding) override;
+    void startCollapseMorph() override;
 
     AppState &m_appState;
     AppSettings &m_settings;
@@ -107,8 +103,6 @@ private:
     bool m_suppressPanelModeReposition = false;
     bool m_pendingRepositionAfterAnimation = false;
     std::optional<std::pair<QList<WindowInfo>, QDateTime>> m_cachedWindowList;
-    std::optional<IslandExpandEvent> m_pendingCollapseEvent;
-    bool m_isCollapseMorphing = false;
     QDateTime m_spaceChangeIgnorePolicyUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     double m_compactHeight = 50;
     std::optional<IslandCompactWidthInputs> m_placedCompactInputs;

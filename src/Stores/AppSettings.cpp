@@ -340,13 +340,6 @@ IslandExpandState AppSettings::islandExpandState() const
     return {m_islandExpanded, m_islandPinned, m_expandMode};
 }
 
-void AppSettings::applyIslandEvent(const IslandExpandEvent &event)
-{
-    const IslandExpandState next = IslandExpandStateMachine::reduce(islandExpandState(), event);
-    setIslandExpanded(next.expanded);
-    setIslandPinned(next.pinned);
-}
-
 void AppSettings::resetIslandToLaunchCompact()
 {
     setIslandExpanded(false);

@@ -195,13 +195,13 @@ public:
     Q_INVOKABLE void clearLeftIcon() { setLeftIcon(std::nullopt); }
     Q_INVOKABLE void clearRightIcon() { setRightIcon(std::nullopt); }
 
-    // Island state and modules
+    // Island state and modules. The expanded and pinned flags are written by
+    // AppState, which owns the expand transition.
     [[nodiscard]] bool islandExpanded() const { return m_islandExpanded; }
     [[nodiscard]] bool islandPinned() const { return m_islandPinned; }
     void setIslandExpanded(bool expanded);
     void setIslandPinned(bool pinned);
     [[nodiscard]] IslandExpandState islandExpandState() const;
-    void applyIslandEvent(const IslandExpandEvent &event);
     Q_INVOKABLE void resetIslandToLaunchCompact();
     [[nodiscard]] bool isModuleOn(IslandModuleID module) const { return m_enabledModules.contains(module); }
     bool setModule(IslandModuleID module, bool enabled);

@@ -105,10 +105,27 @@ bool AppState::performIslandEvent(const IslandExpandEvent &event)
 {
     const IslandExpandState before = m_settings.islandExpandState();
     const IslandExpandState next = IslandExpandStateMachine::reduce(before, event);
-    if (next.expanded != before.expanded && islandMorphHandler && islandMorphHandler(event))
+    const bool frameMoves = next.expanded != before.expanded;
+    if (frameMoves && m_morphDriver && m_morphDriver->animatesMorph(event, next.expanded)) {
+        if (next.expanded) {
+            // The window animates the frame once it sees the published flag.
+            m_pendingCollapse.reset();
+            setIslandCollapseMorphing(false);
+            setIslandFrameAnimating(true);
+            if (!m_islandExpandPrewarmed)
+                setIslandContentGated(true);
+            commitIslandState(next);
+        } else {
+            // The expanded content stays until the frame has shrunk.
+            m_pendingCollapse = next;
+            setIslandCollapseMorphing(true);
+            setIslandFrameAnimating(true);
+            m_morphDriver->startCollapseMorph();
+        }
         return true;
-    const bool opening = !before.expanded;
-    if (opening) {
+    }
+    if (frameMoves && next.expanded) {
+        // An unanimated expansion still holds placements back for one turn.
         setIslandFrameAnimating(true);
         QMetaObject::invokeMethod(
             this,
@@ -118,8 +135,70 @@ bool AppState::performIslandEvent(const IslandExpandEvent &event)
             },
             Qt::QueuedConnection);
     }
-    m_settings.applyIslandEvent(event);
+    commitIslandState(next);
     return false;
+}
+
+void AppState::commitIslandState(const IslandExpandState &state)
+{
+    // Both are written on every commit, also unchanged: each write publishes.
+    m_settings.setIslandExpanded(state.expanded);
+    m_settings.setIslandPinned(state.pinned);
+}
+
+void AppState::togglePinned()
+{
+    const bool pinned = m_settings.islandPinned();
+    m_settings.setIslandExpanded(pinned ? m_settings.islandExpanded() : true);
+    m_settings.setIslandPinned(!pinned);
+}
+
+void AppState::abandonIslandTransition()
+{
+    m_pendingCollapse.reset();
+    setIslandCollapseMorphing(false);
+    setIslandFrameAnimating(false);
+    setIslandExpandImminent(false);
+    setIslandContentGated(false);
+    if (m_settings.islandExpanded() || m_settings.islandPinned()) {
+        m_settings.setIslandExpanded(false);
+        m_settings.setIslandPinned(false);
+    }
+}
+
+void AppState::frameMorphStarted()
+{
+    setIslandFrameAnimating(true);
+}
+
+void AppState::frameMorphEnded(bool expanded)
+{
+    // A collapse in flight ends with finishCollapseMorph instead.
+    if (m_islandCollapseMorphing)
+        return;
+    setIslandFrameAnimating(false);
+    setIslandContentGated(false);
+    if (expanded && !m_islandExpandPrewarmed)
+        markIslandExpandPrewarmed();
+}
+
+void AppState::finishCollapseMorph()
+{
+    if (!m_pendingCollapse)
+        return;
+    const IslandExpandState state = *std::exchange(m_pendingCollapse, std::nullopt);
+    setIslandCollapseMorphing(false);
+    commitIslandState(state);
+    // The collapsed frame is placed on the next turn; until then the flags hold.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<AppState>(this)] {
+            if (!self)
+                return;
+            self->setIslandFrameAnimating(false);
+            self->setIslandContentGated(false);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppState::markIslandExpandPrewarmed()

@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppMonitors;
+class IslandMorphDriver;
 class Clock;
 class IdleTimeSource;
 class NotificationCoordinator;
@@ -40,12 +42,9 @@ class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool islandExpandImminent READ islandExpandImminent WRITE setIslandExpandImminent NOTIFY
                    islandExpandImminentChanged)
-    Q_PROPERTY(bool islandFrameAnimating READ islandFrameAnimating WRITE setIslandFrameAnimating NOTIFY
-                   islandFrameAnimatingChanged)
-    Q_PROPERTY(bool islandCollapseMorphing READ islandCollapseMorphing WRITE setIslandCollapseMorphing NOTIFY
-                   islandCollapseMorphingChanged)
-    Q_PROPERTY(
-        bool islandContentGated READ islandContentGated WRITE setIslandContentGated NOTIFY islandContentGatedChanged)
+    Q_PROPERTY(bool islandFrameAnimating READ islandFrameAnimating NOTIFY islandFrameAnimatingChanged)
+    Q_PROPERTY(bool islandCollapseMorphing READ islandCollapseMorphing NOTIFY islandCollapseMorphingChanged)
+    Q_PROPERTY(bool islandContentGated READ islandContentGated NOTIFY islandContentGatedChanged)
     Q_PROPERTY(bool islandExpandPrewarmed READ islandExpandPrewarmed NOTIFY islandExpandPrewarmedChanged)
     Q_PROPERTY(bool islandTextEditing READ islandTextEditing WRITE setIslandTextEditing NOTIFY islandTextEditingChanged)
     Q_PROPERTY(QString islandPanelMode READ islandPanelModeName NOTIFY islandPanelModeChanged)
@@ -71,9 +70,6 @@ public:
     [[nodiscard]] bool islandExpandPrewarmed() const { return m_islandExpandPrewarmed; }
     [[nodiscard]] bool islandTextEditing() const { return m_islandTextEditing; }
     void setIslandExpandImminent(bool on);
-    void setIslandFrameAnimating(bool on);
-    void setIslandCollapseMorphing(bool on);
-    void setIslandContentGated(bool on);
     void setIslandTextEditing(bool on);
 
     [[nodiscard]] IslandPanelMode islandPanelMode() const { return m_islandPanelMode; }
@@ -82,14 +78,30 @@ public:
     // Shows a panel of the expanded island, opening the island when it is closed.
     void setIslandPanel(IslandPanelMode mode);
 
-    // Installed by the island window controller; takes over changes of the
-    // expanded flag that it animates (and then writes the flags itself).
-    std::function<bool(const IslandExpandEvent &)> islandMorphHandler;
+    // The expand transition. Every change of the island's expanded and pinned
+    // flags and of the morph flags above is decided here: an event is reduced
+    // once, against the published state, and the result is written here, at
+    // once or (for an animated collapse) when the frame has arrived. The island
+    // window only animates, through the driver, and reports what its frame did.
+
+    // The island window, while it exists; null: every change applies at once.
+    void setMorphDriver(IslandMorphDriver *driver) { m_morphDriver = driver; }
 
     // The one entry for expand events from views, the hot key and menus. Returns
-    // true when the morph handler took the event over.
+    // true when the change is animated by the driver.
     bool performIslandEvent(const IslandExpandEvent &event);
     Q_INVOKABLE void sendClickToggle() { performIslandEvent(IslandExpandEvent::clickToggle()); }
+    // The pin button: pinning opens the island, unpinning leaves it as it is.
+    void togglePinned();
+    // The desktop changed: whatever was in flight is dropped, the island closes.
+    void abandonIslandTransition();
+
+    // Reports of the island window about its frame.
+    void frameMorphStarted();
+    // An animation or a jump of the frame has ended at the expanded or collapsed size.
+    void frameMorphEnded(bool expanded);
+    // The frame of an animated collapse has arrived: the collapse is written now.
+    void finishCollapseMorph();
 
     void markIslandExpandPrewarmed();
 
@@ -104,6 +116,10 @@ Q_SIGNALS:
 
 private:
     void assign(bool &field, bool value, void (AppState::*changed)());
+    void setIslandFrameAnimating(bool on);
+    void setIslandCollapseMorphing(bool on);
+    void setIslandContentGated(bool on);
+    void commitIslandState(const IslandExpandState &state);
 
     Clock *m_clock = nullptr;
     std::unique_ptr<AppSettings> m_ownedSettings;
@@ -119,4 +135,19 @@ private:
     bool m_islandExpandPrewarmed = false;
     bool m_islandTextEditing = false;
     IslandPanelMode m_islandPanelMode = IslandPanelMode::home;
+    IslandMorphDriver *m_morphDriver = nullptr;
+    // The state an animated collapse writes when its frame arrives.
+    std::optional<IslandExpandState> m_pendingCollapse;
+};
+
+// The island window's side of the expand transition: it moves the frame.
+class IslandMorphDriver {
+public:
+    virtual ~IslandMorphDriver() = default;
+    // Asked when `event` changes the expanded flag: whether the frame change is
+    // animated (not under reduce motion, the panel shown on a screen). An
+    // animated expansion follows the published flag; an animated collapse starts
+    // with startCollapseMorph and ends with AppState::finishCollapseMorph.
+    [[nodiscard]] virtual bool animatesMorph(const IslandExpandEvent &event, bool expanding) = 0;
+    virtual void startCollapseMorph() = 0;
 };

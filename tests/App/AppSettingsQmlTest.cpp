@@ -48,7 +48,7 @@ TEST(AppSettingsQml, BindingsFollowAndWritesPersist)
     EXPECT_EQ(object->property("modules").toString(), QStringLiteral("calendarWeather"));
 
     settings.setHighCPUThreshold(85);
-    settings.applyIslandEvent(IslandExpandEvent::clickToggle());
+    settings.setIslandExpanded(true);
     EXPECT_EQ(object->property("threshold").toInt(), 85);
     EXPECT_TRUE(object->property("expanded").toBool());
 

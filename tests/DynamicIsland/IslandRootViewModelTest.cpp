@@ -17,16 +17,21 @@ protected:
     AppSettings &settings = store.settings;
     AppState app{settings};
     IslandRootViewModel root{app, clock};
-    QList<IslandExpandEvent::Kind> sent;
-
-    void SetUp() override
-    {
-        // Record what reaches the reducer without animating anything.
-        app.islandMorphHandler = [this](const IslandExpandEvent &e) {
+    // Records the events that open or close the island; animates only when asked
+    // to, and then leaves a collapse in flight.
+    struct RecordingDriver : IslandMorphDriver {
+        QList<IslandExpandEvent::Kind> sent;
+        bool animate = false;
+        bool animatesMorph(const IslandExpandEvent &e, bool) override
+        {
             sent.append(e.kind);
-            return false;
-        };
-    }
+            return animate;
+        }
+        void startCollapseMorph() override {}
+    } driver;
+    QList<IslandExpandEvent::Kind> &sent = driver.sent;
+
+    void SetUp() override { app.setMorphDriver(&driver); }
     void advance(std::chrono::milliseconds ms)
     {
         clock.advance(ms);
@@ -90,10 +95,10 @@ TEST_F(IslandHover, LeaveInsideTheGraceWindowIsRescheduledNotDropped)
     root.handleHover(true);
     advance(80ms); // expanded; leaves are ignored for 0.34 + 0.45 s
     ASSERT_TRUE(settings.islandExpanded());
-    app.setIslandFrameAnimating(true);
+    app.frameMorphStarted();
     advance(100ms);
     root.handleHover(false); // check due 0.32 + 0.34 s later, before the deadline
-    app.setIslandFrameAnimating(false);
+    app.frameMorphEnded(settings.islandExpanded());
     advance(660ms);
     EXPECT_TRUE(settings.islandExpanded()) << "before the grace deadline";
     advance(40ms);
@@ -103,14 +108,14 @@ TEST_F(IslandHover, LeaveInsideTheGraceWindowIsRescheduledNotDropped)
 TEST_F(IslandHover, LeaveWaitsForAnimationAndTextEditingThenCollapses)
 {
     settings.setIslandExpanded(true);
-    app.setIslandFrameAnimating(true);
+    app.frameMorphStarted();
     root.handleHover(true);
     EXPECT_FALSE(root.hoverPrimed());
     root.handleHover(false);
     advance(5000ms); // the animation outlasts every retry the old rule allowed
     EXPECT_TRUE(settings.islandExpanded());
     app.setIslandTextEditing(true);
-    app.setIslandFrameAnimating(false);
+    app.frameMorphEnded(settings.islandExpanded());
     advance(5000ms);
     EXPECT_TRUE(settings.islandExpanded()) << "an editing field keeps the island open";
     app.setIslandTextEditing(false);
@@ -121,25 +126,28 @@ TEST_F(IslandHover, LeaveWaitsForAnimationAndTextEditingThenCollapses)
 
     // The pointer coming back cancels a waiting leave for good.
     settings.setIslandExpanded(true);
-    app.setIslandFrameAnimating(true);
+    app.frameMorphStarted();
     root.handleHover(false);
     advance(1000ms);
     root.handleHover(true);
-    app.setIslandFrameAnimating(false);
+    app.frameMorphEnded(settings.islandExpanded());
     advance(5000ms);
     EXPECT_TRUE(settings.islandExpanded());
 }
 
 TEST_F(IslandHover, PinnedIslandSurvivesLeaveAndCollapseMorphIgnoresLeaves)
 {
-    settings.applyIslandEvent(IslandExpandEvent::setPinned(true));
+    app.performIslandEvent(IslandExpandEvent::setPinned(true));
     root.handleHover(true);
     root.handleHover(false);
     advance(2000ms);
     EXPECT_TRUE(settings.islandExpanded());
 
-    settings.setIslandPinned(false);
-    app.setIslandCollapseMorphing(true);
+    app.performIslandEvent(IslandExpandEvent::setPinned(false));
+    driver.animate = true;
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    ASSERT_TRUE(app.islandCollapseMorphing());
+    sent.clear();
     EXPECT_TRUE(root.showsCompact());
     const quint64 before = root.hoverGeneration();
     root.handleHover(false);

@@ -131,7 +131,6 @@ TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
     EXPECT_FALSE(settings.islandExpanded());
     EXPECT_FALSE(app.islandCollapseMorphing());
     EXPECT_FALSE(app.islandFrameAnimating());
-    EXPECT_FALSE(controller->isCollapseMorphing());
     EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
     // And the next expansion animates normally again.
     EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
@@ -202,7 +201,7 @@ TEST_F(IslandWindow, FullScreenWindowOnTheIslandsScreenHidesIt)
 TEST_F(IslandWindow, DesktopChangeCollapsesAndRechecksWhenTheIgnoreWindowEnds)
 {
     settings.setHideOnFullscreen(true);
-    settings.applyIslandEvent(IslandExpandEvent::setPinned(true));
+    app.performIslandEvent(IslandExpandEvent::setPinned(true));
     drainEvents();
     coverScreenWith(otherPid);
     Q_EMIT ws.currentDesktopChanged();

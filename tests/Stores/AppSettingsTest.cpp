@@ -2,6 +2,7 @@
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Platform/Process/UnixSignalWatcher.h"
 #include "Services/QuickNote/QuickNotePersistence.h"
+#include "Stores/AppState.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -288,14 +289,15 @@ TEST_F(AppSettingsTest, IslandEventsGoThroughTheReducerAndStayInMemory)
 {
     store(QStringLiteral("expandMode"), QStringLiteral("click"));
     auto settings = make();
+    AppState app(*settings);
     QSignalSpy expanded(settings.get(), &AppSettings::islandExpandedChanged);
     QSignalSpy pinned(settings.get(), &AppSettings::islandPinnedChanged);
 
-    settings->applyIslandEvent(IslandExpandEvent::hoverEnter()); // click mode: the pointer changes nothing
+    app.performIslandEvent(IslandExpandEvent::hoverEnter()); // click mode: the pointer changes nothing
     EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, QStringLiteral("click")}));
-    settings->applyIslandEvent(IslandExpandEvent::setPinned(true));
+    app.performIslandEvent(IslandExpandEvent::setPinned(true));
     EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{true, true, QStringLiteral("click")}));
-    settings->applyIslandEvent(IslandExpandEvent::forceCollapse());
+    app.performIslandEvent(IslandExpandEvent::forceCollapse());
     EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, QStringLiteral("click")}));
     settings->resetIslandToLaunchCompact();
     // Both flags are assigned on every event, changed or not.

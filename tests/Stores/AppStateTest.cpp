@@ -154,26 +154,96 @@ TEST(AppState, DeviceNoticeLeavesWhenItsSwitchIsOffAndWaterCountFollowsTheDay)
     EXPECT_EQ(state->settings().waterTodayCount(), 0);
 }
 
-TEST(AppState, IslandEventsGoThroughTheReducerAndTheMorphHandler)
+// Animates every change it is offered; a collapse stays in flight until the
+// test says the frame has arrived.
+struct AnimatingDriver : IslandMorphDriver {
+    int offered = 0;
+    int collapsesStarted = 0;
+    bool animate = true;
+    bool animatesMorph(const IslandExpandEvent &, bool) override
+    {
+        ++offered;
+        return animate;
+    }
+    void startCollapseMorph() override { ++collapsesStarted; }
+};
+
+TEST(AppState, IslandEventsGoThroughTheReducerAndTheMorphDriver)
 {
     AppStateFixture f;
     auto state = f.build();
-    int offered = 0;
-    state->islandMorphHandler = [&](const IslandExpandEvent &) {
-        ++offered;
-        return true;
-    };
-    EXPECT_TRUE(state->performIslandEvent(IslandExpandEvent::clickToggle()));
-    EXPECT_FALSE(state->settings().islandExpanded());
-    EXPECT_EQ(offered, 1);
+    AnimatingDriver driver;
+    state->setMorphDriver(&driver);
 
-    state->islandMorphHandler = nullptr;
+    // An animated expansion is written at once; the frame follows the flag.
+    EXPECT_TRUE(state->performIslandEvent(IslandExpandEvent::clickToggle()));
+    EXPECT_TRUE(state->settings().islandExpanded());
+    EXPECT_TRUE(state->islandFrameAnimating());
+    EXPECT_TRUE(state->islandContentGated()) << "the first expansion gates its content";
+    state->frameMorphEnded(true);
+    EXPECT_FALSE(state->islandFrameAnimating());
+    EXPECT_FALSE(state->islandContentGated());
+    EXPECT_TRUE(state->islandExpandPrewarmed());
+
+    // An animated collapse keeps the island expanded until its frame arrives.
+    EXPECT_TRUE(state->performIslandEvent(IslandExpandEvent::clickToggle()));
+    EXPECT_EQ(driver.collapsesStarted, 1);
+    EXPECT_TRUE(state->settings().islandExpanded());
+    EXPECT_TRUE(state->islandCollapseMorphing());
+    state->frameMorphEnded(false); // a frame step of the collapse: not its end
+    EXPECT_TRUE(state->islandFrameAnimating());
+    state->finishCollapseMorph();
+    EXPECT_FALSE(state->settings().islandExpanded());
+    EXPECT_FALSE(state->islandCollapseMorphing());
+    drainEvents();
+    EXPECT_FALSE(state->islandFrameAnimating());
+    EXPECT_EQ(driver.offered, 2);
+
+    // Without animation (reduce motion) every change applies at once.
+    driver.animate = false;
     state->setIslandPanel(IslandPanelMode::files);
     EXPECT_EQ(state->islandPanelMode(), IslandPanelMode::files);
     EXPECT_TRUE(state->settings().islandExpanded());
     EXPECT_TRUE(state->islandFrameAnimating());
     drainEvents();
     EXPECT_FALSE(state->islandFrameAnimating());
+}
+
+// The frame-animating flag holds placements back; it is raised only by an
+// expansion, the one change that moves the frame without a driver.
+TEST(AppState, FrameAnimatingOnlyWhenAnEventOpensTheIsland)
+{
+    struct Row {
+        const char *why;
+        bool expanded, pinned;
+        const char *mode;
+        IslandExpandEvent event;
+        bool animating;
+    };
+    const Row rows[] = {
+        {"click opens", false, false, "click", IslandExpandEvent::clickToggle(), true},
+        {"force opens", false, false, "hover", IslandExpandEvent::forceExpand(), true},
+        {"pinning opens", false, false, "click", IslandExpandEvent::setPinned(true), true},
+        {"hover in click mode", false, false, "click", IslandExpandEvent::hoverEnter(), false},
+        {"leave when collapsed", false, false, "hover", IslandExpandEvent::hoverLeave(), false},
+        {"unpin when collapsed", false, false, "hover", IslandExpandEvent::setPinned(false), false},
+        {"force collapse when collapsed", false, false, "hover", IslandExpandEvent::forceCollapse(), false},
+        {"click closes", true, false, "click", IslandExpandEvent::clickToggle(), false},
+        {"hover when open", true, false, "hover", IslandExpandEvent::hoverEnter(), false},
+        {"pinned ignores leave", true, true, "hover", IslandExpandEvent::hoverLeave(), false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.why);
+        AppStateFixture f;
+        auto state = f.build();
+        state->settings().setExpandMode(QString::fromLatin1(r.mode));
+        state->settings().setIslandExpanded(r.expanded);
+        state->settings().setIslandPinned(r.pinned);
+        EXPECT_FALSE(state->performIslandEvent(r.event));
+        EXPECT_EQ(state->islandFrameAnimating(), r.animating);
+        drainEvents();
+        EXPECT_FALSE(state->islandFrameAnimating());
+    }
 }
 
 } // namespace
