@@ -29,7 +29,8 @@ AppState::AppState(AppSettings &settings, QObject *parent)
 
 AppState::AppState(AppStateEnvironment env, QObject *parent)
     : QObject(parent), m_clock(env.clock),
-      m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."))),
+      m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."),
+                                                    AppSettingsEnvironment{.clock = env.clock})),
       m_settings(*m_ownedSettings), m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music)),
       m_frontAppSampler(std::make_unique<FrontAppSampler>(env.windows)),
@@ -124,6 +125,7 @@ void AppState::pollNotifications()
     care.waterEndHour = m_settings.waterEndHour();
     care.waterDailyGoal = m_settings.waterDailyGoal();
     care.waterTodayCount = m_settings.waterTodayCount();
+    care.waterTodayCountDay = m_settings.waterTodayCountDay();
     care.sitReminder = m_settings.sitReminder();
     care.sitIntervalMinutes = m_settings.sitIntervalMinutes();
     care.sleepReminder = m_settings.sleepReminder();
