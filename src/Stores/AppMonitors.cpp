@@ -107,6 +107,7 @@ void AppMonitors::pollNotifications()
     care.waterEndHour = m_settings.waterEndHour();
     care.waterDailyGoal = m_settings.waterDailyGoal();
     care.waterTodayCount = m_settings.waterTodayCount();
+    care.waterTodayCountDay = m_settings.waterTodayCountDay();
     care.sitReminder = m_settings.sitReminder();
     care.sitIntervalMinutes = m_settings.sitIntervalMinutes();
     care.sleepReminder = m_settings.sleepReminder();

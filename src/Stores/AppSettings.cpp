@@ -1,5 +1,6 @@
 #include "Stores/AppSettings.h"
 
+#include "Models/DayKey.h"
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Services/QuickNote/QuickNotePersistence.h"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 namespace {
+
+const QString kWaterTodayCountDayKey = QStringLiteral("waterTodayCountDay");
 
 const QStringList kSevereWeatherDefaults{QStringLiteral("rain"), QStringLiteral("wind"),    QStringLiteral("heat"),
                                          QStringLiteral("cold"), QStringLiteral("thunder"), QStringLiteral("other")};
@@ -217,6 +220,16 @@ void AppSettings::load()
     m_waterStartHour = read.typed<qint64>("waterStartHour", 9);
     m_waterEndHour = read.typed<qint64>("waterEndHour", 22);
     m_waterTodayCount = read.typed<qint64>("waterTodayCount", 0);
+    m_waterTodayCountDay = read.text("waterTodayCountDay", QString());
+    if (!DayKey::parse(m_waterTodayCountDay))
+        m_waterTodayCountDay.clear();
+    if (m_waterTodayCountDay.isEmpty() && m_waterTodayCount != 0) {
+        // A count stored before its day was: we cannot tell when it was taken, so
+        // it counts as today's (nothing the user entered is dropped) and is
+        // stamped, so that it starts again at the next day change.
+        m_waterTodayCountDay = DayKey::of(m_clock->now());
+        m_defaults->set(m_prefix + kWaterTodayCountDayKey, m_waterTodayCountDay);
+    }
     m_sitReminder = read.flag("sitReminder");
     m_sitIntervalMinutes = read.typed<qint64>("sitIntervalMinutes", 45);
     m_sleepReminder = read.flag("sleepReminder");
@@ -321,6 +334,16 @@ void AppSettings::saveOptional(const QString &name, const std::optional<QString>
         TulnPref::key<QString>(name, *value, m_prefix, *m_defaults).setValue(*value);
     else
         TulnPref::remove(name, m_prefix, *m_defaults);
+}
+
+// MARK: water count
+
+void AppSettings::setWaterTodayCount(qint64 count)
+{
+    // The day goes first, so that observers of the count see its day too.
+    m_waterTodayCountDay = DayKey::of(m_clock->now());
+    m_defaults->set(m_prefix + kWaterTodayCountDayKey, m_waterTodayCountDay);
+    assignStored(m_waterTodayCount, count, QStringLiteral("waterTodayCount"), &AppSettings::waterTodayCountChanged);
 }
 
 // MARK: island state and modules

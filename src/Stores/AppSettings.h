@@ -137,7 +137,6 @@ public:
     CORVANE_SETTING(qint64, waterDailyGoal, setWaterDailyGoal)
     CORVANE_SETTING(qint64, waterStartHour, setWaterStartHour)
     CORVANE_SETTING(qint64, waterEndHour, setWaterEndHour)
-    CORVANE_SETTING(qint64, waterTodayCount, setWaterTodayCount)
     CORVANE_SETTING(bool, sitReminder, setSitReminder)
     CORVANE_SETTING(qint64, sitIntervalMinutes, setSitIntervalMinutes)
     CORVANE_SETTING(bool, sleepReminder, setSleepReminder)
@@ -170,6 +169,8 @@ public:
     Q_PROPERTY(
         bool quickNoteUnderline READ quickNoteUnderline WRITE setQuickNoteUnderline NOTIFY quickNoteUnderlineChanged)
     Q_PROPERTY(QDateTime quickNoteSavedAt READ quickNoteSavedAt NOTIFY quickNoteSavedAtChanged)
+    // Cups counted today, stored with the day they were counted on ("waterTodayCountDay").
+    Q_PROPERTY(qint64 waterTodayCount READ waterTodayCount WRITE setWaterTodayCount NOTIFY waterTodayCountChanged)
 
 public:
     [[nodiscard]] QSet<IslandModuleID> enabledModules() const { return m_enabledModules; }
@@ -194,6 +195,14 @@ public:
     void selectRightIcon(std::optional<CompactIconKind> icon) { setRightIcon(icon); }
     Q_INVOKABLE void clearLeftIcon() { setLeftIcon(std::nullopt); }
     Q_INVOKABLE void clearRightIcon() { setRightIcon(std::nullopt); }
+
+    [[nodiscard]] qint64 waterTodayCount() const { return m_waterTodayCount; }
+    // Also stamps the count with today's day key, so that a later start can tell
+    // a count left over from an earlier day.
+    void setWaterTodayCount(qint64 count);
+    // The day key the count was taken on; empty while the count is 0 and was
+    // never written.
+    [[nodiscard]] QString waterTodayCountDay() const { return m_waterTodayCountDay; }
 
     // Island state and modules. The expanded and pinned flags are written by
     // AppState, which owns the expand transition.
@@ -261,6 +270,7 @@ Q_SIGNALS:
     void quickNoteItalicChanged();
     void quickNoteUnderlineChanged();
     void quickNoteSavedAtChanged();
+    void waterTodayCountChanged();
 
 private:
     template <typename T>
@@ -300,6 +310,8 @@ private:
     bool m_quickNoteItalic = false;
     bool m_quickNoteUnderline = false;
     QDateTime m_quickNoteSavedAt;
+    qint64 m_waterTodayCount = 0;
+    QString m_waterTodayCountDay;
     std::shared_ptr<ScheduledWork> m_quickNotePersistWorkItem;
 };
 

@@ -15,7 +15,8 @@ AppState::AppState(AppSettings &settings, QObject *parent)
 
 AppState::AppState(AppStateEnvironment env, QObject *parent)
     : QObject(parent), m_clock(env.clock),
-      m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."))),
+      m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."),
+                                                    AppSettingsEnvironment{.clock = env.clock})),
       m_settings(*m_ownedSettings), m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music))
 {

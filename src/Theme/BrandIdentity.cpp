@@ -1,7 +1,8 @@
 #include "Theme/BrandIdentity.h"
 
+#include "Platform/OperatingSystem/OsRelease.h"
+
 #include <QDesktopServices>
-#include <QSysInfo>
 
 namespace BrandLinks {
 
@@ -30,14 +31,14 @@ void openSupport()
     open(support);
 }
 
-QString feedbackBody(const QString &extraBody)
+QString feedbackBody(const QString &extraBody, const QString &systemRoot)
 {
     return QStringLiteral("【") + BrandIdentity::appName + QStringLiteral(" 问题反馈】\n版本：") +
-           BrandIdentity::marketingVersion + QStringLiteral("\n系统：macOS ") + QSysInfo::prettyProductName() +
+           BrandIdentity::marketingVersion + QStringLiteral("\n系统：") + OsRelease::prettyName(systemRoot) +
            QStringLiteral("\n\n问题描述：\n\n\n期望结果：\n\n") + extraBody;
 }
 
-QUrl feedbackMailUrl(const QString &extraBody)
+QUrl feedbackMailUrl(const QString &extraBody, const QString &systemRoot)
 {
     // Encode the values ourselves: QUrlQuery would leave '&', '=' and '#' of the
     // user's text as delimiters.
@@ -45,7 +46,7 @@ QUrl feedbackMailUrl(const QString &extraBody)
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(BrandIdentity::feedbackEmail);
     const QByteArray query = "subject=" + QUrl::toPercentEncoding(BrandIdentity::feedbackSubject) +
-                             "&body=" + QUrl::toPercentEncoding(feedbackBody(extraBody));
+                             "&body=" + QUrl::toPercentEncoding(feedbackBody(extraBody, systemRoot));
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }

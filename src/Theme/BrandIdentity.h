@@ -13,7 +13,7 @@ inline const QString marketingVersion = QStringLiteral(CORVANE_APP_VERSION);
 inline const QString feedbackSubject = QStringLiteral("Corvane Feedback");
 inline const QString feedbackEmail = QStringLiteral("feedback@corvane.app");
 inline const QString aiAssistantRole = QStringLiteral(
-    "你是 Corvane 灵动岛智能协作助手，帮助用户在 macOS 上高效完成待办、文件与通知相关工作。回复使用简洁中文。");
+    "你是 Corvane 灵动岛智能协作助手，帮助用户在 Linux 上高效完成待办、文件与通知相关工作。回复使用简洁中文。");
 
 } // namespace BrandIdentity
 
@@ -34,10 +34,12 @@ void openDownload();
 void openChangelog();
 void openSupport();
 
-// The body of a feedback mail: title, version and system lines, two headings, then `extraBody`.
-[[nodiscard]] QString feedbackBody(const QString &extraBody = {});
+// The body of a feedback mail: title, version and system lines, two headings, then
+// `extraBody`. The system line names the running system by the os-release files
+// under systemRoot.
+[[nodiscard]] QString feedbackBody(const QString &extraBody = {}, const QString &systemRoot = QStringLiteral("/"));
 // mailto: the feedback address with "subject" and "body", each fully percent-encoded.
-[[nodiscard]] QUrl feedbackMailUrl(const QString &extraBody = {});
+[[nodiscard]] QUrl feedbackMailUrl(const QString &extraBody = {}, const QString &systemRoot = QStringLiteral("/"));
 void openFeedbackMail(const QString &extraBody = {});
 
 } // namespace BrandLinks

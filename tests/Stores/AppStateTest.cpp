@@ -1,5 +1,6 @@
 #include "Stores/AppState.h"
 
+#include "Models/DayKey.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
@@ -152,6 +153,44 @@ TEST(AppState, DeviceNoticeLeavesWhenItsSwitchIsOffAndWaterCountFollowsTheDay)
     state->settings().setWaterTodayCount(5);
     Q_EMIT state->notifications()->waterCountOutdated(QStringLiteral("2027-01-15"));
     EXPECT_EQ(state->settings().waterTodayCount(), 0);
+}
+
+// The count is today's: a restart on a later day finds it stale and starts again.
+TEST(AppState, WaterCountAcrossARestart)
+{
+    const qint64 minute = 60;
+    const qint64 day = 24 * 3600;
+    struct Case {
+        const char *what;
+        bool storedWithoutDay; // written by a build that kept no day with the count
+        qint64 restartAfter;
+        qint64 countAfterRestart;
+    };
+    const Case cases[] = {
+        {"same day", false, minute, 5},       {"next day", false, day, 0},
+        {"a week later", false, 7 * day, 0},  {"old file, same day", true, minute, 5},
+        {"old file, next day", true, day, 0},
+    };
+    for (const Case &c : cases) {
+        AppStateFixture f;
+        if (c.storedWithoutDay) {
+            f.preferences->set(QStringLiteral("tulnar.waterTodayCount"), qint64(5));
+            // The first start cannot tell the count's day: it keeps the count as today's.
+            EXPECT_EQ(f.build()->settings().waterTodayCount(), 5) << c.what;
+        } else {
+            f.build()->settings().setWaterTodayCount(5);
+        }
+        f.preferences.reopen();
+        f.clock.advanceSeconds(double(c.restartAfter));
+        EXPECT_EQ(f.build()->settings().waterTodayCount(), c.countAfterRestart) << c.what;
+        f.preferences.reopen();
+        // The count keeps its type in the file; the day sits beside it.
+        EXPECT_EQ(f.preferences->storedObject(QStringLiteral("tulnar.waterTodayCount")), QVariant(c.countAfterRestart))
+            << c.what;
+        EXPECT_EQ(f.preferences->storedObject(QStringLiteral("tulnar.waterTodayCountDay")),
+                  QVariant(DayKey::of(f.clock.now())))
+            << c.what;
+    }
 }
 
 // Animates every change it is offered; a collapse stays in flight until the

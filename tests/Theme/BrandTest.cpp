@@ -1,3 +1,4 @@
+#include "Platform/OperatingSystem/OsRelease.h"
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
@@ -33,7 +34,8 @@ TEST(BrandLinks, FeedbackMailCarriesSubjectAndBodyIntact)
     const QUrlQuery query(plain);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Corvane Feedback");
     const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
-    EXPECT_TRUE(body.startsWith("【Corvane 问题反馈】\n版本：2026.07.23\n系统：macOS ")) << body.toStdString();
+    EXPECT_TRUE(body.startsWith("【Corvane 问题反馈】\n版本：2026.07.23\n系统：" + OsRelease::prettyName() + "\n\n"))
+        << body.toStdString();
     EXPECT_TRUE(body.endsWith("\n\n问题描述：\n\n\n期望结果：\n\n")) << body.toStdString();
 
     // The user's text follows directly; its delimiters cannot break the query.
@@ -41,6 +43,59 @@ TEST(BrandLinks, FeedbackMailCarriesSubjectAndBodyIntact)
     const QUrlQuery withExtra(BrandLinks::feedbackMailUrl(extra));
     EXPECT_EQ(withExtra.queryItemValue("body", QUrl::FullyDecoded), body + extra);
     EXPECT_EQ(withExtra.queryItemValue("subject", QUrl::FullyDecoded), "Corvane Feedback");
+}
+
+// The texts name the system the program runs on, not the one it was first drawn for.
+TEST(BrandLinks, FeedbackMailNamesTheRunningSystem)
+{
+    struct Case {
+        const char *what;
+        QByteArray etc;    // <root>/etc/os-release; null: no file
+        QByteArray usrLib; // <root>/usr/lib/os-release; null: no file
+        QString system;
+    };
+    const Case cases[] = {
+        {"PRETTY_NAME", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
+         "PRETTY_NAME=\"not this one\"", QStringLiteral("Debian GNU/Linux 12 (bookworm)")},
+        {"query delimiters",
+         "PRETTY_NAME='Distro & Co #1 100% a=b?'\n",
+         {},
+         QStringLiteral("Distro & Co #1 100% a=b?")},
+        {"escapes and comments",
+         "# PRETTY_NAME=\"commented\"\nPRETTY_NAME=\"say \\\"hi\\\" \\$5 \\\\ 中文\"\n",
+         {},
+         QStringLiteral("say \"hi\" $5 \\ 中文")},
+        {"bare value", "PRETTY_NAME=Alpine\n", {}, QStringLiteral("Alpine")},
+        {"controls", "PRETTY_NAME=\"Evil\tName\rBcc: x\x1b[1m\"\n", {}, QStringLiteral("Evil Name Bcc: x [1m")},
+        {"only in /usr/lib", {}, "PRETTY_NAME=\"Fedora Linux 40\"\n", QStringLiteral("Fedora Linux 40")},
+        {"NAME and VERSION", "NAME=Gentoo\nVERSION=\"2.15\"\n", {}, QStringLiteral("Gentoo 2.15")},
+        {"nothing named", "ID=x\n", {}, QStringLiteral("Linux")},
+        {"no files", {}, {}, QStringLiteral("Linux")},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir root;
+        for (const auto &[path, content] :
+             {std::pair{"etc/os-release", c.etc}, std::pair{"usr/lib/os-release", c.usrLib}}) {
+            if (content.isNull())
+                continue;
+            QDir().mkpath(QFileInfo(root.filePath(path)).path());
+            QFile f(root.filePath(path));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QString body = BrandLinks::feedbackBody({}, root.path());
+        EXPECT_TRUE(body.contains("\n系统：" + c.system + "\n\n问题描述：")) << c.what << ": " << body.toStdString();
+        // The name travels percent-encoded: it cannot end the body or start another item.
+        const QUrl url = BrandLinks::feedbackMailUrl(QStringLiteral("x"), root.path());
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItems().size(), 2) << c.what;
+        EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), body + "x") << c.what;
+        EXPECT_EQ(QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode), url) << c.what;
+    }
+
+    EXPECT_FALSE(BrandLinks::feedbackBody().contains("macOS"));
+    EXPECT_FALSE(BrandIdentity::aiAssistantRole.contains("macOS"));
+    EXPECT_TRUE(BrandIdentity::aiAssistantRole.contains("在 Linux 上"));
 }
 
 TEST(BrandLinks, OpenersHandTheirLinkToTheDesktop)

@@ -1,5 +1,7 @@
 #include "Platform/Preferences/PreferencesDomain.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +14,10 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcPreferences, "corvane.preferences")
@@ -236,28 +241,48 @@ std::optional<QHash<QString, QVariant>> PreferencesDomain::decode(const QByteArr
 
 void PreferencesDomain::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const RegularFileRead file = RegularFile::read(m_filePath, kMaxFileBytes);
+    switch (file.outcome) {
+    case RegularFileRead::Outcome::missing:
         return;
-    std::optional<QHash<QString, QVariant>> decoded;
-    if (file.open(QIODevice::ReadOnly))
-        decoded = decode(file.readAll());
-    file.close();
-    if (decoded) {
-        m_values = std::move(*decoded);
+    case RegularFileRead::Outcome::read:
+        if (auto decoded = decode(file.bytes)) {
+            m_values = std::move(*decoded);
+            return;
+        }
+        setAside(QStringLiteral("its content is not a preferences file"));
+        return;
+    case RegularFileRead::Outcome::notRegular:
+        setAside(QStringLiteral("it is ") + file.problem + QStringLiteral(", not a regular file"));
+        return;
+    case RegularFileRead::Outcome::tooLarge:
+    case RegularFileRead::Outcome::failed:
+        setAside(file.problem);
         return;
     }
-    // Never overwrite what we could not read: keep it beside the new file.
-    const QString aside = m_filePath + QStringLiteral(".unreadable-") +
-                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(m_filePath, aside)) {
+}
+
+void PreferencesDomain::setAside(const QString &why)
+{
+    // Never overwrite what we could not read: rename it, whatever it is, without
+    // opening it (QFile::rename would fall back to copying, which reads it).
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = m_filePath + QStringLiteral(".unreadable-") + stamp;
+    struct stat taken {};
+    for (int n = 2; ::lstat(QFile::encodeName(aside).constData(), &taken) == 0; ++n)
+        aside = m_filePath + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    const bool moved = ::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0;
+    const int error = errno;
+    if (moved) {
         m_quarantined = aside;
-        qCWarning(lcPreferences).noquote()
-            << "preferences file could not be read; moved aside to" << aside << "and starting from defaults";
+        qCWarning(lcPreferences).noquote() << "preferences file" << m_filePath << "not read:" << why
+                                           << "- moved aside to" << aside << "and starting from defaults";
     } else {
-        qCCritical(lcPreferences).noquote() << "preferences file could not be read nor moved aside:" << m_filePath;
         // Keep the unreadable file untouched: writes go nowhere until it is dealt with.
         m_quarantined = m_filePath;
+        qCCritical(lcPreferences).noquote()
+            << "preferences file" << m_filePath << "not read:" << why << "- and it could not be moved aside ("
+            << std::strerror(error) << "); starting from defaults and storing nothing";
     }
 }
 

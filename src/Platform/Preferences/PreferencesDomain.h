@@ -19,10 +19,23 @@
 // A value is visible to readers as soon as it is set. The file is replaced
 // atomically once per event-loop turn in which something changed, from a writer
 // thread, and written synchronously by flush(), which runs on quit and from the
-// destructor. A file that cannot be read is moved aside, never overwritten.
+// destructor. A symbolic link at the file's path is kept: its target is replaced.
+//
+// Loading never blocks and is bounded: only a regular file (or a symbolic link to
+// one) of at most kMaxFileBytes is read, opened so that a FIFO cannot make it
+// wait. Anything else at the path (a FIFO, a device, a folder, a larger file, a
+// file that does not decode or cannot be opened) is logged and moved aside
+// (renamed as it is: a link stays a link, its target untouched) and the domain
+// starts empty. What was moved aside is never opened for writing nor overwritten;
+// when it cannot be moved, nothing is written at all.
 class PreferencesDomain : public QObject {
     Q_OBJECT
 public:
+    // Far above what is kept here (settings, todos, focus statistics and chat
+    // sessions come to a few MB even for a long history), yet small enough that
+    // reading and decoding it at start stays near a second on the GUI thread.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
     // Uses <folder>/preferences.json. The folder is created (0700) on first write.
     explicit PreferencesDomain(const QString &folder, QObject *parent = nullptr);
     ~PreferencesDomain() override;
@@ -51,7 +64,8 @@ public:
     // file could not be written (the failure is logged).
     bool flush();
 
-    // Set when the file existed but could not be read and was moved aside.
+    // Set when something stood at the file's path that could not be read; it was
+    // moved aside to this path (or, when that failed, the file's own path).
     [[nodiscard]] QString quarantinedFile() const { return m_quarantined; }
 
     // Brings a QVariant to one of the stored kinds. Returns an invalid QVariant for
@@ -67,6 +81,7 @@ Q_SIGNALS:
 
 private:
     void load();
+    void setAside(const QString &why);
     void markDirty();
     bool writeSnapshot();
 

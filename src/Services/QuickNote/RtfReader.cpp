@@ -32,6 +32,7 @@ enum class Keyword {
     fontTable,
     colorTable,
     skippedDestination, // a group whose content is never shown: read past, text included
+    fieldResult,        // a field's shown result: text, even when marked optional
     font,
     fontCharset,
     codePage,
@@ -147,12 +148,40 @@ const QHash<QByteArray, KeywordInfo> &keywords()
                                                            {"mac", Keyword::mac},
                                                            {"pc", Keyword::pc},
                                                            {"pca", Keyword::pca},
-                                                           {"deff", Keyword::defaultFont}};
+                                                           {"deff", Keyword::defaultFont},
+                                                           {"fldrslt", Keyword::fieldResult}};
         for (const auto &[name, k] : others)
             t.insert(name, {k});
         return t;
     }();
     return table;
+}
+
+// The text as a note may hold it. NUL (from \u0, \'00 or a raw byte) is never
+// shown text, and would cut the note short for readers that stop at it (C
+// strings, the clipboard): dropped. A noncharacter (U+FFFE, U+FFFF, ...) stands
+// for nothing readable: U+FFFD, as for half a surrogate pair.
+QString shownText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isNull())
+            continue;
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+        if (QChar::isNonCharacter(codePoint)) {
+            out.append(QChar(0xFFFD));
+        } else {
+            out.append(c);
+            if (pair)
+                out.append(text[i + 1]);
+        }
+        if (pair)
+            ++i;
+    }
+    return out;
 }
 
 int codePageForCharset(int charset, int documentCodePage)
@@ -358,8 +387,13 @@ private:
             return true;
         }
         if (m_state.starred) {
-            // An optional destination ("\*\name") that we do not read: skip the whole group.
             m_state.starred = false;
+            // Writers mark a field's result optional too ("{\*\fldrslt link}"), yet it
+            // is the field's text as every word processor shows it: read it like the
+            // group around it.
+            if (info.keyword == Keyword::fieldResult)
+                return true;
+            // Any other optional destination ("\*\name") we do not read: skip the whole group.
             m_state.destination = Destination::skip;
             return true;
         }
@@ -460,6 +494,12 @@ private:
     // \uN: N is a signed 16-bit unit; surrogate halves come as two \u in a row.
     void unicode(qint64 value)
     {
+        if (value < -32768 || value > 65535) {
+            // No 16-bit unit: the writer meant a character we cannot know.
+            appendText(QStringLiteral("\uFFFD"));
+            m_skipCount = m_state.unicodeSkip;
+            return;
+        }
         const char16_t unit = char16_t(value < 0 ? value + 65536 : value);
         if (QChar::isHighSurrogate(unit)) {
             appendText(QString()); // an earlier high half left alone
@@ -586,7 +626,9 @@ private:
         if (m_state.destination != Destination::text || text.isEmpty())
             return;
         QuickNoteTextRun run;
-        run.text = text;
+        run.text = shownText(text);
+        if (run.text.isEmpty())
+            return;
         run.bold = m_state.bold;
         run.italic = m_state.italic;
         run.underline = m_state.underline;

@@ -10,9 +10,10 @@
 // colour and font size, decodes \uN and \'hh (in the document's or the font's
 // code page), and skips everything else: font, colour and style tables once
 // read, document info, pictures, objects, headers and footers, field
-// instructions (a field's shown result is kept as text), and every \* group it
-// does not know. Input larger than the size limit, nesting deeper than the depth
-// limit, unbalanced groups or a \bin that runs past the end give nothing.
+// instructions (a field's shown result is kept as text, starred or not), and
+// every other \* group. NUL is dropped; a noncharacter or a \uN outside 16 bits
+// reads as U+FFFD. Input larger than the size limit, nesting deeper than the
+// depth limit, unbalanced groups or a \bin that runs past the end give nothing.
 class RtfReader {
 public:
     static std::optional<QuickNoteRichText> read(const QByteArray &rtf, qsizetype maxBytes, int maxDepth);

@@ -2,6 +2,7 @@
 #include "support/EventLoop.h"
 #include "support/TempPreferences.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +122,130 @@ TEST(PreferencesDomain, UnreadableFileIsMovedAsideAndNotOverwritten)
         domain.set(QStringLiteral("fresh"), true);
         ASSERT_TRUE(domain.flush());
         EXPECT_EQ(readFile(domain.quarantinedFile()), content);
+    }
+}
+
+// Runs work in a child process; its exit code, or nothing when it had not ended
+// by the deadline (it is then killed): a load that hangs fails, not the test run.
+std::optional<int> exitCodeOfChild(const std::function<int()> &work, int deadlineMs = 30000)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work());
+    if (child < 0)
+        return std::nullopt;
+    QDeadlineTimer deadline(deadlineMs);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        ::usleep(2000);
+    }
+    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// What stands at a path, as lstat sees it, without reading it.
+struct Node {
+    mode_t type = 0;
+    qint64 size = 0;
+    QString linkTarget;
+    bool operator==(const Node &) const = default;
+};
+
+Node nodeAt(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_mode & S_IFMT, S_ISREG(st.st_mode) ? qint64(st.st_size) : 0, QFile::symLinkTarget(path)};
+}
+
+// A valid preferences file holding "old", padded with white space to the size asked for.
+QByteArray validFileOfSize(qint64 size)
+{
+    QByteArray json = PreferencesDomain::encode({{QStringLiteral("old"), true}});
+    json.append(QByteArray(qsizetype(size - json.size()), ' '));
+    return json;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Whatever sits at the file's path, the start neither hangs nor reads without
+// bound: only a regular file (or a link to one) up to the limit is read; all else
+// is moved aside as it is, and the next save writes a fresh file beside it.
+TEST(PreferencesDomain, ReadsOnlyARegularFileOfBoundedSizeAndSetsAsideAnythingElse)
+{
+    const qint64 limit = PreferencesDomain::kMaxFileBytes;
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &path, const QString &folder)> place;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const QString &path, const QString &) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; },
+         false},
+        {"a link to /dev/zero", [](const QString &path, const QString &) { return QFile::link("/dev/zero", path); },
+         false},
+        {"a folder", [](const QString &path, const QString &) { return QDir().mkdir(path); }, false},
+        {"a valid file over the limit",
+         [limit](const QString &path, const QString &) { return writeFile(path, validFileOfSize(limit + 1)); }, false},
+        {"a valid file at the limit",
+         [limit](const QString &path, const QString &) { return writeFile(path, validFileOfSize(limit)); }, true},
+        {"a link to a valid file",
+         [](const QString &path, const QString &folder) {
+             const QString target = QDir(folder).filePath(QStringLiteral("dotfiles/corvane.json"));
+             return QDir(folder).mkdir(QStringLiteral("dotfiles")) && writeFile(target, validFileOfSize(100)) &&
+                    QFile::link(QStringLiteral("dotfiles/corvane.json"), path);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+        ASSERT_TRUE(c.place(path, dir.path())) << c.what;
+        const Node before = nodeAt(path);
+
+        const std::optional<int> code = exitCodeOfChild([&] {
+            PreferencesDomain domain(dir.path());
+            if (domain.quarantinedFile().isEmpty() != c.read)
+                return 1;
+            if (domain.contains(QStringLiteral("old")) != c.read || domain.storedKeys().size() != (c.read ? 1 : 0))
+                return 2;
+            domain.set(QStringLiteral("fresh"), true);
+            return domain.flush() ? 0 : 3;
+        });
+        EXPECT_EQ(code, 0) << c.what << " (the child's exit code; none: the load hung or crashed)";
+
+        const QStringList aside =
+            QDir(dir.path())
+                .entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::AllEntries | QDir::System);
+        // Read only a regular file here too: a FIFO left in place would block the test.
+        const bool regular = QFileInfo(path).isFile();
+        EXPECT_TRUE(regular) << c.what;
+        const auto stored = regular ? PreferencesDomain::decode(readFile(path)) : std::nullopt;
+        EXPECT_TRUE(stored) << c.what;
+        if (!stored)
+            continue;
+        EXPECT_TRUE(stored->value(QStringLiteral("fresh")).toBool()) << c.what;
+        if (c.read) {
+            EXPECT_TRUE(aside.isEmpty()) << c.what;
+            EXPECT_TRUE(stored->value(QStringLiteral("old")).toBool()) << c.what;
+            // A link stays a link; the save replaced its target.
+            EXPECT_EQ(nodeAt(path).linkTarget, before.linkTarget) << c.what;
+        } else {
+            ASSERT_EQ(aside.size(), 1) << c.what;
+            // Moved aside as it was, unopened; the save made a new regular file.
+            EXPECT_EQ(nodeAt(QDir(dir.path()).filePath(aside[0])), before) << c.what;
+            EXPECT_EQ(nodeAt(path).type, S_IFREG) << c.what;
+            EXPECT_FALSE(stored->contains(QStringLiteral("old"))) << c.what;
+        }
     }
 }
 

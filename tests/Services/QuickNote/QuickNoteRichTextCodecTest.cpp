@@ -129,6 +129,46 @@ TEST(QuickNoteRichTextCodec, MalformedInputGivesNothing)
     EXPECT_EQ(QuickNoteRichTextCodec::decode("{\\rtf1 a{\\*\\blob\\bin3 }{\\}b}")->plainText(), QStringLiteral("ab"));
 }
 
+// What a note shows of fields and of code points no text should carry.
+TEST(QuickNoteRichTextCodec, FieldResultsShowAndOddCodePointsDoNotLeakIn)
+{
+    struct Case {
+        const char *what;
+        QByteArray rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"starred field result",
+         R"({\rtf1 {\field{\*\fldinst HYPERLINK "https://example.org"}{\*\fldrslt link}} after})",
+         QStringLiteral("link after")},
+        {"field result", R"({\rtf1 {\field{\*\fldinst HYPERLINK "https://example.org"}{\fldrslt link}} after})",
+         QStringLiteral("link after")},
+        {"unstarred instruction", R"({\rtf1 {\field{\fldinst PAGE}{\*\fldrslt {\b 3}}}})", QStringLiteral("3")},
+        {"result inside a skipped group", R"({\rtf1 a{\*\shppict{\*\fldrslt hidden}}b})", QStringLiteral("ab")},
+        {"other starred group", R"({\rtf1 a{\*\unknownword hidden}b})", QStringLiteral("ab")},
+        {"\\u0", R"({\rtf1 a\u0?b})", QStringLiteral("ab")},
+        {"\\'00", R"({\rtf1 a\'00b})", QStringLiteral("ab")},
+        {"NUL as a raw byte", QByteArray("{\\rtf1 a\0b}", 11), QStringLiteral("ab")},
+        {"\\u65536 (out of range)", R"({\rtf1 a\u65536?b})", QStringLiteral("a\uFFFDb")},
+        {"\\u131071 (out of range)", R"({\rtf1 a\u131071?b})", QStringLiteral("a\uFFFDb")},
+        {"\\u-32769 (out of range)", R"({\rtf1 a\u-32769?b})", QStringLiteral("a\uFFFDb")},
+        {"\\u65535 (noncharacter)", R"({\rtf1 a\u65535?b})", QStringLiteral("a\uFFFDb")},
+        {"\\u-1 (noncharacter)", R"({\rtf1 a\u-1?b})", QStringLiteral("a\uFFFDb")},
+        {"noncharacter pair", R"({\rtf1 a\u-10177?\u-8193?b})", QStringLiteral("a\uFFFDb")},
+        {"ordinary \\uN either sign", R"({\rtf1 \u8364?\u-24597?})", QStringLiteral("€\u9FEB")},
+    };
+    for (const Case &c : cases) {
+        const auto note = QuickNoteRichTextCodec::decode(c.rtf);
+        ASSERT_TRUE(note) << c.what;
+        EXPECT_EQ(note->plainText(), c.text) << c.what;
+    }
+    // The result keeps its own format.
+    const auto bold = QuickNoteRichTextCodec::decode(R"({\rtf1 {\field{\*\fldinst X}{\*\fldrslt {\b link}}} after})");
+    ASSERT_TRUE(bold);
+    EXPECT_TRUE(runWith(*bold, QStringLiteral("link")).bold);
+    EXPECT_FALSE(runWith(*bold, QStringLiteral("after")).bold);
+}
+
 TEST(QuickNoteRichTextCodec, DamagedDocumentsNeverCrash)
 {
     // Every truncation and a sweep of byte flips of a real document: each

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What reading a file at a path that anyone could have put anything at gave.
+struct RegularFileRead {
+    enum class Outcome {
+        read,       // bytes holds the whole file
+        missing,    // nothing at the path (a dangling symbolic link included)
+        notRegular, // a FIFO, a device, a socket or a folder: never read
+        tooLarge,   // more than the caller's limit: not read beyond it
+        failed,     // the system refused (permissions, I/O): problem says why
+    };
+    Outcome outcome = Outcome::missing;
+    QByteArray bytes;
+    QString problem; // for the log when not read: the kind of file, its size or the system's error
+};
+
+namespace RegularFile {
+
+// Reads the file at path when it is a regular file (a symbolic link to one is
+// followed) of at most maxBytes. It never blocks on a FIFO, never opens a device
+// and never reads more than maxBytes + 1 bytes, so what sits at the path cannot
+// hang the caller or exhaust its memory.
+[[nodiscard]] RegularFileRead read(const QString &path, qint64 maxBytes);
+
+} // namespace RegularFile
