@@ -35,7 +35,9 @@ void BM_IslandExpandMorphFrameInterval(benchmark::State &state)
         intervals.push_back(double(now - last) / 1e6);
         last = now;
     });
-    const QString speed = QString::fromLatin1(state.range(0) == 0 ? "fast" : state.range(0) == 1 ? "medium" : "slow");
+    const auto speed = state.range(0) == 0   ? IslandExpand::Speed::fast
+                       : state.range(0) == 1 ? IslandExpand::Speed::medium
+                                             : IslandExpand::Speed::slow;
     for (auto _ : state) {
         panel.setGeometry(pill);
         QEventLoop loop;

@@ -12,21 +12,21 @@ IslandCompactFace IslandCompactFace::compose(const IslandCompactContent &content
     IslandCompactFace face;
     const auto *frontApp = content.as<IslandCompactContent::FrontApp>();
     if (const auto *p = content.as<IslandCompactContent::Pomodoro>()) {
-        face.kind = QStringLiteral("pomodoro");
+        face.kind = Kind::pomodoro;
         face.primary = p->time;
     } else if (const auto *n = content.as<IslandCompactContent::HighPriorityNotice>()) {
-        face.kind = QStringLiteral("notice");
+        face.kind = Kind::notice;
         face.primary = n->title;
     } else if (frontApp) {
-        face.kind = QStringLiteral("frontApp");
+        face.kind = Kind::frontApp;
         face.primary = frontApp->name;
     } else if (const auto *m = content.as<IslandCompactContent::Music>()) {
-        face.kind = QStringLiteral("music");
+        face.kind = Kind::music;
         face.primary = m->title;
         face.musicBar = in.musicModuleEnabled && !in.musicIdle && (in.showSongTitle || in.showLyrics);
         // Without the bar the capsule has no music row: it shows the idle look.
         if (!face.musicBar)
-            face.kind = QStringLiteral("idle");
+            face.kind = Kind::idle;
         if (face.musicBar)
             return face;
     }
@@ -52,17 +52,4 @@ void IslandCompactModel::setFace(const IslandCompactFace &face, const QString &f
     m_face = face;
     m_frontAppPath = frontAppPath;
     Q_EMIT faceChanged();
-}
-
-QString IslandCompactModel::leadingKind() const
-{
-    switch (m_face.leading) {
-    case IslandCompactFace::Leading::label:
-        return QStringLiteral("label");
-    case IslandCompactFace::Leading::appIcon:
-        return QStringLiteral("appIcon");
-    case IslandCompactFace::Leading::none:
-        break;
-    }
-    return QStringLiteral("none");
 }

@@ -56,7 +56,7 @@ Item {
             // Leading slot: a custom side label, else the front application's icon.
             Text {
                 id: leadingLabel
-                visible: pill.compact.leadingKind === "label"
+                visible: pill.compact.leading === IslandCompactModel.Leading.label
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.compact.leadingText
                 textFormat: Text.PlainText
@@ -66,7 +66,7 @@ Item {
                 maximumLineCount: 1
             }
             AppIconView {
-                visible: pill.compact.leadingKind === "appIcon"
+                visible: pill.compact.leading === IslandCompactModel.Leading.appIcon
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
@@ -76,7 +76,7 @@ Item {
 
             // Core slot, by the kind of content.
             Row {
-                visible: pill.compact.kind === "pomodoro"
+                visible: pill.compact.faceKind === IslandCompactModel.Kind.pomodoro
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 Text {
@@ -95,12 +95,14 @@ Item {
                 }
             }
             Row {
-                visible: pill.compact.kind === "notice" || pill.compact.kind === "music"
+                visible: pill.compact.faceKind === IslandCompactModel.Kind.notice
+                         || pill.compact.faceKind === IslandCompactModel.Kind.music
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Symbols.glyph(pill.compact.kind === "music" ? "music.note" : "bell.fill")
+                    text: Symbols.glyph(pill.compact.faceKind === IslandCompactModel.Kind.music ? "music.note"
+                                                                                    : "bell.fill")
                     font.family: Symbols.fontFamily
                     font.pixelSize: 11
                     color: "white"
@@ -118,7 +120,7 @@ Item {
                 }
             }
             Text {
-                visible: pill.compact.kind === "frontApp"
+                visible: pill.compact.faceKind === IslandCompactModel.Kind.frontApp
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, Math.max(40, pill.width - 120))
                 text: pill.compact.primaryText
@@ -130,7 +132,7 @@ Item {
                 maximumLineCount: 1
             }
             Rectangle {
-                visible: pill.compact.kind === "idle"
+                visible: pill.compact.faceKind === IslandCompactModel.Kind.idle
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 6
@@ -146,7 +148,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
-                color: Qt.rgba(1, 1, 1, pill.compact.kind === "frontApp" ? 0.85 : 0.88)
+                color: Qt.rgba(1, 1, 1, pill.compact.faceKind === IslandCompactModel.Kind.frontApp ? 0.85 : 0.88)
                 maximumLineCount: 1
             }
         }

@@ -19,7 +19,7 @@ Item {
                                              || appState.islandFrameAnimating
     readonly property alias bloomStage: bloom.stage
     readonly property int contentMs: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs()
-                                                                : IslandTheme.contentBloomMs(settings.expandSpeed)
+                                                                : IslandTheme.contentBloomMs(settings.expandSpeedKind)
 
     IslandBloom {
         id: bloom

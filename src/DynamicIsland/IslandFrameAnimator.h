@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Models/IslandExpand.h"
+
 #include <QObject>
 #include <QRectF>
-#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -20,7 +21,8 @@ public:
         double anchorTop = 0; // y of the top edge in every step
         bool collapsing = false;
         double duration = 0; // seconds
-        QString bounce;      // expand curve's bounce level
+        // The expand curve's bounce.
+        IslandExpand::Bounce bounce = IslandExpand::Bounce::normal;
     };
     using ApplyFrame = std::function<void(const QRectF &)>;
 

@@ -76,7 +76,7 @@ void IslandRootViewModel::handleHover(bool inside)
         if (!m_settings.islandExpanded())
             m_appState.setIslandExpandImminent(true);
         const quint64 g = ++m_hoverGeneration;
-        if (m_settings.expandMode() == u"hover" && !m_settings.islandExpanded()) {
+        if (m_settings.expandModeKind() == IslandExpand::Mode::hover && !m_settings.islandExpanded()) {
             const double delay = std::max(m_settings.hoverDelay(), IslandPerformance::hoverExpandDelayMinimum);
             m_clock.schedule(toMs(delay), this, [this, g] { runExpandCheck(g); });
         } else if (m_settings.islandExpanded()) {
@@ -91,7 +91,8 @@ void IslandRootViewModel::handleHover(bool inside)
     if (m_appState.islandCollapseMorphing())
         return;
     const quint64 g = ++m_hoverGeneration;
-    const double extra = m_appState.islandFrameAnimating() ? IslandTheme::expandDuration(m_settings.expandSpeed()) : 0;
+    const double extra =
+        m_appState.islandFrameAnimating() ? IslandTheme::expandDuration(m_settings.expandSpeedKind()) : 0;
     scheduleLeaveCheck(g, leaveCollapseDelay + extra);
 }
 
@@ -99,7 +100,7 @@ void IslandRootViewModel::runExpandCheck(quint64 generation)
 {
     if (generation != m_hoverGeneration || !m_pointerInside)
         return;
-    const double e = IslandTheme::expandDuration(m_settings.expandSpeed());
+    const double e = IslandTheme::expandDuration(m_settings.expandSpeedKind());
     m_ignoreLeaveUntil = m_clock.now().addMSecs(qint64((e + expandGracePeriod) * 1000.0));
     setHoverPrimed(false);
     m_appState.performIslandEvent(IslandExpandEvent::hoverEnter());

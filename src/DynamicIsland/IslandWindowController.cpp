@@ -332,12 +332,12 @@ void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &scree
 void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing,
                                                 std::function<void()> completion)
 {
-    const QString speed = m_settings.expandSpeed();
+    const IslandExpand::Speed speed = m_settings.expandSpeedKind();
     const double duration = collapsing ? IslandTheme::collapseDuration(speed) : IslandTheme::expandDuration(speed);
     m_appState.frameMorphStarted();
     m_pendingRepositionAfterAnimation = false;
     m_animator.start(
-        {QRectF(m_panel->geometry()), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevel()},
+        {QRectF(m_panel->geometry()), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevelKind()},
         [this, completion = std::move(completion)] {
             if (completion)
                 completion();

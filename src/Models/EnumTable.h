@@ -15,6 +15,12 @@
 // the declaration order lives in one place.
 template <typename E> struct EnumTraits;
 
+// The row of an enumeration whose cases carry nothing but their raw value.
+template <typename E> struct EnumRawRow {
+    E value;
+    const char *raw;
+};
+
 template <typename E> const auto &enumRow(E value)
 {
     for (const auto &row : EnumTraits<E>::rows)

@@ -21,8 +21,8 @@ class SettingReader {
 public:
     SettingReader(PreferencesDomain &domain, const QString &prefix) : m_domain(domain), m_prefix(prefix) {}
 
-    // Boolean read that converts numbers and texts, and is false when absent.
-    bool flag(const char *name) const
+    // Boolean read that converts numbers and texts; absent or of another kind: the fallback.
+    bool flag(const char *name, bool fallback) const
     {
         const QVariant v = object(name);
         switch (v.typeId()) {
@@ -40,7 +40,7 @@ public:
             return text.toLongLong() != 0;
         }
         default:
-            return false;
+            return fallback;
         }
     }
 
@@ -68,6 +68,11 @@ public:
     std::optional<QStringList> strings(const char *name) const
     {
         return PreferenceValue<QStringList>::fromStored(object(name));
+    }
+
+    QStringList paths(const char *name, const QStringList &fallback) const
+    {
+        return AppSettings::normalizedLauncherPaths(strings(name).value_or(fallback));
     }
 
 private:
@@ -141,84 +146,20 @@ AppSettings::~AppSettings()
 void AppSettings::load()
 {
     const SettingReader read(*m_defaults, m_prefix);
-    const QString hover = QStringLiteral("hover");
 
-    m_useSystemFont = read.typed("useSystemFont", false);
-    m_languageCode = read.text("languageCode", QStringLiteral("zh-Hans"));
-    m_hideMenuBarIcon = read.typedKey("hideMenuBarIcon", false);
-    m_islandEnabled = read.typedKey("islandEnabled", true);
-    m_customIconsEnabled = read.flag("customIconsEnabled");
-    m_islandWidthOffset = read.typed("islandWidthOffset", 0.0);
-    m_islandHeightOffset = read.typed("islandHeightOffset", 0.0);
-    m_expandSpeed = read.text("expandSpeed", QStringLiteral("medium"));
-    m_bounceLevel = read.text("bounceLevel", QStringLiteral("normal"));
-    m_expandMode = read.text("expandMode", hover);
-    m_hoverDelay = read.typed("hoverDelay", 0.08);
-    m_guideMode = read.text("guideMode", QStringLiteral("off"));
-    m_showPinButton = read.typed("showPinButton", true);
-    m_frontAppLink = read.flag("frontAppLink");
-    m_frontAppInfoMode = read.text("frontAppInfoMode", QStringLiteral("name"));
-    m_dwellSeconds = read.typed("dwellSeconds", 1.0);
-    m_hapticMode = read.text("hapticMode", QStringLiteral("off"));
-    m_backgroundStyle = read.text("backgroundStyle", QStringLiteral("solid"));
-    m_hideOnFullscreen = read.typed("hideOnFullscreen", true);
-    m_multiDisplayStrategy = read.text("multiDisplayStrategy", QStringLiteral("all"));
-    m_aiPaneEnabled = read.typed("aiPaneEnabled", true);
-    m_aiPaneSide = read.text("aiPaneSide", QStringLiteral("right"));
-    m_lyricsPaneSide = read.text("lyricsPaneSide", QStringLiteral("left"));
-    m_islandGuideShownOnce = read.flag("islandGuideShownOnce");
+#define CORVANE_LOAD(Type, name, Setter, rule, fallback, ...) m_##name = read.rule(#name, Type(fallback));
+#define CORVANE_LOAD_BY_HAND(name, group)
+    CORVANE_SETTINGS(CORVANE_LOAD, CORVANE_LOAD_BY_HAND)
+#undef CORVANE_LOAD
+#undef CORVANE_LOAD_BY_HAND
+
     m_leftIcon = read.icon("leftIcon");
     m_rightIcon = read.icon("rightIcon");
     const auto moduleNames = read.strings("enabledModules");
     m_enabledModules =
         moduleNames ? modulesFromNames(*moduleNames) : QSet<IslandModuleID>{IslandModuleID::calendarWeather};
-    m_musicPriority = read.typed("musicPriority", true);
-    m_showSongTitle = read.typed("showSongTitle", true);
-    m_showLyrics = read.typed("showLyrics", true);
-    m_islandMusicVisualizer = read.typed("islandMusicVisualizer", true);
-    m_islandVisualizerStyle = read.text("islandVisualizerStyle", QStringLiteral("mirror"));
-    m_islandArtworkBackdrop = read.typed("islandArtworkBackdrop", true);
-    m_lyricsDanmaku = read.flag("lyricsDanmaku");
-    m_lyricsArtworkBackdrop = read.typed("lyricsArtworkBackdrop", true);
-    m_lyricsShowTranslation = read.typed("lyricsShowTranslation", true);
-    m_lyricsPanePositionLocked = read.typed("lyricsPanePositionLocked", true);
-    m_lyricsPaneHasCustomOrigin = read.flag("lyricsPaneHasCustomOrigin");
-    m_lyricsPaneOriginX = read.typed("lyricsPaneOriginX", 0.0);
-    m_lyricsPaneOriginY = read.typed("lyricsPaneOriginY", 0.0);
-    m_lyricsCinemaMode = read.flag("lyricsCinemaMode");
-    m_ktvLyricsNudgeShown = read.flag("ktvLyricsNudgeShown");
-    m_accessAppleMusic = read.typed("accessAppleMusic", true);
-    m_accessSpotify = read.flag("accessSpotify");
-    m_accessQQMusic = read.typed("accessQQMusic", true);
-    m_accessNetEase = read.typed("accessNetEase", true);
-    m_accessSafari = read.flag("accessSafari");
-    m_accessChrome = read.flag("accessChrome");
-    m_accessMail = read.flag("accessMail");
-    m_weatherAlertsEnabled = read.flag("weatherAlertsEnabled");
-    m_weatherCheckMinutes = read.typed<qint64>("weatherCheckMinutes", 30);
-    m_weatherNotifyHours = read.typed<qint64>("weatherNotifyHours", 2);
     const QStringList severe = read.strings("severeWeatherTypes").value_or(kSevereWeatherDefaults);
     m_severeWeatherTypes = QSet<QString>(severe.cbegin(), severe.cend());
-    m_rainToday = read.typed("rainToday", true);
-    m_rainHour = read.typed("rainHour", true);
-    m_rainThreshold = read.typed("rainThreshold", true);
-    m_rainProbability = read.typed<qint64>("rainProbability", 30);
-    m_deviceAlertsEnabled = read.flag("deviceAlertsEnabled");
-    m_lowBatteryAlert = read.typed("lowBatteryAlert", true);
-    m_lowBatteryThreshold = read.typed<qint64>("lowBatteryThreshold", 30);
-    m_fullChargeAlert = read.typed("fullChargeAlert", true);
-    m_fullChargeThreshold = read.typed<qint64>("fullChargeThreshold", 95);
-    m_highCPUAlert = read.typed("highCPUAlert", true);
-    m_highCPUThreshold = read.typed<qint64>("highCPUThreshold", 70);
-    m_storageAlert = read.typed("storageAlert", true);
-    m_storageThresholdGB = read.typed<qint64>("storageThresholdGB", 20);
-    m_networkAlert = read.typed("networkAlert", true);
-    m_dailyCareEnabled = read.flag("dailyCareEnabled");
-    m_waterReminder = read.typed("waterReminder", true);
-    m_waterIntervalMinutes = read.typed<qint64>("waterIntervalMinutes", 60);
-    m_waterDailyGoal = read.typed<qint64>("waterDailyGoal", 8);
-    m_waterStartHour = read.typed<qint64>("waterStartHour", 9);
-    m_waterEndHour = read.typed<qint64>("waterEndHour", 22);
     m_waterTodayCount = read.typed<qint64>("waterTodayCount", 0);
     m_waterTodayCountDay = read.text("waterTodayCountDay", QString());
     if (!DayKey::parse(m_waterTodayCountDay))
@@ -230,12 +171,6 @@ void AppSettings::load()
         m_waterTodayCountDay = DayKey::of(m_clock->now());
         m_defaults->set(m_prefix + kWaterTodayCountDayKey, m_waterTodayCountDay);
     }
-    m_sitReminder = read.flag("sitReminder");
-    m_sitIntervalMinutes = read.typed<qint64>("sitIntervalMinutes", 45);
-    m_sleepReminder = read.flag("sleepReminder");
-    m_sleepHour = read.typed<qint64>("sleepHour", 22);
-    m_sleepMinute = read.typed<qint64>("sleepMinute", 30);
-    m_selectedAIModel = read.text("selectedAIModel", QStringLiteral("deepseek.v4-flash"));
 
     m_quickNoteText = read.text("quickNoteText", QString());
     m_quickNoteRichTextData = QuickNotePersistence::loadRichText(*m_defaults, m_prefix);
@@ -244,11 +179,6 @@ void AppSettings::load()
     m_quickNoteItalic = style.italic;
     m_quickNoteUnderline = style.underline;
     m_quickNoteSavedAt = QuickNotePersistence::savedAt(*m_defaults, m_prefix);
-
-    m_mirrorFlip = read.typed("mirrorFlip", true);
-    m_mirrorGrid = read.typed("mirrorGrid", false);
-    m_launchedAppPaths = normalizedLauncherPaths(read.strings("launchedAppPaths").value_or(QStringList()));
-    m_islandShortcutNames = read.strings("islandShortcutNames").value_or(QStringList());
 }
 
 void AppSettings::applyRuntimeSideEffects()
@@ -256,7 +186,7 @@ void AppSettings::applyRuntimeSideEffects()
     m_standardDomain->set(QStringLiteral("AppleLanguages"), QStringList{m_languageCode});
 }
 
-// MARK: sets and icons
+// Sets and icons
 
 void AppSettings::setEnabledModules(const QSet<IslandModuleID> &modules)
 {
@@ -336,7 +266,7 @@ void AppSettings::saveOptional(const QString &name, const std::optional<QString>
         TulnPref::remove(name, m_prefix, *m_defaults);
 }
 
-// MARK: water count
+// Water count
 
 void AppSettings::setWaterTodayCount(qint64 count)
 {
@@ -346,7 +276,7 @@ void AppSettings::setWaterTodayCount(qint64 count)
     assignStored(m_waterTodayCount, count, QStringLiteral("waterTodayCount"), &AppSettings::waterTodayCountChanged);
 }
 
-// MARK: island state and modules
+// Island state and modules
 
 void AppSettings::setIslandExpanded(bool expanded)
 {
@@ -360,7 +290,7 @@ void AppSettings::setIslandPinned(bool pinned)
 
 IslandExpandState AppSettings::islandExpandState() const
 {
-    return {m_islandExpanded, m_islandPinned, m_expandMode};
+    return {m_islandExpanded, m_islandPinned, expandModeKind()};
 }
 
 void AppSettings::resetIslandToLaunchCompact()
@@ -403,72 +333,54 @@ void AppSettings::disableListenModeDesktop()
     setLyricsCinemaMode(false);
 }
 
-// MARK: resets
+// Resets
 
 void AppSettings::resetGeneralDefaults()
 {
-    setUseSystemFont(false);
-    setLanguageCode(QStringLiteral("zh-Hans"));
-    setHideMenuBarIcon(false);
-    m_launchAtLogin->setEnabled(false);
-    setIslandEnabled(true);
-    setCustomIconsEnabled(false);
-    setIslandWidthOffset(0.0);
-    setIslandHeightOffset(0.0);
-    setExpandSpeed(QStringLiteral("slow"));
-    setBounceLevel(QStringLiteral("normal"));
-    setExpandMode(QStringLiteral("hover"));
-    setHoverDelay(0.08);
-    setGuideMode(QStringLiteral("off"));
-    setIslandGuideShownOnce(false);
-    setShowPinButton(true);
-    setFrontAppLink(false);
-    setFrontAppInfoMode(QStringLiteral("name"));
-    setDwellSeconds(1.0);
-    setHapticMode(QStringLiteral("off"));
-    setBackgroundStyle(QStringLiteral("solid"));
-    setHideOnFullscreen(true);
-    setMultiDisplayStrategy(QStringLiteral("all"));
-    setAiPaneEnabled(true);
-    setAiPaneSide(QStringLiteral("right"));
-    setLyricsPaneSide(QStringLiteral("left"));
+    reset(ResetGroup::general);
 }
 
 void AppSettings::resetNotificationDefaults()
 {
-    setWeatherAlertsEnabled(false);
-    setWeatherCheckMinutes(30);
-    setWeatherNotifyHours(2);
-    setSevereWeatherTypes(QSet<QString>(kSevereWeatherDefaults.cbegin(), kSevereWeatherDefaults.cend()));
-    setRainToday(true);
-    setRainHour(true);
-    setRainThreshold(true);
-    setRainProbability(30);
-    setDeviceAlertsEnabled(false);
-    setLowBatteryAlert(true);
-    setLowBatteryThreshold(30);
-    setFullChargeAlert(true);
-    setFullChargeThreshold(95);
-    setHighCPUAlert(true);
-    setHighCPUThreshold(70);
-    setStorageAlert(true);
-    setStorageThresholdGB(20);
-    setNetworkAlert(true);
-    setDailyCareEnabled(false);
-    setWaterReminder(true);
-    setWaterIntervalMinutes(60);
-    setWaterDailyGoal(8);
-    setWaterStartHour(9);
-    setWaterEndHour(22);
-    setWaterTodayCount(0);
-    setSitReminder(false);
-    setSitIntervalMinutes(45);
-    setSleepReminder(false);
-    setSleepHour(22);
-    setSleepMinute(30);
+    reset(ResetGroup::notifications);
 }
 
-// MARK: launcher list
+// The reset value of a line: its own when it gives one, else its default.
+#define CORVANE_RESET_VALUE(fallback, ...) CORVANE_FIRST(__VA_ARGS__ __VA_OPT__(, ) fallback)
+#define CORVANE_FIRST(first, ...) first
+
+void AppSettings::reset(ResetGroup group)
+{
+#define CORVANE_RESET(Type, name, Setter, rule, fallback, lineGroup, ...)                                              \
+    if (group == ResetGroup::lineGroup)                                                                                \
+        Setter(Type(CORVANE_RESET_VALUE(fallback __VA_OPT__(, ) __VA_ARGS__)));
+#define CORVANE_RESET_BY_HAND(name, lineGroup)                                                                         \
+    if (group == ResetGroup::lineGroup)                                                                                \
+        name##Reset();
+    CORVANE_SETTINGS(CORVANE_RESET, CORVANE_RESET_BY_HAND)
+#undef CORVANE_RESET
+#undef CORVANE_RESET_BY_HAND
+}
+
+#undef CORVANE_RESET_VALUE
+#undef CORVANE_FIRST
+
+void AppSettings::launchAtLoginReset()
+{
+    m_launchAtLogin->setEnabled(false);
+}
+
+void AppSettings::waterTodayCountReset()
+{
+    setWaterTodayCount(0);
+}
+
+void AppSettings::severeWeatherTypesReset()
+{
+    setSevereWeatherTypes(QSet<QString>(kSevereWeatherDefaults.cbegin(), kSevereWeatherDefaults.cend()));
+}
+
+// Launcher list
 
 QStringList AppSettings::normalizedLauncherPaths(const QStringList &paths)
 {
@@ -525,7 +437,7 @@ void AppSettings::cleanLauncherApps(const std::function<bool(const QString &)> &
     setLaunchedAppPaths(kept);
 }
 
-// MARK: quick note
+// Quick note
 
 void AppSettings::setQuickNoteText(const QString &text)
 {
@@ -593,7 +505,7 @@ void AppSettings::flushPendingQuickNote()
     m_defaults->flush();
 }
 
-// MARK: lyric pane origin
+// Lyric pane origin
 
 void AppSettings::saveLyricsPaneOrigin(double x, double y)
 {

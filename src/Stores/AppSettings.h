@@ -2,6 +2,7 @@
 
 #include "Foundation/Runtime/Clock.h"
 #include "Models/CompactIconKind.h"
+#include "Models/IslandExpand.h"
 #include "Models/IslandModuleID.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Services/Settings/TulnPref.h"
@@ -18,10 +19,141 @@
 
 class LaunchAtLogin;
 
+// The persisted settings, one line each, in the order the resets assign them:
+//
+//   SETTING(type, name, setter, read rule, default, reset group[, reset value])
+//
+// Read rule: how construction reads the stored value; nothing readable stored
+// gives the default.
+//   typed     only a value of the setting's own type counts (numbers when exact)
+//   typedKey  the same through a typed key, which also registers the default
+//   flag      a Boolean that also converts stored numbers and texts
+//   text      the string exactly as stored, unchecked against its choices
+//   paths     the launcher list: trimmed, without empties or repeats, at most 64
+// Reset group: general (the general page's reset), notifications (the
+// notifications page's reset) or none. A reset assigns its group's lines in
+// table order, each to its reset value: the default unless the line gives one.
+//
+//   BY_HAND(name, reset group): a reset step written by hand, at its place in
+//   the reset: a setting of a shape of its own, or launch at login, which the
+//   store does not keep.
+//
+// Declared by hand below and read by load() after the table, because their
+// shape does not fit a line: the compact icons (optional; no key when none), the
+// module set, the severe-weather kinds (sets; QML sees lists), the water count
+// (stored with the day it was counted on), the quick note (written by its own
+// save, its style as one record) and the memory-only islandExpanded and
+// islandPinned.
+#define CORVANE_SETTINGS(SETTING, BY_HAND)                                                                             \
+    /* General */                                                                                                      \
+    SETTING(bool, useSystemFont, setUseSystemFont, typed, false, general)                                              \
+    SETTING(QString, languageCode, setLanguageCode, text, "zh-Hans", general)                                          \
+    SETTING(bool, hideMenuBarIcon, setHideMenuBarIcon, typedKey, false, general)                                       \
+    BY_HAND(launchAtLogin, general)                                                                                    \
+    /* Island */                                                                                                       \
+    SETTING(bool, islandEnabled, setIslandEnabled, typedKey, true, general)                                            \
+    SETTING(bool, customIconsEnabled, setCustomIconsEnabled, flag, false, general)                                     \
+    SETTING(double, islandWidthOffset, setIslandWidthOffset, typed, 0.0, general)                                      \
+    SETTING(double, islandHeightOffset, setIslandHeightOffset, typed, 0.0, general)                                    \
+    /* A reset picks the slow speed on purpose; a first start has the medium one. */                                   \
+    SETTING(QString, expandSpeed, setExpandSpeed, text, "medium", general, "slow")                                     \
+    SETTING(QString, bounceLevel, setBounceLevel, text, "normal", general)                                             \
+    SETTING(QString, expandMode, setExpandMode, text, "hover", general)                                                \
+    SETTING(double, hoverDelay, setHoverDelay, typed, 0.08, general)                                                   \
+    SETTING(QString, guideMode, setGuideMode, text, "off", general)                                                    \
+    SETTING(bool, islandGuideShownOnce, setIslandGuideShownOnce, flag, false, general)                                 \
+    SETTING(bool, showPinButton, setShowPinButton, typed, true, general)                                               \
+    SETTING(bool, frontAppLink, setFrontAppLink, flag, false, general)                                                 \
+    SETTING(QString, frontAppInfoMode, setFrontAppInfoMode, text, "name", general)                                     \
+    SETTING(double, dwellSeconds, setDwellSeconds, typed, 1.0, general)                                                \
+    SETTING(QString, hapticMode, setHapticMode, text, "off", general)                                                  \
+    SETTING(QString, backgroundStyle, setBackgroundStyle, text, "solid", general)                                      \
+    SETTING(bool, hideOnFullscreen, setHideOnFullscreen, typed, true, general)                                         \
+    SETTING(QString, multiDisplayStrategy, setMultiDisplayStrategy, text, "all", general)                              \
+    SETTING(bool, aiPaneEnabled, setAiPaneEnabled, typed, true, general)                                               \
+    SETTING(QString, aiPaneSide, setAiPaneSide, text, "right", general)                                                \
+    SETTING(QString, lyricsPaneSide, setLyricsPaneSide, text, "left", general)                                         \
+    /* Music and lyrics */                                                                                             \
+    SETTING(bool, musicPriority, setMusicPriority, typed, true, none)                                                  \
+    SETTING(bool, showSongTitle, setShowSongTitle, typed, true, none)                                                  \
+    SETTING(bool, showLyrics, setShowLyrics, typed, true, none)                                                        \
+    SETTING(bool, islandMusicVisualizer, setIslandMusicVisualizer, typed, true, none)                                  \
+    SETTING(QString, islandVisualizerStyle, setIslandVisualizerStyle, text, "mirror", none)                            \
+    SETTING(bool, islandArtworkBackdrop, setIslandArtworkBackdrop, typed, true, none)                                  \
+    SETTING(bool, lyricsDanmaku, setLyricsDanmaku, flag, false, none)                                                  \
+    SETTING(bool, lyricsArtworkBackdrop, setLyricsArtworkBackdrop, typed, true, none)                                  \
+    SETTING(bool, lyricsShowTranslation, setLyricsShowTranslation, typed, true, none)                                  \
+    SETTING(bool, lyricsPanePositionLocked, setLyricsPanePositionLocked, typed, true, none)                            \
+    SETTING(bool, lyricsPaneHasCustomOrigin, setLyricsPaneHasCustomOrigin, flag, false, none)                          \
+    SETTING(double, lyricsPaneOriginX, setLyricsPaneOriginX, typed, 0.0, none)                                         \
+    SETTING(double, lyricsPaneOriginY, setLyricsPaneOriginY, typed, 0.0, none)                                         \
+    SETTING(bool, lyricsCinemaMode, setLyricsCinemaMode, flag, false, none)                                            \
+    SETTING(bool, ktvLyricsNudgeShown, setKtvLyricsNudgeShown, flag, false, none)                                      \
+    SETTING(bool, accessAppleMusic, setAccessAppleMusic, typed, true, none)                                            \
+    SETTING(bool, accessSpotify, setAccessSpotify, flag, false, none)                                                  \
+    SETTING(bool, accessQQMusic, setAccessQQMusic, typed, true, none)                                                  \
+    SETTING(bool, accessNetEase, setAccessNetEase, typed, true, none)                                                  \
+    SETTING(bool, accessSafari, setAccessSafari, flag, false, none)                                                    \
+    SETTING(bool, accessChrome, setAccessChrome, flag, false, none)                                                    \
+    SETTING(bool, accessMail, setAccessMail, flag, false, none)                                                        \
+    /* Weather notices */                                                                                              \
+    SETTING(bool, weatherAlertsEnabled, setWeatherAlertsEnabled, flag, false, notifications)                           \
+    SETTING(qint64, weatherCheckMinutes, setWeatherCheckMinutes, typed, 30, notifications)                             \
+    SETTING(qint64, weatherNotifyHours, setWeatherNotifyHours, typed, 2, notifications)                                \
+    BY_HAND(severeWeatherTypes, notifications)                                                                         \
+    SETTING(bool, rainToday, setRainToday, typed, true, notifications)                                                 \
+    SETTING(bool, rainHour, setRainHour, typed, true, notifications)                                                   \
+    SETTING(bool, rainThreshold, setRainThreshold, typed, true, notifications)                                         \
+    SETTING(qint64, rainProbability, setRainProbability, typed, 30, notifications)                                     \
+    /* Device notices */                                                                                               \
+    SETTING(bool, deviceAlertsEnabled, setDeviceAlertsEnabled, flag, false, notifications)                             \
+    SETTING(bool, lowBatteryAlert, setLowBatteryAlert, typed, true, notifications)                                     \
+    SETTING(qint64, lowBatteryThreshold, setLowBatteryThreshold, typed, 30, notifications)                             \
+    SETTING(bool, fullChargeAlert, setFullChargeAlert, typed, true, notifications)                                     \
+    SETTING(qint64, fullChargeThreshold, setFullChargeThreshold, typed, 95, notifications)                             \
+    SETTING(bool, highCPUAlert, setHighCPUAlert, typed, true, notifications)                                           \
+    SETTING(qint64, highCPUThreshold, setHighCPUThreshold, typed, 70, notifications)                                   \
+    SETTING(bool, storageAlert, setStorageAlert, typed, true, notifications)                                           \
+    SETTING(qint64, storageThresholdGB, setStorageThresholdGB, typed, 20, notifications)                               \
+    SETTING(bool, networkAlert, setNetworkAlert, typed, true, notifications)                                           \
+    /* Daily care */                                                                                                   \
+    SETTING(bool, dailyCareEnabled, setDailyCareEnabled, flag, false, notifications)                                   \
+    SETTING(bool, waterReminder, setWaterReminder, typed, true, notifications)                                         \
+    SETTING(qint64, waterIntervalMinutes, setWaterIntervalMinutes, typed, 60, notifications)                           \
+    SETTING(qint64, waterDailyGoal, setWaterDailyGoal, typed, 8, notifications)                                        \
+    SETTING(qint64, waterStartHour, setWaterStartHour, typed, 9, notifications)                                        \
+    SETTING(qint64, waterEndHour, setWaterEndHour, typed, 22, notifications)                                           \
+    BY_HAND(waterTodayCount, notifications)                                                                            \
+    SETTING(bool, sitReminder, setSitReminder, flag, false, notifications)                                             \
+    SETTING(qint64, sitIntervalMinutes, setSitIntervalMinutes, typed, 45, notifications)                               \
+    SETTING(bool, sleepReminder, setSleepReminder, flag, false, notifications)                                         \
+    SETTING(qint64, sleepHour, setSleepHour, typed, 22, notifications)                                                 \
+    SETTING(qint64, sleepMinute, setSleepMinute, typed, 30, notifications)                                             \
+    /* AI */                                                                                                           \
+    SETTING(QString, selectedAIModel, setSelectedAIModel, text, "deepseek.v4-flash", none)                             \
+    /* Camera mirror */                                                                                                \
+    SETTING(bool, mirrorFlip, setMirrorFlip, typed, true, none)                                                        \
+    SETTING(bool, mirrorGrid, setMirrorGrid, typed, false, none)                                                       \
+    /* Launcher and shortcuts (the operations below keep the path list normalised) */                                  \
+    SETTING(QStringList, launchedAppPaths, setLaunchedAppPaths, paths, QStringList(), none)                            \
+    SETTING(QStringList, islandShortcutNames, setIslandShortcutNames, typed, QStringList(), none)
+
+// The closed choices among the text settings. Each stays readable and writable
+// as its stored text, and is also read as an enum here, once, for C++ and QML:
+//
+//   CHOICE(setting, enum, what a text that names no choice reads as)
+//
+// An unknown expand mode reads as click: the pointer opens the island only in
+// exactly "hover" mode.
+#define CORVANE_SETTING_CHOICES(CHOICE)                                                                                \
+    CHOICE(expandSpeed, IslandExpand::Speed, IslandExpand::Speed::medium)                                              \
+    CHOICE(bounceLevel, IslandExpand::Bounce, IslandExpand::Bounce::normal)                                            \
+    CHOICE(expandMode, IslandExpand::Mode, IslandExpand::Mode::click)
+
 // A setting stored under prefix + its name: a property with its own NOTIFY
 // signal, written back on every assignment (also when the value is unchanged, so
 // a page that re-assigns a value re-stores it).
-#define CORVANE_SETTING(Type, name, Setter)                                                                            \
+#define CORVANE_SETTING(Type, name, Setter, ...)                                                                       \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                                  \
 public:                                                                                                                \
     [[nodiscard]] Type name() const                                                                                    \
@@ -37,6 +169,18 @@ Q_SIGNALS:                                                                      
                                                                                                                        \
 private:                                                                                                               \
     Type m_##name{};
+#define CORVANE_SETTING_BY_HAND(name, group)
+
+// A closed choice as an enum, beside its text (`expandModeKind` beside `expandMode`).
+#define CORVANE_SETTING_CHOICE(name, Enum, unknown)                                                                    \
+    Q_PROPERTY(Enum name##Kind READ name##Kind NOTIFY name##Changed)                                                   \
+public:                                                                                                                \
+    [[nodiscard]] Enum name##Kind() const                                                                              \
+    {                                                                                                                  \
+        return fromRawValue<Enum>(m_##name).value_or(unknown);                                                         \
+    }                                                                                                                  \
+                                                                                                                       \
+private:
 
 // Collaborators of the settings store outside its own domain. Left empty, the
 // process-wide ones are used; tests pass their own so nothing touches the user's files.
@@ -62,94 +206,9 @@ public:
                          AppSettingsEnvironment environment = {}, QObject *parent = nullptr);
     ~AppSettings() override;
 
-    // General
-    CORVANE_SETTING(bool, useSystemFont, setUseSystemFont)
-    CORVANE_SETTING(QString, languageCode, setLanguageCode)
-    CORVANE_SETTING(bool, hideMenuBarIcon, setHideMenuBarIcon)
-    // Island
-    CORVANE_SETTING(bool, islandEnabled, setIslandEnabled)
-    CORVANE_SETTING(bool, customIconsEnabled, setCustomIconsEnabled)
-    CORVANE_SETTING(double, islandWidthOffset, setIslandWidthOffset)
-    CORVANE_SETTING(double, islandHeightOffset, setIslandHeightOffset)
-    CORVANE_SETTING(QString, expandSpeed, setExpandSpeed)
-    CORVANE_SETTING(QString, bounceLevel, setBounceLevel)
-    CORVANE_SETTING(QString, expandMode, setExpandMode)
-    CORVANE_SETTING(double, hoverDelay, setHoverDelay)
-    CORVANE_SETTING(QString, guideMode, setGuideMode)
-    CORVANE_SETTING(bool, showPinButton, setShowPinButton)
-    CORVANE_SETTING(bool, frontAppLink, setFrontAppLink)
-    CORVANE_SETTING(QString, frontAppInfoMode, setFrontAppInfoMode)
-    CORVANE_SETTING(double, dwellSeconds, setDwellSeconds)
-    CORVANE_SETTING(QString, hapticMode, setHapticMode)
-    CORVANE_SETTING(QString, backgroundStyle, setBackgroundStyle)
-    CORVANE_SETTING(bool, hideOnFullscreen, setHideOnFullscreen)
-    CORVANE_SETTING(QString, multiDisplayStrategy, setMultiDisplayStrategy)
-    CORVANE_SETTING(bool, aiPaneEnabled, setAiPaneEnabled)
-    CORVANE_SETTING(QString, aiPaneSide, setAiPaneSide)
-    CORVANE_SETTING(QString, lyricsPaneSide, setLyricsPaneSide)
-    CORVANE_SETTING(bool, islandGuideShownOnce, setIslandGuideShownOnce)
-    // Music and lyrics
-    CORVANE_SETTING(bool, musicPriority, setMusicPriority)
-    CORVANE_SETTING(bool, showSongTitle, setShowSongTitle)
-    CORVANE_SETTING(bool, showLyrics, setShowLyrics)
-    CORVANE_SETTING(bool, islandMusicVisualizer, setIslandMusicVisualizer)
-    CORVANE_SETTING(QString, islandVisualizerStyle, setIslandVisualizerStyle)
-    CORVANE_SETTING(bool, islandArtworkBackdrop, setIslandArtworkBackdrop)
-    CORVANE_SETTING(bool, lyricsDanmaku, setLyricsDanmaku)
-    CORVANE_SETTING(bool, lyricsArtworkBackdrop, setLyricsArtworkBackdrop)
-    CORVANE_SETTING(bool, lyricsShowTranslation, setLyricsShowTranslation)
-    CORVANE_SETTING(bool, lyricsPanePositionLocked, setLyricsPanePositionLocked)
-    CORVANE_SETTING(bool, lyricsPaneHasCustomOrigin, setLyricsPaneHasCustomOrigin)
-    CORVANE_SETTING(double, lyricsPaneOriginX, setLyricsPaneOriginX)
-    CORVANE_SETTING(double, lyricsPaneOriginY, setLyricsPaneOriginY)
-    CORVANE_SETTING(bool, lyricsCinemaMode, setLyricsCinemaMode)
-    CORVANE_SETTING(bool, ktvLyricsNudgeShown, setKtvLyricsNudgeShown)
-    CORVANE_SETTING(bool, accessAppleMusic, setAccessAppleMusic)
-    CORVANE_SETTING(bool, accessSpotify, setAccessSpotify)
-    CORVANE_SETTING(bool, accessQQMusic, setAccessQQMusic)
-    CORVANE_SETTING(bool, accessNetEase, setAccessNetEase)
-    CORVANE_SETTING(bool, accessSafari, setAccessSafari)
-    CORVANE_SETTING(bool, accessChrome, setAccessChrome)
-    CORVANE_SETTING(bool, accessMail, setAccessMail)
-    // Weather notices
-    CORVANE_SETTING(bool, weatherAlertsEnabled, setWeatherAlertsEnabled)
-    CORVANE_SETTING(qint64, weatherCheckMinutes, setWeatherCheckMinutes)
-    CORVANE_SETTING(qint64, weatherNotifyHours, setWeatherNotifyHours)
-    CORVANE_SETTING(bool, rainToday, setRainToday)
-    CORVANE_SETTING(bool, rainHour, setRainHour)
-    CORVANE_SETTING(bool, rainThreshold, setRainThreshold)
-    CORVANE_SETTING(qint64, rainProbability, setRainProbability)
-    // Device notices
-    CORVANE_SETTING(bool, deviceAlertsEnabled, setDeviceAlertsEnabled)
-    CORVANE_SETTING(bool, lowBatteryAlert, setLowBatteryAlert)
-    CORVANE_SETTING(qint64, lowBatteryThreshold, setLowBatteryThreshold)
-    CORVANE_SETTING(bool, fullChargeAlert, setFullChargeAlert)
-    CORVANE_SETTING(qint64, fullChargeThreshold, setFullChargeThreshold)
-    CORVANE_SETTING(bool, highCPUAlert, setHighCPUAlert)
-    CORVANE_SETTING(qint64, highCPUThreshold, setHighCPUThreshold)
-    CORVANE_SETTING(bool, storageAlert, setStorageAlert)
-    CORVANE_SETTING(qint64, storageThresholdGB, setStorageThresholdGB)
-    CORVANE_SETTING(bool, networkAlert, setNetworkAlert)
-    // Daily care
-    CORVANE_SETTING(bool, dailyCareEnabled, setDailyCareEnabled)
-    CORVANE_SETTING(bool, waterReminder, setWaterReminder)
-    CORVANE_SETTING(qint64, waterIntervalMinutes, setWaterIntervalMinutes)
-    CORVANE_SETTING(qint64, waterDailyGoal, setWaterDailyGoal)
-    CORVANE_SETTING(qint64, waterStartHour, setWaterStartHour)
-    CORVANE_SETTING(qint64, waterEndHour, setWaterEndHour)
-    CORVANE_SETTING(bool, sitReminder, setSitReminder)
-    CORVANE_SETTING(qint64, sitIntervalMinutes, setSitIntervalMinutes)
-    CORVANE_SETTING(bool, sleepReminder, setSleepReminder)
-    CORVANE_SETTING(qint64, sleepHour, setSleepHour)
-    CORVANE_SETTING(qint64, sleepMinute, setSleepMinute)
-    // AI
-    CORVANE_SETTING(QString, selectedAIModel, setSelectedAIModel)
-    // Camera mirror
-    CORVANE_SETTING(bool, mirrorFlip, setMirrorFlip)
-    CORVANE_SETTING(bool, mirrorGrid, setMirrorGrid)
-    // Launcher and shortcuts (the path list is kept normalised by the operations below)
-    CORVANE_SETTING(QStringList, launchedAppPaths, setLaunchedAppPaths)
-    CORVANE_SETTING(QStringList, islandShortcutNames, setIslandShortcutNames)
+    // The generated settings: a property, its getter, setter, signal and field per line.
+    CORVANE_SETTINGS(CORVANE_SETTING, CORVANE_SETTING_BY_HAND)
+    CORVANE_SETTING_CHOICES(CORVANE_SETTING_CHOICE)
 
     // Settings whose C++ type QML cannot hold are exposed to QML as strings:
     // module and icon raw values ("" for no icon), weather kinds as a list.
@@ -290,6 +349,12 @@ private:
     void saveOptional(const QString &name, const std::optional<QString> &value);
     void persistNoteStyle();
     void load();
+    enum class ResetGroup { none, general, notifications };
+    void reset(ResetGroup group);
+    // The reset steps written by hand (BY_HAND lines of the table).
+    void launchAtLoginReset();
+    void severeWeatherTypesReset();
+    void waterTodayCountReset();
 
     PreferencesDomain *m_defaults;
     QString m_prefix;
@@ -316,3 +381,5 @@ private:
 };
 
 #undef CORVANE_SETTING
+#undef CORVANE_SETTING_BY_HAND
+#undef CORVANE_SETTING_CHOICE

@@ -4,8 +4,7 @@ namespace IslandExpandStateMachine {
 
 IslandExpandState reduce(const IslandExpandState &state, const IslandExpandEvent &event)
 {
-    // Exact, case-sensitive: any other text (including "Hover") behaves as click mode.
-    const bool hoverMode = state.expandMode == QLatin1String("hover");
+    const bool hoverMode = state.expandMode == IslandExpand::Mode::hover;
     const bool e = state.expanded;
     const bool p = state.pinned;
     IslandExpandState next = state;
@@ -42,7 +41,7 @@ IslandExpandState reduce(const IslandExpandState &state, const IslandExpandEvent
     return next;
 }
 
-IslandExpandState launchDefault(const QString &expandMode)
+IslandExpandState launchDefault(IslandExpand::Mode expandMode)
 {
     return {false, false, expandMode};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Models/IslandExpand.h"
+
 #include <QDateTime>
-#include <QString>
 
 // What can open, close or pin the island.
 struct IslandExpandEvent {
@@ -26,7 +27,7 @@ struct IslandExpandEvent {
 struct IslandExpandState {
     bool expanded = false;
     bool pinned = false;
-    QString expandMode = QStringLiteral("hover"); // "hover" or "click"; copied unchanged by reduce
+    IslandExpand::Mode expandMode = IslandExpand::Mode::hover; // copied unchanged by reduce
 
     static IslandExpandState defaultState() { return {}; }
     friend bool operator==(const IslandExpandState &, const IslandExpandState &) = default;
@@ -37,7 +38,7 @@ namespace IslandExpandStateMachine {
 
 [[nodiscard]] IslandExpandState reduce(const IslandExpandState &state, const IslandExpandEvent &event);
 
-[[nodiscard]] IslandExpandState launchDefault(const QString &expandMode);
+[[nodiscard]] IslandExpandState launchDefault(IslandExpand::Mode expandMode);
 
 // Whether a delayed hover-leave check may close the island now.
 [[nodiscard]] bool shouldApplyDeferredHoverLeave(bool pointerInside, const QDateTime &now,

@@ -10,44 +10,52 @@
 
 namespace IslandTheme {
 
-double expandDuration(QStringView speed)
+double expandDuration(IslandExpand::Speed speed)
 {
-    if (speed == u"fast")
+    switch (speed) {
+    case IslandExpand::Speed::fast:
         return 0.22;
-    if (speed == u"slow")
+    case IslandExpand::Speed::slow:
         return 0.48;
+    case IslandExpand::Speed::medium:
+        break;
+    }
     return 0.34;
 }
 
-double collapseDuration(QStringView speed)
+double collapseDuration(IslandExpand::Speed speed)
 {
     return expandDuration(speed) * 0.82;
 }
 
-double expandDamping(QStringView bounce)
+double expandDamping(IslandExpand::Bounce bounce)
 {
-    if (bounce == u"light")
+    switch (bounce) {
+    case IslandExpand::Bounce::light:
         return 1.0;
-    if (bounce == u"bouncy")
+    case IslandExpand::Bounce::bouncy:
         return 0.72;
+    case IslandExpand::Bounce::normal:
+        break;
+    }
     return 0.88;
 }
 
-Animation expandSpring(QStringView speed, QStringView bounce)
+Animation expandSpring(IslandExpand::Speed speed, IslandExpand::Bounce bounce)
 {
     return Animation::spring(expandDuration(speed), expandDamping(bounce));
 }
 
-Animation contentBloom(QStringView speed)
+Animation contentBloom(IslandExpand::Speed speed)
 {
     return Animation::spring(std::max(0.18, expandDuration(speed) * 0.55), 0.86);
 }
 
-double fusionExpandProgress(double t, QStringView bounce)
+double fusionExpandProgress(double t, IslandExpand::Bounce bounce)
 {
     const double c = t < 0 ? 1.0 : (t < 1 ? 1.0 - t : 0.0);
     const double e = 1.0 - std::pow(c, 5);
-    if (bounce == u"bouncy" && t < 1)
+    if (bounce == IslandExpand::Bounce::bouncy && t < 1)
         return e + (1.0 - e) * 0.035 * std::sin(std::numbers::pi * e);
     return e;
 }

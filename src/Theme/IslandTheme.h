@@ -1,25 +1,24 @@
 #pragma once
 
+#include "Models/IslandExpand.h"
 #include "Theme/Animation.h"
 #include "Theme/TL.h"
 
 #include <QColor>
 #include <QFont>
-#include <QStringView>
 
-// The island's motion, fonts and colours. Speed and bounce are the raw setting
-// texts; anything but the named values takes the middle row.
+// The island's motion, fonts and colours.
 namespace IslandTheme {
 
-[[nodiscard]] double expandDuration(QStringView speed);
-[[nodiscard]] double collapseDuration(QStringView speed);
-[[nodiscard]] double expandDamping(QStringView bounce);
-[[nodiscard]] Animation expandSpring(QStringView speed, QStringView bounce);
-[[nodiscard]] Animation contentBloom(QStringView speed);
+[[nodiscard]] double expandDuration(IslandExpand::Speed speed);
+[[nodiscard]] double collapseDuration(IslandExpand::Speed speed);
+[[nodiscard]] double expandDamping(IslandExpand::Bounce bounce);
+[[nodiscard]] Animation expandSpring(IslandExpand::Speed speed, IslandExpand::Bounce bounce);
+[[nodiscard]] Animation contentBloom(IslandExpand::Speed speed);
 
 // Time fraction -> progress of the frame morph. Expand: quintic ease-out with a
-// small forward push for "bouncy"; collapse: quintic ease-in.
-[[nodiscard]] double fusionExpandProgress(double t, QStringView bounce);
+// small forward push when bouncy; collapse: quintic ease-in.
+[[nodiscard]] double fusionExpandProgress(double t, IslandExpand::Bounce bounce);
 [[nodiscard]] double fusionCollapseProgress(double t);
 
 // The default spring of island content changes (not speed-dependent).

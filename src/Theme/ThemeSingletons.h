@@ -11,8 +11,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The design tokens as QML singletons (`TL.lagoon`, `IslandTheme.cardFill`,
-// `IslandTheme.expandDuration("fast")`), read from the C++ tokens so there is one
-// source of every value.
+// `IslandTheme.expandDuration(settings.expandSpeedKind)`), read from the C++
+// tokens so there is one source of every value.
 class TLSingleton : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(TL)
@@ -150,8 +150,11 @@ public:
     // Read afresh on every call: views ask when they build an animation.
     Q_INVOKABLE bool reduceMotion() const { return ReduceMotion::isEnabled(); }
 
-    Q_INVOKABLE double expandDuration(const QString &speed) const { return IslandTheme::expandDuration(speed); }
-    Q_INVOKABLE double collapseDuration(const QString &speed) const { return IslandTheme::collapseDuration(speed); }
+    Q_INVOKABLE double expandDuration(IslandExpand::Speed speed) const { return IslandTheme::expandDuration(speed); }
+    Q_INVOKABLE double collapseDuration(IslandExpand::Speed speed) const
+    {
+        return IslandTheme::collapseDuration(speed);
+    }
     Q_INVOKABLE QColor controlButtonFill(bool active, bool pressed, bool hovering) const
     {
         return IslandTheme::controlButtonFill(active, pressed, hovering);
@@ -159,7 +162,7 @@ public:
     // Durations in milliseconds of the named animations, for QML Behaviors.
     Q_INVOKABLE int fadeQuickMs() const { return int(IslandTheme::fadeQuick.response * 1000); }
     Q_INVOKABLE int microSpringMs() const { return int(IslandTheme::microSpring.response * 1000); }
-    Q_INVOKABLE int contentBloomMs(const QString &speed) const
+    Q_INVOKABLE int contentBloomMs(IslandExpand::Speed speed) const
     {
         return int(IslandTheme::contentBloom(speed).response * 1000);
     }

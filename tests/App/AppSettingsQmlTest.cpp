@@ -34,6 +34,7 @@ TEST(AppSettingsQml, BindingsFollowAndWritesPersist)
             property string modules: settings.enabledModules.join(",")
             property string left: settings.leftIcon
             property bool expanded: settings.islandExpanded
+            property int speed: settings.expandSpeedKind
             function edit() {
                 settings.hoverDelay = 0.3
                 settings.enabledModules = ["todos", "bogus", "musicStream"]
@@ -49,8 +50,10 @@ TEST(AppSettingsQml, BindingsFollowAndWritesPersist)
 
     settings.setHighCPUThreshold(85);
     settings.setIslandExpanded(true);
+    settings.setExpandSpeed(QStringLiteral("fast"));
     EXPECT_EQ(object->property("threshold").toInt(), 85);
     EXPECT_TRUE(object->property("expanded").toBool());
+    EXPECT_EQ(object->property("speed").toInt(), int(IslandExpand::Speed::fast));
 
     QMetaObject::invokeMethod(object.get(), "edit");
     EXPECT_EQ(object->property("delay").toDouble(), 0.3);

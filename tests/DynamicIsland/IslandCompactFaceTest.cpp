@@ -5,6 +5,7 @@
 namespace {
 
 using Face = IslandCompactFace;
+using Kind = IslandCompactFace::Kind;
 using Leading = IslandCompactFace::Leading;
 
 IslandCompactSlotInputs labels(std::optional<QString> left, std::optional<QString> right)
@@ -38,22 +39,22 @@ TEST(IslandCompactFace, SlotsByContentAndSettings)
         {"focus timer with both labels",
          IslandCompactContent::pomodoro(QStringLiteral("12:05")),
          labels(QStringLiteral("10:30"), QStringLiteral("80%")),
-         {QStringLiteral("pomodoro"), QStringLiteral("12:05"), Leading::label, QStringLiteral("10:30"),
-          QStringLiteral("80%"), false}},
+         {Kind::pomodoro, QStringLiteral("12:05"), Leading::label, QStringLiteral("10:30"), QStringLiteral("80%"),
+          false}},
         {"two-line label drawn on one line",
          IslandCompactContent::idle(),
          labels(QStringLiteral("↑ 1 KB/s\n↓ 2 KB/s"), std::nullopt),
-         {QStringLiteral("idle"), {}, Leading::label, QStringLiteral("↑ 1 KB/s ↓ 2 KB/s"), {}, false}},
+         {Kind::idle, {}, Leading::label, QStringLiteral("↑ 1 KB/s ↓ 2 KB/s"), {}, false}},
         {"labels switched off", IslandCompactContent::idle(), labelsOff, {}},
         {"front app: icon, name, detail",
          app,
          linked,
-         {QStringLiteral("frontApp"), QStringLiteral("Editor"), Leading::appIcon, {}, QStringLiteral("312 MB"), false}},
+         {Kind::frontApp, QStringLiteral("Editor"), Leading::appIcon, {}, QStringLiteral("312 MB"), false}},
         {"front app: left label replaces the icon, detail replaces the right label",
          app,
          linkedWithLabels,
-         {QStringLiteral("frontApp"), QStringLiteral("Editor"), Leading::label, QStringLiteral("12:05"),
-          QStringLiteral("312 MB"), false}},
+         {Kind::frontApp, QStringLiteral("Editor"), Leading::label, QStringLiteral("12:05"), QStringLiteral("312 MB"),
+          false}},
         {"front app without a path: no icon",
          app,
          [&] {
@@ -61,11 +62,11 @@ TEST(IslandCompactFace, SlotsByContentAndSettings)
              in.frontAppPath.clear();
              return in;
          }(),
-         {QStringLiteral("frontApp"), QStringLiteral("Editor"), Leading::none, {}, QStringLiteral("312 MB"), false}},
+         {Kind::frontApp, QStringLiteral("Editor"), Leading::none, {}, QStringLiteral("312 MB"), false}},
         {"notice",
          IslandCompactContent::highPriorityNotice(QStringLiteral("<b>Drink</b>")),
          {},
-         {QStringLiteral("notice"), QStringLiteral("<b>Drink</b>"), Leading::none, {}, {}, false}},
+         {Kind::notice, QStringLiteral("<b>Drink</b>"), Leading::none, {}, {}, false}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Face::compose(c.content, c.in), c.expected) << c.name;
@@ -86,7 +87,7 @@ TEST(IslandCompactFace, MusicBarOnlyWhenTheModuleIsOnAPlayerIsLiveAndSomethingIs
     in.showLyrics = false;
     const Face capsule = Face::compose(music, in);
     EXPECT_FALSE(capsule.musicBar);
-    EXPECT_EQ(capsule.kind, QStringLiteral("idle"));
+    EXPECT_EQ(capsule.kind, Kind::idle);
     EXPECT_EQ(capsule.leadingText, QStringLiteral("L"));
 }
 

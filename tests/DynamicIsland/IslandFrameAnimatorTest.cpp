@@ -37,7 +37,7 @@ TEST(IslandFrameAnimatorSteps, StepCountsPerSpeedWithTheTopEdgeFixed)
         Recorder rec;
         bool done = false;
         rec.animator.start({r.collapsing ? island : pill, r.collapsing ? pill : island, 0, r.collapsing, r.duration,
-                            QStringLiteral("bouncy")},
+                            IslandExpand::Bounce::bouncy},
                            [&] { done = true; });
         EXPECT_NEAR(rec.animator.stepIntervalMs(), r.duration * 1000 / r.steps, 0.5);
         EXPECT_EQ(rec.runToEnd(), r.steps);
@@ -55,10 +55,10 @@ TEST(IslandFrameAnimatorSteps, CollapseStartsSlowAndExpandStartsFast)
 {
     const QRectF pill(676, 0, 160, 50), island(546, 0, 420, 256);
     Recorder expand;
-    expand.animator.start({pill, island, 0, false, 0.34, QStringLiteral("normal")});
+    expand.animator.start({pill, island, 0, false, 0.34, IslandExpand::Bounce::normal});
     expand.runToEnd();
     Recorder collapse;
-    collapse.animator.start({island, pill, 0, true, 0.2788, QStringLiteral("normal")});
+    collapse.animator.start({island, pill, 0, true, 0.2788, IslandExpand::Bounce::normal});
     collapse.runToEnd();
     // After the first step the expand has covered most of the way; the collapse almost none.
     EXPECT_GT(expand.frames.first().width(), 160 + 0.2 * 260);

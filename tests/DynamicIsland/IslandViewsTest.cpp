@@ -77,6 +77,7 @@ TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
     pomodoro.pause();
     drainEvents();
     EXPECT_EQ(controller->panel()->geometry(), QRect(676, 0, 160, 50));
+    EXPECT_FALSE(time->isVisible());
 }
 
 TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)

@@ -1,5 +1,6 @@
 #include "Models/CompactIconKind.h"
 #include "Models/IslandCompactContent.h"
+#include "Models/IslandExpand.h"
 #include "Models/IslandModuleID.h"
 #include "Models/IslandPanelMode.h"
 #include "Models/PendingIslandNotice.h"
@@ -28,6 +29,10 @@ TEST(Identifiers, AllCasesInDeclarationOrderRoundTrip)
                             "pomodoro photos fileStaging aiChat")
             .split(u' '));
     expectRawValuesRoundTripInOrder<IslandPanelMode>(QString::fromLatin1("home launchpad files ai").split(u' '));
+    // The island's expand choices: raw values are the stored setting texts.
+    expectRawValuesRoundTripInOrder<IslandExpand::Speed>(QString::fromLatin1("slow medium fast").split(u' '));
+    expectRawValuesRoundTripInOrder<IslandExpand::Bounce>(QString::fromLatin1("light normal bouncy").split(u' '));
+    expectRawValuesRoundTripInOrder<IslandExpand::Mode>(QString::fromLatin1("click hover").split(u' '));
     expectRawValuesRoundTripInOrder<CompactIconKind>(
         QString::fromLatin1("network lunar calendarWeek calendarDay weekday clock dayProgress weekProgress "
                             "monthProgress quarterProgress yearProgress battery cpu memory disk weather tempRange "

@@ -44,88 +44,16 @@ protected:
 };
 
 // The key table: every setting, its default, read through the QML-visible property.
+#define DEFAULT_ROW(Type, name, Setter, rule, fallback, ...) {#name, QVariant::fromValue(Type(fallback))},
+#define NO_ROW(name, group)
 const QList<std::pair<const char *, QVariant>> kDefaults{
-    {"useSystemFont", false},
-    {"languageCode", QStringLiteral("zh-Hans")},
-    {"hideMenuBarIcon", false},
-    {"islandEnabled", true},
-    {"customIconsEnabled", false},
-    {"islandWidthOffset", 0.0},
-    {"islandHeightOffset", 0.0},
-    {"expandSpeed", QStringLiteral("medium")},
-    {"bounceLevel", QStringLiteral("normal")},
-    {"expandMode", QStringLiteral("hover")},
-    {"hoverDelay", 0.08},
-    {"guideMode", QStringLiteral("off")},
-    {"showPinButton", true},
-    {"frontAppLink", false},
-    {"frontAppInfoMode", QStringLiteral("name")},
-    {"dwellSeconds", 1.0},
-    {"hapticMode", QStringLiteral("off")},
-    {"backgroundStyle", QStringLiteral("solid")},
-    {"hideOnFullscreen", true},
-    {"multiDisplayStrategy", QStringLiteral("all")},
-    {"aiPaneEnabled", true},
-    {"aiPaneSide", QStringLiteral("right")},
-    {"lyricsPaneSide", QStringLiteral("left")},
-    {"islandGuideShownOnce", false},
+    CORVANE_SETTINGS(DEFAULT_ROW, NO_ROW)
+    // The settings of a shape of their own.
     {"leftIcon", QString()},
     {"rightIcon", QString()},
     {"enabledModules", QStringList{QStringLiteral("calendarWeather")}},
-    {"musicPriority", true},
-    {"showSongTitle", true},
-    {"showLyrics", true},
-    {"islandMusicVisualizer", true},
-    {"islandVisualizerStyle", QStringLiteral("mirror")},
-    {"islandArtworkBackdrop", true},
-    {"lyricsDanmaku", false},
-    {"lyricsArtworkBackdrop", true},
-    {"lyricsShowTranslation", true},
-    {"lyricsPanePositionLocked", true},
-    {"lyricsPaneHasCustomOrigin", false},
-    {"lyricsPaneOriginX", 0.0},
-    {"lyricsPaneOriginY", 0.0},
-    {"lyricsCinemaMode", false},
-    {"ktvLyricsNudgeShown", false},
-    {"accessAppleMusic", true},
-    {"accessSpotify", false},
-    {"accessQQMusic", true},
-    {"accessNetEase", true},
-    {"accessSafari", false},
-    {"accessChrome", false},
-    {"accessMail", false},
-    {"weatherAlertsEnabled", false},
-    {"weatherCheckMinutes", qint64(30)},
-    {"weatherNotifyHours", qint64(2)},
     {"severeWeatherTypes", QStringList{QStringLiteral("cold"), QStringLiteral("heat"), QStringLiteral("other"),
                                        QStringLiteral("rain"), QStringLiteral("thunder"), QStringLiteral("wind")}},
-    {"rainToday", true},
-    {"rainHour", true},
-    {"rainThreshold", true},
-    {"rainProbability", qint64(30)},
-    {"deviceAlertsEnabled", false},
-    {"lowBatteryAlert", true},
-    {"lowBatteryThreshold", qint64(30)},
-    {"fullChargeAlert", true},
-    {"fullChargeThreshold", qint64(95)},
-    {"highCPUAlert", true},
-    {"highCPUThreshold", qint64(70)},
-    {"storageAlert", true},
-    {"storageThresholdGB", qint64(20)},
-    {"networkAlert", true},
-    {"dailyCareEnabled", false},
-    {"waterReminder", true},
-    {"waterIntervalMinutes", qint64(60)},
-    {"waterDailyGoal", qint64(8)},
-    {"waterStartHour", qint64(9)},
-    {"waterEndHour", qint64(22)},
-    {"waterTodayCount", qint64(0)},
-    {"sitReminder", false},
-    {"sitIntervalMinutes", qint64(45)},
-    {"sleepReminder", false},
-    {"sleepHour", qint64(22)},
-    {"sleepMinute", qint64(30)},
-    {"selectedAIModel", QStringLiteral("deepseek.v4-flash")},
     {"islandExpanded", false},
     {"islandPinned", false},
     {"quickNoteText", QString()},
@@ -133,11 +61,24 @@ const QList<std::pair<const char *, QVariant>> kDefaults{
     {"quickNoteItalic", false},
     {"quickNoteUnderline", false},
     {"quickNoteSavedAt", QDateTime()},
-    {"mirrorFlip", true},
-    {"mirrorGrid", false},
-    {"launchedAppPaths", QStringList()},
-    {"islandShortcutNames", QStringList()},
 };
+#undef DEFAULT_ROW
+#undef NO_ROW
+
+// Records the settings in the order they announce a change.
+void recordChanges(AppSettings &settings, QStringList &order)
+{
+#define RECORD(Type, name, ...)                                                                                        \
+    QObject::connect(&settings, &AppSettings::name##Changed, [&order] { order.append(QStringLiteral(#name)); });
+#define RECORD_BY_HAND(name, group)
+    CORVANE_SETTINGS(RECORD, RECORD_BY_HAND)
+#undef RECORD
+#undef RECORD_BY_HAND
+    QObject::connect(&settings, &AppSettings::severeWeatherTypesChanged,
+                     [&order] { order.append(QStringLiteral("severeWeatherTypes")); });
+    QObject::connect(&settings, &AppSettings::waterTodayCountChanged,
+                     [&order] { order.append(QStringLiteral("waterTodayCount")); });
+}
 
 TEST_F(AppSettingsTest, EmptyDomainLoadsEveryDefaultAndStoresOnlyTheLanguageMirror)
 {
@@ -205,6 +146,65 @@ TEST_F(AppSettingsTest, StoredValuesLoadByTheirTypeRulesAndAreNotRewritten)
     store(QStringLiteral("launchedAppPaths"), paths);
     EXPECT_EQ(make()->launchedAppPaths(), expected);
     EXPECT_EQ(stored(QStringLiteral("launchedAppPaths")), strings(paths));
+}
+
+TEST_F(AppSettingsTest, ClosedChoicesReadAsEnumsBesideTheirStoredText)
+{
+    using Speed = IslandExpand::Speed;
+    using Bounce = IslandExpand::Bounce;
+    using Mode = IslandExpand::Mode;
+    struct Case {
+        const char *name;
+        QVariant stored; // invalid: nothing stored
+        QVariant kind;
+    };
+    // A text that names no choice reads as the middle speed and bounce, and as
+    // click mode: only exactly "hover" lets the pointer open the island.
+    const Case cases[] = {
+        {"expandSpeed", {}, QVariant::fromValue(Speed::medium)},
+        {"expandSpeed", QStringLiteral("fast"), QVariant::fromValue(Speed::fast)},
+        {"expandSpeed", QStringLiteral("slow"), QVariant::fromValue(Speed::slow)},
+        {"expandSpeed", QStringLiteral("Fast"), QVariant::fromValue(Speed::medium)},
+        {"expandSpeed", QString(), QVariant::fromValue(Speed::medium)},
+        {"bounceLevel", {}, QVariant::fromValue(Bounce::normal)},
+        {"bounceLevel", QStringLiteral("light"), QVariant::fromValue(Bounce::light)},
+        {"bounceLevel", QStringLiteral("bouncy"), QVariant::fromValue(Bounce::bouncy)},
+        {"bounceLevel", QStringLiteral("springy"), QVariant::fromValue(Bounce::normal)},
+        {"expandMode", {}, QVariant::fromValue(Mode::hover)},
+        {"expandMode", QStringLiteral("click"), QVariant::fromValue(Mode::click)},
+        {"expandMode", QStringLiteral("Hover"), QVariant::fromValue(Mode::click)},
+        {"expandMode", QString(), QVariant::fromValue(Mode::click)},
+    };
+    for (const Case &c : cases) {
+        prefs->remove(QStringLiteral("tulnar.") + QLatin1String(c.name));
+        if (c.stored.isValid())
+            store(QLatin1String(c.name), c.stored);
+        auto settings = make();
+        const QByteArray kindName = QByteArray(c.name) + "Kind";
+        SCOPED_TRACE(kindName.toStdString() + " from " + c.stored.toString().toStdString());
+        EXPECT_EQ(settings->property(kindName.constData()), c.kind);
+        if (c.stored.isValid()) {
+            EXPECT_EQ(settings->property(c.name), c.stored); // the text itself stays as stored
+        }
+    }
+
+    // The island's reducer gets the reading: "Hover" is not hover mode.
+    store(QStringLiteral("expandMode"), QStringLiteral("Hover"));
+    auto settings = make();
+    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, Mode::click}));
+    AppState(*settings).performIslandEvent(IslandExpandEvent::hoverEnter());
+    EXPECT_FALSE(settings->islandExpanded());
+
+    // The reading follows every assignment of the text and is announced with it.
+    QSignalSpy speedChanged(settings.get(), &AppSettings::expandSpeedChanged);
+    settings->setExpandSpeed(QStringLiteral("fast"));
+    EXPECT_EQ(settings->expandSpeedKind(), Speed::fast);
+    settings->setExpandSpeed(QStringLiteral("warp"));
+    EXPECT_EQ(settings->expandSpeedKind(), Speed::medium);
+    EXPECT_EQ(speedChanged.count(), 2);
+    const QMetaProperty kind =
+        settings->metaObject()->property(settings->metaObject()->indexOfProperty("expandSpeedKind"));
+    EXPECT_EQ(kind.notifySignal(), QMetaMethod::fromSignal(&AppSettings::expandSpeedChanged));
 }
 
 TEST_F(AppSettingsTest, EveryAssignmentPublishesAndWritesItsStoredForm)
@@ -294,11 +294,11 @@ TEST_F(AppSettingsTest, IslandEventsGoThroughTheReducerAndStayInMemory)
     QSignalSpy pinned(settings.get(), &AppSettings::islandPinnedChanged);
 
     app.performIslandEvent(IslandExpandEvent::hoverEnter()); // click mode: the pointer changes nothing
-    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, QStringLiteral("click")}));
+    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, IslandExpand::Mode::click}));
     app.performIslandEvent(IslandExpandEvent::setPinned(true));
-    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{true, true, QStringLiteral("click")}));
+    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{true, true, IslandExpand::Mode::click}));
     app.performIslandEvent(IslandExpandEvent::forceCollapse());
-    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, QStringLiteral("click")}));
+    EXPECT_EQ(settings->islandExpandState(), (IslandExpandState{false, false, IslandExpand::Mode::click}));
     settings->resetIslandToLaunchCompact();
     // Both flags are assigned on every event, changed or not.
     EXPECT_EQ(expanded.count(), 4);
@@ -361,9 +361,25 @@ TEST_F(AppSettingsTest, GeneralResetWritesItsRowsAndSwitchesLaunchAtLoginOff)
     settings->setIslandPinned(true);
     settings->setExpandMode(QStringLiteral("click"));
     settings->setMusicPriority(false);
+    QStringList order;
+    recordChanges(*settings, order);
+    // Launch at login goes off between the menu-bar icon and the island switch.
+    std::optional<bool> launchAtMenuBarIcon, launchAtIsland;
+    QObject::connect(settings.get(), &AppSettings::hideMenuBarIconChanged,
+                     [&] { launchAtMenuBarIcon = launchAtLogin.isEnabled(); });
+    QObject::connect(settings.get(), &AppSettings::islandEnabledChanged,
+                     [&] { launchAtIsland = launchAtLogin.isEnabled(); });
 
     settings->resetGeneralDefaults();
     EXPECT_FALSE(launchAtLogin.isEnabled());
+    EXPECT_EQ(launchAtMenuBarIcon, true);
+    EXPECT_EQ(launchAtIsland, false);
+    EXPECT_EQ(order, QString::fromLatin1("useSystemFont languageCode hideMenuBarIcon islandEnabled customIconsEnabled "
+                                         "islandWidthOffset islandHeightOffset expandSpeed bounceLevel expandMode "
+                                         "hoverDelay guideMode islandGuideShownOnce showPinButton frontAppLink "
+                                         "frontAppInfoMode dwellSeconds hapticMode backgroundStyle hideOnFullscreen "
+                                         "multiDisplayStrategy aiPaneEnabled aiPaneSide lyricsPaneSide")
+                         .split(u' '));
     // The reset's speed differs from the value a fresh store starts with.
     EXPECT_EQ(stored(QStringLiteral("expandSpeed")), QVariant(QStringLiteral("slow")));
     // Every other row is back at the value a fresh store starts with.
@@ -396,8 +412,19 @@ TEST_F(AppSettingsTest, NotificationResetRestoresTheReminderDefaults)
     settings->setSevereWeatherTypes({QStringLiteral("hail")});
     settings->setSleepMinute(5);
     QSignalSpy water(settings.get(), &AppSettings::waterTodayCountChanged);
+    QStringList order;
+    recordChanges(*settings, order);
 
     settings->resetNotificationDefaults();
+    EXPECT_EQ(order, QString::fromLatin1("weatherAlertsEnabled weatherCheckMinutes weatherNotifyHours "
+                                         "severeWeatherTypes rainToday rainHour rainThreshold rainProbability "
+                                         "deviceAlertsEnabled lowBatteryAlert lowBatteryThreshold fullChargeAlert "
+                                         "fullChargeThreshold highCPUAlert highCPUThreshold storageAlert "
+                                         "storageThresholdGB networkAlert dailyCareEnabled waterReminder "
+                                         "waterIntervalMinutes waterDailyGoal waterStartHour waterEndHour "
+                                         "waterTodayCount sitReminder sitIntervalMinutes sleepReminder sleepHour "
+                                         "sleepMinute")
+                         .split(u' '));
     settings->resetNotificationDefaults();
     EXPECT_EQ(water.count(), 2);
     EXPECT_EQ(stored(QStringLiteral("waterTodayCount")), QVariant(qint64(0)));

@@ -6,8 +6,10 @@
 
 namespace {
 
+using Mode = IslandExpand::Mode;
+
 // "--" collapsed and unpinned, "E-" expanded, "-P" pinned only, "EP" expanded and pinned.
-IslandExpandState stateFrom(const char *code, const QString &mode)
+IslandExpandState stateFrom(const char *code, Mode mode)
 {
     return {code[0] == 'E', code[1] == 'P', mode};
 }
@@ -32,31 +34,29 @@ const Table kClickTable{{{"EP", "--", "E-", "--", "--", "E-", "--"},
                          {"EP", "--", "EP", "-P", "-P", "EP", "--"},
                          {"EP", "E-", "--", "EP", "EP", "EP", "--"}}};
 
-void checkTable(const QString &mode, const Table &table)
+void checkTable(Mode mode, const Table &table)
 {
     for (size_t s = 0; s < kStates.size(); ++s) {
         for (size_t e = 0; e < kEvents.size(); ++e) {
             const IslandExpandState next = IslandExpandStateMachine::reduce(stateFrom(kStates[s], mode), kEvents[e]);
             EXPECT_EQ(next, stateFrom(table[s][e], mode))
-                << "mode " << mode.toStdString() << ", state " << kStates[s] << ", event #" << e;
+                << "mode " << rawValue(mode).toStdString() << ", state " << kStates[s] << ", event #" << e;
         }
     }
 }
 
 TEST(IslandExpandStateMachine, ReducesEveryEventInEveryState)
 {
-    checkTable(QStringLiteral("hover"), kHoverTable);
-    checkTable(QStringLiteral("click"), kClickTable);
-    // Only the exact text "hover" is hover mode; the mode always comes back unchanged.
-    checkTable(QStringLiteral("Hover"), kClickTable);
-    checkTable(QString(), kClickTable);
+    // The mode always comes back unchanged. (Which stored texts read as hover
+    // mode is the settings store's part: only exactly "hover".)
+    checkTable(Mode::hover, kHoverTable);
+    checkTable(Mode::click, kClickTable);
 }
 
 TEST(IslandExpandStateMachine, LaunchStateIsCollapsedAndKeepsMode)
 {
-    EXPECT_EQ(IslandExpandStateMachine::launchDefault(QStringLiteral("click")),
-              (IslandExpandState{false, false, QStringLiteral("click")}));
-    EXPECT_EQ(IslandExpandState::defaultState(), (IslandExpandState{false, false, QStringLiteral("hover")}));
+    EXPECT_EQ(IslandExpandStateMachine::launchDefault(Mode::click), (IslandExpandState{false, false, Mode::click}));
+    EXPECT_EQ(IslandExpandState::defaultState(), (IslandExpandState{false, false, Mode::hover}));
     EXPECT_NE(IslandExpandEvent::setPinned(true), IslandExpandEvent::setPinned(false));
 }
 

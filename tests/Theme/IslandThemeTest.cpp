@@ -45,33 +45,35 @@ TEST(TLTokens, GradientsHaveEvenStopsAndOnlyThePalmStopIsTranslucent)
 
 TEST(IslandThemeMotion, DurationsAndSpringsFollowSpeedAndBounceExactly)
 {
+    using Speed = IslandExpand::Speed;
+    using Bounce = IslandExpand::Bounce;
+    // (A stored speed text that names no speed reads as medium: the settings store's part.)
     struct Row {
-        const char16_t *speed;
+        Speed speed;
         double expand, collapse, bloom;
     };
-    for (const Row &r :
-         {Row{u"fast", 0.22, 0.1804, 0.18}, Row{u"slow", 0.48, 0.3936, 0.264}, Row{u"medium", 0.34, 0.2788, 0.187},
-          Row{u"", 0.34, 0.2788, 0.187}, Row{u"Fast", 0.34, 0.2788, 0.187}}) {
-        SCOPED_TRACE(QString::fromUtf16(r.speed).toStdString());
+    for (const Row &r : {Row{Speed::fast, 0.22, 0.1804, 0.18}, Row{Speed::slow, 0.48, 0.3936, 0.264},
+                         Row{Speed::medium, 0.34, 0.2788, 0.187}}) {
+        SCOPED_TRACE(rawValue(r.speed).toStdString());
         EXPECT_DOUBLE_EQ(IslandTheme::expandDuration(r.speed), r.expand);
         EXPECT_NEAR(IslandTheme::collapseDuration(r.speed), r.collapse, 1e-12);
         EXPECT_NEAR(IslandTheme::contentBloom(r.speed).response, r.bloom, 1e-12);
     }
-    EXPECT_EQ(IslandTheme::expandSpring(u"slow", u"bouncy"), Animation::spring(0.48, 0.72));
-    EXPECT_DOUBLE_EQ(IslandTheme::expandDamping(u"normal"), 0.88);
-    EXPECT_DOUBLE_EQ(IslandTheme::expandDamping(u"light"), 1.0);
+    EXPECT_EQ(IslandTheme::expandSpring(Speed::slow, Bounce::bouncy), Animation::spring(0.48, 0.72));
+    EXPECT_DOUBLE_EQ(IslandTheme::expandDamping(Bounce::normal), 0.88);
+    EXPECT_DOUBLE_EQ(IslandTheme::expandDamping(Bounce::light), 1.0);
 }
 
 TEST(IslandThemeMotion, FusionCurvesHitTheirFixedPointsAndBounceOnlyLeads)
 {
-    EXPECT_DOUBLE_EQ(IslandTheme::fusionExpandProgress(-0.5, u"bouncy"), 0);
-    EXPECT_DOUBLE_EQ(IslandTheme::fusionExpandProgress(-0.5, u"normal"), 0);
-    EXPECT_DOUBLE_EQ(IslandTheme::fusionExpandProgress(0.5, u"normal"), 0.96875);
-    EXPECT_EQ(IslandTheme::fusionExpandProgress(1, u"bouncy"), 1.0);
-    EXPECT_EQ(IslandTheme::fusionExpandProgress(2, u"normal"), 1.0);
+    EXPECT_DOUBLE_EQ(IslandTheme::fusionExpandProgress(-0.5, IslandExpand::Bounce::bouncy), 0);
+    EXPECT_DOUBLE_EQ(IslandTheme::fusionExpandProgress(-0.5, IslandExpand::Bounce::normal), 0);
+    EXPECT_DOUBLE_EQ(IslandTheme::fusionExpandProgress(0.5, IslandExpand::Bounce::normal), 0.96875);
+    EXPECT_EQ(IslandTheme::fusionExpandProgress(1, IslandExpand::Bounce::bouncy), 1.0);
+    EXPECT_EQ(IslandTheme::fusionExpandProgress(2, IslandExpand::Bounce::normal), 1.0);
     for (double t = 0; t < 1; t += 0.01) {
-        const double plain = IslandTheme::fusionExpandProgress(t, u"normal");
-        const double bouncy = IslandTheme::fusionExpandProgress(t, u"bouncy");
+        const double plain = IslandTheme::fusionExpandProgress(t, IslandExpand::Bounce::normal);
+        const double bouncy = IslandTheme::fusionExpandProgress(t, IslandExpand::Bounce::bouncy);
         EXPECT_GE(bouncy, plain) << t;
         EXPECT_LT(bouncy, 1.0) << t;
     }

@@ -1,5 +1,7 @@
 #include "Services/Policies/IslandGuidePolicy.h"
 
+#include "Models/IslandExpand.h"
+
 namespace IslandGuidePolicy {
 
 bool shouldShow(const QString &mode, bool hasShownOnce)
@@ -13,7 +15,7 @@ bool shouldShow(const QString &mode, bool hasShownOnce)
 
 QString hintText(const QString &expandMode)
 {
-    if (expandMode == QLatin1String("click"))
+    if (fromRawValue<IslandExpand::Mode>(expandMode) == IslandExpand::Mode::click)
         return QStringLiteral("点击展开 · 右下角可锁定");
     return QStringLiteral("悬停展开 · 移出收起");
 }
