@@ -8,6 +8,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -156,6 +159,32 @@ TEST(MprisTrackInfo, ArtIsReadOnlyFromARegularFileWithinTheCap)
     EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.filePath(QStringLiteral("zero")))));
     EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.path())));
     EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(QStringLiteral("https://example.org/cover.png")));
+}
+
+TEST(MprisTrackInfo, PlayerFiguresAreHeldWithinBounds)
+{
+    using MprisTrackInfo::maxLengthMicros;
+    const double int64Max = double(std::numeric_limits<qint64>::max());
+    struct LengthCase {
+        QVariant value;
+        std::optional<double> micros;
+    };
+    for (const LengthCase &c : {LengthCase{QVariant(qlonglong(200'000'000)), 200e6},
+                                LengthCase{QVariant(std::numeric_limits<qlonglong>::max()), maxLengthMicros},
+                                LengthCase{QVariant(qulonglong(1) << 63), maxLengthMicros},
+                                LengthCase{QVariant(1e300), maxLengthMicros}, LengthCase{QVariant(qlonglong(-5)), {}},
+                                LengthCase{QVariant(std::nan("")), {}}, LengthCase{QVariant(), {}}}) {
+        EXPECT_EQ(MprisTrackInfo::lengthMicros(c.value), c.micros) << c.value.toString().toStdString();
+    }
+    EXPECT_EQ(MprisTrackInfo::clampedPositionMicros(-5e6), 0);
+    EXPECT_EQ(MprisTrackInfo::clampedPositionMicros(int64Max), maxLengthMicros);
+    EXPECT_EQ(MprisTrackInfo::clampedPositionMicros(std::nan("")), 0);
+    EXPECT_EQ(MprisTrackInfo::clampedRate(-1), 0);
+    EXPECT_EQ(MprisTrackInfo::clampedRate(1e300), MprisTrackInfo::maxRate);
+    EXPECT_EQ(MprisTrackInfo::clampedRate(1.5), 1.5);
+    for (double refused : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -5.0})
+        EXPECT_FALSE(MprisTrackInfo::seekTargetMicros(refused)) << refused;
+    EXPECT_EQ(MprisTrackInfo::seekTargetMicros(42.5), 42'500'000);
 }
 
 TEST(MprisTrackInfo, MostRecentlyActivePlayingPlayerIsChosen)

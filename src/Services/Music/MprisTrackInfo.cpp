@@ -7,6 +7,7 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace MprisTrackInfo {
@@ -34,6 +35,32 @@ std::optional<QString> optionalText(const QVariantMap &metadata, const char *key
 }
 
 } // namespace
+
+std::optional<double> lengthMicros(const QVariant &value)
+{
+    const auto micros = Mpris::number(value);
+    if (!micros || !(*micros > 0))
+        return std::nullopt;
+    return std::min(*micros, maxLengthMicros);
+}
+
+double clampedPositionMicros(double micros)
+{
+    return std::isnan(micros) ? 0.0 : std::clamp(micros, 0.0, maxLengthMicros);
+}
+
+double clampedRate(double rate)
+{
+    return std::isnan(rate) ? 0.0 : std::clamp(rate, 0.0, maxRate);
+}
+
+std::optional<qint64> seekTargetMicros(double seconds)
+{
+    const double micros = seconds * 1e6;
+    if (!std::isfinite(micros) || micros < 0 || micros > maxLengthMicros)
+        return std::nullopt;
+    return qint64(micros);
+}
 
 std::optional<QByteArray> readLocalArtwork(const QString &artUrl, qint64 maxBytes)
 {
@@ -72,11 +99,9 @@ std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDate
     p.artist = optionalText(state.metadata, "xesam:artist");
     p.album = optionalText(state.metadata, "xesam:album");
     p.isPlaying = state.isPlaying();
-    const QVariant length = state.metadata.value(QStringLiteral("mpris:length"));
-    if (length.isValid() && length.toLongLong() > 0)
-        p.durationMicros = double(length.toLongLong());
+    p.durationMicros = lengthMicros(state.metadata.value(QStringLiteral("mpris:length")));
     if (state.positionMicros)
-        p.elapsedTimeMicros = double(*state.positionMicros);
+        p.elapsedTimeMicros = clampedPositionMicros(double(*state.positionMicros));
     p.timestampEpochMicros = std::floor(double(sampledAt.toMSecsSinceEpoch()) * 1000.0);
     if (const auto art = readLocalArtwork(state.metadata.value(QStringLiteral("mpris:artUrl")).toString())) {
         p.artworkDataBase64 = QString::fromLatin1(art->toBase64());
@@ -93,7 +118,7 @@ std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDate
         p.repeatMode = TrackInfo::RepeatMode::all;
     // A paused player advances at no rate, whatever rate it would play at.
     if (state.rate)
-        p.playbackRate = state.isPlaying() ? *state.rate : 0.0;
+        p.playbackRate = state.isPlaying() ? clampedRate(*state.rate) : 0.0;
     if (!state.desktopEntry.isEmpty()) {
         p.bundleIdentifier = PlayerIdentity::bundleIDForDesktopEntry(state.desktopEntry);
         if (!state.identity.isEmpty())

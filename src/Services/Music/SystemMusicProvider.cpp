@@ -23,9 +23,10 @@ std::optional<NowPlayingInfo> SystemMusicProvider::querySpotify() const
     info.artist = artist.userType() == QMetaType::QStringList ? artist.toStringList().join(QStringLiteral(", "))
                                                               : artist.toString();
     info.album = state->metadata.value(QStringLiteral("xesam:album")).toString();
-    const qlonglong length = state->metadata.value(QStringLiteral("mpris:length")).toLongLong();
-    info.duration = length > 0 ? double(length) / 1e6 : 0;
-    info.elapsed = state->positionMicros ? double(*state->positionMicros) / 1e6 : 0;
+    info.duration =
+        MprisTrackInfo::lengthMicros(state->metadata.value(QStringLiteral("mpris:length"))).value_or(0) / 1e6;
+    info.elapsed =
+        state->positionMicros ? MprisTrackInfo::clampedPositionMicros(double(*state->positionMicros)) / 1e6 : 0;
     info.isPlaying = state->isPlaying();
     info.sourceApp = QStringLiteral("Spotify");
     info.sourceBundlePath = PlayerIdentity::desktopFilePath(MusicActiveSource::spotifyBundleID);
