@@ -1,7 +1,10 @@
 #include "Platform/Mpris/MprisChangeWatcher.h"
 #include "Services/Music/FallbackMusicProvider.h"
+#include "Services/Music/MediaRemoteProvider.h"
 #include "Services/Music/MprisTrackInfo.h"
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Music/RecordText.h"
+#include "Services/Music/SystemMusicProvider.h"
 #include "support/EventLoop.h"
 #include "support/FakeMprisPlayer.h"
 #include "support/LoopbackHttpServer.h"
@@ -330,6 +333,41 @@ TEST_F(QuorvelBridgeHelperLoop, FiguresOutOfRangeAreHeldWithinBounds)
     EXPECT_EQ(info->payload.durationMicros, MprisTrackInfo::maxLengthMicros);
     EXPECT_EQ(info->payload.elapsedTimeMicros, 0);
     EXPECT_EQ(info->payload.playbackRate, 0);
+}
+
+TEST_F(QuorvelBridgeHelperLoop, OversizedTextsAreCappedWhereTheyEnter)
+{
+    // 40 001 units whose cap falls inside a surrogate pair.
+    const QString title = QStringLiteral("a") + QString::fromUtf16(u"\U0001F600").repeated(20'000);
+    const QString cappedTitle = title.left(RecordText::maxFieldLength - 1);
+    const QString artist(50'000, QLatin1Char('b'));
+    FakeMprisPlayer spotify(QStringLiteral("spotify"), QStringLiteral("spotify"));
+    ASSERT_TRUE(spotify.isReady());
+    ASSERT_TRUE(spotify.setStatus(QStringLiteral("Paused")));
+    for (FakeMprisPlayer *player : {vlc.get(), &spotify})
+        ASSERT_TRUE(player->setTrack(title, artist, QStringLiteral("Live"), 200'000'000));
+
+    // Through the helper, and through both in-process readers.
+    const auto fromHelper = helper->waitForTitle(cappedTitle);
+    ASSERT_TRUE(fromHelper);
+    EXPECT_EQ(fromHelper->payload.artist->size(), RecordText::maxFieldLength);
+    const auto direct = MediaRemoteProvider().fetchNowPlaying(MusicSourceAccess{true, true, true, true});
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->title, cappedTitle);
+    EXPECT_EQ(direct->artist.size(), RecordText::maxFieldLength);
+    const auto scripted = SystemMusicProvider().querySpotify();
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(scripted->title, cappedTitle);
+    EXPECT_EQ(scripted->artist.size(), RecordText::maxFieldLength);
+
+    // A record from some other helper is held to the same caps on arrival.
+    TrackInfo uncapped;
+    uncapped.payload.title = title;
+    uncapped.payload.lyrics = QString(RecordText::maxLyricsLength + 1, QLatin1Char('l'));
+    const auto mapped = QuorvelBridgeClient::map(uncapped, QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->title, cappedTitle);
+    EXPECT_EQ(mapped->playerLyrics->size(), RecordText::maxLyricsLength);
 }
 
 TEST_F(QuorvelBridgeHelperLoop, SetTimeOutOfRangeIsRefusedAndNothingIsSent)

@@ -1,6 +1,7 @@
 #include "Services/Music/MprisTrackInfo.h"
 
 #include "Services/Music/PlayerIdentity.h"
+#include "Services/Music/RecordText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ std::optional<QString> optionalText(const QVariantMap &metadata, const char *key
     const QVariant value = metadata.value(QLatin1String(key));
     if (!value.isValid())
         return std::nullopt;
-    return joinedText(value);
+    return RecordText::capped(joinedText(value));
 }
 
 } // namespace
@@ -85,12 +86,12 @@ std::optional<QString> playerLyrics(const QVariantMap &metadata)
     const QVariant text = metadata.value(QStringLiteral("xesam:asText"));
     if (text.userType() != QMetaType::QString || text.toString().trimmed().isEmpty())
         return std::nullopt;
-    return text.toString();
+    return RecordText::capped(text.toString(), RecordText::maxLyricsLength);
 }
 
 std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDateTime &sampledAt)
 {
-    const QString title = state.title();
+    const QString title = RecordText::capped(state.title());
     if (title.isEmpty())
         return std::nullopt;
     TrackInfo info;
@@ -120,9 +121,9 @@ std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDate
     if (state.rate)
         p.playbackRate = state.isPlaying() ? clampedRate(*state.rate) : 0.0;
     if (!state.desktopEntry.isEmpty()) {
-        p.bundleIdentifier = PlayerIdentity::bundleIDForDesktopEntry(state.desktopEntry);
+        p.bundleIdentifier = RecordText::capped(PlayerIdentity::bundleIDForDesktopEntry(state.desktopEntry));
         if (!state.identity.isEmpty())
-            p.applicationName = state.identity;
+            p.applicationName = RecordText::capped(state.identity);
         if (state.pid > 0)
             p.PID = qint32(state.pid);
     }

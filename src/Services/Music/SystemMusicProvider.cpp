@@ -4,6 +4,7 @@
 #include "Services/Music/MusicActiveSource.h"
 #include "Services/Music/MusicCommandQueue.h"
 #include "Services/Music/PlayerIdentity.h"
+#include "Services/Music/RecordText.h"
 
 #include <QMutexLocker>
 
@@ -16,13 +17,14 @@ std::optional<NowPlayingInfo> SystemMusicProvider::querySpotify() const
     if (!state || state->playbackStatus == QLatin1String("Stopped"))
         return std::nullopt;
     NowPlayingInfo info;
-    info.title = state->title().trimmed();
+    info.title = RecordText::capped(state->title()).trimmed();
     if (info.title.isEmpty())
         return std::nullopt;
     const QVariant artist = state->metadata.value(QStringLiteral("xesam:artist"));
-    info.artist = artist.userType() == QMetaType::QStringList ? artist.toStringList().join(QStringLiteral(", "))
-                                                              : artist.toString();
-    info.album = state->metadata.value(QStringLiteral("xesam:album")).toString();
+    info.artist = RecordText::capped(artist.userType() == QMetaType::QStringList
+                                         ? artist.toStringList().join(QStringLiteral(", "))
+                                         : artist.toString());
+    info.album = RecordText::capped(state->metadata.value(QStringLiteral("xesam:album")).toString());
     info.duration =
         MprisTrackInfo::lengthMicros(state->metadata.value(QStringLiteral("mpris:length"))).value_or(0) / 1e6;
     info.elapsed =
