@@ -11,9 +11,13 @@
 #include "support/PrivateSessionBus.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +372,34 @@ TEST_F(QuorvelBridgeHelperLoop, OversizedTextsAreCappedWhereTheyEnter)
     ASSERT_TRUE(mapped);
     EXPECT_EQ(mapped->title, cappedTitle);
     EXPECT_EQ(mapped->playerLyrics->size(), RecordText::maxLyricsLength);
+}
+
+TEST_F(QuorvelBridgeHelperLoop, ArtUrlGivesArtworkOnlyForAnImage)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("private notes\n");
+    notes.close();
+    const QString png = dir.filePath(QStringLiteral("cover.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(png, "PNG"));
+
+    ASSERT_TRUE(vlc->setTrack(QStringLiteral("Text"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000,
+                              QUrl::fromLocalFile(text).toString()));
+    const auto withText = helper->waitForTitle(QStringLiteral("Text"));
+    ASSERT_TRUE(withText);
+    EXPECT_FALSE(withText->payload.artworkDataBase64);
+
+    ASSERT_TRUE(vlc->setTrack(QStringLiteral("Image"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000,
+                              QUrl::fromLocalFile(png).toString()));
+    const auto withImage = helper->waitForTitle(QStringLiteral("Image"));
+    ASSERT_TRUE(withImage && withImage->payload.artworkDataBase64);
+    QFile cover(png);
+    ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(withImage->payload.artworkDataBase64->toLatin1()), cover.readAll());
 }
 
 TEST_F(QuorvelBridgeHelperLoop, SetTimeOutOfRangeIsRefusedAndNothingIsSent)

@@ -3,7 +3,9 @@
 #include "Services/Music/MprisTrackInfo.h"
 #include "Services/Music/QuorvelBridgeClient.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -140,24 +142,36 @@ TEST(MediaController, ArtworkIsCarriedOverOnlyWithinTheSameTrack)
         MediaController::preservingArtworkIfDowngrade(last, record("Studio", nullptr)).payload.artworkDataBase64);
 }
 
-TEST(MprisTrackInfo, ArtIsReadOnlyFromARegularFileWithinTheCap)
+TEST(MprisTrackInfo, ArtIsReadOnlyFromARegularImageFileWithinTheCap)
 {
     QTemporaryDir dir;
-    const QString small = dir.filePath(QStringLiteral("cover.png"));
-    QFile file(small);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(100, 'x'));
-    file.close();
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    const QString cover = write("cover.png", png);
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero")));
+    QFile::link(cover, dir.filePath(QStringLiteral("link.png")));
 
     auto url = [](const QString &path) { return QUrl::fromLocalFile(path).toString(); };
-    EXPECT_EQ(MprisTrackInfo::readLocalArtwork(url(small)), QByteArray(100, 'x'));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(small), 99));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(fifo)));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.filePath(QStringLiteral("zero")))));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.path())));
+    EXPECT_EQ(MprisTrackInfo::readLocalArtwork(url(cover)), png);
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(cover), png.size() - 1));
+    // A private text file, even one named like an image or opening like a bitmap, is not artwork.
+    for (const char *text : {"password=hunter2\n", "BMW service notes, private\n"})
+        EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(write("secret.png", text)))) << text;
+    for (const QString &path : {fifo, dir.filePath(QStringLiteral("zero")), dir.filePath(QStringLiteral("link.png")),
+                                dir.path(), dir.filePath(QStringLiteral("missing.png"))})
+        EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(path))) << path.toStdString();
     EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(QStringLiteral("https://example.org/cover.png")));
 }
 

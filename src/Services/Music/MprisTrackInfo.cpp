@@ -1,15 +1,20 @@
 #include "Services/Music/MprisTrackInfo.h"
 
+#include "Services/Artwork/ImageSignature.h"
 #include "Services/Music/PlayerIdentity.h"
 #include "Services/Music/RecordText.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MprisTrackInfo {
 namespace {
@@ -68,15 +73,32 @@ std::optional<QByteArray> readLocalArtwork(const QString &artUrl, qint64 maxByte
     const QUrl url(artUrl);
     if (!url.isLocalFile())
         return std::nullopt;
-    const QFileInfo info(url.toLocalFile());
-    // No symlinks to devices or FIFOs: only a plain file within the cap is read.
-    if (!info.isFile() || info.isSymLink() || info.size() > maxBytes || info.size() <= 0)
+    // Everything is checked on the one descriptor that is read, so the file cannot
+    // be swapped in between. A FIFO must not block the open; a symlink is not followed.
+    const int fd = ::open(QFile::encodeName(url.toLocalFile()).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > maxBytes)
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.isEmpty() || bytes.size() > maxBytes)
+    // One byte past the cap tells a file that grew since the check.
+    QByteArray bytes(qsizetype(maxBytes + 1), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    bytes.truncate(filled);
+    // Only an image is shipped as artwork, whatever else the player points at.
+    if (bytes.isEmpty() || bytes.size() > maxBytes || !ImageSignature::isImage(bytes))
         return std::nullopt;
     return bytes;
 }

@@ -12,7 +12,7 @@
 // which of several players the helper reports.
 namespace MprisTrackInfo {
 
-// Art is read only from a local regular file no larger than this.
+// Art is read only from a local regular file no larger than this that holds an image.
 inline constexpr qint64 maxArtworkBytes = 4 * 1024 * 1024;
 
 // What a player reports is held within these bounds where its record is built.
@@ -36,7 +36,8 @@ std::optional<qint64> seekTargetMicros(double seconds);
 // No record for a player without a title. `sampledAt` is when the position was read.
 std::optional<TrackInfo> fromPlayer(const Mpris::PlayerState &state, const QDateTime &sampledAt);
 
-// The bytes of a file:// art URL when it names a regular file within the cap.
+// The bytes of a file:// art URL when it names a regular file (not a symlink)
+// within the cap whose first bytes are an image signature.
 std::optional<QByteArray> readLocalArtwork(const QString &artUrl, qint64 maxBytes = maxArtworkBytes);
 
 // The player's own lyric text (xesam:asText), when it gives a non-blank one.
