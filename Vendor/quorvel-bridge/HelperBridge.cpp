@@ -33,9 +33,7 @@ void printErr(const QString &line)
 HelperBridge::HelperBridge(QObject *parent) : QObject(parent)
 {
     m_clock.start();
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(100);
-    connect(&m_debounce, &QTimer::timeout, this, &HelperBridge::fetchAndPrint);
+    connect(&m_debounce, &ChangeDebounce::fired, this, &HelperBridge::fetchAndPrint);
 }
 
 void HelperBridge::startLoop()
@@ -74,7 +72,7 @@ void HelperBridge::onNameOwnerChanged(const QString &name, const QString &, cons
         m_lastActivity.insert(name, m_clock.elapsed());
         m_busNameByOwner.insert(newOwner, name);
     }
-    m_debounce.start();
+    m_debounce.poke();
 }
 
 void HelperBridge::onPropertiesChanged(const QString &interface, const QVariantMap &, const QStringList &,
@@ -105,7 +103,7 @@ void HelperBridge::noteActivity(const QString &uniqueName)
     }
     if (it != m_busNameByOwner.cend())
         m_lastActivity.insert(*it, m_clock.elapsed());
-    m_debounce.start();
+    m_debounce.poke();
 }
 
 std::optional<QString> HelperBridge::choosePlayer()
@@ -185,11 +183,19 @@ void HelperBridge::handleLine(const QByteArray &line)
         return;
     const QStringList parts = text.split(QLatin1Char(' '));
     const std::optional<QString> argument = parts.size() >= 2 ? std::optional<QString>(parts.at(1)) : std::nullopt;
-    if (!runCommand(parts.first(), argument))
+    switch (runCommand(parts.first(), argument)) {
+    case CommandResult::done:
+        break;
+    case CommandResult::unknownWord:
         printErr(QStringLiteral("Unknown inline command: ") + parts.first());
+        break;
+    case CommandResult::invalidArgument:
+        printErr(QStringLiteral("Refused %1: value out of range: %2").arg(parts.first(), *argument));
+        break;
+    }
 }
 
-bool HelperBridge::runCommand(const QString &word, const std::optional<QString> &argument)
+HelperBridge::CommandResult HelperBridge::runCommand(const QString &word, const std::optional<QString> &argument)
 {
     using Mpris::Command;
     static const QHash<QString, Command> simple{
@@ -212,15 +218,25 @@ bool HelperBridge::runCommand(const QString &word, const std::optional<QString> 
     if (!simple.contains(word) && !noCounterpart.contains(word) && !isSetter &&
         word != QLatin1String("toggle_shuffle") && word != QLatin1String("toggle_repeat") &&
         word != QLatin1String("go_back_fifteen_seconds") && word != QLatin1String("skip_fifteen_seconds"))
-        return false;
+        return CommandResult::unknownWord;
     if (isSetter && !argument)
-        return false;
+        return CommandResult::unknownWord;
     if (noCounterpart.contains(word))
-        return true;
+        return CommandResult::done;
+
+    std::optional<qint64> seekTarget;
+    if (word == QLatin1String("set_time")) {
+        bool parsed = false;
+        const double seconds = argument->toDouble(&parsed);
+        // Text that does not parse counts as 0; a number that does must be a real position.
+        seekTarget = MprisTrackInfo::seekTargetMicros(parsed ? seconds : 0.0);
+        if (!seekTarget)
+            return CommandResult::invalidArgument;
+    }
 
     const auto player = m_current ? m_current : choosePlayer();
     if (!player)
-        return true;
+        return CommandResult::done;
     if (simple.contains(word)) {
         m_bus.send(*player, simple.value(word));
     } else if (word == QLatin1String("go_back_fifteen_seconds")) {
@@ -228,8 +244,7 @@ bool HelperBridge::runCommand(const QString &word, const std::optional<QString> 
     } else if (word == QLatin1String("skip_fifteen_seconds")) {
         m_bus.seek(*player, 15'000'000);
     } else if (word == QLatin1String("set_time")) {
-        const double seconds = argument->toDouble(); // text that does not parse counts as 0
-        m_bus.setPosition(*player, qint64(seconds * 1e6));
+        m_bus.setPosition(*player, *seekTarget);
     } else if (word == QLatin1String("set_shuffle_mode")) {
         m_bus.setShuffle(*player, argument->toInt() != 0);
     } else if (word == QLatin1String("set_repeat_mode")) {
@@ -245,5 +260,5 @@ bool HelperBridge::runCommand(const QString &word, const std::optional<QString> 
                                          : state->loopStatus == QLatin1String("Playlist") ? QStringLiteral("Track")
                                                                                           : QStringLiteral("None"));
     }
-    return true;
+    return CommandResult::done;
 }

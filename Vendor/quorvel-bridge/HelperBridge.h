@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Mpris/ChangeDebounce.h"
 #include "Platform/Mpris/MprisBus.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QObject>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -24,8 +24,17 @@ public:
     void startLoop();
     // Prints at most one line for the current state.
     void printOnce();
-    // Runs one command word on the chosen player; false for an unknown word.
-    bool runCommand(const QString &word, const std::optional<QString> &argument);
+    enum class CommandResult { done, unknownWord, invalidArgument };
+    // Runs one command word on the chosen player. A setter whose value is out of
+    // range sends nothing.
+    CommandResult runCommand(const QString &word, const std::optional<QString> &argument);
+
+    // A change waits for a 100 ms pause, but goes out at most this long after
+    // the first change: five quiet windows, so the few signals of one track
+    // change still fold into a single record, while a player that never pauses
+    // still has its changes reported twice a second.
+    static constexpr int debounceQuietMs = 100;
+    static constexpr int debounceMaxDelayMs = 500;
 
 private Q_SLOTS:
     void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
@@ -45,7 +54,7 @@ private:
     QHash<QString, qint64> m_lastActivity;    // bus name -> ms on m_clock
     QHash<QString, QString> m_busNameByOwner; // unique name -> bus name
     std::optional<QString> m_current;
-    QTimer m_debounce;
+    ChangeDebounce m_debounce{debounceQuietMs, debounceMaxDelayMs};
     std::unique_ptr<QSocketNotifier> m_stdin;
     QByteArray m_stdinBuffer;
     bool m_discardingLongLine = false;

@@ -69,9 +69,16 @@ int main(int argc, char **argv)
         argument = args.at(2);
     else if (const char *name = setterEnvironment(mode); name && qEnvironmentVariableIsSet(name))
         argument = qEnvironmentVariable(name);
-    if (!bridge.runCommand(mode, argument)) {
+    switch (bridge.runCommand(mode, argument)) {
+    case HelperBridge::CommandResult::done:
+        return 0;
+    case HelperBridge::CommandResult::unknownWord:
         std::fprintf(stderr, "Unknown command: %s\n", mode.toUtf8().constData());
         return 2;
+    case HelperBridge::CommandResult::invalidArgument:
+        std::fprintf(stderr, "Refused %s: value out of range: %s\n", mode.toUtf8().constData(),
+                     argument.value_or(QString()).toUtf8().constData());
+        return 2;
     }
-    return 0;
+    return 2;
 }

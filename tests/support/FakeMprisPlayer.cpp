@@ -28,7 +28,13 @@ bool FakeMprisPlayer::command(const QString &line)
 bool FakeMprisPlayer::setTrack(const QString &title, const QString &artist, const QString &album, qint64 lengthMicros,
                                const QString &artUrl)
 {
-    return command(QStringLiteral("meta %1\t%2\t%3\t%4\t%5").arg(title, artist, album).arg(lengthMicros).arg(artUrl));
+    return setTrack(title, artist, album, QString::number(lengthMicros), artUrl);
+}
+
+bool FakeMprisPlayer::setTrack(const QString &title, const QString &artist, const QString &album, const QString &length,
+                               const QString &artUrl)
+{
+    return command(QStringLiteral("meta %1\t%2\t%3\t%4\t%5").arg(title, artist, album, length, artUrl));
 }
 
 bool FakeMprisPlayer::setStatus(const QString &status)
@@ -39,6 +45,28 @@ bool FakeMprisPlayer::setStatus(const QString &status)
 bool FakeMprisPlayer::setPosition(qint64 micros)
 {
     return command(QStringLiteral("position %1").arg(micros));
+}
+
+bool FakeMprisPlayer::setRate(double rate)
+{
+    return command(QStringLiteral("rate %1").arg(rate));
+}
+
+bool FakeMprisPlayer::flood(int intervalMs)
+{
+    return command(QStringLiteral("flood %1").arg(intervalMs));
+}
+
+int FakeMprisPlayer::setPositionCalls()
+{
+    m_process.write("calls\n");
+    while (!m_process.canReadLine())
+        if (!m_process.waitForReadyRead(10000))
+            return -1;
+    const QByteArray answer = m_process.readLine().trimmed();
+    bool ok = false;
+    const int count = answer.startsWith("ok ") ? answer.mid(3).toInt(&ok) : -1;
+    return ok ? count : -1;
 }
 
 QString FakeMprisPlayer::playerctl(const QStringList &arguments) const

@@ -16,8 +16,16 @@ public:
 
     bool setTrack(const QString &title, const QString &artist, const QString &album, qint64 lengthMicros,
                   const QString &artUrl = QString());
+    // The length as text: beyond a signed 64-bit integer it is sent unsigned, else as a double.
+    bool setTrack(const QString &title, const QString &artist, const QString &album, const QString &length,
+                  const QString &artUrl = QString());
     bool setStatus(const QString &status); // "Playing", "Paused", "Stopped"
     bool setPosition(qint64 micros);
+    bool setRate(double rate);
+    // A PropertiesChanged every `intervalMs` until called again with 0.
+    bool flood(int intervalMs);
+    // How many SetPosition calls the player has received, valid or not; -1 when it does not answer.
+    int setPositionCalls();
 
     // `playerctl -p NAME ARGS...`, trimmed stdout ("" on failure).
     [[nodiscard]] QString playerctl(const QStringList &arguments) const;

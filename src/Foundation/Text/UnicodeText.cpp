@@ -108,4 +108,34 @@ QString prefixGraphemes(const QString &text, int count)
     return text.left(pos);
 }
 
+QString truncated(QStringView text, qsizetype maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text.toString();
+    if (maxUnits <= 0)
+        return {};
+    // Never inside a surrogate pair, even when the grapheme rules are not at hand.
+    qsizetype cut = maxUnits;
+    if (QChar::isLowSurrogate(text[cut].unicode()) && QChar::isHighSurrogate(text[cut - 1].unicode()))
+        --cut;
+    // Whether a place is a character boundary depends only on what comes before
+    // it and the one code point after it, so the rest of the text is never read.
+    qsizetype end = maxUnits + 1;
+    if (end < text.size() && QChar::isHighSurrogate(text[maxUnits].unicode()))
+        ++end;
+    const QStringView window = text.first(end);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_SUCCESS(status)) {
+        const icu::UnicodeString s(reinterpret_cast<const UChar *>(window.utf16()), int32_t(window.size()));
+        it->setText(s);
+        int32_t last = 0;
+        for (int32_t at = it->next(); at != icu::BreakIterator::DONE && at <= cut; at = it->next())
+            last = at;
+        if (last > 0)
+            cut = last;
+    }
+    return window.first(cut).toString();
+}
+
 } // namespace UnicodeText

@@ -34,4 +34,10 @@ namespace UnicodeText {
 // The first `count` user-perceived characters (grapheme clusters), or all of them.
 [[nodiscard]] QString prefixGraphemes(const QString &text, int count);
 
+// The longest start of the text of at most `maxUnits` UTF-16 units that ends
+// between two user-perceived characters; when the first character alone is
+// longer, it is cut between code points instead. Never splits a surrogate pair,
+// and reads only as far as the cut.
+[[nodiscard]] QString truncated(QStringView text, qsizetype maxUnits);
+
 } // namespace UnicodeText

@@ -10,6 +10,9 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Mpris {
 namespace {
 
@@ -79,6 +82,38 @@ QVariantMap unpackMetadata(const QVariant &value)
     return result;
 }
 
+std::optional<double> number(const QVariant &value)
+{
+    double result = 0;
+    switch (value.userType()) {
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        result = value.toDouble();
+        break;
+    case QMetaType::QString: {
+        bool ok = false;
+        result = value.toString().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!std::isfinite(result))
+        return std::nullopt;
+    return result;
+}
+
 MprisBus::MprisBus(QDBusConnection connection, int timeoutMs)
     : m_connection(std::move(connection)), m_timeoutMs(timeoutMs)
 {
@@ -132,10 +167,10 @@ std::optional<PlayerState> MprisBus::read(const QString &busName) const
     const QVariantMap player = playerReply.value();
     state.playbackStatus = player.value(QStringLiteral("PlaybackStatus")).toString();
     state.metadata = unpackMetadata(player.value(QStringLiteral("Metadata")));
-    if (player.contains(QStringLiteral("Position")))
-        state.positionMicros = player.value(QStringLiteral("Position")).toLongLong();
-    if (player.contains(QStringLiteral("Rate")))
-        state.rate = player.value(QStringLiteral("Rate")).toDouble();
+    // Read as numbers first: a huge or non-finite value must not reach an integer conversion.
+    if (const auto position = number(player.value(QStringLiteral("Position"))))
+        state.positionMicros = qint64(std::clamp(*position, -9.0e18, 9.0e18));
+    state.rate = number(player.value(QStringLiteral("Rate")));
     if (player.contains(QStringLiteral("Shuffle")))
         state.shuffle = player.value(QStringLiteral("Shuffle")).toBool();
     state.loopStatus = player.value(QStringLiteral("LoopStatus")).toString();

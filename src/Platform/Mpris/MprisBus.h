@@ -67,4 +67,8 @@ private:
 // Unpacks a metadata map as it arrives over the bus.
 QVariantMap unpackMetadata(const QVariant &value);
 
+// A finite number of any D-Bus numeric type (players do not all keep to the
+// declared one), or decimal text; none for anything else.
+std::optional<double> number(const QVariant &value);
+
 } // namespace Mpris

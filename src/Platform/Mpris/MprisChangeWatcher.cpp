@@ -2,11 +2,10 @@
 
 #include "Platform/Mpris/MprisBus.h"
 
-MprisChangeWatcher::MprisChangeWatcher(QDBusConnection connection, int debounceMs, QObject *parent) : QObject(parent)
+MprisChangeWatcher::MprisChangeWatcher(QDBusConnection connection, int debounceMs, QObject *parent)
+    : QObject(parent), m_debounce(debounceMs, 5 * debounceMs)
 {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(debounceMs);
-    connect(&m_debounce, &QTimer::timeout, this, &MprisChangeWatcher::changed);
+    connect(&m_debounce, &ChangeDebounce::fired, this, &MprisChangeWatcher::changed);
     connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                        SLOT(onNameOwnerChanged(QString, QString, QString)));
@@ -19,10 +18,10 @@ MprisChangeWatcher::MprisChangeWatcher(QDBusConnection connection, int debounceM
 void MprisChangeWatcher::onNameOwnerChanged(const QString &name, const QString &, const QString &)
 {
     if (name.startsWith(Mpris::busPrefix))
-        m_debounce.start();
+        m_debounce.poke();
 }
 
 void MprisChangeWatcher::onPlayerSignal()
 {
-    m_debounce.start();
+    m_debounce.poke();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Platform/Mpris/ChangeDebounce.h"
+
 #include <QDBusConnection>
 #include <QObject>
-#include <QTimer>
 
 // Tells when any MPRIS player changes: a player appears or goes away, changes
 // a property, or seeks. Bursts are folded into one changed() after a short
-// pause, which also gives the helper time to report the new state first.
+// pause, which also gives the helper time to report the new state first; a
+// player that never pauses is still reported, five pauses' time after its
+// first change, as the helper bounds its own wait.
 class MprisChangeWatcher : public QObject {
     Q_OBJECT
 public:
@@ -21,5 +24,5 @@ private Q_SLOTS:
     void onPlayerSignal();
 
 private:
-    QTimer m_debounce;
+    ChangeDebounce m_debounce;
 };

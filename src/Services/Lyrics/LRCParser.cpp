@@ -9,7 +9,8 @@ namespace LRCParser {
 
 namespace {
 
-const QString kLineTag = QStringLiteral(R"(\[(\d{1,3}):(\d{1,2})(?:\.(\d{1,3}))?\](.*))");
+// "[mm:ss:xx]" is written by enough editors that its colon is read as the point.
+const QString kLineTag = QStringLiteral(R"(\[(\d{1,3}):(\d{1,2})(?:[.:](\d{1,3}))?\](.*))");
 const QString kWordTag = QStringLiteral(R"(<(\d{1,3}):(\d{1,2})(?:\.(\d{1,3}))?>([^<]*))");
 
 int readNumber(const QString &digits)
@@ -33,6 +34,15 @@ double readTime(const QString &text, const IcuRegex::Match &match)
     return minutes * 60 + seconds + fraction;
 }
 
+// Word tags are absolute times of the line's first tag; a repeat at a later tag
+// sings them the same distance after its own start.
+QList<LyricWord> shiftedWords(QList<LyricWord> words, double by)
+{
+    for (LyricWord &word : words)
+        word.time += by;
+    return words;
+}
+
 } // namespace
 
 QList<LyricLine> parse(const QString &text)
@@ -47,13 +57,24 @@ QList<LyricLine> parse(const QString &text)
         const QString piece = UnicodeText::trimmed(rawPiece);
         if (piece.isEmpty())
             continue;
-        for (const IcuRegex::Match &match : lineTag->matches(piece)) {
-            const double time = readTime(piece, match);
-            const QString rest = UnicodeText::trimmed(match.captured(piece, 4));
-            if (rest.isEmpty())
-                continue;
-            entries[time].append(parseEnhancedPayload(rest, time));
+        const std::optional<IcuRegex::Match> first = lineTag->firstMatch(piece);
+        if (!first)
+            continue;
+        // A line may carry several time tags before its text (a chorus sung
+        // again): it is shown at each of them.
+        QList<double> times{readTime(piece, *first)};
+        QString rest = UnicodeText::trimmed(first->captured(piece, 4));
+        while (const std::optional<IcuRegex::Match> next = lineTag->firstMatch(rest)) {
+            if (next->groups[0].start != 0)
+                break;
+            times.append(readTime(rest, *next));
+            rest = UnicodeText::trimmed(next->captured(rest, 4));
         }
+        if (rest.isEmpty())
+            continue;
+        const auto [display, words] = parseEnhancedPayload(rest, times.first());
+        for (const double time : times)
+            entries[time].append({display, shiftedWords(words, time - times.first())});
     }
 
     QList<LyricLine> lines;

@@ -1,6 +1,7 @@
 #include "Services/Music/QuorvelBridgeClient.h"
 
 #include "Services/Music/PlayerIdentity.h"
+#include "Services/Music/RecordText.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -154,11 +155,12 @@ std::optional<NowPlayingInfo> QuorvelBridgeClient::map(const TrackInfo &info, co
 {
     const TrackInfo::Payload &p = info.payload;
     NowPlayingInfo record;
-    record.title = p.title.value_or(QString()).trimmed();
+    // The helper caps its texts too; these are held to the same caps on arrival.
+    record.title = RecordText::capped(p.title.value_or(QString())).trimmed();
     if (record.title.isEmpty())
         return std::nullopt;
-    record.artist = p.artist.value_or(QString());
-    record.album = p.album.value_or(QString());
+    record.artist = RecordText::capped(p.artist.value_or(QString()));
+    record.album = RecordText::capped(p.album.value_or(QString()));
     record.duration = (p.durationMicros && *p.durationMicros > 0) ? *p.durationMicros / 1e6 : 0;
     record.isPlaying = p.isPlaying ? *p.isPlaying : (!p.playbackRate || *p.playbackRate > 0);
 
@@ -173,12 +175,13 @@ std::optional<NowPlayingInfo> QuorvelBridgeClient::map(const TrackInfo &info, co
         position = std::clamp(position, 0.0, record.duration);
     record.elapsed = position;
 
-    record.sourceApp = PlayerIdentity::displayName(p.bundleIdentifier, p.applicationName);
-    if (p.bundleIdentifier && !p.bundleIdentifier->isEmpty())
-        record.sourceBundlePath = PlayerIdentity::desktopFilePath(*p.bundleIdentifier);
-    record.sourceBundleID = p.bundleIdentifier;
-    record.transportTarget = PlayerIdentity::transportTarget(p.bundleIdentifier);
-    record.playerLyrics = p.lyrics;
+    const std::optional<QString> bundleID = RecordText::capped(p.bundleIdentifier);
+    record.sourceApp = PlayerIdentity::displayName(bundleID, RecordText::capped(p.applicationName));
+    if (bundleID && !bundleID->isEmpty())
+        record.sourceBundlePath = PlayerIdentity::desktopFilePath(*bundleID);
+    record.sourceBundleID = bundleID;
+    record.transportTarget = PlayerIdentity::transportTarget(bundleID);
+    record.playerLyrics = RecordText::capped(p.lyrics, RecordText::maxLyricsLength);
     if (p.artworkDataBase64) {
         auto decoded =
             QByteArray::fromBase64Encoding(p.artworkDataBase64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

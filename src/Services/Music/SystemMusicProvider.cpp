@@ -4,6 +4,7 @@
 #include "Services/Music/MusicActiveSource.h"
 #include "Services/Music/MusicCommandQueue.h"
 #include "Services/Music/PlayerIdentity.h"
+#include "Services/Music/RecordText.h"
 
 #include <QMutexLocker>
 
@@ -16,16 +17,18 @@ std::optional<NowPlayingInfo> SystemMusicProvider::querySpotify() const
     if (!state || state->playbackStatus == QLatin1String("Stopped"))
         return std::nullopt;
     NowPlayingInfo info;
-    info.title = state->title().trimmed();
+    info.title = RecordText::capped(state->title()).trimmed();
     if (info.title.isEmpty())
         return std::nullopt;
     const QVariant artist = state->metadata.value(QStringLiteral("xesam:artist"));
-    info.artist = artist.userType() == QMetaType::QStringList ? artist.toStringList().join(QStringLiteral(", "))
-                                                              : artist.toString();
-    info.album = state->metadata.value(QStringLiteral("xesam:album")).toString();
-    const qlonglong length = state->metadata.value(QStringLiteral("mpris:length")).toLongLong();
-    info.duration = length > 0 ? double(length) / 1e6 : 0;
-    info.elapsed = state->positionMicros ? double(*state->positionMicros) / 1e6 : 0;
+    info.artist = RecordText::capped(artist.userType() == QMetaType::QStringList
+                                         ? artist.toStringList().join(QStringLiteral(", "))
+                                         : artist.toString());
+    info.album = RecordText::capped(state->metadata.value(QStringLiteral("xesam:album")).toString());
+    info.duration =
+        MprisTrackInfo::lengthMicros(state->metadata.value(QStringLiteral("mpris:length"))).value_or(0) / 1e6;
+    info.elapsed =
+        state->positionMicros ? MprisTrackInfo::clampedPositionMicros(double(*state->positionMicros)) / 1e6 : 0;
     info.isPlaying = state->isPlaying();
     info.sourceApp = QStringLiteral("Spotify");
     info.sourceBundlePath = PlayerIdentity::desktopFilePath(MusicActiveSource::spotifyBundleID);

@@ -1,13 +1,23 @@
+#include "Platform/Mpris/MprisChangeWatcher.h"
 #include "Services/Music/FallbackMusicProvider.h"
+#include "Services/Music/MediaRemoteProvider.h"
+#include "Services/Music/MprisTrackInfo.h"
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Music/RecordText.h"
+#include "Services/Music/SystemMusicProvider.h"
 #include "support/EventLoop.h"
 #include "support/FakeMprisPlayer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +29,9 @@ namespace {
 // Generous: each wait ends as soon as its condition holds, and helper start-up
 // is slow under the sanitizers on a loaded machine.
 constexpr int kWaitMs = 20'000;
+// A player that signals without pause is reported within half a second; this
+// leaves room for a loaded machine, yet is far below the unbounded wait.
+constexpr qint64 kFloodReportMs = 2'500;
 
 BridgePaths testBridge()
 {
@@ -227,6 +240,207 @@ TEST(QuorvelBridgeHelper, OverlongCommandLineIsDroppedAndLaterLinesStillRun)
     EXPECT_TRUE(helper.readAllStandardOutput().startsWith("NIL")); // no player on the bus
     helper.kill();
     helper.waitForFinished();
+}
+
+// The helper's loop mode on the private bus, its output read line by line.
+class HelperLoop {
+public:
+    HelperLoop()
+    {
+        m_process.start(QStringLiteral(CORVANE_BRIDGE_HELPER), {QStringLiteral("loop")});
+        m_started = m_process.waitForStarted(kWaitMs);
+    }
+    ~HelperLoop()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    [[nodiscard]] bool started() const { return m_started; }
+    void write(const QByteArray &bytes) { m_process.write(bytes); }
+
+    // Waits for a record whose title is `title`, skipping the lines before it.
+    std::optional<TrackInfo> waitForTitle(const QString &title)
+    {
+        std::optional<TrackInfo> found;
+        spinUntil(
+            [&] {
+                while (!found && m_process.canReadLine()) {
+                    const auto info = TrackInfo::decode(m_process.readLine().trimmed());
+                    if (info && info->payload.title == title)
+                        found = info;
+                }
+                return found.has_value();
+            },
+            kWaitMs);
+        return found;
+    }
+    // Waits until standard error holds `text`; returns all of it so far.
+    QByteArray waitForError(const QByteArray &text)
+    {
+        spinUntil(
+            [&] {
+                m_errors += m_process.readAllStandardError();
+                return m_errors.contains(text);
+            },
+            kWaitMs);
+        return m_errors;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_errors;
+    bool m_started = false;
+};
+
+// One player on the private bus, paused on "First", and the helper's loop mode reporting it.
+class QuorvelBridgeHelperLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrivateSessionBus::ensure());
+        vlc = std::make_unique<FakeMprisPlayer>(QStringLiteral("vlc"), QStringLiteral("vlc"));
+        ASSERT_TRUE(vlc->isReady());
+        ASSERT_TRUE(
+            vlc->setTrack(QStringLiteral("First"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+        ASSERT_TRUE(vlc->setStatus(QStringLiteral("Paused")));
+        helper = std::make_unique<HelperLoop>();
+        ASSERT_TRUE(helper->started());
+        ASSERT_TRUE(helper->waitForTitle(QStringLiteral("First")));
+    }
+
+    std::unique_ptr<FakeMprisPlayer> vlc;
+    std::unique_ptr<HelperLoop> helper; // ends before the player
+};
+
+TEST_F(QuorvelBridgeHelperLoop, PlayerThatSignalsWithoutPauseIsStillReported)
+{
+    // Signals far closer together than the helper's quiet window, for as long as the test runs.
+    ASSERT_TRUE(vlc->flood(10));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    ASSERT_TRUE(vlc->setTrack(QStringLiteral("Second"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    EXPECT_TRUE(helper->waitForTitle(QStringLiteral("Second")));
+    EXPECT_LT(sinceChange.elapsed(), kFloodReportMs);
+    EXPECT_TRUE(vlc->flood(0));
+}
+
+TEST_F(QuorvelBridgeHelperLoop, FiguresOutOfRangeAreHeldWithinBounds)
+{
+    ASSERT_TRUE(vlc->setRate(-1));
+    ASSERT_TRUE(vlc->setPosition(-5'000'000));
+    ASSERT_TRUE(vlc->setStatus(QStringLiteral("Playing")));
+    // 2^63 microseconds: past a signed 64-bit integer, so the player sends it unsigned.
+    ASSERT_TRUE(vlc->setTrack(QStringLiteral("Endless"), QStringLiteral("Band"), QStringLiteral("Live"),
+                              QStringLiteral("9223372036854775808")));
+    const auto info = helper->waitForTitle(QStringLiteral("Endless"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->payload.durationMicros, MprisTrackInfo::maxLengthMicros);
+    EXPECT_EQ(info->payload.elapsedTimeMicros, 0);
+    EXPECT_EQ(info->payload.playbackRate, 0);
+}
+
+TEST_F(QuorvelBridgeHelperLoop, OversizedTextsAreCappedWhereTheyEnter)
+{
+    // 40 001 units whose cap falls inside a surrogate pair.
+    const QString title = QStringLiteral("a") + QString::fromUtf16(u"\U0001F600").repeated(20'000);
+    const QString cappedTitle = title.left(RecordText::maxFieldLength - 1);
+    const QString artist(50'000, QLatin1Char('b'));
+    FakeMprisPlayer spotify(QStringLiteral("spotify"), QStringLiteral("spotify"));
+    ASSERT_TRUE(spotify.isReady());
+    ASSERT_TRUE(spotify.setStatus(QStringLiteral("Paused")));
+    for (FakeMprisPlayer *player : {vlc.get(), &spotify})
+        ASSERT_TRUE(player->setTrack(title, artist, QStringLiteral("Live"), 200'000'000));
+
+    // Through the helper, and through both in-process readers.
+    const auto fromHelper = helper->waitForTitle(cappedTitle);
+    ASSERT_TRUE(fromHelper);
+    EXPECT_EQ(fromHelper->payload.artist->size(), RecordText::maxFieldLength);
+    const auto direct = MediaRemoteProvider().fetchNowPlaying(MusicSourceAccess{true, true, true, true});
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->title, cappedTitle);
+    EXPECT_EQ(direct->artist.size(), RecordText::maxFieldLength);
+    const auto scripted = SystemMusicProvider().querySpotify();
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(scripted->title, cappedTitle);
+    EXPECT_EQ(scripted->artist.size(), RecordText::maxFieldLength);
+
+    // A record from some other helper is held to the same caps on arrival.
+    TrackInfo uncapped;
+    uncapped.payload.title = title;
+    uncapped.payload.lyrics = QString(RecordText::maxLyricsLength + 1, QLatin1Char('l'));
+    const auto mapped = QuorvelBridgeClient::map(uncapped, QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->title, cappedTitle);
+    EXPECT_EQ(mapped->playerLyrics->size(), RecordText::maxLyricsLength);
+}
+
+TEST_F(QuorvelBridgeHelperLoop, ArtUrlGivesArtworkOnlyForAnImage)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("private notes\n");
+    notes.close();
+    const QString png = dir.filePath(QStringLiteral("cover.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(png, "PNG"));
+
+    ASSERT_TRUE(vlc->setTrack(QStringLiteral("Text"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000,
+                              QUrl::fromLocalFile(text).toString()));
+    const auto withText = helper->waitForTitle(QStringLiteral("Text"));
+    ASSERT_TRUE(withText);
+    EXPECT_FALSE(withText->payload.artworkDataBase64);
+
+    ASSERT_TRUE(vlc->setTrack(QStringLiteral("Image"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000,
+                              QUrl::fromLocalFile(png).toString()));
+    const auto withImage = helper->waitForTitle(QStringLiteral("Image"));
+    ASSERT_TRUE(withImage && withImage->payload.artworkDataBase64);
+    QFile cover(png);
+    ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(withImage->payload.artworkDataBase64->toLatin1()), cover.readAll());
+}
+
+TEST_F(QuorvelBridgeHelperLoop, SetTimeOutOfRangeIsRefusedAndNothingIsSent)
+{
+    const QList<QByteArray> refused{"nan", "-inf", "1e300", "-5"};
+    for (const QByteArray &value : refused)
+        helper->write("set_time " + value + "\n");
+    const QByteArray errors = helper->waitForError("value out of range: -5");
+    for (const QByteArray &value : refused)
+        EXPECT_TRUE(errors.contains("Refused set_time: value out of range: " + value + "\n")) << value.constData();
+    EXPECT_EQ(vlc->setPositionCalls(), 0);
+
+    // The one-shot form refuses it too, with a failing exit status.
+    QProcess oneShot;
+    oneShot.start(QStringLiteral(CORVANE_BRIDGE_HELPER), {QStringLiteral("set_time"), QStringLiteral("inf")});
+    ASSERT_TRUE(oneShot.waitForFinished(kWaitMs));
+    EXPECT_EQ(oneShot.exitCode(), 2);
+    EXPECT_TRUE(oneShot.readAllStandardError().contains("Refused set_time: value out of range: inf"));
+    EXPECT_EQ(vlc->setPositionCalls(), 0);
+
+    // A position in range still goes through.
+    helper->write("set_time 42.5\n");
+    EXPECT_TRUE(spinUntil([&] { return vlc->setPositionCalls() == 1; }, kWaitMs));
+    EXPECT_EQ(vlc->playerctl({QStringLiteral("position")}), QStringLiteral("42.500000"));
+}
+
+TEST(MprisChangeWatcher, PlayerThatSignalsWithoutPauseIsStillReported)
+{
+    ASSERT_TRUE(PrivateSessionBus::ensure());
+    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(vlc.isReady());
+    MprisChangeWatcher watcher(QDBusConnection::sessionBus(), 100);
+    int changes = 0;
+    QObject::connect(&watcher, &MprisChangeWatcher::changed, [&changes] { ++changes; });
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    ASSERT_TRUE(vlc.flood(10));
+    // A report at least every half second, not only when the player happens to pause.
+    EXPECT_TRUE(spinUntil([&] { return changes >= 3; }, kWaitMs));
+    EXPECT_LT(sinceFirst.elapsed(), 3 * kFloodReportMs / 2);
+    EXPECT_TRUE(vlc.flood(0));
 }
 
 } // namespace

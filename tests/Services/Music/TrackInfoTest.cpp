@@ -3,11 +3,16 @@
 #include "Services/Music/MprisTrackInfo.h"
 #include "Services/Music/QuorvelBridgeClient.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -137,25 +142,63 @@ TEST(MediaController, ArtworkIsCarriedOverOnlyWithinTheSameTrack)
         MediaController::preservingArtworkIfDowngrade(last, record("Studio", nullptr)).payload.artworkDataBase64);
 }
 
-TEST(MprisTrackInfo, ArtIsReadOnlyFromARegularFileWithinTheCap)
+TEST(MprisTrackInfo, ArtIsReadOnlyFromARegularImageFileWithinTheCap)
 {
     QTemporaryDir dir;
-    const QString small = dir.filePath(QStringLiteral("cover.png"));
-    QFile file(small);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(100, 'x'));
-    file.close();
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    const QString cover = write("cover.png", png);
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero")));
+    QFile::link(cover, dir.filePath(QStringLiteral("link.png")));
 
     auto url = [](const QString &path) { return QUrl::fromLocalFile(path).toString(); };
-    EXPECT_EQ(MprisTrackInfo::readLocalArtwork(url(small)), QByteArray(100, 'x'));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(small), 99));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(fifo)));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.filePath(QStringLiteral("zero")))));
-    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(dir.path())));
+    EXPECT_EQ(MprisTrackInfo::readLocalArtwork(url(cover)), png);
+    EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(cover), png.size() - 1));
+    // A private text file, even one named like an image or opening like a bitmap, is not artwork.
+    for (const char *text : {"password=hunter2\n", "BMW service notes, private\n"})
+        EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(write("secret.png", text)))) << text;
+    for (const QString &path : {fifo, dir.filePath(QStringLiteral("zero")), dir.filePath(QStringLiteral("link.png")),
+                                dir.path(), dir.filePath(QStringLiteral("missing.png"))})
+        EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(url(path))) << path.toStdString();
     EXPECT_FALSE(MprisTrackInfo::readLocalArtwork(QStringLiteral("https://example.org/cover.png")));
+}
+
+TEST(MprisTrackInfo, PlayerFiguresAreHeldWithinBounds)
+{
+    using MprisTrackInfo::maxLengthMicros;
+    const double int64Max = double(std::numeric_limits<qint64>::max());
+    struct LengthCase {
+        QVariant value;
+        std::optional<double> micros;
+    };
+    for (const LengthCase &c : {LengthCase{QVariant(qlonglong(200'000'000)), 200e6},
+                                LengthCase{QVariant(std::numeric_limits<qlonglong>::max()), maxLengthMicros},
+                                LengthCase{QVariant(qulonglong(1) << 63), maxLengthMicros},
+                                LengthCase{QVariant(1e300), maxLengthMicros}, LengthCase{QVariant(qlonglong(-5)), {}},
+                                LengthCase{QVariant(std::nan("")), {}}, LengthCase{QVariant(), {}}}) {
+        EXPECT_EQ(MprisTrackInfo::lengthMicros(c.value), c.micros) << c.value.toString().toStdString();
+    }
+    EXPECT_EQ(MprisTrackInfo::clampedPositionMicros(-5e6), 0);
+    EXPECT_EQ(MprisTrackInfo::clampedPositionMicros(int64Max), maxLengthMicros);
+    EXPECT_EQ(MprisTrackInfo::clampedPositionMicros(std::nan("")), 0);
+    EXPECT_EQ(MprisTrackInfo::clampedRate(-1), 0);
+    EXPECT_EQ(MprisTrackInfo::clampedRate(1e300), MprisTrackInfo::maxRate);
+    EXPECT_EQ(MprisTrackInfo::clampedRate(1.5), 1.5);
+    for (double refused : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -5.0})
+        EXPECT_FALSE(MprisTrackInfo::seekTargetMicros(refused)) << refused;
+    EXPECT_EQ(MprisTrackInfo::seekTargetMicros(42.5), 42'500'000);
 }
 
 TEST(MprisTrackInfo, MostRecentlyActivePlayingPlayerIsChosen)

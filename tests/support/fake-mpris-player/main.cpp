@@ -3,7 +3,12 @@
 //   meta TITLE<TAB>ARTIST<TAB>ALBUM<TAB>LENGTH_MICROS[<TAB>ART_URL]
 //   status Playing|Paused|Stopped
 //   position MICROS            (also emits Seeked)
+//   rate RATE                  (what the Rate property reports)
+//   flood MS                   (a PropertiesChanged every MS ms, 0 stops it)
+//   calls                      (replies "ok N": the SetPosition calls received, valid or not)
 //   quit
+// A LENGTH beyond a signed 64-bit integer goes out as an unsigned one, and one
+// that is not an integer as a double, as some players send it.
 // It prints "ready" once registered and "ok" after each line it carried out.
 // Next/Previous step a track counter that is appended to the title (" #N").
 
@@ -14,6 +19,7 @@
 #include <QDBusObjectPath>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -26,8 +32,11 @@ public:
     QString desktopEntry;
     QString status = QStringLiteral("Stopped");
     QString title, artist, album, artUrl;
-    qlonglong length = 0;
+    QVariant length;
     qlonglong position = 0;
+    double rate = 1.0;
+    int setPositionCalls = 0;
+    QTimer flood;
     int track = 0;
     bool shuffle = false;
     QString loopStatus = QStringLiteral("None");
@@ -44,7 +53,7 @@ public:
             map.insert(QStringLiteral("xesam:artist"), QStringList{artist});
         if (!album.isEmpty())
             map.insert(QStringLiteral("xesam:album"), album);
-        if (length > 0)
+        if (length.isValid())
             map.insert(QStringLiteral("mpris:length"), length);
         if (!artUrl.isEmpty())
             map.insert(QStringLiteral("mpris:artUrl"), artUrl);
@@ -111,7 +120,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
-    Q_PROPERTY(double Rate READ one)
+    Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ one)
@@ -141,6 +150,7 @@ public:
     }
     QVariantMap metadata() const { return p->metadata(); }
     qlonglong position() const { return p->position; }
+    double rate() const { return p->rate; }
     double one() const { return 1.0; }
     bool yes() const { return true; }
 
@@ -161,7 +171,9 @@ public Q_SLOTS:
     }
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position)
     {
-        if (trackId.path() != p->trackPath() || position < 0 || (p->length > 0 && position > p->length))
+        ++p->setPositionCalls;
+        if (trackId.path() != p->trackPath() || position < 0 ||
+            (p->length.isValid() && position > p->length.toLongLong()))
             return;
         p->position = position;
         p->seeked();
@@ -193,6 +205,18 @@ void reply(const char *text)
     std::fflush(stdout);
 }
 
+QVariant lengthValue(const QString &text)
+{
+    bool ok = false;
+    if (const qlonglong value = text.toLongLong(&ok); ok)
+        return value > 0 ? QVariant(value) : QVariant();
+    if (const qulonglong value = text.toULongLong(&ok); ok)
+        return QVariant(value);
+    if (const double value = text.toDouble(&ok); ok)
+        return QVariant(value);
+    return {};
+}
+
 void handle(FakePlayer &player, const QString &line)
 {
     const QString command = line.section(QLatin1Char(' '), 0, 0);
@@ -202,7 +226,7 @@ void handle(FakePlayer &player, const QString &line)
         player.title = f.value(0);
         player.artist = f.value(1);
         player.album = f.value(2);
-        player.length = f.value(3).toLongLong();
+        player.length = lengthValue(f.value(3));
         player.artUrl = f.value(4);
         player.track = 0;
         player.changed({QStringLiteral("Metadata")});
@@ -212,6 +236,15 @@ void handle(FakePlayer &player, const QString &line)
     } else if (command == QLatin1String("position")) {
         player.position = rest.toLongLong();
         player.seeked();
+    } else if (command == QLatin1String("rate")) {
+        player.rate = rest.toDouble();
+    } else if (command == QLatin1String("flood")) {
+        player.flood.stop();
+        if (rest.toInt() > 0)
+            player.flood.start(rest.toInt());
+    } else if (command == QLatin1String("calls")) {
+        reply(QByteArray("ok " + QByteArray::number(player.setPositionCalls)).constData());
+        return;
     } else if (command == QLatin1String("quit")) {
         reply("ok");
         QCoreApplication::quit();
@@ -234,6 +267,8 @@ int main(int argc, char **argv)
     FakePlayer player;
     player.name = args.at(1);
     player.desktopEntry = args.value(2);
+    QObject::connect(&player.flood, &QTimer::timeout, &player,
+                     [&player] { player.changed({QStringLiteral("PlaybackStatus")}); });
     new RootAdaptor(&player);
     new PlayerAdaptor(&player);
     QDBusConnection bus = QDBusConnection::sessionBus();
