@@ -4,6 +4,7 @@
 #include "App/MainWindowHost.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
+#include "DynamicIsland/OverlayWindows.h"
 #include "Platform/HotKey/XcbGlobalHotKey.h"
 #include "Platform/Idle/XScreenSaverIdleTime.h"
 #include "Platform/MemoryPressure/MemoryPressureSource.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    OverlayWindows::prepareRendering();
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
