@@ -79,6 +79,38 @@ TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
     EXPECT_EQ(controller->panel()->geometry(), QRect(676, 0, 160, 50));
 }
 
+TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
+{
+    struct Row {
+        QString title;
+        bool fits;
+    };
+    const Row rows[] = {
+        {QStringLiteral("该喝水了 💧"), true},
+        {QStringLiteral("今天的天气提醒：午后有雷阵雨，出门记得带伞，傍晚气温骤降，注意添衣保暖，路上小心慢行"), false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.title.toStdString());
+        notices.enqueue(QStringLiteral("probe"), r.title, NotificationPriority::high, store.clock.now());
+        drainEvents();
+        QQuickItem *title = item(QStringLiteral("compactNoticeTitle"));
+        QQuickItem *capsule = item(QStringLiteral("compactCapsule"));
+        ASSERT_TRUE(title && capsule);
+        ASSERT_TRUE(spinUntil([&] { return title->isVisible() && title->property("text") == r.title; }, 3000));
+        drainEvents();
+        const double room = controller->panel()->width() - 12;
+        if (r.fits) {
+            EXPECT_FALSE(title->property("truncated").toBool())
+                << "laid out " << title->width() << " of " << title->implicitWidth();
+            EXPECT_DOUBLE_EQ(title->width(), title->implicitWidth());
+            EXPECT_LT(capsule->width(), room) << "the capsule hugs its content";
+        } else {
+            EXPECT_TRUE(title->property("truncated").toBool());
+            EXPECT_DOUBLE_EQ(capsule->width(), room) << "a long title fills the panel, and no more";
+        }
+    }
+}
+
 TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
 {
     app.performIslandEvent(IslandExpandEvent::clickToggle());
