@@ -17,6 +17,7 @@ void setUnlessGiven(const char *name, const char *value)
 
 void prepareRendering()
 {
+    setUnlessGiven("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
     setUnlessGiven("QSG_RENDER_LOOP", "basic");
     for (QWindow *window : QGuiApplication::allWindows())
         if (qobject_cast<QQuickWindow *>(window)) {

@@ -7,6 +7,10 @@ namespace OverlayWindows {
 // runs before any Quick window exists (it logs an error otherwise). A value the
 // environment already gives is kept.
 //
+// Grayscale text antialiasing (QSG_DISTANCEFIELD_ANTIALIASING=gray): subpixel
+// antialiasing tints glyph edges for an opaque background it assumes, which shows
+// as coloured fringes on windows drawn over whatever lies beneath them.
+//
 // Render on the GUI thread (QSG_RENDER_LOOP=basic): Qt 6.4's threaded loop
 // rasterises colour glyphs (emoji) on its render thread with FreeType faces of
 // the GUI thread, which meanwhile loads further fallback faces for new text; the
