@@ -216,17 +216,20 @@ Item {
         scale: shown ? 1 : 0.85
         Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
         Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+        // Pinned reads at a glance: a closed, filled lock in black on the near-white
+        // selected fill; unpinned, an open outlined lock in white on the dark fill.
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: Qt.rgba(1, 1, 1, 0.18)
+            color: shell.settings.islandPinned ? IslandTheme.selectedFill : Qt.rgba(1, 1, 1, 0.18)
         }
         Text {
+            objectName: "islandPinGlyph"
             anchors.centerIn: parent
-            text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open.fill")
+            text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open")
             font.family: Symbols.fontFamily
             font.pixelSize: 13
-            color: Qt.rgba(1, 1, 1, 0.9)
+            color: shell.settings.islandPinned ? "black" : Qt.rgba(1, 1, 1, 0.9)
         }
         MouseArea {
             anchors.fill: parent

@@ -1,4 +1,5 @@
 #include "App/IslandCompactFeed.h"
+#include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/NotificationCoordinator.h"
@@ -133,6 +134,40 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     EXPECT_EQ(time->property("text").toString(), pomodoro.timeDisplay());
     EXPECT_TRUE(item(QStringLiteral("islandTopBar")));
     EXPECT_TRUE(item(QStringLiteral("islandSettingsGear")));
+}
+
+TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *pin = item(QStringLiteral("islandPinButton"));
+    QQuickItem *glyph = item(QStringLiteral("islandPinGlyph"));
+    ASSERT_TRUE(pin && glyph);
+    ASSERT_TRUE(spinUntil([&] { return pin->opacity() == 1.0 && pin->scale() == 1.0; }, 3000));
+    const auto shot = [&] {
+        drainEvents();
+        const QRect r = pin->mapRectToScene(QRectF(0, 0, pin->width(), pin->height())).toAlignedRect();
+        return controller->panel()->grabWindow().copy(r);
+    };
+    const QImage unpinned = shot();
+    const QString unpinnedGlyph = glyph->property("text").toString();
+    controller->expandedViewModel()->togglePin();
+    ASSERT_TRUE(settings.islandPinned());
+    const QImage pinned = shot();
+    ASSERT_FALSE(pinned.isNull());
+    ASSERT_EQ(pinned.size(), unpinned.size());
+
+    EXPECT_NE(glyph->property("text").toString(), unpinnedGlyph);
+    // Told apart at a glance: most of the button changes, not a few pixels of the glyph.
+    int differing = 0;
+    for (int y = 0; y < pinned.height(); ++y)
+        for (int x = 0; x < pinned.width(); ++x) {
+            const QColor a = pinned.pixelColor(x, y);
+            const QColor b = unpinned.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                ++differing;
+        }
+    EXPECT_GT(differing, pinned.width() * pinned.height() / 3) << differing << " pixels differ";
 }
 
 TEST_F(IslandViews, GuideHintFollowsItsMode)
