@@ -54,7 +54,15 @@ Item {
             height: 24
             spacing: 12
 
-            IslandTopTab { title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
+            // The tabs keep one place on screen from panel to panel: every panel is
+            // centred on the screen at its own width, and two equal spacers centre
+            // the tabs in the bar's room left of the gear, a fixed offset from the
+            // panel's centre. Only a panel too narrow for both spacers moves them.
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 8
+            }
+            IslandTopTab { objectName: "islandFirstTab"; title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
             Repeater {
                 model: shell.model.launcherPaths
                 delegate: Item {

@@ -136,6 +136,29 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     EXPECT_TRUE(item(QStringLiteral("islandSettingsGear")));
 }
 
+TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *strip = item(QStringLiteral("islandFirstTab")); // where the tab strip starts
+    ASSERT_TRUE(strip);
+    const auto screenX = [&] { return controller->panel()->x() + strip->mapToScene(QPointF(0, 0)).x(); };
+    ASSERT_TRUE(spinUntil([&] { return strip->width() > 0; }, 3000));
+    drainEvents();
+    const double home = screenX();
+    for (IslandPanelMode mode :
+         {IslandPanelMode::launchpad, IslandPanelMode::files, IslandPanelMode::ai, IslandPanelMode::home}) {
+        SCOPED_TRACE(rawValue(mode).toStdString());
+        const int widthBefore = controller->panel()->width();
+        app.setIslandPanel(mode);
+        drainEvents();
+        if (mode != IslandPanelMode::home) {
+            EXPECT_NE(controller->panel()->width(), widthBefore) << "the panel changes its width";
+        }
+        EXPECT_TRUE(spinUntil([&] { return screenX() == home; }, 2000)) << screenX() << " against " << home;
+    }
+}
+
 TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
 {
     app.performIslandEvent(IslandExpandEvent::clickToggle());
