@@ -20,6 +20,7 @@
 #include "Services/Policies/NetworkReachability.h"
 #include "Stores/AppSettings.h"
 #include "Stores/PomodoroEngine.h"
+#include "Theme/TLControls.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     TulnLog::bootstrapIfNeeded();
 
     UnixSignalWatcher signalWatcher;
