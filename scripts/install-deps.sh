@@ -23,7 +23,7 @@ PACKAGES=(
   libxcb-randr0-dev libxcb-xkb-dev libxcb-damage0-dev libx11-xcb-dev libsystemd-dev libsource-highlight-dev
   gstreamer1.0-plugins-good
   # fonts and symbols
-  fonts-noto-cjk fonts-materialdesignicons-webfont
+  fonts-noto-cjk fonts-noto-color-emoji fonts-materialdesignicons-webfont
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer xterm imagemagick

@@ -6,31 +6,16 @@
 # Usage: scripts/island-screenshots.sh [output-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/xvfb-session.sh
 out="${1:-build/screenshots}"
 mkdir -p "$out"
-binary=build/default/src/corvane
-[ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default)" >&2; exit 1; }
-
-source scripts/lib/xvfb-session.sh
 start_xvfb +extension RANDR
 
-# A desktop to look at, so the island's shape shows against something.
-xsetroot -solid '#3b6e8f' 2>/dev/null || true
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 0.5
-
+start_desktop
 # Two modules in the strip, the focus card among them, and the guide always on.
-mkdir -p "$tmp/config/corvane"
-cat >"$tmp/config/corvane/preferences.json" <<'JSON'
-{"version":1,"values":{
- "tulnar.enabledModules":{"array":[{"string":"calendarWeather"},{"string":"pomodoro"}]},
- "tulnar.guideMode":{"string":"always"}}}
-JSON
-
-export XDG_CONFIG_HOME="$tmp/config" CORVANE_REDUCE_MOTION="${CORVANE_REDUCE_MOTION:-0}"
-"$binary" >"$tmp/corvane.log" 2>&1 & pids+=($!)
-for _ in $(seq 100); do xdotool search --name '^Corvane$' >/dev/null 2>&1 && break; sleep 0.05; done
+export CORVANE_REDUCE_MOTION="${CORVANE_REDUCE_MOTION:-0}"
+start_corvane '{"tulnar.enabledModules":{"array":[{"string":"calendarWeather"},{"string":"pomodoro"}]},
+ "tulnar.guideMode":{"string":"always"}}'
 sleep 0.8
 
 shot() { import -window root -crop 760x300+376+0 "$out/$1.png"; }

@@ -1,9 +1,18 @@
 # Sourced by scripts that run Corvane on a private X display.
 # Sets up `tmp` (a scratch folder) and `pids` (processes ended in reverse order on
 # exit), then start_xvfb [extra Xvfb arguments] starts a 1512x982 display and
-# exports DISPLAY.
+# exports DISPLAY: display number XVFB_DISPLAY when that is set, else a free one.
+# `binary` is the built program; the scripts stop with a hint when it is missing.
+# start_desktop and start_corvane then bring up a desktop and the program on it.
+
+binary=build/default/src/corvane
+[ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default)" >&2; exit 1; }
 
 tmp=$(mktemp -d)
+# Its own runtime folder: the program started here is a single instance of its
+# own, not a second start handed to one already running elsewhere.
+mkdir -m 700 "$tmp/runtime"
+export XDG_RUNTIME_DIR="$tmp/runtime"
 pids=()
 cleanup() {
   for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
@@ -12,10 +21,38 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb() {
+  if [ -n "${XVFB_DISPLAY:-}" ]; then
+    Xvfb ":$XVFB_DISPLAY" -screen 0 1512x982x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+    pids+=($!)
+    export DISPLAY=":$XVFB_DISPLAY"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.05; done
+    echo "Xvfb did not start on $DISPLAY" >&2
+    return 1
+  fi
   exec 5>"$tmp/displayfd"
   Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp "$@" >/dev/null 2>&1 &
   pids+=($!)
   exec 5>&-
   for _ in $(seq 100); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$tmp/displayfd")"
+}
+
+# openbox and xcompmgr over a wallpaper that fades from light on the left to dark
+# on the right, so the island's edges and text show against varying colour.
+start_desktop() {
+  convert -size 982x1512 gradient:'#f2e9d8'-'#1d3557' -rotate 90 -depth 8 "bgra:$tmp/wallpaper.bgra"
+  python3 scripts/lib/set-root-image.py "$tmp/wallpaper.bgra" 1512 982
+  openbox >/dev/null 2>&1 & pids+=($!)
+  xcompmgr >/dev/null 2>&1 & pids+=($!)
+  sleep 0.5
+}
+
+# Starts the program with the given preference values (the JSON object of the
+# preferences file's "values"; first launch otherwise) and waits for its window.
+start_corvane() {
+  mkdir -p "$tmp/config/corvane"
+  printf '{"version":1,"values":%s}\n' "$1" >"$tmp/config/corvane/preferences.json"
+  export XDG_CONFIG_HOME="$tmp/config"
+  "$binary" >"$tmp/corvane.log" 2>&1 & pids+=($!)
+  for _ in $(seq 100); do xdotool search --name '^Corvane$' >/dev/null 2>&1 && break; sleep 0.1; done
 }

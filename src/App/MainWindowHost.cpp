@@ -2,6 +2,7 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Theme/TL.h"
+#include "Theme/TLControls.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -24,6 +25,7 @@ void MainWindowHost::showPage(SidebarItem page)
     if (!m_window) {
         m_window = new QQuickView(&m_engine, nullptr);
         m_window->setTitle(QStringLiteral("Corvane"));
+        m_window->setIcon(BrandAppIcon::windowIcon());
         m_window->setResizeMode(QQuickView::SizeRootObjectToView);
         m_window->setMinimumSize(QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)));
         m_window->setColor(TL::sidebarDeep());

@@ -1,10 +1,10 @@
 #include "App/AppDelegate.h"
-#include "Stores/AppState.h"
-#include "DynamicIsland/IslandCompactFeed.h"
 #include "App/MainWindowHost.h"
 #include "App/UpdateOutcomeDialog.h"
+#include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
+#include "DynamicIsland/OverlayWindows.h"
 #include "Foundation/Logging/TulnLog.h"
 #include "Platform/HotKey/XcbGlobalHotKey.h"
 #include "Platform/Idle/XScreenSaverIdleTime.h"
@@ -21,7 +21,9 @@
 #include "Services/Policies/NetworkReachability.h"
 #include "Services/Update/AutoUpdateService.h"
 #include "Stores/AppSettings.h"
+#include "Stores/AppState.h"
 #include "Stores/PomodoroEngine.h"
+#include "Theme/TLControls.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -33,9 +35,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    OverlayWindows::prepareRendering();
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     TulnLog::bootstrapIfNeeded();
     AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 

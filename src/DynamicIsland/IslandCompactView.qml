@@ -26,6 +26,9 @@ Item {
         anchors.centerIn: parent
         height: Math.max(pill.pillHeight - 6, 22)
         width: Math.min(row.implicitWidth + 20, pill.width - 12)
+        // What the row may spend on the title: the panel's width less the row's
+        // padding, the capsule's padding and every other visible element.
+        readonly property real titleRoom: Math.max(0, pill.width - 12 - 20 - row.slotsWidth)
 
         TLGradientShape {
             id: background
@@ -52,6 +55,11 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, capsule.width - 20)
             spacing: 6
+            // Width of the side slots and the notice symbol with their spacing.
+            readonly property real slotsWidth: (leadingLabel.visible ? leadingLabel.implicitWidth + spacing : 0)
+                                               + (appIcon.visible ? appIcon.width + spacing : 0)
+                                               + (noticeSymbol.visible ? noticeSymbol.implicitWidth + 6 : 0)
+                                               + (trailingLabel.visible ? trailingLabel.implicitWidth + spacing : 0)
 
             // Leading slot: a custom side label, else the front application's icon.
             Text {
@@ -66,6 +74,7 @@ Item {
                 maximumLineCount: 1
             }
             AppIconView {
+                id: appIcon
                 visible: pill.compact.leading === IslandCompactModel.Leading.appIcon
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
@@ -100,6 +109,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Text {
+                    id: noticeSymbol
                     anchors.verticalCenter: parent.verticalCenter
                     text: Symbols.glyph(pill.compact.faceKind === IslandCompactModel.Kind.music ? "music.note"
                                                                                     : "bell.fill")
@@ -108,8 +118,9 @@ Item {
                     color: "white"
                 }
                 Text {
+                    objectName: "compactNoticeTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, Math.max(40, pill.width - 120))
+                    width: Math.min(implicitWidth, capsule.titleRoom)
                     text: pill.compact.primaryText
                     textFormat: Text.PlainText
                     font.pixelSize: 11
@@ -120,9 +131,10 @@ Item {
                 }
             }
             Text {
+                objectName: "compactAppName"
                 visible: pill.compact.faceKind === IslandCompactModel.Kind.frontApp
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(40, pill.width - 120))
+                width: Math.min(implicitWidth, capsule.titleRoom)
                 text: pill.compact.primaryText
                 textFormat: Text.PlainText
                 font.pixelSize: 11
@@ -142,6 +154,7 @@ Item {
 
             // Trailing slot: the front application's detail, else a custom side label.
             Text {
+                id: trailingLabel
                 visible: pill.compact.trailingText.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.compact.trailingText

@@ -54,7 +54,15 @@ Item {
             height: 24
             spacing: 12
 
-            IslandTopTab { title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
+            // The tabs keep one place on screen from panel to panel: every panel is
+            // centred on the screen at its own width, and two equal spacers centre
+            // the tabs in the bar's room left of the gear, a fixed offset from the
+            // panel's centre. Only a panel too narrow for both spacers moves them.
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 8
+            }
+            IslandTopTab { objectName: "islandFirstTab"; title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
             Repeater {
                 model: shell.model.launcherPaths
                 delegate: Item {
@@ -216,17 +224,20 @@ Item {
         scale: shown ? 1 : 0.85
         Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
         Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+        // Pinned reads at a glance: a closed, filled lock in black on the near-white
+        // selected fill; unpinned, an open outlined lock in white on the dark fill.
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: Qt.rgba(1, 1, 1, 0.18)
+            color: shell.settings.islandPinned ? IslandTheme.selectedFill : Qt.rgba(1, 1, 1, 0.18)
         }
         Text {
+            objectName: "islandPinGlyph"
             anchors.centerIn: parent
-            text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open.fill")
+            text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open")
             font.family: Symbols.fontFamily
             font.pixelSize: 13
-            color: Qt.rgba(1, 1, 1, 0.9)
+            color: shell.settings.islandPinned ? "black" : Qt.rgba(1, 1, 1, 0.9)
         }
         MouseArea {
             anchors.fill: parent

@@ -91,9 +91,29 @@ void IslandRootViewModel::handleHover(bool inside)
     if (m_appState.islandCollapseMorphing())
         return;
     const quint64 g = ++m_hoverGeneration;
+    if (m_settings.islandExpanded() && m_probe.pointer && m_probe.uncoveredByOwnResize) {
+        const QPoint at = m_probe.pointer();
+        if (m_probe.uncoveredByOwnResize(at)) {
+            watchPointerLeftBehind(g, at);
+            return;
+        }
+    }
     const double extra =
         m_appState.islandFrameAnimating() ? IslandTheme::expandDuration(m_settings.expandSpeedKind()) : 0;
     scheduleLeaveCheck(g, leaveCollapseDelay + extra);
+}
+
+void IslandRootViewModel::watchPointerLeftBehind(quint64 generation, QPoint at)
+{
+    m_clock.schedule(leftBehindPollInterval, this, [this, generation, at] {
+        if (generation != m_hoverGeneration || m_pointerInside || !m_settings.islandExpanded())
+            return;
+        // The pointer's first move after the resize is the moment it leaves.
+        if (m_probe.pointer() == at)
+            watchPointerLeftBehind(generation, at);
+        else
+            scheduleLeaveCheck(generation, leaveCollapseDelay);
+    });
 }
 
 void IslandRootViewModel::runExpandCheck(quint64 generation)

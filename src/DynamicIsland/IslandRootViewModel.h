@@ -1,10 +1,14 @@
 #pragma once
 
-#include "Stores/AppState.h"
 #include "Foundation/Runtime/Clock.h"
+#include "Stores/AppState.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QPoint>
+
+#include <chrono>
+#include <functional>
 
 // The logic of the island's root view: which faces are mounted, and the pointer
 // turned into delayed hoverEnter/hoverLeave events. Delayed checks carry the hover
@@ -34,6 +38,20 @@ public:
 
     Q_INVOKABLE void handleHover(bool inside);
 
+    // The island's own window as the hover rule sees it. When the island resizes
+    // itself out from under a resting pointer, the window system reports a leave
+    // although the pointer never moved; such a leave waits until the pointer
+    // moves. Without a probe every leave counts at once.
+    struct WindowProbe {
+        std::function<QPoint()> pointer; // global position now
+        // `point` lies where the panel was just before its own latest resize, and
+        // no longer is.
+        std::function<bool(QPoint point)> uncoveredByOwnResize;
+    };
+    void setWindowProbe(WindowProbe probe) { m_probe = std::move(probe); }
+    // How often a pointer left behind by a resize is looked at.
+    static constexpr std::chrono::milliseconds leftBehindPollInterval{100};
+
 Q_SIGNALS:
     void hoverPrimedChanged();
     void pointerInsideChanged();
@@ -48,6 +66,7 @@ private:
     void runLeaveCheck(quint64 generation);
     void scheduleLeaveCheck(quint64 generation, double seconds);
     void retryBlockedLeave();
+    void watchPointerLeftBehind(quint64 generation, QPoint at);
 
     AppState &m_appState;
     AppSettings &m_settings;
@@ -60,4 +79,5 @@ private:
     // A leave check that met a running frame animation or an editing field waits
     // here for that to end instead of being dropped.
     std::optional<quint64> m_blockedLeave;
+    WindowProbe m_probe;
 };

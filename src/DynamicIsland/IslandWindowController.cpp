@@ -27,6 +27,10 @@ QRect toRect(const QRectF &r)
     return {qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height())};
 }
 
+// The window system reports the leave of a resize a little after the frame
+// changed; until then a leave may still come from it.
+constexpr auto ownResizeEcho = 300ms;
+
 bool within(const QRect &a, const QRect &b, int tolerance)
 {
     return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance &&
@@ -74,6 +78,8 @@ void IslandWindowController::buildPanel()
     m_panel->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandRootView.qml")));
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
+    m_root->setWindowProbe({[this] { return m_windowSystem.pointerPosition(); },
+                            [this](QPoint point) { return uncoveredByOwnResize(point); }});
     m_panel->onEscape = [self = QPointer<IslandWindowController>(this)] {
         if (self && self->m_settings.islandExpanded())
             self->m_appState.performIslandEvent(IslandExpandEvent::clickToggle());
@@ -317,8 +323,25 @@ void IslandWindowController::applyPanelFrame(const QRect &frame)
 
 void IslandWindowController::applyFrameNow(const QRect &frame)
 {
+    const QRect before = m_panel->geometry();
+    if (before.size() != frame.size()) {
+        const QDateTime now = m_clock.now();
+        if (m_ownResize && m_ownResize->at.msecsTo(now) <= ownResizeEcho.count())
+            m_ownResize = OwnResize{m_ownResize->from.united(before), now};
+        else
+            m_ownResize = OwnResize{before, now};
+    }
     m_panel->setGeometry(frame);
     refreshShape(std::nullopt);
+}
+
+bool IslandWindowController::uncoveredByOwnResize(QPoint point) const
+{
+    if (!m_ownResize)
+        return false;
+    const bool recent =
+        m_appState.islandFrameAnimating() || m_ownResize->at.msecsTo(m_clock.now()) <= ownResizeEcho.count();
+    return recent && m_ownResize->from.contains(point) && !m_panel->geometry().contains(point);
 }
 
 void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &screen)

@@ -81,6 +81,7 @@ private:
     void applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing, std::function<void()> completion);
     void cancelFrameAnimation();
     void refreshShape(const std::optional<ScreenInfo> &screen);
+    [[nodiscard]] bool uncoveredByOwnResize(QPoint point) const;
 
     bool animatesMorph(const IslandExpandEvent &event, bool expanding) override;
     void startCollapseMorph() override;
@@ -106,4 +107,12 @@ private:
     QDateTime m_spaceChangeIgnorePolicyUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     double m_compactHeight = 50;
     std::optional<IslandCompactWidthInputs> m_placedCompactInputs;
+    // The area the panel covered before its latest run of own size changes, and
+    // when the last of them was made: a pointer in that area that the panel no
+    // longer covers was left behind, it did not leave.
+    struct OwnResize {
+        QRect from;
+        QDateTime at;
+    };
+    std::optional<OwnResize> m_ownResize;
 };

@@ -100,6 +100,7 @@ constexpr Entry kEntries[] = {
     {"list.bullet.rectangle", "view-list", 0xF572},
     {"location.fill", "map-marker", 0xF34E},
     {"lock.fill", "lock", 0xF33E},
+    {"lock.open", "lock-open-outline", 0xF340},
     {"lock.open.fill", "lock-open", 0xF33F},
     {"magnifyingglass", "magnify", 0xF349},
     {"memorychip", "memory", 0xF35B},

@@ -1,12 +1,14 @@
 #include "Theme/TLControls.h"
 
 #include "Theme/BrandFontRegistrar.h"
+#include "Theme/MenuBarIconFactory.h"
 #include "Theme/TL.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,46 @@ QImage image(double side)
     path.addRoundedRect(QRectF(0, 0, s, s), 0.22 * s, 0.22 * s);
     p.fillPath(path, Qt::black);
     return out;
+}
+
+namespace {
+QImage drawWindowIcon(int side)
+{
+    QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The collapsed island's capsule fill, top to bottom.
+    QLinearGradient fill(0, 0, 0, side);
+    fill.setColorAt(0, QColor::fromRgbF(0.03f, 0.04f, 0.06f));
+    fill.setColorAt(1, QColor::fromRgbF(0.07f, 0.08f, 0.11f));
+    QPainterPath square;
+    square.addRoundedRect(QRectF(0, 0, side, side), 0.2237 * side, 0.2237 * side);
+    p.fillPath(square, fill);
+
+    // The status-bar pill, drawn as a mask and filled with the accent gradient.
+    const int pillSide = qRound(0.8 * side);
+    QImage pill = MenuBarIconFactory::drawTemplateImage(pillSide, 1.0);
+    {
+        QPainter tint(&pill);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        const TL::LinearGradient &accent = TL::accentGradient();
+        QLinearGradient g(accent.start * pillSide, accent.end * pillSide);
+        g.setStops(accent.stops);
+        tint.fillRect(pill.rect(), g);
+    }
+    const int inset = (side - pillSide) / 2;
+    p.drawImage(QPoint(inset, inset), pill);
+    return out;
+}
+} // namespace
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (int side : windowIconSizes)
+        icon.addPixmap(QPixmap::fromImage(drawWindowIcon(side)));
+    return icon;
 }
 
 } // namespace BrandAppIcon

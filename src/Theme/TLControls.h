@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 
 // The state rules of the shared page controls, kept out of QML so they can be
@@ -38,4 +39,12 @@ struct AppIconMarkMetrics {
 // icon when there is one, else a black rounded square. Built anew on each call.
 namespace BrandAppIcon {
 [[nodiscard]] QImage image(double side);
+
+// The sizes window managers, task bars and switchers ask for.
+inline constexpr int windowIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// The brand mark for windows: the status-bar pill in the accent colours on a dark
+// rounded square (the pill alone is black on nothing and would vanish on dark
+// title bars). One pixmap per size above, each drawn at that size.
+[[nodiscard]] QIcon windowIcon();
 } // namespace BrandAppIcon

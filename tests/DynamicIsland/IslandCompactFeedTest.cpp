@@ -3,6 +3,7 @@
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
+#include "Theme/TLControls.h"
 
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
@@ -115,6 +116,22 @@ TEST(MainWindowHost, ShowsTheRequestedPageAgainAfterTheWindowWasClosed)
     EXPECT_EQ(host.window()->size(), QSize(1100, 760));
     EXPECT_EQ(host.window()->minimumSize(), QSize(1000, 700));
     EXPECT_EQ(host.window()->title(), QStringLiteral("Corvane"));
+    // The brand mark at every size a window manager asks for: a dark square
+    // with the accent pill across its middle.
+    const QIcon icon = host.window()->icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int side : BrandAppIcon::windowIconSizes) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+        const QImage image = icon.pixmap(QSize(side, side)).toImage();
+        ASSERT_EQ(image.size(), QSize(side, side));
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "rounded corner";
+        const QColor edge = image.pixelColor(side / 2, side / 8);
+        const QColor middle = image.pixelColor(side / 2, side / 2);
+        EXPECT_EQ(edge.alpha(), 255);
+        EXPECT_LT(edge.lightness(), 40) << "dark square";
+        EXPECT_GT(middle.saturation(), 128) << "accent pill";
+    }
     host.window()->close();
     drainEvents();
     ASSERT_FALSE(host.window()->isVisible());

@@ -1,4 +1,5 @@
 #include "DynamicIsland/IslandCompactFeed.h"
+#include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/NotificationCoordinator.h"
@@ -80,6 +81,38 @@ TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
     EXPECT_FALSE(time->isVisible());
 }
 
+TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
+{
+    struct Row {
+        QString title;
+        bool fits;
+    };
+    const Row rows[] = {
+        {QStringLiteral("该喝水了 💧"), true},
+        {QStringLiteral("今天的天气提醒：午后有雷阵雨，出门记得带伞，傍晚气温骤降，注意添衣保暖，路上小心慢行"), false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.title.toStdString());
+        notices.enqueue(QStringLiteral("probe"), r.title, NotificationPriority::high, store.clock.now());
+        drainEvents();
+        QQuickItem *title = item(QStringLiteral("compactNoticeTitle"));
+        QQuickItem *capsule = item(QStringLiteral("compactCapsule"));
+        ASSERT_TRUE(title && capsule);
+        ASSERT_TRUE(spinUntil([&] { return title->isVisible() && title->property("text") == r.title; }, 3000));
+        drainEvents();
+        const double room = controller->panel()->width() - 12;
+        if (r.fits) {
+            EXPECT_FALSE(title->property("truncated").toBool())
+                << "laid out " << title->width() << " of " << title->implicitWidth();
+            EXPECT_DOUBLE_EQ(title->width(), title->implicitWidth());
+            EXPECT_LT(capsule->width(), room) << "the capsule hugs its content";
+        } else {
+            EXPECT_TRUE(title->property("truncated").toBool());
+            EXPECT_DOUBLE_EQ(capsule->width(), room) << "a long title fills the panel, and no more";
+        }
+    }
+}
+
 TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
 {
     app.performIslandEvent(IslandExpandEvent::clickToggle());
@@ -102,6 +135,63 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     EXPECT_EQ(time->property("text").toString(), pomodoro.timeDisplay());
     EXPECT_TRUE(item(QStringLiteral("islandTopBar")));
     EXPECT_TRUE(item(QStringLiteral("islandSettingsGear")));
+}
+
+TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *strip = item(QStringLiteral("islandFirstTab")); // where the tab strip starts
+    ASSERT_TRUE(strip);
+    const auto screenX = [&] { return controller->panel()->x() + strip->mapToScene(QPointF(0, 0)).x(); };
+    ASSERT_TRUE(spinUntil([&] { return strip->width() > 0; }, 3000));
+    drainEvents();
+    const double home = screenX();
+    for (IslandPanelMode mode :
+         {IslandPanelMode::launchpad, IslandPanelMode::files, IslandPanelMode::ai, IslandPanelMode::home}) {
+        SCOPED_TRACE(rawValue(mode).toStdString());
+        const int widthBefore = controller->panel()->width();
+        app.setIslandPanel(mode);
+        drainEvents();
+        if (mode != IslandPanelMode::home) {
+            EXPECT_NE(controller->panel()->width(), widthBefore) << "the panel changes its width";
+        }
+        EXPECT_TRUE(spinUntil([&] { return screenX() == home; }, 2000)) << screenX() << " against " << home;
+    }
+}
+
+TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *pin = item(QStringLiteral("islandPinButton"));
+    QQuickItem *glyph = item(QStringLiteral("islandPinGlyph"));
+    ASSERT_TRUE(pin && glyph);
+    ASSERT_TRUE(spinUntil([&] { return pin->opacity() == 1.0 && pin->scale() == 1.0; }, 3000));
+    const auto shot = [&] {
+        drainEvents();
+        const QRect r = pin->mapRectToScene(QRectF(0, 0, pin->width(), pin->height())).toAlignedRect();
+        return controller->panel()->grabWindow().copy(r);
+    };
+    const QImage unpinned = shot();
+    const QString unpinnedGlyph = glyph->property("text").toString();
+    controller->expandedViewModel()->togglePin();
+    ASSERT_TRUE(settings.islandPinned());
+    const QImage pinned = shot();
+    ASSERT_FALSE(pinned.isNull());
+    ASSERT_EQ(pinned.size(), unpinned.size());
+
+    EXPECT_NE(glyph->property("text").toString(), unpinnedGlyph);
+    // Told apart at a glance: most of the button changes, not a few pixels of the glyph.
+    int differing = 0;
+    for (int y = 0; y < pinned.height(); ++y)
+        for (int x = 0; x < pinned.width(); ++x) {
+            const QColor a = pinned.pixelColor(x, y);
+            const QColor b = unpinned.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                ++differing;
+        }
+    EXPECT_GT(differing, pinned.width() * pinned.height() / 3) << differing << " pixels differ";
 }
 
 TEST_F(IslandViews, GuideHintFollowsItsMode)

@@ -136,6 +136,65 @@ TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
     EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
 }
 
+TEST_F(IslandWindow, LeaveFromItsOwnResizeWaitsUntilThePointerMoves)
+{
+    ReduceMotionScope motion(false);
+    IslandRootViewModel &root = *controller->rootViewModel();
+    // Open on the AI panel, 960 wide, the pointer resting near its left edge.
+    app.setIslandPanel(IslandPanelMode::ai);
+    drainEvents();
+    finishAnimation();
+    ASSERT_EQ(panel().geometry(), QRect(276, 0, 960, 500));
+    ws.pointer = QPoint(300, 120);
+    root.handleHover(true);
+    clock.advance(1000ms);
+    drainEvents();
+
+    // Back to home: the panel shrinks to 420 wide and out from under the resting
+    // pointer; the window system reports a leave while it shrinks.
+    app.setIslandPanel(IslandPanelMode::home);
+    drainEvents();
+    controller->frameAnimator().tick();
+    controller->frameAnimator().tick();
+    root.handleHover(false);
+    finishAnimation();
+    ASSERT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
+    clock.advance(5000ms);
+    drainEvents();
+    EXPECT_TRUE(settings.islandExpanded()) << "the pointer never moved";
+    EXPECT_FALSE(controller->frameAnimator().isRunning());
+
+    // Its first move afterwards is the real leave.
+    ws.pointer = QPoint(300, 700);
+    clock.advance(IslandRootViewModel::leftBehindPollInterval);
+    drainEvents();
+    EXPECT_TRUE(settings.islandExpanded());
+    clock.advance(320ms);
+    drainEvents();
+    EXPECT_TRUE(app.islandCollapseMorphing());
+    finishAnimation();
+    EXPECT_FALSE(settings.islandExpanded());
+
+    // A pointer that moves out while the panel grows has left for real, as before.
+    app.setIslandPanel(IslandPanelMode::home);
+    drainEvents();
+    finishAnimation();
+    ws.pointer = QPoint(756, 100);
+    root.handleHover(true);
+    clock.advance(1000ms);
+    app.setIslandPanel(IslandPanelMode::ai);
+    drainEvents();
+    controller->frameAnimator().tick();
+    ws.pointer = QPoint(100, 800);
+    root.handleHover(false); // checked 0.32 s later, plus the expand time while the frame moves
+    finishAnimation();
+    clock.advance(660ms);
+    drainEvents();
+    EXPECT_TRUE(app.islandCollapseMorphing());
+    finishAnimation();
+    EXPECT_FALSE(settings.islandExpanded());
+}
+
 TEST_F(IslandWindow, ReduceMotionJumpsWithoutATimer)
 {
     ReduceMotionScope motion(true);

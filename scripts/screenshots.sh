@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Takes the island screenshots of docs/screenshots from the real program on a
+# private Xvfb display (1512x982) with openbox and xcompmgr over a gradient
+# wallpaper:
+#   island-collapsed-water-reminder.png       the pill with the first-launch reminder
+#   island-collapsed-water-reminder-zoom.png  its capsule at 6x (grayscale text, colour emoji)
+#   island-expanded-{home,launchpad,files,ai}.png  the open island on each tab, same framing
+#   island-pin-unpinned.png, island-pin-pinned.png  the pin button's corner at 3x
+# Usage: scripts/screenshots.sh [output-dir]   (default docs/screenshots)
+# XVFB_DISPLAY=73 picks the display number; otherwise a free one is used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/xvfb-session.sh
+out="${1:-docs/screenshots}"
+mkdir -p "$out"
+start_xvfb +extension RANDR
+
+start_desktop
+# First launch (so the water reminder shows), with the calendar card and the focus card.
+export CORVANE_REDUCE_MOTION=0
+xdotool mousemove 20 600
+start_corvane '{"tulnar.enabledModules":{"array":[{"string":"calendarWeather"},{"string":"pomodoro"}]}}'
+sleep 4
+
+# Takes region $2 once two captures 0.3 s apart agree, so no animation is caught
+# half-way (however busy the machine).
+shot() {
+  import -window root -crop "$2" +repage "$out/$1.png"
+  for _ in $(seq 20); do
+    sleep 0.3
+    import -window root -crop "$2" +repage "$tmp/again.png"
+    [ "$(compare -metric AE "$out/$1.png" "$tmp/again.png" null: 2>&1)" = 0 ] && return
+    mv "$tmp/again.png" "$out/$1.png"
+  done
+  echo "$1: the screen did not settle" >&2
+}
+zoom() { convert "$out/$1.png" -filter point -resize "$2" "$out/$1.png"; }
+
+shot island-collapsed-water-reminder 600x90+456+0
+# The capsule sits centred in the 160-wide collapsed panel.
+shot island-collapsed-water-reminder-zoom 150x34+681+0
+zoom island-collapsed-water-reminder-zoom 600%
+
+# Hover opens the island; the tabs keep one place on screen, so one set of
+# coordinates reaches them on every panel. Every panel shares one framing.
+# After each click the pointer rests inside the island, away from any tooltip.
+xdotool mousemove 756 12
+sleep 0.5
+xdotool mousemove 756 150
+sleep 1.5
+frame=1060x540+226+0
+shot island-expanded-home "$frame"
+for tab in launchpad:739 files:805 ai:851 home:649; do
+  xdotool mousemove "${tab#*:}" 24 click 1 mousemove 756 150
+  sleep 1.5
+  [ "${tab%%:*}" = home ] || shot "island-expanded-${tab%%:*}" "$frame"
+done
+
+# The pin button, 12 inside the bottom-right corner of the 568 x 256 home island.
+corner=160x80+880+176
+shot island-pin-unpinned "$corner"
+xdotool mousemove 1014 230 click 1
+sleep 1
+shot island-pin-pinned "$corner"
+zoom island-pin-unpinned 300%
+zoom island-pin-pinned 300%
+
+if grep -q . "$tmp/corvane.log"; then
+  echo "corvane wrote to stderr:" >&2
+  cat "$tmp/corvane.log" >&2
+fi
+echo "screenshots in $out"
