@@ -8,7 +8,7 @@ import Corvane
 // `compact`; nothing here resolves the content itself.
 Item {
     id: pill
-    required property var compact
+    required property IslandCompactModel compact
     property real pillHeight: 28
     property bool hoverPrimed: false
     signal clicked

@@ -9,10 +9,10 @@ import Corvane
 // brings the content in step by step on the first expansion.
 Item {
     id: shell
-    required property var appState
-    required property var settings
-    required property var model
-    required property var pomodoro
+    required property AppState appState
+    required property AppSettings settings
+    required property IslandExpandedViewModel model
+    required property PomodoroEngine pomodoro
 
     readonly property bool contentBloomed: settings.islandExpanded && !appState.islandContentGated
     readonly property bool chromeBlurActive: settings.islandExpanded || appState.islandExpandImminent

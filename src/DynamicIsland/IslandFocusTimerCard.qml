@@ -9,10 +9,10 @@ import Corvane
 // engine on each change; every action is one call into it.
 Rectangle {
     id: card
-    required property var model
-    required property var pomodoro
+    required property IslandExpandedViewModel model
+    required property PomodoroEngine pomodoro
 
-    readonly property bool hasEngine: pomodoro !== null && pomodoro !== undefined
+    readonly property bool hasEngine: pomodoro !== null
     readonly property string taskName: {
         if (!hasEngine)
             return ""

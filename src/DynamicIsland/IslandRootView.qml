@@ -6,12 +6,12 @@ import Corvane
 Item {
     id: island
 
-    required property var appState
-    required property var settings
-    required property var root
-    required property var compact
-    required property var shell
-    required property var pomodoro
+    required property AppState appState
+    required property AppSettings settings
+    required property IslandRootViewModel root
+    required property IslandCompactModel compact
+    required property IslandExpandedViewModel shell
+    required property PomodoroEngine pomodoro
 
     HoverHandler {
         id: hover

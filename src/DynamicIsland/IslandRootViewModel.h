@@ -1,16 +1,19 @@
 #pragma once
 
-#include "Stores/AppState.h"
 #include "Foundation/Runtime/Clock.h"
+#include "Stores/AppState.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The logic of the island's root view: which faces are mounted, and the pointer
 // turned into delayed hoverEnter/hoverLeave events. Delayed checks carry the hover
 // generation; any newer enter or leave makes them do nothing.
 class IslandRootViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the island window controller")
     Q_PROPERTY(bool hoverPrimed READ hoverPrimed NOTIFY hoverPrimedChanged)
     Q_PROPERTY(bool pointerInside READ pointerInside NOTIFY pointerInsideChanged)
     Q_PROPERTY(bool shouldMountExpanded READ shouldMountExpanded NOTIFY shouldMountExpandedChanged)
