@@ -27,9 +27,11 @@ struct AppSettingsQmlType {
     QML_UNCREATABLE("made by the application")
 };
 
+// Its phase reads as `PomodoroEngine.PomodoroPhase.running`.
 struct PomodoroEngineQmlType {
     Q_GADGET
     QML_FOREIGN(PomodoroEngine)
     QML_NAMED_ELEMENT(PomodoroEngine)
     QML_UNCREATABLE("made by the application")
+    QML_EXTENDED_NAMESPACE(PomodoroPhases)
 };
