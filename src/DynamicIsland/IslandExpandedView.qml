@@ -7,6 +7,11 @@ import Corvane
 // and the settings gear, the panel of the current mode (on home the strip of
 // enabled module cards, in module order), the pin button, and the bloom that
 // brings the content in step by step on the first expansion.
+//
+// The module cards are loaded by a Loader, which in Qt 6.4 refuses bound
+// components (`pragma ComponentBehavior: Bound`); unbound, qmllint cannot see
+// that this file's ids stay in reach inside a component, so those blocks turn
+// its unqualified-access check off.
 Item {
     id: shell
     required property AppState appState
@@ -57,6 +62,7 @@ Item {
             IslandTopTab { title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
             Repeater {
                 model: shell.model.launcherPaths
+                // qmllint disable unqualified
                 delegate: Item {
                     id: launcherIcon
                     required property string modelData
@@ -79,6 +85,7 @@ Item {
                     ToolTip.text: shell.model.displayName(launcherIcon.modelData)
                     ToolTip.delay: 600
                 }
+                // qmllint enable unqualified
             }
             IslandTopTab { title: qsTr("启动台"); mode: "launchpad"; symbol: "square.grid.2x2.fill"; help: qsTr("启动台")
                 selected: shell.appState.islandPanelMode === mode
@@ -153,6 +160,7 @@ Item {
                     spacing: 16
                     Repeater {
                         model: shell.model.orderedModules
+                        // qmllint disable unqualified
                         delegate: Loader {
                             id: card
                             required property string modelData
@@ -165,8 +173,19 @@ Item {
                             transformOrigin: Item.Top
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
-                            property string module: modelData
+
+                            // A card whose module view has not landed yet keeps its place in the strip.
+                            Component {
+                                id: pendingCard
+                                Rectangle {
+                                    width: shell.model.cardWidth(card.modelData)
+                                    height: Math.max(148, strip.height)
+                                    radius: 18
+                                    color: IslandTheme.cardFill
+                                }
+                            }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -181,17 +200,7 @@ Item {
         }
     }
 
-    // A card whose module view has not landed yet keeps its place in the strip.
-    Component {
-        id: pendingCard
-        Rectangle {
-            width: shell.model.cardWidth(parent ? parent.module : "")
-            height: Math.max(148, strip.height)
-            radius: 18
-            color: IslandTheme.cardFill
-        }
-    }
-
+    // qmllint disable unqualified
     Component {
         id: pomodoroModule
         IslandFocusTimerCard {
@@ -200,6 +209,7 @@ Item {
             pomodoro: shell.pomodoro
         }
     }
+    // qmllint enable unqualified
 
     // Pin button, 12 inside the bottom-trailing corner.
     Item {
