@@ -1,3 +1,6 @@
+// Bound: its shadow effect are made only in this file's context, so qmllint can check the ids they read.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Corvane
@@ -8,7 +11,7 @@ import Corvane
 // `compact`; nothing here resolves the content itself.
 Item {
     id: pill
-    required property var compact
+    required property IslandCompactModel compact
     property real pillHeight: 28
     property bool hoverPrimed: false
     signal clicked

@@ -7,12 +7,17 @@ import Corvane
 // and the settings gear, the panel of the current mode (on home the strip of
 // enabled module cards, in module order), the pin button, and the bloom that
 // brings the content in step by step on the first expansion.
+//
+// The module cards are loaded by a Loader, which in Qt 6.4 refuses bound
+// components (`pragma ComponentBehavior: Bound`); unbound, qmllint cannot see
+// that this file's ids stay in reach inside a component, so those blocks turn
+// its unqualified-access check off.
 Item {
     id: shell
-    required property var appState
-    required property var settings
-    required property var model
-    required property var pomodoro
+    required property AppState appState
+    required property AppSettings settings
+    required property IslandExpandedViewModel model
+    required property PomodoroEngine pomodoro
 
     readonly property bool contentBloomed: settings.islandExpanded && !appState.islandContentGated
     readonly property bool chromeBlurActive: settings.islandExpanded || appState.islandExpandImminent
@@ -65,6 +70,7 @@ Item {
             IslandTopTab { objectName: "islandFirstTab"; title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
             Repeater {
                 model: shell.model.launcherPaths
+                // qmllint disable unqualified
                 delegate: Item {
                     id: launcherIcon
                     required property string modelData
@@ -87,6 +93,7 @@ Item {
                     ToolTip.text: shell.model.displayName(launcherIcon.modelData)
                     ToolTip.delay: 600
                 }
+                // qmllint enable unqualified
             }
             IslandTopTab { title: qsTr("启动台"); mode: "launchpad"; symbol: "square.grid.2x2.fill"; help: qsTr("启动台")
                 selected: shell.appState.islandPanelMode === mode
@@ -161,6 +168,7 @@ Item {
                     spacing: 16
                     Repeater {
                         model: shell.model.orderedModules
+                        // qmllint disable unqualified
                         delegate: Loader {
                             id: card
                             required property string modelData
@@ -173,8 +181,19 @@ Item {
                             transformOrigin: Item.Top
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
-                            property string module: modelData
+
+                            // A card whose module view has not landed yet keeps its place in the strip.
+                            Component {
+                                id: pendingCard
+                                Rectangle {
+                                    width: shell.model.cardWidth(card.modelData)
+                                    height: Math.max(148, strip.height)
+                                    radius: 18
+                                    color: IslandTheme.cardFill
+                                }
+                            }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -189,17 +208,7 @@ Item {
         }
     }
 
-    // A card whose module view has not landed yet keeps its place in the strip.
-    Component {
-        id: pendingCard
-        Rectangle {
-            width: shell.model.cardWidth(parent ? parent.module : "")
-            height: Math.max(148, strip.height)
-            radius: 18
-            color: IslandTheme.cardFill
-        }
-    }
-
+    // qmllint disable unqualified
     Component {
         id: pomodoroModule
         IslandFocusTimerCard {
@@ -208,6 +217,7 @@ Item {
             pomodoro: shell.pomodoro
         }
     }
+    // qmllint enable unqualified
 
     // Pin button, 12 inside the bottom-trailing corner.
     Item {

@@ -9,10 +9,10 @@ import Corvane
 // engine on each change; every action is one call into it.
 Rectangle {
     id: card
-    required property var model
-    required property var pomodoro
+    required property IslandExpandedViewModel model
+    required property PomodoroEngine pomodoro
 
-    readonly property bool hasEngine: pomodoro !== null && pomodoro !== undefined
+    readonly property bool hasEngine: pomodoro !== null
     readonly property string taskName: {
         if (!hasEngine)
             return ""
@@ -108,12 +108,12 @@ Rectangle {
             spacing: 10
             IslandControlButton {
                 objectName: "focusStartPause"
-                symbol: card.hasEngine && card.pomodoro.phase === "running" ? "pause.fill" : "play.fill"
+                symbol: card.hasEngine && card.pomodoro.phase === PomodoroEngine.PomodoroPhase.running ? "pause.fill" : "play.fill"
                 help: qsTr("开始/暂停")
                 onClicked: {
                     if (!card.hasEngine)
                         return
-                    if (card.pomodoro.phase === "running")
+                    if (card.pomodoro.phase === PomodoroEngine.PomodoroPhase.running)
                         card.pomodoro.pause()
                     else
                         card.pomodoro.start()

@@ -5,7 +5,7 @@ import Corvane
 // in the home page's preview (preview style).
 Item {
     id: hint
-    required property var settings
+    required property AppSettings settings
     property bool previewStyle: false
 
     readonly property bool shown: IslandGuide.shouldShow(settings.guideMode, settings.islandGuideShownOnce)

@@ -6,12 +6,12 @@ import Corvane
 Item {
     id: island
 
-    required property var appState
-    required property var settings
-    required property var root
-    required property var compact
-    required property var shell
-    required property var pomodoro
+    required property AppState appState
+    required property AppSettings settings
+    required property IslandRootViewModel root
+    required property IslandCompactModel compact
+    required property IslandExpandedViewModel shell
+    required property PomodoroEngine pomodoro
 
     HoverHandler {
         id: hover
@@ -26,12 +26,16 @@ Item {
         active: island.root.shouldMountExpanded
         opacity: island.settings.islandExpanded ? 1 : 0
         enabled: island.settings.islandExpanded
+        // Qt 6.4's Loader refuses bound components (pragma ComponentBehavior: Bound),
+        // so qmllint cannot see that this file's ids stay in reach inside this one.
+        // qmllint disable unqualified
         sourceComponent: IslandExpandedView {
             appState: island.appState
             settings: island.settings
             model: island.shell
             pomodoro: island.pomodoro
         }
+        // qmllint enable unqualified
     }
 
     Loader {
@@ -45,12 +49,15 @@ Item {
         active: island.root.showsCompact
         opacity: island.settings.islandExpanded ? 0 : 1
         enabled: !island.settings.islandExpanded
+        // A Loader's component again (see above).
+        // qmllint disable unqualified
         sourceComponent: IslandCompactView {
             compact: island.compact
             pillHeight: island.root.pillHeight
             hoverPrimed: island.root.hoverPrimed
             onClicked: island.appState.sendClickToggle()
         }
+        // qmllint enable unqualified
     }
 
     // The guide sits in the hover margin under the pill.

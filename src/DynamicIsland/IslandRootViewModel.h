@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPoint>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -15,6 +16,8 @@
 // generation; any newer enter or leave makes them do nothing.
 class IslandRootViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the island window controller")
     Q_PROPERTY(bool hoverPrimed READ hoverPrimed NOTIFY hoverPrimedChanged)
     Q_PROPERTY(bool pointerInside READ pointerInside NOTIFY pointerInsideChanged)
     Q_PROPERTY(bool shouldMountExpanded READ shouldMountExpanded NOTIFY shouldMountExpandedChanged)

@@ -29,7 +29,7 @@ class PomodoroEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList tasks READ taskList NOTIFY tasksChanged)
     Q_PROPERTY(QString activeTaskId READ activeTaskIdText NOTIFY activeTaskIdChanged)
-    Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
+    Q_PROPERTY(PomodoroPhases::PomodoroPhase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(qint64 remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
     Q_PROPERTY(qint64 currentDurationSeconds READ currentDurationSeconds NOTIFY remainingSecondsChanged)
     Q_PROPERTY(QString timeDisplay READ timeDisplay NOTIFY remainingSecondsChanged)
@@ -92,7 +92,6 @@ public:
 
     [[nodiscard]] QVariantList taskList() const;
     [[nodiscard]] QString activeTaskIdText() const;
-    [[nodiscard]] QString phaseName() const { return rawValue(m_phase); }
     [[nodiscard]] QString flowPresetName() const { return rawValue(m_flowPreset); }
     [[nodiscard]] qint64 todayCompleted() const { return m_stats.todayCompleted; }
     [[nodiscard]] qint64 totalCompleted() const { return m_stats.totalCompleted; }

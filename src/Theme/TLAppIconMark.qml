@@ -1,3 +1,6 @@
+// Bound: its shadow effect are made only in this file's context, so qmllint can check the ids they read.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Corvane

@@ -19,7 +19,8 @@ Item {
         anchors.fill: parent
         radius: TL.cardRadius
         fillColors: [TL.card]
-        strokeColors: TL.spectrumColors.map(c => TL.fade(c, card.elevated ? 0.55 : 0.28))
+        // Qt 6.4's qmllint does not know that a QVariantList reaches QML as an array.
+        strokeColors: TL.spectrumColors.map(c => TL.fade(c, card.elevated ? 0.55 : 0.28)) // qmllint disable type
         strokeWidth: 1
         layer.enabled: card.showShadow
         layer.effect: DropShadow {

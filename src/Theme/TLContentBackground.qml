@@ -5,6 +5,7 @@ import Corvane
 // The page background: off-white, a faint diagonal tint and a faint green glow
 // from the top-trailing corner. Put it behind a page's content.
 Item {
+    id: background
     Rectangle {
         anchors.fill: parent
         color: TL.bg
@@ -22,15 +23,15 @@ Item {
             strokeWidth: 0
             strokeColor: "transparent"
             fillGradient: RadialGradient {
-                centerX: width; centerY: 0; centerRadius: 420
-                focalX: width; focalY: 0; focalRadius: 20
+                centerX: background.width; centerY: 0; centerRadius: 420
+                focalX: background.width; focalY: 0; focalRadius: 20
                 GradientStop { position: 0; color: TL.fade(TL.palm, 0.05) }
                 GradientStop { position: 1; color: "transparent" }
             }
             startX: 0; startY: 0
-            PathLine { x: width; y: 0 }
-            PathLine { x: width; y: height }
-            PathLine { x: 0; y: height }
+            PathLine { x: background.width; y: 0 }
+            PathLine { x: background.width; y: background.height }
+            PathLine { x: 0; y: background.height }
             PathLine { x: 0; y: 0 }
         }
     }

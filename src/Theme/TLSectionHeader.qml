@@ -6,7 +6,7 @@ import Corvane
 // The title face follows the font option at once.
 RowLayout {
     id: header
-    required property var settings
+    required property AppSettings settings
     property string title
     property string subtitle
     property Component trailing: null

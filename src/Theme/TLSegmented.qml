@@ -1,3 +1,6 @@
+// Bound: its delegates are made only in this file's context, so qmllint can check the ids they read.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Corvane
 
@@ -44,6 +47,7 @@ Item {
             id: segments
             model: control.options
             delegate: Item {
+                id: segment
                 required property var modelData
                 required property int index
                 width: control.options.length > 0
@@ -55,7 +59,7 @@ Item {
                     id: label
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 24)
-                    text: modelData.label
+                    text: segment.modelData.label
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
@@ -63,11 +67,11 @@ Item {
                     minimumPixelSize: 10
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: index === control.selectedIndex ? "white" : TL.textSecondary
+                    color: segment.index === control.selectedIndex ? "white" : TL.textSecondary
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: control.selected(modelData.value)
+                    onClicked: control.selected(segment.modelData.value)
                 }
             }
         }

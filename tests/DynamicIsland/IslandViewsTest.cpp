@@ -59,6 +59,23 @@ protected:
     }
 
     QQuickItem *item(const QString &name) { return findItem(controller->panel()->rootObject(), name); }
+
+    // Opens the island and waits for the focus card to bloom in; null when it never does.
+    QQuickItem *openFocusCard()
+    {
+        app.performIslandEvent(IslandExpandEvent::clickToggle());
+        drainEvents();
+        if (!settings.islandExpanded())
+            return nullptr;
+        QQuickItem *focus = nullptr;
+        const bool shown = spinUntil(
+            [&] {
+                focus = item(QStringLiteral("moduleCard_pomodoro"));
+                return focus && focus->property("active").toBool();
+            },
+            3000);
+        return shown ? focus : nullptr;
+    }
 };
 
 TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
@@ -115,18 +132,10 @@ TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
 
 TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
 {
-    app.performIslandEvent(IslandExpandEvent::clickToggle());
-    drainEvents();
-    ASSERT_TRUE(settings.islandExpanded());
-    QQuickItem *weather = nullptr;
-    QQuickItem *focus = nullptr;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            weather = item(QStringLiteral("moduleCard_calendarWeather"));
-            focus = item(QStringLiteral("moduleCard_pomodoro"));
-            return weather && focus && focus->property("active").toBool();
-        },
-        3000));
+    QQuickItem *focus = openFocusCard();
+    ASSERT_TRUE(focus);
+    QQuickItem *weather = item(QStringLiteral("moduleCard_calendarWeather"));
+    ASSERT_TRUE(weather);
     // The strip lays out on the next frame.
     EXPECT_TRUE(spinUntil([&] { return weather->x() == 0 && focus->x() == weather->width() + 16; }, 3000))
         << weather->x() << " " << focus->x();
@@ -192,6 +201,25 @@ TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
                 ++differing;
         }
     EXPECT_GT(differing, pinned.width() * pinned.height() / 3) << differing << " pixels differ";
+}
+
+// The card compares the engine's phase as an enumeration: the button shows and
+// does pause only while the timer runs.
+TEST_F(IslandViews, FocusCardStartPauseButtonFollowsThePhase)
+{
+    ASSERT_TRUE(openFocusCard());
+    QQuickItem *button = item(QStringLiteral("focusStartPause"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("play.fill"));
+
+    pomodoro.start();
+    drainEvents();
+    EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("pause.fill"));
+    QMetaObject::invokeMethod(button, "clicked");
+    EXPECT_EQ(pomodoro.phase(), PomodoroPhase::paused);
+    EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("play.fill"));
+    QMetaObject::invokeMethod(button, "clicked");
+    EXPECT_EQ(pomodoro.phase(), PomodoroPhase::running);
 }
 
 TEST_F(IslandViews, GuideHintFollowsItsMode)

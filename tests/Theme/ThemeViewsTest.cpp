@@ -19,7 +19,6 @@ TEST(ThemeViews, SharedViewsBuildWithoutErrors)
         QStringLiteral("Theme/TLStaggeredAppear.qml"),
         QStringLiteral("Theme/TLShimmer.qml"),
         QStringLiteral("Theme/TLPressable.qml"),
-        QStringLiteral("DynamicIsland/IslandControlButton.qml"),
         QStringLiteral("DynamicIsland/IslandGuideHint.qml"),
         QStringLiteral("DynamicIsland/IslandExpandedSurface.qml"),
     };

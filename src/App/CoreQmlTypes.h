@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Models/IslandExpand.h"
+#include "Stores/AppSettings.h"
+#include "Stores/AppState.h"
+#include "Stores/PomodoroEngine.h"
+
+#include <QObject>
+#include <QtQml/qqml.h>
+
+// The core library's objects as QML types, so a view declares
+// `required property AppState appState` rather than `var` and qmllint checks
+// every member it reads. The core links no Qt Qml, so they are registered here
+// from outside. The application makes each one and hands it to the views; QML
+// never creates them.
+
+struct AppStateQmlType {
+    Q_GADGET
+    QML_FOREIGN(AppState)
+    QML_NAMED_ELEMENT(AppState)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct AppSettingsQmlType {
+    Q_GADGET
+    QML_FOREIGN(AppSettings)
+    QML_NAMED_ELEMENT(AppSettings)
+    QML_UNCREATABLE("made by the application")
+};
+
+// Its phase reads as `PomodoroEngine.PomodoroPhase.running`.
+struct PomodoroEngineQmlType {
+    Q_GADGET
+    QML_FOREIGN(PomodoroEngine)
+    QML_NAMED_ELEMENT(PomodoroEngine)
+    QML_UNCREATABLE("made by the application")
+    QML_EXTENDED_NAMESPACE(PomodoroPhases)
+};
+
+// The island's closed expand choices, read as `IslandExpand.Speed.fast`.
+namespace IslandExpandQml {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(IslandExpand)
+QML_NAMED_ELEMENT(IslandExpand)
+} // namespace IslandExpandQml
