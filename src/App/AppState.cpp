@@ -267,10 +267,12 @@ bool AppState::performIslandEvent(const IslandExpandEvent &event)
 {
     const IslandExpandState before = m_settings.islandExpandState();
     const IslandExpandState next = IslandExpandStateMachine::reduce(before, event);
-    if (next.expanded != before.expanded && islandMorphHandler && islandMorphHandler(event))
+    const bool frameMoves = next.expanded != before.expanded;
+    if (frameMoves && islandMorphHandler && islandMorphHandler(event))
         return true;
-    const bool opening = !before.expanded;
-    if (opening) {
+    // Only an opening moves the frame from here; an event that leaves the
+    // expanded flag alone must not hold placements back for a turn.
+    if (frameMoves && !before.expanded) {
         setIslandFrameAnimating(true);
         QMetaObject::invokeMethod(
             this,

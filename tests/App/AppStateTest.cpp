@@ -174,4 +174,64 @@ TEST(AppState, IslandEventsGoThroughTheReducerAndTheMorphHandler)
     EXPECT_FALSE(state->islandFrameAnimating());
 }
 
+// Only an event that opens the island flags the frame as moving, for one turn;
+// the morph handler is asked whenever the expanded flag would change. An event
+// that leaves a collapsed island collapsed must not hold placements back.
+TEST(AppState, OnlyAnOpeningEventFlagsTheFrameAsAnimating)
+{
+    using E = IslandExpandEvent;
+    struct Case {
+        const char *name;
+        bool expanded;
+        bool pinned;
+        const char *mode;
+        E event;
+        bool flagged;
+        bool expandedAfter;
+    };
+    const Case cases[] = {
+        {"collapsed, click", false, false, "hover", E::clickToggle(), true, true},
+        {"collapsed, hover enter", false, false, "hover", E::hoverEnter(), true, true},
+        {"collapsed, force expand", false, false, "click", E::forceExpand(), true, true},
+        {"collapsed, pin", false, false, "hover", E::setPinned(true), true, true},
+        {"collapsed, hover leave", false, false, "hover", E::hoverLeave(), false, false},
+        {"collapsed, force collapse", false, false, "hover", E::forceCollapse(), false, false},
+        {"collapsed, unpin", false, false, "hover", E::setPinned(false), false, false},
+        {"collapsed, hover enter in click mode", false, false, "click", E::hoverEnter(), false, false},
+        {"collapsed pinned, hover leave", false, true, "hover", E::hoverLeave(), false, false},
+        {"expanded, click", true, false, "hover", E::clickToggle(), false, false},
+        {"expanded, hover leave", true, false, "hover", E::hoverLeave(), false, false},
+        {"expanded, force expand", true, false, "hover", E::forceExpand(), false, true},
+        {"expanded, hover enter", true, false, "hover", E::hoverEnter(), false, true},
+        {"expanded pinned, hover leave", true, true, "hover", E::hoverLeave(), false, true},
+        {"expanded, pin", true, false, "click", E::setPinned(true), false, true},
+    };
+    AppStateFixture f;
+    auto state = f.build();
+    AppSettings &settings = state->settings();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setExpandMode(QString::fromLatin1(c.mode));
+        settings.setIslandExpanded(c.expanded);
+        settings.setIslandPinned(c.pinned);
+        int offered = 0;
+        state->islandMorphHandler = [&](const IslandExpandEvent &) {
+            ++offered;
+            return false;
+        };
+        int flagChanges = 0;
+        const auto connection =
+            QObject::connect(state.get(), &AppState::islandFrameAnimatingChanged, [&] { ++flagChanges; });
+
+        EXPECT_FALSE(state->performIslandEvent(c.event));
+        EXPECT_EQ(settings.islandExpanded(), c.expandedAfter);
+        EXPECT_EQ(state->islandFrameAnimating(), c.flagged);
+        EXPECT_EQ(offered, c.expandedAfter != c.expanded ? 1 : 0);
+        drainEvents();
+        EXPECT_FALSE(state->islandFrameAnimating());
+        EXPECT_EQ(flagChanges, c.flagged ? 2 : 0);
+        QObject::disconnect(connection);
+    }
+}
+
 } // namespace
