@@ -53,7 +53,7 @@ IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
     if (const NotificationCoordinator *notices = m_appState.notifications())
         if (const auto notice = notices->highestPending())
             in.pendingNoticeTitle = notice->title;
-    in.musicShown = m_model.showsMusicBar();
+    in.musicLive = m_appState.musicEligible();
     return in;
 }
 
