@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Shapes
 import Corvane
 
@@ -59,9 +58,10 @@ Rectangle {
                 hoverEnabled: true
                 onClicked: card.model.cyclePomodoroTask()
             }
-            ToolTip.visible: chipArea.containsMouse
-            ToolTip.text: qsTr("点击切换任务")
-            ToolTip.delay: 600
+            IslandToolTip {
+                visible: chipArea.containsMouse
+                text: qsTr("点击切换任务")
+            }
         }
 
         Item {

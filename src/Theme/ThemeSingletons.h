@@ -137,6 +137,9 @@ class IslandThemeSingleton : public QObject {
     Q_PROPERTY(QColor controlFillPressed READ controlFillPressed CONSTANT)
     Q_PROPERTY(QColor selectedFill READ selectedFill CONSTANT)
     Q_PROPERTY(QFont moduleTitle READ moduleTitle CONSTANT)
+    Q_PROPERTY(QColor tooltipFill READ tooltipFill CONSTANT)
+    Q_PROPERTY(QColor tooltipBorder READ tooltipBorder CONSTANT)
+    Q_PROPERTY(QColor tooltipText READ tooltipText CONSTANT)
 
 public:
     using QObject::QObject;
@@ -147,6 +150,9 @@ public:
     [[nodiscard]] QColor controlFillPressed() const { return IslandTheme::controlFillPressed(); }
     [[nodiscard]] QColor selectedFill() const { return IslandTheme::selectedFill(); }
     [[nodiscard]] QFont moduleTitle() const { return IslandTheme::moduleTitle(); }
+    [[nodiscard]] QColor tooltipFill() const { return IslandTheme::tooltipFill(); }
+    [[nodiscard]] QColor tooltipBorder() const { return IslandTheme::tooltipBorder(); }
+    [[nodiscard]] QColor tooltipText() const { return IslandTheme::tooltipText(); }
     // Read afresh on every call: views ask when they build an animation.
     Q_INVOKABLE bool reduceMotion() const { return ReduceMotion::isEnabled(); }
 
