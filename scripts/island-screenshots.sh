@@ -14,11 +14,7 @@ binary=build/default/src/corvane
 source scripts/lib/xvfb-session.sh
 start_xvfb +extension RANDR
 
-# A desktop to look at, so the island's shape shows against something.
-xsetroot -solid '#3b6e8f' 2>/dev/null || true
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 0.5
+start_desktop
 
 # Two modules in the strip, the focus card among them, and the guide always on.
 mkdir -p "$tmp/config/corvane"

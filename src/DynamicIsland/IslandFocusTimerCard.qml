@@ -139,4 +139,12 @@ Rectangle {
             color: Qt.rgba(1, 1, 1, 0.45)
         }
     }
+
+    // A run that finishes (and counts) sweeps a shine over the card.
+    TulnValueChangeEffect {
+        objectName: "focusCompleteShine"
+        value: card.hasEngine ? card.pomodoro.totalCompleted : 0
+        preset: "pomodoroComplete"
+        radius: card.radius
+    }
 }

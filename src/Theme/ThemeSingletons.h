@@ -172,6 +172,7 @@ public:
 };
 
 #include "Theme/CorvaneMotion.h"
+#include "Theme/TulnEffects.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -207,4 +208,25 @@ public:
                 {QStringLiteral("goldenOpacity"), f.goldenGlowOpacity},
                 {QStringLiteral("topGlowX"), f.topGlowX}};
     }
+};
+
+// `TulnEffects` in QML: what a named preset draws right now. Reduce motion is read
+// on every call, so a view that asks when its value changes follows the setting.
+class TulnEffectsSingleton : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TulnEffects)
+    QML_SINGLETON
+    Q_PROPERTY(double shineBandWidth READ shineBandWidth CONSTANT)
+    Q_PROPERTY(double shinePeakOpacity READ shinePeakOpacity CONSTANT)
+    Q_PROPERTY(double shineSlantDegrees READ shineSlantDegrees CONSTANT)
+public:
+    using QObject::QObject;
+    [[nodiscard]] double shineBandWidth() const { return TulnEffects::shineBandWidth; }
+    [[nodiscard]] double shinePeakOpacity() const { return TulnEffects::shinePeakOpacity; }
+    [[nodiscard]] double shineSlantDegrees() const { return TulnEffects::shineSlantDegrees; }
+
+    // {kind: "shine" or "none", durationMs} for a change of a watched value.
+    Q_INVOKABLE QVariantMap changeEffect(const QString &presetName, bool valueChanged) const;
+    // {kind: "blur" or "opacity", durationMs, blurRadius} for showing or hiding a view.
+    Q_INVOKABLE QVariantMap transition(const QString &presetName) const;
 };

@@ -177,6 +177,37 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     EXPECT_TRUE(spinUntil([&] { return !startTip->property("visible").toBool(); }, 3000));
 }
 
+// A focus run that finishes and counts sweeps the shine over the focus card; a
+// skipped run does not, and with reduce motion on nothing plays.
+TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *shine = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (shine = item(QStringLiteral("focusCompleteShine"))) != nullptr; }, 3000));
+    const auto finishRun = [&] {
+        pomodoro.start();
+        store.clock.advanceSeconds(pomodoro.remainingSeconds());
+        pomodoro.tick();
+        drainEvents();
+    };
+
+    // The tests run with reduce motion on.
+    finishRun();
+    EXPECT_EQ(pomodoro.totalCompleted(), 1);
+    EXPECT_FALSE(shine->property("playing").toBool());
+
+    qputenv("CORVANE_REDUCE_MOTION", "0");
+    pomodoro.start();
+    pomodoro.skip();
+    drainEvents();
+    EXPECT_FALSE(shine->property("playing").toBool());
+    finishRun();
+    EXPECT_EQ(pomodoro.totalCompleted(), 2);
+    EXPECT_TRUE(shine->property("playing").toBool());
+    qputenv("CORVANE_REDUCE_MOTION", "1");
+}
+
 TEST_F(IslandViews, GuideHintFollowsItsMode)
 {
     QQuickItem *hint = item(QStringLiteral("guideHint"));
