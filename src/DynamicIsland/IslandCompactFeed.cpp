@@ -55,7 +55,8 @@ IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
     if (const NotificationCoordinator *notices = m_appState.notifications())
         if (const auto notice = notices->highestPending())
             in.pendingNoticeTitle = notice->title;
-    in.musicShown = m_model.showsMusicBar();
+    const AppMonitors *monitors = m_appState.monitors();
+    in.musicLive = monitors && monitors->musicEligible();
     return in;
 }
 

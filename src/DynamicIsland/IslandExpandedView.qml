@@ -89,9 +89,10 @@ Item {
                         hoverEnabled: true
                         onClicked: shell.model.openApplication(launcherIcon.modelData)
                     }
-                    ToolTip.visible: iconArea.containsMouse
-                    ToolTip.text: shell.model.displayName(launcherIcon.modelData)
-                    ToolTip.delay: 600
+                    IslandToolTip {
+                        visible: iconArea.containsMouse
+                        text: shell.model.displayName(launcherIcon.modelData)
+                    }
                 }
                 // qmllint enable unqualified
             }
@@ -129,9 +130,10 @@ Item {
                     hoverEnabled: true
                     onClicked: shell.model.openSettings()
                 }
-                ToolTip.visible: gearArea.containsMouse
-                ToolTip.text: qsTr("设置")
-                ToolTip.delay: 600
+                IslandToolTip {
+                    visible: gearArea.containsMouse
+                    text: qsTr("设置")
+                }
             }
         }
 
@@ -298,8 +300,9 @@ Item {
             hoverEnabled: true
             onClicked: tab.activated()
         }
-        ToolTip.visible: tabArea.containsMouse
-        ToolTip.text: tab.help
-        ToolTip.delay: 600
+        IslandToolTip {
+            visible: tabArea.containsMouse
+            text: tab.help
+        }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Shapes
 import Corvane
 
@@ -59,9 +58,10 @@ Rectangle {
                 hoverEnabled: true
                 onClicked: card.model.cyclePomodoroTask()
             }
-            ToolTip.visible: chipArea.containsMouse
-            ToolTip.text: qsTr("点击切换任务")
-            ToolTip.delay: 600
+            IslandToolTip {
+                visible: chipArea.containsMouse
+                text: qsTr("点击切换任务")
+            }
         }
 
         Item {
@@ -138,5 +138,13 @@ Rectangle {
             font.pixelSize: 9
             color: Qt.rgba(1, 1, 1, 0.45)
         }
+    }
+
+    // A run that finishes (and counts) sweeps a shine over the card.
+    TulnValueChangeEffect {
+        objectName: "focusCompleteShine"
+        value: card.hasEngine ? card.pomodoro.totalCompleted : 0
+        preset: "pomodoroComplete"
+        radius: card.radius
     }
 }

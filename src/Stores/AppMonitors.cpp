@@ -181,6 +181,12 @@ bool AppMonitors::frontAppSettled(const QDateTime &now)
     return m_settings.frontAppLink() && m_frontAppDwell.settledPath(m_settings.dwellSeconds(), now).has_value();
 }
 
+bool AppMonitors::musicEligible() const
+{
+    return m_settings.enabledModules().contains(IslandModuleID::musicStream) &&
+           (m_settings.showSongTitle() || m_settings.showLyrics()) && m_music && !m_music->isIdle();
+}
+
 IslandCompactContent AppMonitors::resolveCompactContent(const QDateTime &now)
 {
     CompactContentInputs in;
@@ -193,8 +199,7 @@ IslandCompactContent AppMonitors::resolveCompactContent(const QDateTime &now)
     in.frontAppMemoryMB = m_notifications.frontAppMemoryMB();
     in.frontAppLinkEnabled = frontAppSettled(now);
     in.frontAppInfoMode = m_settings.frontAppInfoMode();
-    in.musicEnabled = m_settings.enabledModules().contains(IslandModuleID::musicStream) &&
-                      (m_settings.showSongTitle() || m_settings.showLyrics()) && m_music && !m_music->isIdle();
+    in.musicEnabled = musicEligible();
     if (in.musicEnabled)
         in.musicTitle = m_music->compactTitle(m_settings.showSongTitle());
     in.musicPriority = m_settings.musicPriority();

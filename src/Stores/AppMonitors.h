@@ -54,6 +54,9 @@ public:
 
     // The front-app link is on and an application has stayed in front long enough.
     [[nodiscard]] bool frontAppSettled(const QDateTime &now);
+    // The music card is on, a player is live and its title or lyrics are shown.
+    // The pill may still show something else; the island keeps its music width.
+    [[nodiscard]] bool musicEligible() const;
     // What the collapsed island shows now; asking may settle the front app.
     [[nodiscard]] IslandCompactContent resolveCompactContent(const QDateTime &now);
 

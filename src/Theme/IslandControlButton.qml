@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Corvane
 
 // A small control on the dark island surface: a symbol on a rounded fill that
@@ -39,7 +38,8 @@ Item {
         hoverEnabled: true
         onClicked: button.clicked()
     }
-    ToolTip.visible: area.containsMouse && help.length > 0
-    ToolTip.text: help
-    ToolTip.delay: 600
+    IslandToolTip {
+        visible: area.containsMouse && button.help.length > 0
+        text: button.help
+    }
 }

@@ -88,7 +88,19 @@ CORVANE_WHITE(controlFill, 0.08)
 CORVANE_WHITE(controlFillHover, 0.15)
 CORVANE_WHITE(controlFillPressed, 0.2)
 CORVANE_WHITE(selectedFill, 0.9)
+CORVANE_WHITE(tooltipBorder, 0.16)
 #undef CORVANE_WHITE
+
+const QColor &tooltipFill()
+{
+    static const QColor value = TL::withOpacity(TL::sidebar(), 0.96);
+    return value;
+}
+
+const QColor &tooltipText()
+{
+    return TL::textOnDark();
+}
 
 const TL::LinearGradient &auroraGradient()
 {

@@ -41,6 +41,12 @@ inline constexpr Animation fadeStandard = Animation::easeInOut(0.25);
 [[nodiscard]] const QColor &selectedFill();
 [[nodiscard]] const TL::LinearGradient &auroraGradient();
 
+// Tooltips of island controls: a dark chip with a hairline edge that reads on the
+// island's own surface and on whatever lies around it.
+[[nodiscard]] const QColor &tooltipFill();
+[[nodiscard]] const QColor &tooltipBorder();
+[[nodiscard]] const QColor &tooltipText();
+
 // Fill of an island control button: active, else pressed, else hovering, else idle.
 [[nodiscard]] const QColor &controlButtonFill(bool active, bool pressed, bool hovering);
 

@@ -137,6 +137,9 @@ class IslandThemeSingleton : public QObject {
     Q_PROPERTY(QColor controlFillPressed READ controlFillPressed CONSTANT)
     Q_PROPERTY(QColor selectedFill READ selectedFill CONSTANT)
     Q_PROPERTY(QFont moduleTitle READ moduleTitle CONSTANT)
+    Q_PROPERTY(QColor tooltipFill READ tooltipFill CONSTANT)
+    Q_PROPERTY(QColor tooltipBorder READ tooltipBorder CONSTANT)
+    Q_PROPERTY(QColor tooltipText READ tooltipText CONSTANT)
 
 public:
     using QObject::QObject;
@@ -147,6 +150,9 @@ public:
     [[nodiscard]] QColor controlFillPressed() const { return IslandTheme::controlFillPressed(); }
     [[nodiscard]] QColor selectedFill() const { return IslandTheme::selectedFill(); }
     [[nodiscard]] QFont moduleTitle() const { return IslandTheme::moduleTitle(); }
+    [[nodiscard]] QColor tooltipFill() const { return IslandTheme::tooltipFill(); }
+    [[nodiscard]] QColor tooltipBorder() const { return IslandTheme::tooltipBorder(); }
+    [[nodiscard]] QColor tooltipText() const { return IslandTheme::tooltipText(); }
     // Read afresh on every call: views ask when they build an animation.
     Q_INVOKABLE bool reduceMotion() const { return ReduceMotion::isEnabled(); }
 
@@ -169,6 +175,7 @@ public:
 };
 
 #include "Theme/CorvaneMotion.h"
+#include "Theme/TulnEffects.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -204,4 +211,25 @@ public:
                 {QStringLiteral("goldenOpacity"), f.goldenGlowOpacity},
                 {QStringLiteral("topGlowX"), f.topGlowX}};
     }
+};
+
+// `TulnEffects` in QML: what a named preset draws right now. Reduce motion is read
+// on every call, so a view that asks when its value changes follows the setting.
+class TulnEffectsSingleton : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TulnEffects)
+    QML_SINGLETON
+    Q_PROPERTY(double shineBandWidth READ shineBandWidth CONSTANT)
+    Q_PROPERTY(double shinePeakOpacity READ shinePeakOpacity CONSTANT)
+    Q_PROPERTY(double shineSlantDegrees READ shineSlantDegrees CONSTANT)
+public:
+    using QObject::QObject;
+    [[nodiscard]] double shineBandWidth() const { return TulnEffects::shineBandWidth; }
+    [[nodiscard]] double shinePeakOpacity() const { return TulnEffects::shinePeakOpacity; }
+    [[nodiscard]] double shineSlantDegrees() const { return TulnEffects::shineSlantDegrees; }
+
+    // {kind: "shine" or "none", durationMs} for a change of a watched value.
+    Q_INVOKABLE QVariantMap changeEffect(const QString &presetName, bool valueChanged) const;
+    // {kind: "blur" or "opacity", durationMs, blurRadius} for showing or hiding a view.
+    Q_INVOKABLE QVariantMap transition(const QString &presetName) const;
 };

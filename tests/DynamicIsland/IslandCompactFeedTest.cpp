@@ -5,7 +5,11 @@
 #include "Stores/PomodoroEngine.h"
 #include "Theme/TLControls.h"
 
+#include "Services/Artwork/TulnArtworkPipeline.h"
+#include "Services/Music/MusicPlaybackProvider.h"
+
 #include "support/EventLoop.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/QuietAppState.h"
@@ -103,6 +107,99 @@ TEST(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
     sample();
     sample();
     EXPECT_EQ(resolutions, shown);
+}
+
+// One player that plays a titled track, or nothing; stands in for the desktop's players.
+class OnePlayer : public MusicPlaybackProvider {
+public:
+    explicit OnePlayer(bool playing) : m_playing(playing) {}
+    std::optional<NowPlayingInfo> fetchNowPlaying() override
+    {
+        if (!m_playing)
+            return std::nullopt;
+        NowPlayingInfo info;
+        info.title = QStringLiteral("Song");
+        info.artist = QStringLiteral("Band");
+        info.duration = 200;
+        info.elapsed = 10;
+        info.isPlaying = true;
+        info.sourceApp = QStringLiteral("VLC");
+        info.sourceBundleID = QStringLiteral("org.videolan.vlc");
+        info.transportTarget = QStringLiteral("mediaremote");
+        return info;
+    }
+    void playPause() override {}
+    void nextTrack() override {}
+    void previousTrack() override {}
+
+private:
+    bool m_playing;
+};
+
+// While music is live the collapsed island keeps its music width, also when a
+// notice, a focus run or the front application has the pill.
+TEST(CompactFeedMusic, MusicWidthFollowsALivePlayerWhateverThePillShows)
+{
+    struct Case {
+        const char *name;
+        bool playing;
+        bool musicModule;
+        bool showSongTitle;
+        bool showLyrics;
+        bool musicPriority;
+        const char *pending; // "notice" (high), "focus" or ""
+        QString kind;
+        bool live;
+        double width;
+    };
+    const Case cases[] = {
+        {"music shown", true, true, true, true, true, "", QStringLiteral("music"), true, 420},
+        {"high notice over music", true, true, true, true, true, "notice", QStringLiteral("notice"), true, 420},
+        {"focus run over music", true, true, true, true, false, "focus", QStringLiteral("pomodoro"), true, 420},
+        {"lyrics only", true, true, false, true, true, "", QStringLiteral("music"), true, 420},
+        {"title and lyrics off", true, true, false, false, true, "notice", QStringLiteral("notice"), false, 160},
+        {"music card off", true, false, true, true, true, "focus", QStringLiteral("pomodoro"), false, 200},
+        {"no player", false, true, true, true, true, "", QStringLiteral("idle"), false, 160},
+    };
+    LoopbackHttpServer lyrics; // every lookup answers 404
+    ImagePipeline artwork{ImagePipeline::Configuration{}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPreferences prefs;
+        ManualClock clock;
+        MusicNowPlayingStore::Options options;
+        options.pollIntervalMs = 3'600'000;
+        options.lyrics.endpoints = {lyrics.baseUrl(), lyrics.baseUrl(), lyrics.baseUrl(), lyrics.baseUrl(),
+                                    lyrics.baseUrl()};
+        options.artworkPipeline = &artwork;
+        AppStateEnvironment env;
+        env.preferences = &*prefs;
+        env.clock = &clock;
+        env.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<OnePlayer>(c.playing), options);
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        AppState app(std::move(env));
+        MusicNowPlayingStore &music = *app.music();
+        ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing() && music.isIdle() != c.playing; }));
+
+        AppSettings &settings = app.settings();
+        settings.setModule(IslandModuleID::musicStream, c.musicModule);
+        settings.setShowSongTitle(c.showSongTitle);
+        settings.setShowLyrics(c.showLyrics);
+        settings.setMusicPriority(c.musicPriority);
+        IslandCompactModel model;
+        IslandCompactFeed feed{app, model};
+        if (QLatin1String(c.pending) == QLatin1String("notice"))
+            app.notifications()->enqueue(QStringLiteral("n"), QStringLiteral("Water"), NotificationPriority::high,
+                                         clock.now());
+        if (QLatin1String(c.pending) == QLatin1String("focus"))
+            app.pomodoro()->start();
+        drainEvents();
+
+        EXPECT_EQ(model.kind(), c.kind);
+        EXPECT_EQ(feed.widthInputs().musicLive, c.live);
+        EXPECT_EQ(IslandPlacement::compactWidth(feed.widthInputs()), c.width);
+    }
 }
 
 TEST(MainWindowHost, ShowsTheRequestedPageAgainAfterTheWindowWasClosed)

@@ -4,6 +4,7 @@
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
+#include "Theme/IslandTheme.h"
 
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
@@ -11,6 +12,7 @@
 #include "support/TestAppSettings.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,17 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
         if (QQuickItem *found = findItem(child, name))
             return found;
     return nullptr;
+}
+
+// Tooltips are popups declared inside their control: children of the control's
+// object, not items of the scene.
+void collectToolTips(QQuickItem *item, QList<QObject *> &out)
+{
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickToolTip"))
+            out.append(child);
+    for (QQuickItem *child : item->childItems())
+        collectToolTips(child, out);
 }
 
 // The pill and the shell in the real island window (offscreen), fed by a real
@@ -220,6 +233,98 @@ TEST_F(IslandViews, FocusCardStartPauseButtonFollowsThePhase)
     EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("play.fill"));
     QMetaObject::invokeMethod(button, "clicked");
     EXPECT_EQ(pomodoro.phase(), PomodoroPhase::running);
+}
+
+// Every island control that has a tooltip shows the island's own: a dark chip
+// drawn from the island's tokens, never the platform style's pale box.
+TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *start = nullptr;
+    // The card has bloomed into place: nothing above the button still scales or fades.
+    const auto settled = [](QQuickItem *control) {
+        for (QQuickItem *i = control; i; i = i->parentItem())
+            if (i->scale() != 1 || i->opacity() != 1)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            start = item(QStringLiteral("focusStartPause"));
+            return start && start->isVisible() && settled(start);
+        },
+        3000));
+
+    // Gear, the four tabs, the task chip and the three focus buttons.
+    QList<QObject *> tips;
+    collectToolTips(controller->panel()->rootObject(), tips);
+    ASSERT_GE(tips.size(), 9);
+    QObject *startTip = nullptr;
+    for (QObject *tip : tips) {
+        EXPECT_TRUE(QString::fromLatin1(tip->metaObject()->className()).startsWith(QLatin1String("IslandToolTip")))
+            << tip->metaObject()->className();
+        tip->setProperty("delay", 0);
+        if (tip->property("text").toString() == QStringLiteral("开始/暂停"))
+            startTip = tip;
+    }
+    ASSERT_TRUE(startTip);
+
+    QQuickView &window = *controller->panel();
+    const QPoint centre = start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint();
+    QTest::mouseMove(&window, centre);
+    ASSERT_TRUE(spinUntil([&] { return startTip->property("opened").toBool(); }, 3000));
+    auto *background = startTip->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(background);
+    const QRectF chip = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    // Above the button, inside the window.
+    EXPECT_LT(chip.bottom(), centre.y());
+    EXPECT_GE(chip.top(), 0);
+
+    const QImage shot = window.grabWindow();
+    const QColor fill = shot.pixelColor(QPoint(int(chip.left()) + 4, int(chip.center().y())));
+    const QColor token = IslandTheme::tooltipFill();
+    EXPECT_NEAR(fill.red(), token.red(), 12) << fill.name().toStdString();
+    EXPECT_NEAR(fill.green(), token.green(), 12) << fill.name().toStdString();
+    EXPECT_NEAR(fill.blue(), token.blue(), 12) << fill.name().toStdString();
+    int brightest = 0;
+    for (int x = int(chip.left()) + 6; x < int(chip.right()) - 6; ++x)
+        brightest = std::max(brightest, qGray(shot.pixel(x, int(chip.center().y()))));
+    EXPECT_GT(brightest, 170); // the light text on it
+
+    QTest::mouseMove(&window, QPoint(2, int(window.height()) - 2));
+    EXPECT_TRUE(spinUntil([&] { return !startTip->property("visible").toBool(); }, 3000));
+}
+
+// A focus run that finishes and counts sweeps the shine over the focus card; a
+// skipped run does not, and with reduce motion on nothing plays.
+TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *shine = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (shine = item(QStringLiteral("focusCompleteShine"))) != nullptr; }, 3000));
+    const auto finishRun = [&] {
+        pomodoro.start();
+        store.clock.advanceSeconds(pomodoro.remainingSeconds());
+        pomodoro.tick();
+        drainEvents();
+    };
+
+    // The tests run with reduce motion on.
+    finishRun();
+    EXPECT_EQ(pomodoro.totalCompleted(), 1);
+    EXPECT_FALSE(shine->property("playing").toBool());
+
+    qputenv("CORVANE_REDUCE_MOTION", "0");
+    pomodoro.start();
+    pomodoro.skip();
+    drainEvents();
+    EXPECT_FALSE(shine->property("playing").toBool());
+    finishRun();
+    EXPECT_EQ(pomodoro.totalCompleted(), 2);
+    EXPECT_TRUE(shine->property("playing").toBool());
+    qputenv("CORVANE_REDUCE_MOTION", "1");
 }
 
 TEST_F(IslandViews, GuideHintFollowsItsMode)

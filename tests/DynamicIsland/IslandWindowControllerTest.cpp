@@ -327,7 +327,7 @@ TEST_F(IslandWindow, CompactInputsPlaceThePanelOnlyWhenTheyChange)
     drainEvents();
     EXPECT_EQ(panel().geometry(), QRect(600, 0, 160, 50));
 
-    inputs.musicShown = true;
+    inputs.musicLive = true;
     controller->compactInputsChanged();
     drainEvents();
     EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 50));

@@ -248,40 +248,62 @@ TEST(AppState, IslandEventsGoThroughTheReducerAndTheMorphDriver)
     EXPECT_FALSE(state->islandFrameAnimating());
 }
 
-// The frame-animating flag holds placements back; it is raised only by an
-// expansion, the one change that moves the frame without a driver.
-TEST(AppState, FrameAnimatingOnlyWhenAnEventOpensTheIsland)
+// Only an event that opens the island flags the frame as moving, for one turn;
+// the morph driver is asked whenever the expanded flag would change. An event
+// that leaves a collapsed island collapsed must not hold placements back.
+TEST(AppState, OnlyAnOpeningEventFlagsTheFrameAsAnimating)
 {
-    struct Row {
-        const char *why;
-        bool expanded, pinned;
+    using E = IslandExpandEvent;
+    struct Case {
+        const char *name;
+        bool expanded;
+        bool pinned;
         const char *mode;
-        IslandExpandEvent event;
-        bool animating;
+        E event;
+        bool flagged;
+        bool expandedAfter;
     };
-    const Row rows[] = {
-        {"click opens", false, false, "click", IslandExpandEvent::clickToggle(), true},
-        {"force opens", false, false, "hover", IslandExpandEvent::forceExpand(), true},
-        {"pinning opens", false, false, "click", IslandExpandEvent::setPinned(true), true},
-        {"hover in click mode", false, false, "click", IslandExpandEvent::hoverEnter(), false},
-        {"leave when collapsed", false, false, "hover", IslandExpandEvent::hoverLeave(), false},
-        {"unpin when collapsed", false, false, "hover", IslandExpandEvent::setPinned(false), false},
-        {"force collapse when collapsed", false, false, "hover", IslandExpandEvent::forceCollapse(), false},
-        {"click closes", true, false, "click", IslandExpandEvent::clickToggle(), false},
-        {"hover when open", true, false, "hover", IslandExpandEvent::hoverEnter(), false},
-        {"pinned ignores leave", true, true, "hover", IslandExpandEvent::hoverLeave(), false},
+    const Case cases[] = {
+        {"collapsed, click", false, false, "hover", E::clickToggle(), true, true},
+        {"collapsed, hover enter", false, false, "hover", E::hoverEnter(), true, true},
+        {"collapsed, force expand", false, false, "click", E::forceExpand(), true, true},
+        {"collapsed, pin", false, false, "hover", E::setPinned(true), true, true},
+        {"collapsed, hover leave", false, false, "hover", E::hoverLeave(), false, false},
+        {"collapsed, force collapse", false, false, "hover", E::forceCollapse(), false, false},
+        {"collapsed, unpin", false, false, "hover", E::setPinned(false), false, false},
+        {"collapsed, hover enter in click mode", false, false, "click", E::hoverEnter(), false, false},
+        {"collapsed pinned, hover leave", false, true, "hover", E::hoverLeave(), false, false},
+        {"expanded, click", true, false, "hover", E::clickToggle(), false, false},
+        {"expanded, hover leave", true, false, "hover", E::hoverLeave(), false, false},
+        {"expanded, force expand", true, false, "hover", E::forceExpand(), false, true},
+        {"expanded, hover enter", true, false, "hover", E::hoverEnter(), false, true},
+        {"expanded pinned, hover leave", true, true, "hover", E::hoverLeave(), false, true},
+        {"expanded, pin", true, false, "click", E::setPinned(true), false, true},
     };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.why);
-        AppStateFixture f;
-        auto state = f.build();
-        state->settings().setExpandMode(QString::fromLatin1(r.mode));
-        state->settings().setIslandExpanded(r.expanded);
-        state->settings().setIslandPinned(r.pinned);
-        EXPECT_FALSE(state->performIslandEvent(r.event));
-        EXPECT_EQ(state->islandFrameAnimating(), r.animating);
+    AppStateFixture f;
+    auto state = f.build();
+    AppSettings &settings = state->settings();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setExpandMode(QString::fromLatin1(c.mode));
+        settings.setIslandExpanded(c.expanded);
+        settings.setIslandPinned(c.pinned);
+        AnimatingDriver driver; // answers "not animated", as under reduce motion
+        driver.animate = false;
+        state->setMorphDriver(&driver);
+        int flagChanges = 0;
+        const auto connection =
+            QObject::connect(state.get(), &AppState::islandFrameAnimatingChanged, [&] { ++flagChanges; });
+
+        EXPECT_FALSE(state->performIslandEvent(c.event));
+        EXPECT_EQ(settings.islandExpanded(), c.expandedAfter);
+        EXPECT_EQ(state->islandFrameAnimating(), c.flagged);
+        EXPECT_EQ(driver.offered, c.expandedAfter != c.expanded ? 1 : 0);
         drainEvents();
         EXPECT_FALSE(state->islandFrameAnimating());
+        EXPECT_EQ(flagChanges, c.flagged ? 2 : 0);
+        QObject::disconnect(connection);
+        state->setMorphDriver(nullptr);
     }
 }
 

@@ -1,8 +1,13 @@
+#include "Theme/TL.h"
+
+#include "support/EventLoop.h"
 #include "support/TestAppSettings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +46,72 @@ TEST(SharedControlsQml, ControlsBuildAndTheSegmentedControlReportsItsChoice)
     EXPECT_EQ(seg->property("selectedIndex").toInt(), -1);
     seg->setProperty("selection", QStringLiteral("b"));
     EXPECT_EQ(seg->property("selectedIndex").toInt(), 1);
+}
+
+// The borderless menu is its label alone (no bezel, no chevron); a click opens
+// its entries below it on a dark panel of the palette, and choosing one runs it.
+TEST(SharedControlsQml, BorderlessMenuIsItsLabelAndOpensItsEntriesBelowIt)
+{
+    QQuickView view;
+    view.setColor(TL::bg());
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Templates as T
+        import Corvane
+        Item {
+            id: scene
+            width: 320; height: 260
+            property int sortedByDate: 0
+            property alias trigger: trigger
+            TLBorderlessMenu {
+                id: trigger
+                x: 20; y: 20
+                title: "排序"
+                T.Action { text: "按名称"; checkable: true; checked: true }
+                T.Action { text: "按日期"; onTriggered: scene.sortedByDate += 1 }
+            }
+        })",
+                      QUrl(QStringLiteral("qrc:/borderless-menu-test.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    view.setContent(QUrl(), &component, root);
+    view.resize(320, 260);
+    view.show();
+    drainEvents();
+
+    auto *trigger = root->property("trigger").value<QQuickItem *>();
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->property("background").value<QQuickItem *>(), nullptr);
+    EXPECT_EQ(trigger->property("indicator").value<QQuickItem *>(), nullptr);
+    auto *menu = trigger->property("menu").value<QObject *>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("count").toInt(), 2);
+
+    // Nothing is drawn around the label: the row of pixels just below it is page.
+    QImage shot = view.grabWindow();
+    const int below = int(trigger->y() + trigger->height()) + 2;
+    for (int x = int(trigger->x()); x < int(trigger->x() + trigger->width()); ++x)
+        ASSERT_EQ(shot.pixelColor(x, below).rgb(), TL::bg().rgb()) << x;
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, trigger->mapToScene(QPointF(4, 4)).toPoint());
+    ASSERT_TRUE(spinUntil([&] { return menu->property("opened").toBool(); }, 3000));
+    auto *panel = menu->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(panel);
+    const QRectF list = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    EXPECT_GE(list.top(), trigger->y() + trigger->height());
+    EXPECT_NEAR(list.left(), trigger->x(), 1);
+    shot = view.grabWindow();
+    // In the list's padding, beside the entries.
+    const QColor fill = shot.pixelColor(QPoint(int(list.left()) + 3, int(list.center().y())));
+    EXPECT_EQ(fill.rgb(), TL::sidebar().rgb()) << fill.name().toStdString();
+
+    // The second entry sits in the lower half of the list.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(list.center().x()), int(list.bottom()) - 16));
+    EXPECT_EQ(root->property("sortedByDate").toInt(), 1);
+    EXPECT_TRUE(spinUntil([&] { return !menu->property("visible").toBool(); }, 3000));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ double compactWidth(const IslandCompactWidthInputs &in)
         w += 40;
     if (in.pendingNoticeTitle)
         w = std::max(w, std::min(7.0 * graphemeCount(*in.pendingNoticeTitle) + 80, 420.0));
-    if (in.musicShown)
+    if (in.musicLive)
         return std::clamp(w, 420.0, 520.0);
     return std::min(w, 520.0);
 }

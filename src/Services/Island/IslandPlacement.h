@@ -27,7 +27,9 @@ struct IslandCompactWidthInputs {
     bool hasRightIcon = false;
     bool pomodoroRunning = false;
     std::optional<QString> pendingNoticeTitle; // the highest pending notice, any priority
-    bool musicShown = false;                   // music card enabled, a player live, title or lyrics shown
+    // Music card enabled, a player live, and its title or lyrics shown: the island
+    // keeps its music width whatever the pill shows at the moment.
+    bool musicLive = false;
 
     friend bool operator==(const IslandCompactWidthInputs &, const IslandCompactWidthInputs &) = default;
 };

@@ -58,7 +58,7 @@ TEST(IslandPlacementFrames, CompactWidthRules)
     IslandCompactWidthInputs everything = icons(true, true, true);
     everything.pomodoroRunning = true;
     everything.pendingNoticeTitle = title(60);
-    everything.musicShown = true;
+    everything.musicLive = true;
     struct Row {
         const char *what;
         IslandCompactWidthInputs in;

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Templates as T
+import Corvane
+
+// A menu behind a plain, borderless trigger: the caller's label alone, with no
+// bezel, no press highlight and no chevron. Its entries are Actions (a checkable
+// one shows a check mark); the list opens below the trigger as a dark rounded
+// panel. Built on the templates so that no platform style shows.
+//
+//     TLBorderlessMenu {
+//         label: Text { text: qsTr("排序") }
+//         Action { text: qsTr("按名称"); onTriggered: ... }
+//     }
+T.AbstractButton {
+    id: trigger
+
+    // What the trigger shows; the default is the title in the page's secondary text.
+    property Component label: defaultLabel
+    property string title
+    default property alias entries: menu.contentData
+    readonly property alias menu: menu
+
+    padding: 0
+    hoverEnabled: true
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
+    background: null
+    indicator: null
+    contentItem: Loader { sourceComponent: trigger.label }
+
+    onClicked: menu.opened ? menu.close() : menu.popup(trigger, 0, trigger.height + 4)
+
+    // Qt 6.4's Loader refuses bound components (pragma ComponentBehavior: Bound),
+    // so qmllint cannot see that the trigger's id stays in reach in this one.
+    // qmllint disable unqualified
+    Component {
+        id: defaultLabel
+        Text {
+            text: trigger.title
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: TL.textSecondary
+        }
+    }
+
+    T.Menu {
+        id: menu
+        objectName: "tlBorderlessMenuList"
+        padding: 5
+        margins: 6
+        implicitWidth: Math.max(160, contentItem.implicitWidth + leftPadding + rightPadding)
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+
+        contentItem: ListView {
+            implicitWidth: {
+                let widest = 0
+                for (let i = 0; i < count; ++i) {
+                    const entry = itemAtIndex(i)
+                    if (entry)
+                        widest = Math.max(widest, entry.implicitWidth)
+                }
+                return widest
+            }
+            implicitHeight: contentHeight
+            model: menu.contentModel
+            interactive: contentHeight > height
+            clip: true
+            currentIndex: menu.currentIndex
+        }
+
+        background: Rectangle {
+            objectName: "tlBorderlessMenuBackground"
+            radius: 10
+            color: TL.sidebar
+            border.width: 1
+            border.color: TL.dividerOnDark
+        }
+
+        delegate: T.MenuItem {
+            id: entry
+            hoverEnabled: true
+            leftPadding: 10
+            rightPadding: 12
+            topPadding: 6
+            bottomPadding: 6
+            spacing: 6
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            contentItem: Row {
+                spacing: entry.spacing
+                Text {
+                    width: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.checked ? Symbols.glyph("checkmark") : ""
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 12
+                    color: TL.lagoon
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: entry.enabled ? TL.textOnDark : TL.textOnDarkMuted
+                }
+            }
+            background: Rectangle {
+                radius: 6
+                color: entry.highlighted || entry.down ? TL.fade(TL.lagoon, 0.28) : "transparent"
+            }
+        }
+    }
+}
