@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
 namespace OverlayWindows {
 
@@ -19,6 +20,11 @@ void prepareRendering()
 {
     setUnlessGiven("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
     setUnlessGiven("QSG_RENDER_LOOP", "basic");
+    // The GUI-thread loop draws every window with one OpenGL context, which only
+    // takes windows of one visual: the island needs alpha, so every window gets it.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setAlphaBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
     for (QWindow *window : QGuiApplication::allWindows())
         if (qobject_cast<QQuickWindow *>(window)) {
             TulnLog::island().error(

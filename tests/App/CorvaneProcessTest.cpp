@@ -5,6 +5,7 @@
 #include "support/PrivateSessionBus.h"
 #include "support/XvfbSession.h"
 
+#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -236,19 +237,33 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
 }
 
 // The menu's first entry opens the main window, which becomes the active window
-// (the island never does).
+// (the island never does), and draws its light page background beside the
+// island: both windows are drawn by the one GUI-thread render loop.
 TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
 {
     launch("1");
     ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 10000));
     chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Return")});
+    std::optional<quint32> main;
     EXPECT_TRUE(spinUntil(
         [&] {
-            const std::optional<quint32> active = ewmh->activeWindow();
-            return clientWindowCount() == 2 && active && ewmh->windowPid(*active) == corvane;
+            main = ewmh->activeWindow();
+            return clientWindowCount() == 2 && main && ewmh->windowPid(*main) == corvane;
         },
         10000))
         << clientWindowCount();
+    ASSERT_TRUE(main);
+    const auto brightness = [&] {
+        QByteArray png;
+        session->run(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QString::number(*main), QStringLiteral("png:-")}, &png);
+        const QImage shot = QImage::fromData(png, "PNG");
+        if (shot.isNull())
+            return -1;
+        const QColor centre = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        return (centre.red() + centre.green() + centre.blue()) / 3;
+    };
+    EXPECT_TRUE(spinUntil([&] { return brightness() > 200; }, 10000)) << "centre brightness " << brightness();
     terminateAndExpectCleanExit();
 }
 
