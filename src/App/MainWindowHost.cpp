@@ -1,14 +1,15 @@
 #include "App/MainWindowHost.h"
 
 #include "Foundation/Logging/TulnLog.h"
+#include "Stores/AppState.h"
 #include "Theme/TL.h"
 #include "Theme/TLControls.h"
 
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickView>
 
-MainWindowHost::MainWindowHost(QQmlEngine &engine, QObject *parent) : QObject(parent), m_engine(engine)
+MainWindowHost::MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent)
+    : QObject(parent), m_engine(engine), m_appState(appState)
 {
     // Qt 6.4 does not look for modules under the resource prefix by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -21,7 +22,12 @@ MainWindowHost::~MainWindowHost()
 
 void MainWindowHost::showPage(SidebarItem page)
 {
-    m_page = page;
+    m_appState.navigate(page);
+    show();
+}
+
+void MainWindowHost::show()
+{
     if (!m_window) {
         m_window = new QQuickView(&m_engine, nullptr);
         m_window->setTitle(QStringLiteral("Corvane"));
@@ -29,13 +35,13 @@ void MainWindowHost::showPage(SidebarItem page)
         m_window->setResizeMode(QQuickView::SizeRootObjectToView);
         m_window->setMinimumSize(QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)));
         m_window->setColor(TL::sidebarDeep());
+        m_window->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
+                                        {QStringLiteral("appSettings"), QVariant::fromValue(&m_appState.settings())}});
         m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
         for (const QQmlError &error : m_window->errors())
             TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
         m_window->resize(QSize(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight)));
     }
-    if (QQuickItem *root = m_window->rootObject())
-        root->setProperty("page", rawValue(page));
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

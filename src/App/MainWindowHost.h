@@ -6,23 +6,27 @@
 #include <QPointer>
 #include <QQuickView>
 
+class AppState;
 class QQmlEngine;
 
 // The main window, made on first use and shown again after the user closed it.
+// Its page is AppState's selected sidebar item, so whoever changes that changes
+// the page, whether the window is open or not.
 class MainWindowHost : public QObject {
     Q_OBJECT
 public:
-    explicit MainWindowHost(QQmlEngine &engine, QObject *parent = nullptr);
+    MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent = nullptr);
     ~MainWindowHost() override;
 
-    // Shows the window on `page` (re-opening it when closed) and brings it forward.
+    // Selects `page` and shows the window on it.
     void showPage(SidebarItem page);
+    // Shows the window (re-opening it when closed) on the page last selected and brings it forward.
+    void show();
 
     [[nodiscard]] QQuickView *window() const { return m_window; }
-    [[nodiscard]] SidebarItem page() const { return m_page; }
 
 private:
     QQmlEngine &m_engine;
+    AppState &m_appState;
     QPointer<QQuickView> m_window;
-    SidebarItem m_page = SidebarItem::home;
 };

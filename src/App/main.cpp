@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     IslandWindowController island(appState,
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
-    MainWindowHost mainWindow(engine);
+    MainWindowHost mainWindow(engine, appState);
     island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
     IslandCompactFeed compactFeed(appState, *island.compactModel());
     island.compactWidthInputs = [&compactFeed] { return compactFeed.widthInputs(); };
@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
 
     AppDelegate::Hooks hooks;
     hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
-    hooks.openMainWindow = [&mainWindow] { mainWindow.showPage(mainWindow.page()); };
+    hooks.openMainWindow = [&mainWindow] { mainWindow.show(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     HotKeyRegistry hotKeys(preferences, [] { return std::make_unique<XcbGlobalHotKey>(); });
     AppDelegate delegate(appState, hooks, &hotKeys);

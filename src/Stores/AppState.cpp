@@ -1,5 +1,6 @@
 #include "Stores/AppState.h"
 
+#include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Stores/AppMonitors.h"
@@ -93,6 +94,33 @@ void AppState::setIslandPanelMode(IslandPanelMode mode)
         return;
     m_islandPanelMode = mode;
     Q_EMIT islandPanelModeChanged();
+}
+
+void AppState::navigate(SidebarItem to)
+{
+    // Re-selecting the current page must not rebuild it.
+    if (m_selectedSidebar == to)
+        return;
+    m_selectedSidebar = to;
+    Q_EMIT selectedSidebarChanged();
+}
+
+void AppState::setSelectedSidebarName(const QString &name)
+{
+    if (const std::optional<SidebarItem> item = fromRawValue<SidebarItem>(name))
+        navigate(*item);
+    else
+        TulnLog::island().error(QStringLiteral("No main window page named \"%1\"").arg(name));
+}
+
+QVariantList AppState::sidebarItems()
+{
+    QVariantList out;
+    for (const SidebarItem item : allCases<SidebarItem>())
+        out.append(QVariantMap{{QStringLiteral("id"), rawValue(item)},
+                               {QStringLiteral("title"), title(item)},
+                               {QStringLiteral("systemImage"), systemImage(item)}});
+    return out;
 }
 
 void AppState::setIslandPanel(IslandPanelMode mode)

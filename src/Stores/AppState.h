@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/IslandPanelMode.h"
+#include "Models/SidebarItem.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Stores/AppSettings.h"
 #include "Stores/IslandExpandStateMachine.h"
@@ -48,6 +49,11 @@ class AppState : public QObject {
     Q_PROPERTY(bool islandExpandPrewarmed READ islandExpandPrewarmed NOTIFY islandExpandPrewarmedChanged)
     Q_PROPERTY(bool islandTextEditing READ islandTextEditing WRITE setIslandTextEditing NOTIFY islandTextEditingChanged)
     Q_PROPERTY(QString islandPanelMode READ islandPanelModeName NOTIFY islandPanelModeChanged)
+    // The main window's page by its raw name ("home", "settings", ...).
+    Q_PROPERTY(
+        QString selectedSidebar READ selectedSidebarName WRITE setSelectedSidebarName NOTIFY selectedSidebarChanged)
+    // The sidebar's entries in order, each {id, title, systemImage}.
+    Q_PROPERTY(QVariantList sidebarItems READ sidebarItems CONSTANT)
 
 public:
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
@@ -105,6 +111,15 @@ public:
 
     void markIslandExpandPrewarmed();
 
+    // The main window's page. Every launch starts on home; it is never stored.
+    [[nodiscard]] SidebarItem selectedSidebar() const { return m_selectedSidebar; }
+    [[nodiscard]] QString selectedSidebarName() const { return rawValue(m_selectedSidebar); }
+    // Every page change goes through here: the sidebar, the island's gear, the tray.
+    void navigate(SidebarItem to);
+    // An unknown name is logged and leaves the page as it is.
+    void setSelectedSidebarName(const QString &name);
+    [[nodiscard]] static QVariantList sidebarItems();
+
 Q_SIGNALS:
     void islandExpandImminentChanged();
     void islandFrameAnimatingChanged();
@@ -113,6 +128,7 @@ Q_SIGNALS:
     void islandExpandPrewarmedChanged();
     void islandTextEditingChanged();
     void islandPanelModeChanged();
+    void selectedSidebarChanged();
 
 private:
     void assign(bool &field, bool value, void (AppState::*changed)());
@@ -135,6 +151,7 @@ private:
     bool m_islandExpandPrewarmed = false;
     bool m_islandTextEditing = false;
     IslandPanelMode m_islandPanelMode = IslandPanelMode::home;
+    SidebarItem m_selectedSidebar = SidebarItem::home;
     IslandMorphDriver *m_morphDriver = nullptr;
     // The state an animated collapse writes when its frame arrives.
     std::optional<IslandExpandState> m_pendingCollapse;

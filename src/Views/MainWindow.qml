@@ -1,14 +1,57 @@
 import QtQuick
 import Corvane
 
-// The main window's frame; its pages fill in here.
+// The main window's whole content: the sidebar on the left and, filling the
+// rest, the page AppState.selectedSidebar names. Only that page exists; every
+// switch builds it afresh, so a page keeps no state of its own.
 Item {
     id: window
-    property string page: "home"
+    required property AppState appState
+    required property AppSettings appSettings
     implicitWidth: TL.windowMinWidth
     implicitHeight: TL.windowMinHeight
 
-    TLContentBackground {
-        anchors.fill: parent
+    MainSidebar {
+        id: sidebar
+        appState: window.appState
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+    }
+
+    Item {
+        id: pageArea
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+
+        TLContentBackground {
+            anchors.fill: parent
+        }
+        Loader {
+            id: page
+            objectName: "page"
+            anchors.fill: parent
+
+            // Builds the selected page afresh, with the shared objects it asks for.
+            function build() {
+                const id = window.appState.selectedSidebar
+                const items = window.appState.sidebarItems
+                let title = ""
+                for (let i = 0; i < items.length; ++i)
+                    if (items[i].id === id)
+                        title = items[i].title
+                page.setSource(Qt.resolvedUrl("PageTitleOnly.qml"), {title: title})
+            }
+            Component.onCompleted: build()
+            // Re-selecting the current page sends no change, so it keeps its state.
+            Connections {
+                target: window.appState
+                function onSelectedSidebarChanged() {
+                    page.build()
+                }
+            }
+        }
     }
 }

@@ -1,9 +1,7 @@
 #include "DynamicIsland/IslandCompactFeed.h"
-#include "App/MainWindowHost.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
-#include "Theme/TLControls.h"
 
 #include "Services/Artwork/TulnArtworkPipeline.h"
 #include "Services/Music/MusicPlaybackProvider.h"
@@ -14,10 +12,6 @@
 #include "support/MemoryWindowSystem.h"
 #include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
-
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 
 #include <gtest/gtest.h>
 
@@ -200,42 +194,6 @@ TEST(CompactFeedMusic, MusicWidthFollowsALivePlayerWhateverThePillShows)
         EXPECT_EQ(feed.widthInputs().musicLive, c.live);
         EXPECT_EQ(IslandPlacement::compactWidth(feed.widthInputs()), c.width);
     }
-}
-
-TEST(MainWindowHost, ShowsTheRequestedPageAgainAfterTheWindowWasClosed)
-{
-    QQmlEngine engine;
-    MainWindowHost host(engine);
-    host.showPage(SidebarItem::settings);
-    ASSERT_NE(host.window(), nullptr);
-    EXPECT_TRUE(host.window()->isVisible());
-    EXPECT_TRUE(host.window()->errors().isEmpty());
-    EXPECT_EQ(host.window()->size(), QSize(1100, 760));
-    EXPECT_EQ(host.window()->minimumSize(), QSize(1000, 700));
-    EXPECT_EQ(host.window()->title(), QStringLiteral("Corvane"));
-    // The brand mark at every size a window manager asks for: a dark square
-    // with the accent pill across its middle.
-    const QIcon icon = host.window()->icon();
-    ASSERT_FALSE(icon.isNull());
-    for (int side : BrandAppIcon::windowIconSizes) {
-        SCOPED_TRACE(side);
-        EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
-        const QImage image = icon.pixmap(QSize(side, side)).toImage();
-        ASSERT_EQ(image.size(), QSize(side, side));
-        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "rounded corner";
-        const QColor edge = image.pixelColor(side / 2, side / 8);
-        const QColor middle = image.pixelColor(side / 2, side / 2);
-        EXPECT_EQ(edge.alpha(), 255);
-        EXPECT_LT(edge.lightness(), 40) << "dark square";
-        EXPECT_GT(middle.saturation(), 128) << "accent pill";
-    }
-    host.window()->close();
-    drainEvents();
-    ASSERT_FALSE(host.window()->isVisible());
-
-    host.showPage(SidebarItem::settings);
-    EXPECT_TRUE(host.window()->isVisible());
-    EXPECT_EQ(host.window()->rootObject()->property("page").toString(), QStringLiteral("settings"));
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
 #include "support/XvfbSession.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -305,6 +307,30 @@ TEST(AppState, OnlyAnOpeningEventFlagsTheFrameAsAnimating)
         QObject::disconnect(connection);
         state->setMorphDriver(nullptr);
     }
+}
+
+TEST(AppStateSidebar, StartsOnHomeAndChangesOnlyOnARealChange)
+{
+    TempPreferences preferences;
+    ManualClock clock;
+    auto state = makeQuietAppState(*preferences, clock);
+    EXPECT_EQ(state->selectedSidebar(), SidebarItem::home);
+    QSignalSpy changed(state.get(), &AppState::selectedSidebarChanged);
+
+    state->navigate(SidebarItem::settings);
+    state->navigate(SidebarItem::settings);
+    EXPECT_EQ(state->selectedSidebar(), SidebarItem::settings);
+    EXPECT_EQ(state->selectedSidebarName(), QStringLiteral("settings"));
+    EXPECT_EQ(changed.count(), 1);
+
+    // QML writes the raw name; a name of no page changes nothing.
+    state->setSelectedSidebarName(QStringLiteral("about"));
+    state->setSelectedSidebarName(QStringLiteral("nowhere"));
+    EXPECT_EQ(state->selectedSidebar(), SidebarItem::about);
+    EXPECT_EQ(changed.count(), 2);
+
+    // Never stored: a new state over the same preferences starts on home again.
+    EXPECT_EQ(makeQuietAppState(*preferences, clock)->selectedSidebar(), SidebarItem::home);
 }
 
 } // namespace
