@@ -36,15 +36,22 @@ template <typename Work, typename Completion> void run(QObject *context, QoS qos
 {
     using Result = std::invoke_result_t<Work>;
     QPointer<QObject> guard(context);
+    // The guard is only read on the context's thread: a pool thread that checked it
+    // could post to an object the GUI thread deletes in between. A GUI-thread
+    // context is reached through the application object, which outlives the work.
+    QCoreApplication *app = QCoreApplication::instance();
+    QObject *receiver = context && app && context->thread() == app->thread() ? app : context;
     QThreadPool::globalInstance()->start(
-        [guard, work = std::forward<Work>(work), completion = std::forward<Completion>(completion)]() mutable {
+        [guard, receiver, work = std::forward<Work>(work),
+         completion = std::forward<Completion>(completion)]() mutable {
             Result result = work();
-            if (!guard)
+            if (receiver != QCoreApplication::instance() && !guard)
                 return;
             QMetaObject::invokeMethod(
-                guard.data(),
-                [completion = std::move(completion), result = std::move(result)]() mutable {
-                    completion(std::move(result));
+                receiver,
+                [guard, completion = std::move(completion), result = std::move(result)]() mutable {
+                    if (guard)
+                        completion(std::move(result));
                 },
                 Qt::QueuedConnection);
         },
