@@ -34,9 +34,21 @@ Item {
             objectName: "page"
             anchors.fill: parent
 
+            // The page file for each sidebar entry; an entry without one shows its
+            // title until its page exists.
+            readonly property var pageFiles: ({})
+
             // Builds the selected page afresh, with the shared objects it asks for.
             function build() {
                 const id = window.appState.selectedSidebar
+                const file = page.pageFiles[id]
+                if (file) {
+                    page.setSource(Qt.resolvedUrl(file), {
+                        appState: window.appState,
+                        appSettings: window.appSettings
+                    })
+                    return
+                }
                 const items = window.appState.sidebarItems
                 let title = ""
                 for (let i = 0; i < items.length; ++i)
