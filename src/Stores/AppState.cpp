@@ -6,6 +6,7 @@
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
+#include "Stores/TodoStore.h"
 
 #include <QPointer>
 
@@ -18,7 +19,9 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
     : QObject(parent), m_clock(env.clock),
       m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."),
                                                     AppSettingsEnvironment{.clock = env.clock})),
-      m_settings(*m_ownedSettings), m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
+      m_settings(*m_ownedSettings),
+      m_todos(std::make_unique<TodoStore>(*env.preferences, TodoStore::kStorageKey, *env.clock)),
+      m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music))
 {
     connect(m_notifications.get(), &NotificationCoordinator::waterCountOutdated, this,

@@ -18,6 +18,7 @@ class Clock;
 class IdleTimeSource;
 class NotificationCoordinator;
 class PomodoroEngine;
+class TodoStore;
 class PreferencesDomain;
 class WindowSystem;
 
@@ -60,6 +61,7 @@ public:
     explicit AppState(AppStateEnvironment environment, QObject *parent = nullptr);
     ~AppState() override;
 
+    [[nodiscard]] TodoStore *todos() const { return m_todos.get(); }
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
     [[nodiscard]] NotificationCoordinator *notifications() const { return m_notifications.get(); }
     [[nodiscard]] MusicNowPlayingStore *music() const { return m_music.get(); }
@@ -140,6 +142,7 @@ private:
     Clock *m_clock = nullptr;
     std::unique_ptr<AppSettings> m_ownedSettings;
     AppSettings &m_settings;
+    std::unique_ptr<TodoStore> m_todos;
     std::unique_ptr<PomodoroEngine> m_pomodoro;
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;

@@ -1,0 +1,153 @@
+// The todo store with 10,000 todos: what one toggle costs the GUI thread (the
+// list is encoded on the pool, once per event-loop turn), what encoding the whole
+// list would cost if it ran on the GUI thread, and building the island sections.
+#include "Foundation/Runtime/Clock.h"
+#include "Models/DayKey.h"
+#include "Platform/Preferences/PreferencesDomain.h"
+#include "Stores/StoredArray.h"
+#include "Stores/TodoStore.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kTodos = 10'000;
+
+// A year of todos around today: most of the past done, some overdue, a few
+// dozen on each day, some with steps and repeat rules.
+QList<TodoItem> yearOfTodos()
+{
+    QList<TodoItem> out;
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < kTodos; ++i) {
+        TodoItem t;
+        const int dayOffset = (i % 365) - 300;
+        t.title = QStringLiteral("任务 %1 回复邮件并整理本周的评审材料").arg(i);
+        t.dayKey = DayKey::of(today.addDays(dayOffset));
+        t.isDone = dayOffset < 0 && i % 10 != 0;
+        t.createdAt = QDateTime::currentDateTimeUtc().addSecs(-i * 600);
+        t.priority = i % 7 == 0 ? TodoPriority::important : TodoPriority::normal;
+        t.scheduleKind = static_cast<TodoScheduleKind>(i % 3);
+        if (t.scheduleKind == TodoScheduleKind::timed)
+            t.dueMinuteOfDay = (i * 37) % 1440;
+        t.sortOrder = i / 365;
+        if (i % 5 == 0)
+            t.checklist = {{QUuid::createUuid(), QStringLiteral("第一步"), i % 2 == 0},
+                           {QUuid::createUuid(), QStringLiteral("第二步"), false}};
+        if (i % 50 == 0)
+            t.repeatRule = TodoRepeatRule::weekly;
+        out.append(t);
+    }
+    return out;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    PreferencesDomain domain{dir.path()};
+    std::unique_ptr<TodoStore> store;
+
+    Fixture()
+    {
+        domain.set(TodoStore::kStorageKey, StoredArray::encode(yearOfTodos()));
+        store = std::make_unique<TodoStore>(domain, TodoStore::kStorageKey, Clock::system());
+    }
+
+    // Ends the turn and waits, without spinning, until the list is in the domain.
+    void endTurnAndWaitForStore()
+    {
+        if (!store->hasPendingWrite())
+            return;
+        QEventLoop loop;
+        QObject::connect(store.get(), &TodoStore::stored, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The toggle itself: find, complete or reopen, publish, queue the write.
+void BM_ToggleInTurn(benchmark::State &state)
+{
+    Fixture f;
+    const QUuid id = f.store->items()[kTodos / 2 + 1].id;
+    for (auto _ : state) {
+        f.store->toggleDone(id);
+        state.PauseTiming();
+        f.endTurnAndWaitForStore();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ToggleInTurn)->Unit(benchmark::kMillisecond);
+
+// Everything the GUI thread does for one toggle until the list is in the
+// preferences domain: the toggle, handing the list to the pool, and storing the
+// encoded result. The CPU column is the GUI thread's; the encoding runs on the pool.
+void BM_ToggleUntilStored(benchmark::State &state)
+{
+    Fixture f;
+    const QUuid id = f.store->items()[kTodos / 2 + 1].id;
+    double guiMs = 0;
+    for (auto _ : state) {
+        const double before = threadCpuMs();
+        f.store->toggleDone(id);
+        f.endTurnAndWaitForStore();
+        guiMs += threadCpuMs() - before;
+    }
+    state.counters["gui_thread_ms"] = benchmark::Counter(guiMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ToggleUntilStored)->Unit(benchmark::kMillisecond);
+
+// What the GUI thread would pay per change if it encoded the list itself.
+void BM_EncodeWholeList(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StoredArray::encode(f.store->items()));
+}
+BENCHMARK(BM_EncodeWholeList)->Unit(benchmark::kMillisecond);
+
+void BM_IslandSections(benchmark::State &state)
+{
+    Fixture f;
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const QList<TodoIslandSection> sections = f.store->islandDisplaySections();
+        shown = 0;
+        for (const TodoIslandSection &s : sections)
+            shown += s.items.size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["todos_shown"] = double(shown);
+}
+BENCHMARK(BM_IslandSections)->Unit(benchmark::kMillisecond);
+
+void BM_LoadList(benchmark::State &state)
+{
+    Fixture f;
+    f.store.reset();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TodoStore(f.domain, TodoStore::kStorageKey, Clock::system()).totalCount());
+}
+BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

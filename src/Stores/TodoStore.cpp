@@ -1,0 +1,706 @@
+#include "Stores/TodoStore.h"
+
+#include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/BackgroundWork.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Foundation/Text/UnicodeText.h"
+#include "Models/DayKey.h"
+#include "Platform/Preferences/PreferencesDomain.h"
+#include "Services/Todos/TodoQuickAdd.h"
+#include "Services/Todos/TodoRepeatEngine.h"
+#include "Stores/StoredArray.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kLastMinute = 1439;
+constexpr qint64 kDefaultDueMinute = 540; // 09:00
+
+qint64 clampedMinute(qint64 minute)
+{
+    return std::clamp<qint64>(minute, 0, kLastMinute);
+}
+
+} // namespace
+
+TodoStore::TodoStore(PreferencesDomain &defaults, QString storageKey, Clock &clock, QCalendar calendar, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_storageKey(std::move(storageKey)), m_clock(clock), m_calendar(calendar)
+{
+    m_selectedDayKey = todayKey();
+    load();
+    migrateLegacySortOrdersIfNeeded();
+    // The preferences domain is written after the event loop ends; the list must be in it by then.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TodoStore::flushPendingWrite, Qt::DirectConnection);
+}
+
+TodoStore::~TodoStore()
+{
+    flushPendingWrite();
+}
+
+// Loading and storing
+
+void TodoStore::load()
+{
+    m_items = StoredArray::load<TodoItem>(m_defaults, m_storageKey, TulnLog::island()).items;
+}
+
+void TodoStore::migrateLegacySortOrdersIfNeeded()
+{
+    // A list stored before manual ordering existed has every sort order at 0.
+    if (m_items.isEmpty() ||
+        std::any_of(m_items.cbegin(), m_items.cend(), [](const TodoItem &t) { return t.sortOrder != 0; }))
+        return;
+    QHash<QString, QList<qsizetype>> days;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        days[m_items[i].dayKey].append(i);
+    bool renumbered = false;
+    for (QList<qsizetype> &indices : days) {
+        std::stable_sort(indices.begin(), indices.end(),
+                         [this](qsizetype a, qsizetype b) { return m_items[a].createdAt < m_items[b].createdAt; });
+        for (qsizetype k = 0; k < indices.size(); ++k)
+            m_items[indices[k]].sortOrder = k;
+        renumbered = renumbered || indices.size() > 1;
+    }
+    if (renumbered)
+        persist();
+}
+
+void TodoStore::persist()
+{
+    ++m_changeGeneration;
+    if (!QCoreApplication::instance()) {
+        flushPendingWrite();
+        return;
+    }
+    // Encoding thousands of todos is too slow for the GUI thread, and a burst of
+    // edits in one turn needs only the last list: one write per turn, encoded on
+    // the pool.
+    if (m_writeQueued)
+        return;
+    m_writeQueued = true;
+    QMetaObject::invokeMethod(this, &TodoStore::startWrite, Qt::QueuedConnection);
+}
+
+void TodoStore::startWrite()
+{
+    m_writeQueued = false;
+    if (m_storedGeneration >= m_changeGeneration)
+        return;
+    const quint64 generation = m_changeGeneration;
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::utility, [snapshot = m_items] { return StoredArray::encode(snapshot); },
+        [this, generation](const QByteArray &json) { writeEncoded(generation, json); });
+}
+
+void TodoStore::writeEncoded(quint64 generation, const QByteArray &json)
+{
+    if (generation <= m_storedGeneration)
+        return;
+    m_storedGeneration = generation;
+    m_defaults.set(m_storageKey, json);
+    Q_EMIT stored(generation);
+}
+
+void TodoStore::flushPendingWrite()
+{
+    if (m_storedGeneration < m_changeGeneration)
+        writeEncoded(m_changeGeneration, StoredArray::encode(m_items));
+}
+
+void TodoStore::changed()
+{
+    Q_EMIT itemsChanged();
+    persist();
+}
+
+template <typename Change> bool TodoStore::edit(const QUuid &id, Change change)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    change(m_items[i]);
+    changed();
+    return true;
+}
+
+void TodoStore::setItems(QList<TodoItem> items)
+{
+    m_items = std::move(items);
+    Q_EMIT itemsChanged();
+}
+
+void TodoStore::setSelectedDayKey(const QString &dayKey)
+{
+    m_selectedDayKey = dayKey;
+    Q_EMIT selectedDayKeyChanged();
+}
+
+QString TodoStore::todayKey() const
+{
+    return DayKey::of(m_clock.now());
+}
+
+// Order
+
+bool TodoStore::sortTodo(const TodoItem &a, const TodoItem &b)
+{
+    if (a.sortOrder != b.sortOrder)
+        return a.sortOrder < b.sortOrder;
+    if (a.priority != b.priority)
+        return a.priority == TodoPriority::important;
+    constexpr qint64 noDue = std::numeric_limits<qint64>::max();
+    const qint64 aDue = a.dueMinuteOfDay.value_or(noDue);
+    const qint64 bDue = b.dueMinuteOfDay.value_or(noDue);
+    if (aDue != bDue)
+        return aDue < bDue;
+    return a.createdAt < b.createdAt;
+}
+
+qint64 TodoStore::nextSortOrder(const QString &dayKey) const
+{
+    std::optional<qint64> largest;
+    for (const TodoItem &todo : m_items)
+        if (todo.dayKey == dayKey)
+            largest = std::max(largest.value_or(todo.sortOrder), todo.sortOrder);
+    return largest ? *largest + 1 : 0;
+}
+
+void TodoStore::applySortOrder(const QList<TodoItem> &ordered)
+{
+    if (ordered.isEmpty())
+        return;
+    QHash<QUuid, qsizetype> firstIndex;
+    firstIndex.reserve(m_items.size());
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+        firstIndex.insert(m_items[i].id, i);
+    for (qsizetype i = 0; i < ordered.size(); ++i)
+        if (const auto it = firstIndex.constFind(ordered[i].id); it != firstIndex.cend())
+            m_items[*it].sortOrder = i;
+    changed();
+}
+
+void TodoStore::moveItems(const QList<TodoItem> &list, const QList<qsizetype> &offsets, qsizetype destination)
+{
+    QList<bool> moving(list.size(), false);
+    for (qsizetype offset : offsets)
+        if (offset >= 0 && offset < list.size())
+            moving[offset] = true;
+    QList<TodoItem> moved;
+    QList<TodoItem> rest;
+    qsizetype insertAt = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (moving[i])
+            moved.append(list[i]);
+        else {
+            rest.append(list[i]);
+            if (i < destination)
+                ++insertAt;
+        }
+    }
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        rest.insert(insertAt + i, moved[i]);
+    applySortOrder(rest);
+}
+
+void TodoStore::moveSelectedOpenItems(const QList<qsizetype> &offsets, qsizetype destination)
+{
+    moveItems(selectedOpenItems(), offsets, destination);
+}
+
+void TodoStore::moveOverdueItems(const QList<qsizetype> &offsets, qsizetype destination)
+{
+    moveItems(overdueItems(), offsets, destination);
+}
+
+void TodoStore::moveTodayOpenItems(const QList<qsizetype> &offsets, qsizetype destination)
+{
+    moveItems(todayOpenItems(), offsets, destination);
+}
+
+// Queries
+
+template <typename Keep> QList<TodoItem> TodoStore::select(Keep keep) const
+{
+    QList<TodoItem> out;
+    for (const TodoItem &todo : m_items)
+        if (keep(todo))
+            out.append(todo);
+    return out;
+}
+
+QList<TodoItem> TodoStore::sorted(QList<TodoItem> todos) const
+{
+    std::stable_sort(todos.begin(), todos.end(), &TodoStore::sortTodo);
+    return todos;
+}
+
+qsizetype TodoStore::count(const QString &dayKey) const
+{
+    return std::count_if(m_items.cbegin(), m_items.cend(), [&](const TodoItem &t) { return t.dayKey == dayKey; });
+}
+
+QList<TodoItem> TodoStore::openItems(const QString &dayKey) const
+{
+    return select([&](const TodoItem &t) { return !t.isDone && t.dayKey == dayKey; });
+}
+
+QList<TodoItem> TodoStore::doneItems(const QString &dayKey) const
+{
+    return select([&](const TodoItem &t) { return t.isDone && t.dayKey == dayKey; });
+}
+
+QList<TodoItem> TodoStore::selectedItems() const
+{
+    return sorted(select([this](const TodoItem &t) { return t.dayKey == m_selectedDayKey; }));
+}
+
+QList<TodoItem> TodoStore::selectedOpenItems() const
+{
+    return sorted(select([this](const TodoItem &t) { return !t.isDone && t.dayKey == m_selectedDayKey; }));
+}
+
+QList<TodoItem> TodoStore::selectedDoneItems() const
+{
+    return sorted(select([this](const TodoItem &t) { return t.isDone && t.dayKey == m_selectedDayKey; }));
+}
+
+qsizetype TodoStore::selectedDayCount() const
+{
+    return count(m_selectedDayKey);
+}
+
+QList<TodoItem> TodoStore::overdueItems() const
+{
+    const QString today = todayKey();
+    return sorted(select(
+        [&](const TodoItem &t) { return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today; }));
+}
+
+qsizetype TodoStore::overdueCount() const
+{
+    return overdueItems().size();
+}
+
+QList<TodoItem> TodoStore::todayOpenItems() const
+{
+    const QString today = todayKey();
+    return sorted(select([&](const TodoItem &t) { return !t.isDone && t.dayKey == today; }));
+}
+
+QList<TodoItem> TodoStore::todayDoneItems() const
+{
+    const QString today = todayKey();
+    return sorted(select([&](const TodoItem &t) { return t.isDone && t.dayKey == today; }));
+}
+
+QList<TodoItem> TodoStore::inboxOpenItems() const
+{
+    return sorted(select([](const TodoItem &t) { return !t.isDone && t.scheduleKind == TodoScheduleKind::none; }));
+}
+
+QList<TodoItem> TodoStore::allOpenItems() const
+{
+    return sorted(select([](const TodoItem &t) { return !t.isDone; }));
+}
+
+QList<TodoItem> TodoStore::allDoneItems() const
+{
+    QList<TodoItem> done = select([](const TodoItem &t) { return t.isDone; });
+    std::stable_sort(done.begin(), done.end(),
+                     [](const TodoItem &a, const TodoItem &b) { return a.createdAt > b.createdAt; });
+    return done;
+}
+
+qsizetype TodoStore::inProgressCount() const
+{
+    return std::count_if(m_items.cbegin(), m_items.cend(), [](const TodoItem &t) { return !t.isDone; });
+}
+
+qsizetype TodoStore::doneCount() const
+{
+    return m_items.size() - inProgressCount();
+}
+
+QString TodoStore::dueLabel(const TodoItem &todo, const QDateTime &reference) const
+{
+    if (todo.scheduleKind == TodoScheduleKind::none)
+        return QStringLiteral("未排期");
+    // Yesterday is the calendar day before, not 24 hours back: DST days are 23 or 25 hours long.
+    const QDate referenceDay = reference.toLocalTime().date();
+    QString word = todo.dayKey;
+    if (todo.dayKey == DayKey::of(referenceDay))
+        word = QStringLiteral("今天");
+    else if (todo.dayKey == DayKey::of(referenceDay.addDays(-1)))
+        word = QStringLiteral("昨天");
+    if (todo.scheduleKind == TodoScheduleKind::allDay)
+        return word + QStringLiteral(" 全天");
+    const qint64 minute = todo.dueMinuteOfDay.value_or(0);
+    return word + QString::asprintf(" %02lld:%02lld", static_cast<long long>(minute / 60),
+                                    static_cast<long long>(minute % 60));
+}
+
+QList<TodoIslandSection> TodoStore::islandDisplaySections() const
+{
+    QList<TodoIslandSection> sections;
+    const QList<TodoItem> overdue = overdueItems();
+    QSet<QUuid> overdueIds;
+    if (!overdue.isEmpty()) {
+        overdueIds.reserve(overdue.size());
+        for (const TodoItem &t : overdue)
+            overdueIds.insert(t.id);
+        sections.append({QStringLiteral("逾期"), overdue});
+    }
+    QList<TodoItem> dayItems;
+    for (const TodoItem &t : selectedOpenItems())
+        if (!overdueIds.contains(t.id))
+            dayItems.append(t);
+    if (!dayItems.isEmpty())
+        sections.append({m_selectedDayKey == todayKey() ? QStringLiteral("今天") : m_selectedDayKey, dayItems});
+    return sections;
+}
+
+qsizetype TodoStore::islandVisibleOpenCount() const
+{
+    qsizetype n = 0;
+    for (const TodoIslandSection &section : islandDisplaySections())
+        n += section.items.size();
+    return n;
+}
+
+QList<TodoItem> TodoStore::filter(const QList<TodoItem> &todos, const QString &search)
+{
+    const QString needle = UnicodeText::trimmed(search);
+    if (needle.isEmpty())
+        return todos;
+    const QString folded = UnicodeText::lowercased(needle);
+    const auto matches = [&](const QString &text) { return UnicodeText::lowercased(text).contains(folded); };
+    QList<TodoItem> out;
+    for (const TodoItem &todo : todos) {
+        bool keep = matches(todo.title);
+        for (qsizetype i = 0; !keep && i < todo.checklist.size(); ++i)
+            keep = matches(todo.checklist[i].title);
+        if (keep)
+            out.append(todo);
+    }
+    return out;
+}
+
+QList<QDate> TodoStore::daysAround(const QDateTime &center, int count)
+{
+    const QDate day = center.toLocalTime().date();
+    QList<QDate> out;
+    for (int offset = -3; offset <= count - 4; ++offset)
+        if (const QDate d = day.addDays(offset); d.isValid())
+            out.append(d);
+    return out;
+}
+
+// Creating and finding
+
+qsizetype TodoStore::indexOf(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (m_items[i].id == id)
+            return i;
+    return -1;
+}
+
+TodoItem TodoStore::newTodo(const QString &title, const QString &dayKey) const
+{
+    TodoItem todo;
+    todo.id = QUuid::createUuid();
+    todo.title = title;
+    todo.dayKey = dayKey;
+    todo.createdAt = m_clock.now();
+    return todo;
+}
+
+void TodoStore::append(TodoItem todo)
+{
+    m_items.append(std::move(todo));
+    changed();
+}
+
+TodoItem TodoStore::add(const QString &title, const std::optional<QString> &dayKey, TodoPriority priority,
+                        TodoScheduleKind scheduleKind, std::optional<qint64> dueMinuteOfDay)
+{
+    const QString trimmed = UnicodeText::trimmed(title);
+    const QString day = dayKey.value_or(m_selectedDayKey);
+    TodoItem todo = newTodo(trimmed.isEmpty() ? kUntitled : trimmed, day);
+    todo.priority = priority;
+    todo.scheduleKind = scheduleKind;
+    if (scheduleKind == TodoScheduleKind::timed)
+        todo.dueMinuteOfDay = dueMinuteOfDay ? clampedMinute(*dueMinuteOfDay) : kDefaultDueMinute;
+    todo.sortOrder = nextSortOrder(day);
+    append(todo);
+    return todo;
+}
+
+std::optional<TodoItem> TodoStore::item(const QUuid &id) const
+{
+    const qsizetype i = indexOf(id);
+    return i < 0 ? std::nullopt : std::optional<TodoItem>(m_items[i]);
+}
+
+void TodoStore::importSamples(const std::optional<QString> &dayKey)
+{
+    struct Sample {
+        const char *title;
+        TodoPriority priority;
+        TodoScheduleKind kind;
+        std::optional<qint64> minute;
+    };
+    static const Sample samples[] = {
+        {"回复重要邮件", TodoPriority::important, TodoScheduleKind::timed, 600},
+        {"完成设计评审", TodoPriority::important, TodoScheduleKind::timed, 840},
+        {"整理本周待办", TodoPriority::normal, TodoScheduleKind::allDay, std::nullopt},
+        {"运动 30 分钟", TodoPriority::normal, TodoScheduleKind::timed, 1140},
+    };
+    const QString day = dayKey.value_or(m_selectedDayKey);
+    for (const Sample &sample : samples) {
+        TodoItem todo = newTodo(QString::fromUtf8(sample.title), day);
+        todo.priority = sample.priority;
+        todo.scheduleKind = sample.kind;
+        todo.dueMinuteOfDay = sample.minute;
+        m_items.append(todo);
+    }
+    changed();
+}
+
+std::optional<TodoItem> TodoStore::replace(const TodoItem &todo)
+{
+    if (!edit(todo.id, [&](TodoItem &t) { t = todo; }))
+        return std::nullopt;
+    return todo;
+}
+
+TodoItem TodoStore::upsertExternal(const TodoItem &incoming)
+{
+    if (indexOf(incoming.id) >= 0)
+        return *replace(incoming);
+    // A reminder that came back from the sync without our identifier: the same
+    // open todo of the same day takes its links instead of appearing twice.
+    for (TodoItem &existing : m_items) {
+        if (existing.isDone || existing.title != incoming.title || existing.dayKey != incoming.dayKey)
+            continue;
+        if (incoming.reminderIdentifier)
+            existing.reminderIdentifier = incoming.reminderIdentifier;
+        if (incoming.calendarEventIdentifier)
+            existing.calendarEventIdentifier = incoming.calendarEventIdentifier;
+        if (existing.scheduleKind == TodoScheduleKind::none && incoming.scheduleKind != TodoScheduleKind::none) {
+            existing.scheduleKind = incoming.scheduleKind;
+            existing.dueMinuteOfDay = incoming.dueMinuteOfDay;
+        }
+        const TodoItem merged = existing;
+        Q_EMIT itemsChanged();
+        persist();
+        return merged;
+    }
+    append(incoming);
+    return incoming;
+}
+
+// Completing
+
+std::optional<TodoItem> TodoStore::spawnRepeatSuccessor(const TodoItem &done) const
+{
+    if (done.repeatRule == TodoRepeatRule::none)
+        return std::nullopt;
+    const std::optional<QString> next = TodoRepeatEngine::nextDayKey(done.dayKey, done.repeatRule, m_calendar);
+    if (!next)
+        return std::nullopt;
+    // Completing, reopening and completing again must not leave two copies of the next occurrence.
+    const bool alreadyOpen = std::any_of(m_items.cbegin(), m_items.cend(), [&](const TodoItem &t) {
+        return !t.isDone && t.dayKey == *next && t.title == done.title && t.repeatRule == done.repeatRule &&
+               t.priority == done.priority && t.scheduleKind == done.scheduleKind &&
+               t.dueMinuteOfDay == done.dueMinuteOfDay;
+    });
+    if (alreadyOpen)
+        return std::nullopt;
+    TodoItem successor = newTodo(done.title, *next);
+    successor.priority = done.priority;
+    successor.scheduleKind = done.scheduleKind;
+    successor.dueMinuteOfDay = done.dueMinuteOfDay;
+    successor.repeatRule = done.repeatRule;
+    successor.sortOrder = nextSortOrder(*next);
+    for (const TodoChecklistItem &step : done.checklist)
+        successor.checklist.append(TodoChecklistItem{QUuid::createUuid(), step.title, false});
+    return successor;
+}
+
+void TodoStore::applyCompletion(qsizetype index)
+{
+    TodoItem &todo = m_items[index];
+    todo.isDone = true;
+    for (TodoChecklistItem &step : todo.checklist)
+        step.isDone = true;
+    if (std::optional<TodoItem> successor = spawnRepeatSuccessor(m_items[index]))
+        m_items.append(std::move(*successor));
+}
+
+void TodoStore::toggleDone(const QUuid &id)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    if (m_items[i].isDone)
+        m_items[i].isDone = false; // steps stay done, a successor stays
+    else
+        applyCompletion(i);
+    changed();
+}
+
+void TodoStore::setDone(const QUuid &id, bool done)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    if (done) {
+        if (m_items[i].isDone)
+            return;
+        applyCompletion(i);
+    } else {
+        m_items[i].isDone = false;
+    }
+    changed();
+}
+
+void TodoStore::complete(const QSet<QUuid> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    bool completed = false;
+    // Successors appended on the way are not visited.
+    const qsizetype present = m_items.size();
+    for (qsizetype i = 0; i < present; ++i) {
+        if (m_items[i].isDone || !ids.contains(m_items[i].id))
+            continue;
+        applyCompletion(i);
+        completed = true;
+    }
+    if (!completed)
+        return;
+    changed();
+}
+
+// Editing one todo
+
+void TodoStore::updateTitle(const QUuid &id, const QString &title)
+{
+    edit(id, [&](TodoItem &t) { t.title = title; });
+}
+
+void TodoStore::updateSchedule(const QUuid &id, const std::optional<QString> &dayKey,
+                               std::optional<TodoPriority> priority, std::optional<TodoScheduleKind> scheduleKind,
+                               std::optional<qint64> dueMinuteOfDay)
+{
+    edit(id, [&](TodoItem &todo) {
+        if (dayKey)
+            todo.dayKey = *dayKey; // the sort order stays
+        if (priority)
+            todo.priority = *priority;
+        if (scheduleKind) {
+            todo.scheduleKind = *scheduleKind;
+            if (*scheduleKind != TodoScheduleKind::timed)
+                todo.dueMinuteOfDay.reset();
+            else if (dueMinuteOfDay)
+                todo.dueMinuteOfDay = clampedMinute(*dueMinuteOfDay);
+            else if (!todo.dueMinuteOfDay)
+                todo.dueMinuteOfDay = kDefaultDueMinute;
+        } else if (dueMinuteOfDay) {
+            todo.dueMinuteOfDay = clampedMinute(*dueMinuteOfDay);
+        }
+    });
+}
+
+void TodoStore::updateRepeat(const QUuid &id, TodoRepeatRule rule)
+{
+    edit(id, [&](TodoItem &t) { t.repeatRule = rule; });
+}
+
+void TodoStore::updateChecklist(const QUuid &id, const QList<TodoChecklistItem> &checklist)
+{
+    edit(id, [&](TodoItem &t) { t.checklist = checklist; });
+}
+
+void TodoStore::toggleChecklistItem(const QUuid &taskId, const QUuid &checklistId)
+{
+    const qsizetype i = indexOf(taskId);
+    if (i < 0)
+        return;
+    for (TodoChecklistItem &step : m_items[i].checklist) {
+        if (step.id != checklistId)
+            continue;
+        step.isDone = !step.isDone;
+        Q_EMIT itemsChanged();
+        persist();
+        return;
+    }
+}
+
+void TodoStore::addChecklistItem(const QUuid &id, const QString &title)
+{
+    const QString trimmed = UnicodeText::trimmed(title);
+    if (trimmed.isEmpty())
+        return;
+    edit(id, [&](TodoItem &t) { t.checklist.append(TodoChecklistItem{QUuid::createUuid(), trimmed, false}); });
+}
+
+void TodoStore::removeChecklistItem(const QUuid &id, const QUuid &checklistId)
+{
+    // Stored also when no step matched.
+    edit(id,
+         [&](TodoItem &t) { t.checklist.removeIf([&](const TodoChecklistItem &s) { return s.id == checklistId; }); });
+}
+
+// Removing
+
+void TodoStore::remove(const QUuid &id)
+{
+    m_items.removeIf([&](const TodoItem &t) { return t.id == id; });
+    changed();
+}
+
+void TodoStore::remove(const QSet<QUuid> &ids)
+{
+    m_items.removeIf([&](const TodoItem &t) { return ids.contains(t.id); });
+    changed();
+}
+
+// Quick add
+
+QList<TodoItem> TodoStore::parseNaturalLanguage(const QString &input, const QDateTime &baseDate)
+{
+    QList<TodoItem> created;
+    if (UnicodeText::trimmed(input).isEmpty()) {
+        // A blank input asks for ideas: two suggestions on the day the views show.
+        for (const char *title : {"AI 建议：整理收件箱", "AI 建议：规划明日重点"}) {
+            TodoItem todo = newTodo(QString::fromUtf8(title), m_selectedDayKey);
+            todo.sortOrder = nextSortOrder(m_selectedDayKey);
+            append(todo);
+            created.append(todo);
+        }
+        return created;
+    }
+    const QString day = DayKey::of(baseDate);
+    for (const QString &piece : TodoQuickAdd::pieces(input)) {
+        const TodoQuickAdd::Schedule schedule = TodoQuickAdd::extractSchedule(piece);
+        const QString title = UnicodeText::trimmed(schedule.title);
+        TodoItem todo = newTodo(title.isEmpty() ? kUntitled : title, day);
+        todo.priority = schedule.priority;
+        todo.scheduleKind = schedule.kind;
+        if (schedule.kind == TodoScheduleKind::timed)
+            todo.dueMinuteOfDay = clampedMinute(schedule.minute.value_or(0));
+        todo.sortOrder = nextSortOrder(day);
+        append(todo);
+        created.append(todo);
+    }
+    return created;
+}

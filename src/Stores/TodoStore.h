@@ -1,0 +1,190 @@
+#pragma once
+
+#include "Models/TodoItem.h"
+
+#include <QCalendar>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class Clock;
+class PreferencesDomain;
+
+// A titled group of todos on the island's todo card.
+struct TodoIslandSection {
+    QString title;
+    QList<TodoItem> items;
+
+    bool operator==(const TodoIslandSection &) const = default;
+};
+
+// The one store of the user's todos: loading and storing the list, the order in
+// which todos are shown, the lists the views read, every edit, repeat successors
+// and the quick add from a short phrase. GUI thread only.
+//
+// The list is kept under `storageKey` as a data value, the compact UTF-8 JSON
+// array of TodoItem objects in store order (the order they were appended). It is
+// read element by element: a todo that cannot be read is logged and the stored
+// value kept aside before anything is written, the readable todos load.
+//
+// Every change stores the whole list, but the encoding runs off the GUI thread,
+// once per event-loop turn in which the list changed; flushPendingWrite() does it
+// at once (on quit, and from the destructor).
+//
+// Days are day keys (DayKey): the local day of the system time zone. Day
+// arithmetic uses whole days of QDate, months and weekdays in `calendar`.
+class TodoStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString selectedDayKey READ selectedDayKey WRITE setSelectedDayKey NOTIFY selectedDayKeyChanged)
+
+public:
+    static inline const QString kStorageKey = QStringLiteral("tulnar.todos");
+    static inline const QString kUntitled = QStringLiteral("未命名任务");
+
+    TodoStore(PreferencesDomain &defaults, QString storageKey, Clock &clock, QCalendar calendar = QCalendar(),
+              QObject *parent = nullptr);
+    ~TodoStore() override;
+
+    // All todos in store order. setItems() replaces them without storing.
+    [[nodiscard]] const QList<TodoItem> &items() const { return m_items; }
+    void setItems(QList<TodoItem> items);
+
+    // The day the views show: today at construction, never stored.
+    [[nodiscard]] QString selectedDayKey() const { return m_selectedDayKey; }
+    void setSelectedDayKey(const QString &dayKey);
+    // Follows the clock on every read.
+    [[nodiscard]] QString todayKey() const;
+
+    // The order of todos: sort order, then important first, then the earlier due
+    // minute (none last), then the older one. Ties keep store order.
+    [[nodiscard]] static bool sortTodo(const TodoItem &a, const TodoItem &b);
+    // One past the largest sort order of the day's todos (open and done); 0 for an empty day.
+    [[nodiscard]] qint64 nextSortOrder(const QString &dayKey) const;
+    // Numbers the given todos 0..n-1 in the given order and stores; nothing for an empty list.
+    void applySortOrder(const QList<TodoItem> &ordered);
+    // Moves the todos at `offsets` of one list before the one at `destination`
+    // (the list's length: to the end) and numbers that list anew.
+    void moveSelectedOpenItems(const QList<qsizetype> &offsets, qsizetype destination);
+    void moveOverdueItems(const QList<qsizetype> &offsets, qsizetype destination);
+    void moveTodayOpenItems(const QList<qsizetype> &offsets, qsizetype destination);
+
+    // Lists and counts. "Sorted" lists follow sortTodo; the per-day lists keep store order.
+    [[nodiscard]] qsizetype count(const QString &dayKey) const;
+    [[nodiscard]] QList<TodoItem> openItems(const QString &dayKey) const;
+    [[nodiscard]] QList<TodoItem> doneItems(const QString &dayKey) const;
+    [[nodiscard]] QList<TodoItem> selectedItems() const;
+    [[nodiscard]] QList<TodoItem> selectedOpenItems() const;
+    [[nodiscard]] QList<TodoItem> selectedDoneItems() const;
+    [[nodiscard]] qsizetype selectedDayCount() const;
+    // Open, scheduled (all-day or timed) todos of a day before today. Unscheduled
+    // todos are never overdue, and the time of day does not count.
+    [[nodiscard]] QList<TodoItem> overdueItems() const;
+    [[nodiscard]] qsizetype overdueCount() const;
+    [[nodiscard]] QList<TodoItem> todayOpenItems() const;
+    [[nodiscard]] QList<TodoItem> todayDoneItems() const;
+    // Open, unscheduled todos of any day.
+    [[nodiscard]] QList<TodoItem> inboxOpenItems() const;
+    [[nodiscard]] QList<TodoItem> allOpenItems() const;
+    // Newest first by creation time.
+    [[nodiscard]] QList<TodoItem> allDoneItems() const;
+    [[nodiscard]] qsizetype inProgressCount() const;
+    [[nodiscard]] qsizetype doneCount() const;
+    [[nodiscard]] qsizetype totalCount() const { return m_items.size(); }
+
+    // "未排期", or a day word ("今天", "昨天" or the day key) followed by " 全天"
+    // or by the due time "HH:MM".
+    [[nodiscard]] QString dueLabel(const TodoItem &todo, const QDateTime &reference) const;
+    // At most two: "逾期" with the overdue todos, then the selected day's other
+    // open todos titled "今天" or the selected day key.
+    [[nodiscard]] QList<TodoIslandSection> islandDisplaySections() const;
+    [[nodiscard]] qsizetype islandVisibleOpenCount() const;
+    // Todos whose title or a step's title contains the trimmed search text, case
+    // ignored; all of them for a blank search.
+    [[nodiscard]] static QList<TodoItem> filter(const QList<TodoItem> &todos, const QString &search);
+    // `count` days from three days before `center`'s local day on.
+    [[nodiscard]] static QList<QDate> daysAround(const QDateTime &center, int count);
+
+    // Creating and finding.
+    TodoItem add(const QString &title, const std::optional<QString> &dayKey = std::nullopt,
+                 TodoPriority priority = TodoPriority::normal, TodoScheduleKind scheduleKind = TodoScheduleKind::none,
+                 std::optional<qint64> dueMinuteOfDay = std::nullopt);
+    [[nodiscard]] std::optional<TodoItem> item(const QUuid &id) const;
+    void importSamples(const std::optional<QString> &dayKey = std::nullopt);
+
+    // For the sync: replace a known todo whole; merge or append one from outside.
+    std::optional<TodoItem> replace(const TodoItem &todo);
+    TodoItem upsertExternal(const TodoItem &incoming);
+
+    // Completing a todo also completes its steps and, for a repeating todo, adds
+    // its next occurrence unless that is already open. Reopening clears only the
+    // done flag.
+    void toggleDone(const QUuid &id);
+    void setDone(const QUuid &id, bool done);
+    void complete(const QSet<QUuid> &ids);
+
+    // Edits of one todo; an unknown identifier changes and stores nothing.
+    void updateTitle(const QUuid &id, const QString &title);
+    void updateSchedule(const QUuid &id, const std::optional<QString> &dayKey, std::optional<TodoPriority> priority,
+                        std::optional<TodoScheduleKind> scheduleKind, std::optional<qint64> dueMinuteOfDay);
+    void updateRepeat(const QUuid &id, TodoRepeatRule rule);
+    void updateChecklist(const QUuid &id, const QList<TodoChecklistItem> &checklist);
+    void toggleChecklistItem(const QUuid &taskId, const QUuid &checklistId);
+    void addChecklistItem(const QUuid &id, const QString &title);
+    void removeChecklistItem(const QUuid &id, const QUuid &checklistId);
+
+    // Removing; the list is stored even when nothing matched.
+    void remove(const QUuid &id);
+    void remove(const QSet<QUuid> &ids);
+
+    // One todo per piece of a short phrase, all on `baseDate`'s day; a blank
+    // input adds two suggestions to the selected day. Returns them in order.
+    QList<TodoItem> parseNaturalLanguage(const QString &input, const QDateTime &baseDate);
+
+    // Hands a pending change of the list to the preferences domain now.
+    void flushPendingWrite();
+    // A change of the list is not yet in the preferences domain.
+    [[nodiscard]] bool hasPendingWrite() const { return m_storedGeneration < m_changeGeneration; }
+
+Q_SIGNALS:
+    void itemsChanged();
+    void selectedDayKeyChanged();
+    // The list as it stands at `generation` is in the preferences domain.
+    void stored(quint64 generation);
+
+private:
+    void load();
+    void migrateLegacySortOrdersIfNeeded();
+    void persist();
+    // Publishes a change of the list and stores it.
+    void changed();
+    // Changes the todo with the identifier and stores; false when there is none.
+    template <typename Change> bool edit(const QUuid &id, Change change);
+    void startWrite();
+    void writeEncoded(quint64 generation, const QByteArray &json);
+    [[nodiscard]] qsizetype indexOf(const QUuid &id) const;
+    [[nodiscard]] QList<TodoItem> sorted(QList<TodoItem> todos) const;
+    template <typename Keep> [[nodiscard]] QList<TodoItem> select(Keep keep) const;
+    void applyCompletion(qsizetype index);
+    [[nodiscard]] std::optional<TodoItem> spawnRepeatSuccessor(const TodoItem &done) const;
+    void moveItems(const QList<TodoItem> &list, const QList<qsizetype> &offsets, qsizetype destination);
+    TodoItem newTodo(const QString &title, const QString &dayKey) const;
+    void append(TodoItem todo);
+
+    PreferencesDomain &m_defaults;
+    QString m_storageKey;
+    Clock &m_clock;
+    QCalendar m_calendar;
+    QList<TodoItem> m_items;
+    QString m_selectedDayKey;
+
+    // Each change takes the next generation; the newest encoded one is stored,
+    // older results that arrive late are dropped.
+    quint64 m_changeGeneration = 0;
+    quint64 m_storedGeneration = 0;
+    bool m_writeQueued = false;
+};
