@@ -90,6 +90,25 @@ void BM_ToggleInTurn(benchmark::State &state)
 }
 BENCHMARK(BM_ToggleInTurn)->Unit(benchmark::kMillisecond);
 
+// The worst case: a toggle while the pool still encodes the previous list, so
+// the list is copied before it changes.
+void BM_ToggleWhileEncoding(benchmark::State &state)
+{
+    Fixture f;
+    const QUuid id = f.store->items()[kTodos / 2 + 1].id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.store->toggleDone(id);
+        QCoreApplication::processEvents(); // the list goes to the pool
+        state.ResumeTiming();
+        f.store->toggleDone(id);
+        state.PauseTiming();
+        f.endTurnAndWaitForStore();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ToggleWhileEncoding)->Unit(benchmark::kMillisecond);
+
 // Everything the GUI thread does for one toggle until the list is in the
 // preferences domain: the toggle, handing the list to the pool, and storing the
 // encoded result. The CPU column is the GUI thread's; the encoding runs on the pool.
