@@ -13,6 +13,7 @@
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/StoredArray.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 
 namespace {
@@ -109,7 +110,7 @@ void AIChatEngine::setMessages(const QList<ChatMessage> &messages)
     const qsizetype i = indexOfSession(m_activeSessionID);
     if (i < 0)
         return;
-    m_sessions[i].messages = messages;
+    edit(i).messages = messages;
     Q_EMIT sessionsChanged();
     persist();
 }
@@ -159,6 +160,7 @@ void AIChatEngine::deleteSession(const QUuid &id)
         return;
     }
     m_sessions.removeIf([&](const AIChatSession &s) { return s.id == id; });
+    m_encoded.remove(id);
     const bool activeGone = m_activeSessionID == id;
     if (activeGone)
         m_activeSessionID = m_sessions.first().id;
@@ -173,8 +175,9 @@ void AIChatEngine::clearHistory()
     const qsizetype i = indexOfSession(m_activeSessionID);
     if (i < 0)
         return;
-    m_sessions[i].messages = defaultMessages(m_clock.now());
-    m_sessions[i].title = AIChatSession::kUntitled;
+    AIChatSession &session = edit(i);
+    session.messages = defaultMessages(m_clock.now());
+    session.title = AIChatSession::kUntitled;
     Q_EMIT sessionsChanged();
     persist();
 }
@@ -205,7 +208,7 @@ void AIChatEngine::alignSystemPrompt()
     const qsizetype i = indexOfSession(m_activeSessionID);
     if (i < 0)
         return;
-    QList<ChatMessage> &messages = m_sessions[i].messages;
+    QList<ChatMessage> &messages = edit(i).messages;
     const QString prompt = AIActionPrompts::systemPrompt(m_workAction);
     for (ChatMessage &m : messages) {
         if (m.role == kSystemRole) {
@@ -229,10 +232,10 @@ void AIChatEngine::resetLastExchange()
     const qsizetype i = indexOfSession(m_activeSessionID);
     if (i < 0)
         return;
-    QList<ChatMessage> &messages = m_sessions[i].messages;
+    const QList<ChatMessage> &messages = m_sessions[i].messages;
     for (qsizetype j = messages.size() - 1; j >= 0; --j) {
         if (messages[j].role == kUserRole) {
-            messages.resize(j);
+            edit(i).messages.resize(j);
             Q_EMIT sessionsChanged();
             persist();
             return;
@@ -244,7 +247,25 @@ void AIChatEngine::persist()
 {
     m_defaults.set(m_modelKey, m_selectedModelID);
     m_defaults.set(m_activeKey, StoredJson::uuidText(m_activeSessionID));
-    StoredArray::save(m_defaults, m_sessionsKey, m_sessions);
+    // Only the sessions changed since the last save are encoded again: with a long
+    // history the whole list is megabytes, and it is saved on every answer.
+    QByteArray json = "[";
+    for (const AIChatSession &session : std::as_const(m_sessions)) {
+        auto cached = m_encoded.constFind(session.id);
+        if (cached == m_encoded.cend())
+            cached = m_encoded.insert(session.id, QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
+        if (json.size() > 1)
+            json += ',';
+        json += *cached;
+    }
+    json += ']';
+    m_defaults.set(m_sessionsKey, json);
+}
+
+AIChatSession &AIChatEngine::edit(qsizetype index)
+{
+    m_encoded.remove(m_sessions[index].id);
+    return m_sessions[index];
 }
 
 void AIChatEngine::setSending(bool sending)
@@ -281,7 +302,7 @@ bool AIChatEngine::sendUserMessage(const QString &text, const std::optional<QStr
 
     const AIModelDescriptor model = selectedModel();
     const QDateTime now = m_clock.now();
-    AIChatSession &session = m_sessions[index];
+    AIChatSession &session = edit(index);
     session.messages.append(makeMessage(kUserRole,
                                         AIActionPrompts::userPrompt(m_workAction, trimmed, fileContext, weatherContext),
                                         model.displayName, now));
@@ -327,8 +348,9 @@ void AIChatEngine::finishSend(const QUuid &sessionID, const AIModelDescriptor &m
     answer.actionCard = split.card;
     const qsizetype index = indexOfSession(sessionID);
     if (index >= 0) {
-        m_sessions[index].messages.append(answer);
-        m_sessions[index].updatedAt = answer.createdAt;
+        AIChatSession &session = edit(index);
+        session.messages.append(answer);
+        session.updatedAt = answer.createdAt;
         Q_EMIT sessionsChanged();
     } else {
         TulnLog::ai().warning(QStringLiteral("Answer arrived for a deleted session; dropped"));
@@ -380,7 +402,7 @@ QString AIChatEngine::applyActionCard(const AIActionCard &card, AITodoSink &todo
         return QStringLiteral("无法应用此动作");
 
     if (index >= 0) {
-        for (ChatMessage &m : m_sessions[index].messages)
+        for (ChatMessage &m : edit(index).messages)
             if (m.actionCard && m.actionCard->id == card.id)
                 m.actionCard->applied = true;
         Q_EMIT sessionsChanged();

@@ -8,6 +8,7 @@
 #include "Services/AI/AIWorkAction.h"
 #include "Services/AI/ChatProvider.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -126,6 +127,8 @@ Q_SIGNALS:
 private:
     [[nodiscard]] qsizetype indexOfSession(const QUuid &id) const;
     [[nodiscard]] AIChatSession newSession() const;
+    // The session at `index`, for a change: its saved form is encoded again at the next save.
+    AIChatSession &edit(qsizetype index);
     void alignSystemPrompt();
     void nameSession(AIChatSession &session, const QString &text);
     void persist();
@@ -147,6 +150,7 @@ private:
 
     QString m_selectedModelID;
     QList<AIChatSession> m_sessions;
+    QHash<QUuid, QByteArray> m_encoded; // compact JSON of the sessions unchanged since they were encoded
     QUuid m_activeSessionID;
     AIWorkAction m_workAction = AIWorkAction::chat;
     bool m_isSending = false;

@@ -332,6 +332,36 @@ TEST(AIChatEngine, SessionsSurviveARestartAndOneUnreadableSessionCostsOnlyItself
     EXPECT_TRUE(e.preferences->storedObject(StoredArray::backupKey(kSessionsKey)).toMap().values().contains(damaged));
 }
 
+TEST(AIChatEngine, EverySaveStoresTheSessionsAsTheyAreNow)
+{
+    Engine e;
+    RecordingTodos todos;
+    NotificationCoordinator notices(e.clock);
+    const auto saved = [&] { return e.storedSessions() == e->sessions(); };
+    e.send(QStringLiteral("一"));
+    EXPECT_TRUE(saved());
+    e->createSession();
+    e.send(QStringLiteral("二"));
+    e.send(QStringLiteral("三"));
+    EXPECT_TRUE(saved());
+    e->resetLastExchange();
+    EXPECT_TRUE(saved());
+    e->setWorkAction(AIWorkAction::polishText); // not saved by itself ...
+    e->switchSession(e->sessions().at(1).id);
+    e->setWorkAction(AIWorkAction::createTodos);
+    e->clearHistory(); // ... but by the next full save
+    EXPECT_TRUE(saved());
+    AIActionCard card;
+    card.kind = AIActionCardKind::fileInsight;
+    ChatMessage withCard = e->messages().first();
+    withCard.actionCard = card;
+    e->setMessages({withCard});
+    e->applyActionCard(card, todos, notices);
+    EXPECT_TRUE(saved());
+    e->deleteSession(e->activeSessionID());
+    EXPECT_TRUE(saved());
+}
+
 TEST(AIChatEngine, ConnectionTestPingsTheProvidersFirstModel)
 {
     Engine e;
