@@ -334,8 +334,9 @@ void AIChatEngine::finishSend(const QUuid &sessionID, const AIModelDescriptor &m
     if (const auto *error = std::get_if<AIProviderError>(&outcome)) {
         // A service may echo a key in its error body; it must reach neither the screen nor the journal.
         const QString description = m_secrets.scrub(error->errorDescription());
-        TulnLog::ai().error(QStringLiteral("Chat request failed"),
-                            {{QStringLiteral("model"), model.id}, {QStringLiteral("error"), description}});
+        TulnLog::ai().error(
+            QStringLiteral("Chat request failed"),
+            {{QStringLiteral("model"), model.id}, {QStringLiteral("error"), m_secrets.scrub(error->logDescription())}});
         setLastError(description);
         setSending(false);
         if (completion)
@@ -373,10 +374,11 @@ QString AIChatEngine::applyActionCard(const AIActionCard &card, AITodoSink &todo
 
 QString AIChatEngine::applyActionCard(const AIActionCard &card, AITodoSink &todos, const AINoticeSink &notices)
 {
-    const qsizetype index = indexOfSession(m_activeSessionID);
+    // The engine's own record decides, in whichever session the card is: the
+    // view may still hold the card as it was before it was applied.
     bool alreadyApplied = card.applied;
-    if (index >= 0)
-        for (const ChatMessage &m : std::as_const(m_sessions[index].messages))
+    for (const AIChatSession &session : std::as_const(m_sessions))
+        for (const ChatMessage &m : session.messages)
             alreadyApplied = alreadyApplied || (m.actionCard && m.actionCard->id == card.id && m.actionCard->applied);
     if (alreadyApplied)
         return QStringLiteral("此动作已应用");
@@ -401,8 +403,12 @@ QString AIChatEngine::applyActionCard(const AIActionCard &card, AITodoSink &todo
     if (!result)
         return QStringLiteral("无法应用此动作");
 
-    if (index >= 0) {
-        for (ChatMessage &m : edit(index).messages)
+    for (qsizetype i = 0; i < m_sessions.size(); ++i) {
+        const QList<ChatMessage> &messages = m_sessions[i].messages;
+        if (std::none_of(messages.cbegin(), messages.cend(),
+                         [&](const ChatMessage &m) { return m.actionCard && m.actionCard->id == card.id; }))
+            continue;
+        for (ChatMessage &m : edit(i).messages)
             if (m.actionCard && m.actionCard->id == card.id)
                 m.actionCard->applied = true;
         Q_EMIT sessionsChanged();

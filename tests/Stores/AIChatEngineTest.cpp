@@ -233,7 +233,10 @@ TEST(AIChatEngine, AFailedSendShowsTheErrorWithoutTheKeyAndSavesNothing)
     const QStringList lines = log.lines();
     EXPECT_EQ(lines.filter(QStringLiteral("Chat request failed")).size(), 2);
     EXPECT_EQ(lines.filter(QStringLiteral("Sending chat request")).size(), 2);
-    for (const QString &forbidden : {kKey, draft, QStringLiteral("127.0.0.1"), QStringLiteral("/chat/completions")})
+    EXPECT_EQ(lines.filter(QStringLiteral("error=HTTP 401")).size(), 1);
+    // Neither the key, the user's text, the address nor the reply body (which can quote the request).
+    for (const QString &forbidden :
+         {kKey, draft, QStringLiteral("127.0.0.1"), QStringLiteral("/chat/completions"), QStringLiteral("invalid key")})
         EXPECT_TRUE(lines.filter(forbidden).isEmpty()) << forbidden.toStdString() << "\n"
                                                        << lines.join('\n').toStdString();
 }
@@ -269,6 +272,8 @@ TEST(AIChatEngine, AppliesACardFromAnAnswerOnceAndRemembersIt)
     EXPECT_EQ(e->applyActionCard(card, todos, notices), QStringLiteral("此动作已应用"));
     EXPECT_EQ(todos.titles, (QStringList{"买菜", "做饭"}));
 
+    e->createSession(); // the card's session is no longer the active one
+    EXPECT_EQ(e->applyActionCard(card, todos, notices), QStringLiteral("此动作已应用"));
     e.restart();
     EXPECT_EQ(e->applyActionCard(card, todos, notices), QStringLiteral("此动作已应用"));
     EXPECT_EQ(todos.titles.size(), 2);

@@ -25,6 +25,13 @@ QString AIProviderError::errorDescription() const
     return {};
 }
 
+QString AIProviderError::logDescription() const
+{
+    if (kind == Kind::httpStatus)
+        return QStringLiteral("HTTP ") + QString::number(statusCode);
+    return errorDescription();
+}
+
 AIProviderError AIProviderError::scrubbed(const QString &secret) const
 {
     AIProviderError out = *this;

@@ -24,6 +24,9 @@ struct AIProviderError {
     static AIProviderError transport(QString description) { return {Kind::transport, {}, 0, std::move(description)}; }
 
     [[nodiscard]] QString errorDescription() const;
+    // What the log may say: the description without the reply body, which can
+    // quote the request back.
+    [[nodiscard]] QString logDescription() const;
 
     // The same error with every occurrence of `secret` in its text masked: a
     // service may echo the key it was sent, and the text reaches the screen and

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] QStringList configuredProviderNames() const;
     [[nodiscard]] QString problem() const { return m_problem; }
 
-    [[nodiscard]] Q_INVOKABLE bool hasKey(AIProviderID provider) const { return m_configured.contains(provider); }
+    [[nodiscard]] bool hasKey(AIProviderID provider) const { return m_configured.contains(provider); }
     // The stored key; none when there is no entry or it is empty.
     [[nodiscard]] std::optional<QString> apiKey(AIProviderID provider) const;
     // "sk-a••••wxyz" for keys of at least 16 characters, "已保存" for shorter ones,
