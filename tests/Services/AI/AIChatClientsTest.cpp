@@ -259,9 +259,9 @@ TEST(ChatClients, RefuseAServerWhoseCertificateIsNotTrusted)
     c.server.route(QStringLiteral("/openai/v1/chat/completions"), reply(200, openAIAnswer({{"content", "hi"}})));
     ASSERT_TRUE(c.server.baseUrl().toString().startsWith(QStringLiteral("https://")));
     const QString openai = c.describe(modelOf("openai.gpt-4o"));
-    EXPECT_TRUE(openai.startsWith(QStringLiteral("HTTP 0："))) << openai.toStdString();
-    EXPECT_NE(openai, QStringLiteral("answer:hi"));
+    EXPECT_EQ(openai, QStringLiteral("HTTP 0：无法建立与服务器的安全连接（证书校验失败）。"));
     const QString gemini = c.describe(modelOf("gemini.2.5-flash"));
+    EXPECT_EQ(gemini, QStringLiteral("无法建立与服务器的安全连接（证书校验失败）。"));
     EXPECT_TRUE(c.server.requests().isEmpty()); // nothing was said over the untrusted connection
     for (const QString &text : {openai, gemini}) {
         EXPECT_FALSE(text.contains(QStringLiteral("127.0.0.1"))) << text.toStdString();
