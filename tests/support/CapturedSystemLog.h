@@ -10,12 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace CapturedSystemLogSetup {
+// Outside a capture, entries go to standard error, never into the user's journal.
+inline void writeToStandardError(const SystemLog::Entry &e)
+{
+    std::fprintf(stderr, "%s: %s\n", e.subsystem.toUtf8().constData(), e.text.toUtf8().constData());
+}
 // The loggers take their handler when first used, so the log set-up runs before
 // the first test of every program that captures the log, as it runs first in
 // the application.
 struct Environment final : ::testing::Environment {
-    void SetUp() override { TulnLog::bootstrapIfNeeded(); }
+    void SetUp() override
+    {
+        TulnLog::bootstrapIfNeeded();
+        SystemLog::setObserverForTesting(&writeToStandardError);
+    }
 };
 inline ::testing::Environment *const registered = ::testing::AddGlobalTestEnvironment(new Environment);
 } // namespace CapturedSystemLogSetup
@@ -38,7 +49,7 @@ public:
     }
     ~CapturedSystemLog()
     {
-        SystemLog::setObserverForTesting({});
+        SystemLog::setObserverForTesting(&CapturedSystemLogSetup::writeToStandardError);
         int i = 0;
         for (Logger *logger : {&TulnLog::island(), &TulnLog::music(), &TulnLog::lyrics(), &TulnLog::ai()})
             logger->setLogLevel(m_levels.value(i++));
