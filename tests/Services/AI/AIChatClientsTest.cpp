@@ -268,6 +268,7 @@ TEST(ChatClients, RefuseAServerWhoseCertificateIsNotTrusted)
         EXPECT_FALSE(text.contains(kKey));
     }
     EXPECT_TRUE(log.linesContaining(kKey).isEmpty());
+    EXPECT_TRUE(log.linesContaining(QStringLiteral("127.0.0.1")).isEmpty());
 }
 
 TEST(ChatClients, SendKeysOnlyOverHttpsAndNeverEchoThem)
