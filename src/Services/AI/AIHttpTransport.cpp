@@ -99,8 +99,10 @@ void AIHttpTransport::post(const QUrl &url, const Headers &headers, const QByteA
     };
     auto state = std::make_shared<State>();
     const qint64 maxBytes = m_limits.maxReplyBytes;
-    const auto abortWith = [reply, state](const QString &reason) {
-        if (state->abortReason.isEmpty()) {
+    // Weak: the state holds the deadline, whose work holds this.
+    const auto abortWith = [reply, weak = std::weak_ptr<State>(state)](const QString &reason) {
+        const std::shared_ptr<State> state = weak.lock();
+        if (state && state->abortReason.isEmpty()) {
             state->abortReason = reason;
             reply->abort();
         }
@@ -120,6 +122,7 @@ void AIHttpTransport::post(const QUrl &url, const Headers &headers, const QByteA
     connect(reply, &QNetworkReply::finished, this, [reply, state, completion = std::move(completion), maxBytes] {
         reply->deleteLater();
         state->deadline->cancel();
+        state->deadline.reset();
         if (!state->abortReason.isEmpty()) {
             completion({0, {}, state->abortReason});
             return;
