@@ -15,6 +15,7 @@
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/SystemLog/TulnSystemLogSink.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
+#include "Services/AI/AISecretsStore.h"
 #include "Services/HotKeys/HotKeyRegistry.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     environment.clock = &Clock::system();
     environment.windows = windowSystem.get();
     environment.idleSource = &idleTime;
+    environment.aiKeyFolder = AISecretsStore::standardFolder();
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
     AppState appState(std::move(environment));
     AppSettings &settings = appState.settings();

@@ -2,13 +2,28 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
+#include "Services/AI/AISecretsStore.h"
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Stores/AIChatEngine.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 #include "Stores/TodoStore.h"
 
 #include <QPointer>
+
+namespace {
+
+AIChatEngineEnvironment aiChatEnvironment(AISecretsStore &secrets, PreferencesDomain &preferences, Clock &clock)
+{
+    AIChatEngineEnvironment env;
+    env.secrets = &secrets;
+    env.defaults = &preferences;
+    env.clock = &clock;
+    return env;
+}
+
+} // namespace
 
 AppState::AppState(AppSettings &settings, QObject *parent)
     : QObject(parent), m_clock(&Clock::system()), m_settings(settings)
@@ -22,8 +37,17 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
       m_settings(*m_ownedSettings),
       m_todos(std::make_unique<TodoStore>(*env.preferences, TodoStore::kStorageKey, *env.clock)),
       m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
+      m_aiSecrets(std::make_unique<AISecretsStore>(env.aiKeyFolder)),
+      m_aiChat(std::make_unique<AIChatEngine>(aiChatEnvironment(*m_aiSecrets, *env.preferences, *env.clock))),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music))
 {
+    // The stored setting wins at start when the catalog knows it; the engine's choice from then on.
+    if (AIModelCatalog::model(m_settings.selectedAIModel()))
+        m_aiChat->selectModelID(m_settings.selectedAIModel());
+    m_settings.setSelectedAIModel(m_aiChat->selectedModelID());
+    connect(m_aiChat.get(), &AIChatEngine::selectedModelIDChanged, this,
+            [this] { m_settings.setSelectedAIModel(m_aiChat->selectedModelID()); });
+
     connect(m_notifications.get(), &NotificationCoordinator::waterCountOutdated, this,
             [this] { m_settings.setWaterTodayCount(0); });
 

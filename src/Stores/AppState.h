@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class AIChatEngine;
+class AISecretsStore;
 class AppMonitors;
 class IslandMorphDriver;
 class Clock;
@@ -32,6 +34,8 @@ struct AppStateEnvironment {
     WindowSystem *windows = nullptr;
     IdleTimeSource *idleSource = nullptr;
     std::unique_ptr<MusicNowPlayingStore> music;
+    // The folder of the AI key file; empty keeps the keys in memory only (tests).
+    QString aiKeyFolder;
     bool startMonitors = true;
     bool enableSitTracker = true;
 };
@@ -63,6 +67,8 @@ public:
 
     [[nodiscard]] TodoStore *todos() const { return m_todos.get(); }
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
+    [[nodiscard]] AISecretsStore *aiSecrets() const { return m_aiSecrets.get(); }
+    [[nodiscard]] AIChatEngine *aiChat() const { return m_aiChat.get(); }
     [[nodiscard]] NotificationCoordinator *notifications() const { return m_notifications.get(); }
     [[nodiscard]] MusicNowPlayingStore *music() const { return m_music.get(); }
     // Null when built over settings alone (the island's own tests).
@@ -144,6 +150,8 @@ private:
     AppSettings &m_settings;
     std::unique_ptr<TodoStore> m_todos;
     std::unique_ptr<PomodoroEngine> m_pomodoro;
+    std::unique_ptr<AISecretsStore> m_aiSecrets;
+    std::unique_ptr<AIChatEngine> m_aiChat;
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;
     std::unique_ptr<AppMonitors> m_monitors;

@@ -2,23 +2,74 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
 #include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
-LoopbackHttpServer::LoopbackHttpServer()
+namespace {
+
+// A key and a self-signed certificate for 127.0.0.1, made once per test program
+// with the openssl tool.
+QSslConfiguration selfSignedConfiguration()
 {
+    static const QSslConfiguration configuration = [] {
+        QTemporaryDir dir;
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-batch")});
+        const int exitCode = openssl.waitForFinished(60'000) ? openssl.exitCode() : -1;
+        if (exitCode != 0)
+            qFatal("openssl could not make a test certificate");
+        QFile keyFile(key);
+        QFile certFile(cert);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
+            qFatal("test certificate files missing");
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        c.setLocalCertificate(QSslCertificate(certFile.readAll()));
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return c;
+    }();
+    return configuration;
+}
+
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(Tls tls) : m_tls(tls)
+{
+    const QSslConfiguration ssl = tls == Tls::selfSigned ? selfSignedConfiguration() : QSslConfiguration();
     m_thread.setObjectName(QStringLiteral("LoopbackHttpServer"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
     QSemaphore ready;
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this, &ready] {
-            m_server = new QTcpServer;
+        [this, &ready, ssl] {
+            if (m_tls == Tls::selfSigned) {
+                auto *server = new QSslServer;
+                server->setSslConfiguration(ssl);
+                m_server = server;
+            } else {
+                m_server = new QTcpServer;
+            }
             m_server->listen(QHostAddress::LocalHost, 0);
             m_port = m_server->serverPort();
-            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] {
+            // Added to the queue once a TLS server has finished its handshake.
+            QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, m_server, [this] {
                 while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                     auto buffer = std::make_shared<QByteArray>();
                     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -28,9 +79,17 @@ LoopbackHttpServer::LoopbackHttpServer()
                         if (end < 0)
                             return;
                         const QList<QByteArray> lines = buffer->left(end).split('\n');
+                        qsizetype bodyLength = 0;
+                        for (const QByteArray &line : lines)
+                            if (line.toLower().startsWith("content-length:"))
+                                bodyLength = line.mid(15).trimmed().toLongLong();
+                        if (buffer->size() < end + 4 + bodyLength)
+                            return;
+                        const QByteArray body = buffer->mid(end + 4, bodyLength);
                         buffer->clear();
                         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
                         Request request;
+                        request.body = body;
                         request.method = requestLine.value(0);
                         const QByteArray target = requestLine.value(1);
                         const qsizetype mark = target.indexOf('?');
@@ -54,6 +113,10 @@ LoopbackHttpServer::LoopbackHttpServer()
                         socket->write(out);
                         socket->disconnectFromHost();
                     });
+                    // A TLS socket may hold the request already when it is handed over.
+                    if (socket->bytesAvailable() > 0)
+                        QMetaObject::invokeMethod(
+                            socket, [socket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
                 }
             });
             ready.release();
@@ -78,7 +141,9 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 QUrl LoopbackHttpServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(m_tls == Tls::selfSigned ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_port));
 }
 
 void LoopbackHttpServer::route(const QString &path, Handler handler)

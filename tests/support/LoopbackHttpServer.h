@@ -15,15 +15,20 @@
 class QTcpServer;
 
 // A small HTTP/1.1 server on 127.0.0.1 running on its own thread, so code under
-// test may block the calling thread while it waits for an answer. It answers GET
-// requests from routes (by path) and records every request it receives.
+// test may block the calling thread while it waits for an answer. It answers
+// requests from routes (by path) and records every request it receives, with its
+// body (read by Content-Length). Built with Tls::selfSigned it speaks HTTPS with
+// a certificate made for the test run, which no client should trust.
 class LoopbackHttpServer {
 public:
+    enum class Tls { none, selfSigned };
+
     struct Request {
         QByteArray method;
         QString path;
         QByteArray rawQuery;                  // exactly as sent, still percent-encoded
         QMap<QByteArray, QByteArray> headers; // names lower-cased
+        QByteArray body;
         // The decoded value of a query item, none when absent ("+" stays "+": only %XX is decoded).
         [[nodiscard]] std::optional<QString> item(const QString &name) const;
     };
@@ -35,7 +40,7 @@ public:
     };
     using Handler = std::function<Response(const Request &)>;
 
-    LoopbackHttpServer();
+    explicit LoopbackHttpServer(Tls tls = Tls::none);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer &) = delete;
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
@@ -58,6 +63,7 @@ private:
     Response answer(const Request &request);
     [[nodiscard]] QByteArray locationFor(const QString &path) const;
 
+    Tls m_tls = Tls::none;
     mutable QMutex m_mutex;
     QMap<QString, Handler> m_routes;
     QMap<QString, QByteArray> m_locations;

@@ -108,6 +108,24 @@ QString prefixGraphemes(const QString &text, int count)
     return text.left(pos);
 }
 
+QStringList graphemes(const QString &text)
+{
+    QStringList out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) {
+        for (const QChar c : text)
+            out.append(QString(c));
+        return out;
+    }
+    icu::UnicodeString s = toIcu(text);
+    it->setText(s);
+    int32_t from = it->first();
+    for (int32_t to = it->next(); to != icu::BreakIterator::DONE; from = to, to = it->next())
+        out.append(text.mid(from, to - from));
+    return out;
+}
+
 QString truncated(QStringView text, qsizetype maxUnits)
 {
     if (text.size() <= maxUnits)

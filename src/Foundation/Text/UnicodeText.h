@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -33,6 +34,9 @@ namespace UnicodeText {
 
 // The first `count` user-perceived characters (grapheme clusters), or all of them.
 [[nodiscard]] QString prefixGraphemes(const QString &text, int count);
+
+// The user-perceived characters (grapheme clusters) of the text, in order.
+[[nodiscard]] QStringList graphemes(const QString &text);
 
 // The longest start of the text of at most `maxUnits` UTF-16 units that ends
 // between two user-perceived characters; when the first character alone is

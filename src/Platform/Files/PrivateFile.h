@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Files that hold secrets: readable by their owner only, from the first byte on.
+namespace PrivateFile {
+
+// Replaces the file at `path` with `bytes`. The folder is created 0700 (and
+// tightened to 0700 when it exists with looser permissions); the data goes to a
+// new temporary file beside the target, created exclusively with mode 0600, is
+// synced to disk and then renamed over the target, so a reader sees the old
+// file or the new one, never a part, and nobody else can read it in between.
+// Returns the system's reason on failure (the target is then untouched).
+[[nodiscard]] std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes);
+
+// Removes group and other permission bits from the path's mode, keeping the
+// owner's (0600 for a file, 0700 for a folder). Returns true when it changed them.
+bool tightenPermissions(const QString &path);
+
+// Renames the file out of the way as "<path>.unreadable-<UTC time>" (made unique
+// when that name is taken). Returns the new path, or none when it could not be moved.
+[[nodiscard]] std::optional<QString> moveAside(const QString &path);
+
+} // namespace PrivateFile
