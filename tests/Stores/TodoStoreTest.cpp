@@ -1,4 +1,7 @@
 #include "Stores/TodoStore.h"
+#include "Stores/AIChatEngine.h"
+#include "Stores/NotificationCoordinator.h"
+#include "Stores/TodoStoreAISink.h"
 #include "Foundation/Logging/TulnLog.h"
 #include "Stores/StoredArray.h"
 #include "support/EventLoop.h"
@@ -681,6 +684,20 @@ TEST(TodoStoreInAppState, TheApplicationKeepsItsTodosUnderTheirKey)
     auto app = makeQuietAppState(*prefs, clock);
     EXPECT_EQ(titles(app->todos()->items()), QStringList{"从应用添加"});
     EXPECT_TRUE(prefs->contains(QStringLiteral("tulnar.todos")));
+}
+
+TEST(TodoStoreInAppState, TheAssistantsTodoCardsLandInTheTodoList)
+{
+    ScopedTimeZone zone("UTC0");
+    TempPreferences prefs;
+    ManualClock clock;
+    auto app = makeQuietAppState(*prefs, clock);
+    TodoStoreAISink sink(*app->todos());
+    AIActionCard card;
+    card.kind = AIActionCardKind::todos;
+    card.payloadJSON = QStringLiteral(R"({"items":[{"title":"买菜"},{"title":"做饭"}]})");
+    EXPECT_EQ(app->aiChat()->applyActionCard(card, sink, *app->notifications()), QStringLiteral("已写入 2 条待办"));
+    EXPECT_EQ(titles(app->todos()->items()), (QStringList{"买菜", "做饭"}));
 }
 
 } // namespace
