@@ -22,7 +22,7 @@ find_main_window
 click_sidebar_entry 8
 shoot_main_window settings-top.png
 # Wheel steps down to the island sections, then to the end of the page.
-xdotool click --repeat 4 --delay 60 5
+xdotool click --repeat 3 --delay 60 5
 sleep 1.5
 shoot_main_window settings-island.png
 xdotool click --repeat 40 --delay 30 5

@@ -111,27 +111,13 @@ Item {
                         onToggled: on => page.appSettings.hideMenuBarIcon = on
                     }
                     SettingsDivider {}
-                    Item {
+                    TLToggleRow {
                         objectName: "launchAtLoginRow"
                         width: parent.width
-                        height: Math.max(launchTexts.implicitHeight, launchSwitch.implicitHeight) + 16
-                        SettingText {
-                            id: launchTexts
-                            anchors.left: parent.left
-                            anchors.right: launchSwitch.left
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            title: qsTr("开机启动")
-                            subtitle: qsTr("登录桌面后自动启动 ") + "Corvane" + qsTr("，减少手动打开步骤")
-                        }
-                        TLSwitch {
-                            id: launchSwitch
-                            objectName: "toggleSwitch"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            isOn: page.appSettings.launchAtLogin
-                            onToggled: on => page.appSettings.launchAtLogin = on
-                        }
+                        title: qsTr("开机启动")
+                        subtitle: qsTr("登录桌面后自动启动 ") + "Corvane" + qsTr("，减少手动打开步骤")
+                        isOn: page.appSettings.launchAtLogin
+                        onToggled: on => page.appSettings.launchAtLogin = on
                     }
                 }
             }
