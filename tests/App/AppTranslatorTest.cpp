@@ -69,4 +69,18 @@ TEST(AppTranslator, InstallsTheShippedTableOnly)
     EXPECT_EQ(QCoreApplication::translate("GeneralSettingsView", "重置"), QStringLiteral("重置"));
 }
 
+// English is shipped: a start with "en" stored shows the settings page's
+// localized texts in English.
+TEST(AppTranslator, ShipsTheEnglishTable)
+{
+    TempPreferences prefs;
+    prefs->set(QStringLiteral("AppleLanguages"), QStringList{QStringLiteral("en")});
+    QTranslator english;
+    ASSERT_TRUE(AppTranslator::install(*prefs, english));
+    for (const auto &[source, shown] :
+         {std::pair{"重置", "Reset"}, {"选择语言", "Language"}, {"试验通知", "Test notice"}})
+        EXPECT_EQ(QCoreApplication::translate("GeneralSettingsView", source), QLatin1String(shown)) << shown;
+    QCoreApplication::removeTranslator(&english);
+}
+
 } // namespace
