@@ -3,6 +3,19 @@
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "Stores/AppSettings.h"
 
+namespace {
+
+// Posts the notice when the switch really changed since it was last seen.
+void postOnChange(bool &seen, bool now)
+{
+    if (seen == now)
+        return;
+    seen = now;
+    IslandSettingsNotice::post();
+}
+
+} // namespace
+
 void GeneralSettingsHooks::setSettings(AppSettings *settings)
 {
     if (m_settings == settings)
@@ -14,16 +27,10 @@ void GeneralSettingsHooks::setSettings(AppSettings *settings)
         m_islandEnabled = m_settings->islandEnabled();
         m_hideMenuBarIcon = m_settings->hideMenuBarIcon();
         m_languageCode = m_settings->languageCode();
-        const auto postOnChange = [this](bool &seen, bool now) {
-            if (seen == now)
-                return;
-            seen = now;
-            IslandSettingsNotice::post();
-        };
         connect(m_settings, &AppSettings::islandEnabledChanged, this,
-                [this, postOnChange] { postOnChange(m_islandEnabled, m_settings->islandEnabled()); });
+                [this] { postOnChange(m_islandEnabled, m_settings->islandEnabled()); });
         connect(m_settings, &AppSettings::hideMenuBarIconChanged, this,
-                [this, postOnChange] { postOnChange(m_hideMenuBarIcon, m_settings->hideMenuBarIcon()); });
+                [this] { postOnChange(m_hideMenuBarIcon, m_settings->hideMenuBarIcon()); });
         connect(m_settings, &AppSettings::languageCodeChanged, this, [this] {
             if (m_languageCode == m_settings->languageCode())
                 return;
