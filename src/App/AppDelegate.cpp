@@ -1,6 +1,5 @@
 #include "App/AppDelegate.h"
 
-#include "Stores/AppState.h"
 #include "App/ShellMemoryPressure.h"
 #include "App/TulnHotKeys.h"
 #include "Foundation/Runtime/BackgroundWork.h"
@@ -9,6 +8,7 @@
 #include "Services/Launcher/ShortcutsService.h"
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "Services/Update/AutoUpdateService.h"
+#include "Stores/AppState.h"
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
@@ -34,13 +34,20 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPressure)
 {
-    if (!m_didBootstrapUI) {
+    const bool firstLaunch = !m_didBootstrapUI;
+    if (firstLaunch) {
         m_didBootstrapUI = true;
         if (m_hotKeys)
             TulnHotKeys::registerHotKeys(m_appState, *m_hotKeys);
     }
     showIslandIfNeeded();
     refreshStatusItem();
+    // With no tray host the menu (and with the island off, everything) would be out
+    // of reach; a later start also shows the window, through the single instance.
+    const bool trayHost =
+        m_hooks.trayHostAvailable ? m_hooks.trayHostAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (firstLaunch && !trayHost && m_hooks.openMainWindow)
+        m_hooks.openMainWindow();
     QMetaObject::invokeMethod(
         this, [] { BrandFontRegistrar::registerBundledFonts(); }, Qt::QueuedConnection);
     QTimer::singleShot(kPrewarmDelayMs, this, &AppDelegate::prewarmLauncherSurfacesIdle);

@@ -22,6 +22,8 @@ public:
         std::function<void()> showIslandIfNeeded;
         std::function<void()> openMainWindow;
         std::function<void()> quit;
+        // Whether a tray host shows tray icons; empty: asks Qt.
+        std::function<bool()> trayHostAvailable;
     };
 
     // `hotKeys` may be null: no global shortcut, and the menu shows none.
@@ -30,6 +32,7 @@ public:
 
     // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
     // after 1.2 s, then follows the island settings notice and memory pressure.
+    // Without a tray host the main window opens, since the tray menu is out of reach.
     // `memoryPressure` may be null.
     void applicationDidFinishLaunching(MemoryPressureSource *memoryPressure);
 

@@ -1,4 +1,6 @@
 #include "App/AppDelegate.h"
+#include "App/AppTranslator.h"
+#include "App/GlobalHotKeys.h"
 #include "App/MainWindowHost.h"
 #include "App/UpdateOutcomeDialog.h"
 #include "DynamicIsland/IslandCompactFeed.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QQmlEngine>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -54,6 +57,9 @@ int main(int argc, char *argv[])
 
     // Opened now so an unreadable file is set aside before anything reads settings.
     PreferencesDomain &preferences = PreferencesDomain::standard();
+    // The language of the last choice, read before the settings mirror it again.
+    QTranslator translator;
+    AppTranslator::install(preferences, translator);
     NetworkReachability::start();
 
     auto windowSystem = X11WindowSystem::open();
@@ -90,6 +96,7 @@ int main(int argc, char *argv[])
     hooks.openMainWindow = [&mainWindow] { mainWindow.show(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     HotKeyRegistry hotKeys(preferences, [] { return std::make_unique<XcbGlobalHotKey>(); });
+    GlobalHotKeys::attach(engine, hotKeys);
     AppDelegate delegate(appState, hooks, &hotKeys);
     QObject::connect(&singleInstance, &SingleInstance::showRequested, &delegate, hooks.openMainWindow);
     MemoryPressureSource memoryPressure;

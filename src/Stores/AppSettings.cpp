@@ -365,9 +365,22 @@ void AppSettings::reset(ResetGroup group)
 #undef CORVANE_RESET_VALUE
 #undef CORVANE_FIRST
 
+bool AppSettings::launchAtLogin() const
+{
+    return m_launchAtLogin->isEnabled();
+}
+
+void AppSettings::setLaunchAtLogin(bool enabled)
+{
+    const bool before = m_launchAtLogin->isEnabled();
+    m_launchAtLogin->setEnabled(enabled);
+    if (m_launchAtLogin->isEnabled() != before)
+        Q_EMIT launchAtLoginChanged();
+}
+
 void AppSettings::launchAtLoginReset()
 {
-    m_launchAtLogin->setEnabled(false);
+    setLaunchAtLogin(false);
 }
 
 void AppSettings::waterTodayCountReset()

@@ -218,6 +218,8 @@ public:
                    severeWeatherTypesChanged)
     Q_PROPERTY(QString leftIcon READ leftIconName WRITE setLeftIconName NOTIFY leftIconChanged)
     Q_PROPERTY(QString rightIcon READ rightIconName WRITE setRightIconName NOTIFY rightIconChanged)
+    // The autostart entry, read from the launch-at-login facility and not stored here.
+    Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
     // Memory only: every run starts collapsed and unpinned.
     Q_PROPERTY(bool islandExpanded READ islandExpanded WRITE setIslandExpanded NOTIFY islandExpandedChanged)
     Q_PROPERTY(bool islandPinned READ islandPinned WRITE setIslandPinned NOTIFY islandPinnedChanged)
@@ -254,6 +256,11 @@ public:
     void selectRightIcon(std::optional<CompactIconKind> icon) { setRightIcon(icon); }
     Q_INVOKABLE void clearLeftIcon() { setLeftIcon(std::nullopt); }
     Q_INVOKABLE void clearRightIcon() { setRightIcon(std::nullopt); }
+
+    [[nodiscard]] bool launchAtLogin() const;
+    // Announced only when the entry's state changed; a failed write is logged by
+    // the facility and leaves the state as it was.
+    void setLaunchAtLogin(bool enabled);
 
     [[nodiscard]] qint64 waterTodayCount() const { return m_waterTodayCount; }
     // Also stamps the count with today's day key, so that a later start can tell
@@ -330,6 +337,7 @@ Q_SIGNALS:
     void quickNoteUnderlineChanged();
     void quickNoteSavedAtChanged();
     void waterTodayCountChanged();
+    void launchAtLoginChanged();
 
 private:
     template <typename T>

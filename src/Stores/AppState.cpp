@@ -266,3 +266,9 @@ void AppState::markIslandExpandPrewarmed()
     setIslandContentGated(false);
     setIslandExpandImminent(false);
 }
+
+void AppState::fireTestNotice()
+{
+    if (m_monitors)
+        m_monitors->fireTestNotice();
+}

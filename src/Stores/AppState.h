@@ -119,6 +119,10 @@ public:
 
     void markIslandExpandPrewarmed();
 
+    // The settings page's test notice ("settings-test", gone after 10 s); nothing
+    // without the monitors.
+    Q_INVOKABLE void fireTestNotice();
+
     // The main window's page. Every launch starts on home; it is never stored.
     [[nodiscard]] SidebarItem selectedSidebar() const { return m_selectedSidebar; }
     [[nodiscard]] QString selectedSidebarName() const { return rawValue(m_selectedSidebar); }

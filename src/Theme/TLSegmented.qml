@@ -14,8 +14,20 @@ Item {
     signal selected(var value)
 
     readonly property int selectedIndex: options.findIndex(o => o.value === selection)
+    // Segments share the width equally; the natural width gives each the room of
+    // the widest label. Read through `count`, so it is taken again once the
+    // segments exist (the row's own implicit width would depend on this width).
+    readonly property real segmentNaturalWidth: {
+        let widest = 0
+        for (let i = 0; i < segments.count; ++i) {
+            const segment = segments.itemAt(i)
+            if (segment)
+                widest = Math.max(widest, segment.implicitWidth)
+        }
+        return widest
+    }
     implicitHeight: row.implicitHeight + 6
-    implicitWidth: row.implicitWidth + 6
+    implicitWidth: segments.count * segmentNaturalWidth + Math.max(0, segments.count - 1) * row.spacing + 6
 
     Rectangle {
         anchors.fill: parent
@@ -26,7 +38,9 @@ Item {
     TLGradientShape {
         id: thumb
         visible: control.selectedIndex >= 0
-        readonly property Item target: control.selectedIndex >= 0 ? segments.itemAt(control.selectedIndex) : null
+        // `count` makes the thumb find its segment once the repeater has made it.
+        readonly property Item target: control.selectedIndex >= 0 && control.selectedIndex < segments.count
+                                       ? segments.itemAt(control.selectedIndex) : null
         x: target ? row.x + target.x : 0
         y: row.y
         width: target ? target.width : 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Corvane
 
 // A settings row: optional symbol, title, optional subtitle and a small switch.
@@ -52,13 +51,12 @@ Item {
             color: TL.textSecondary
         }
     }
-    Switch {
+    TLSwitch {
         id: toggle
+        objectName: "toggleSwitch"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        scale: 0.8
-        checked: row.isOn
-        palette.highlight: TL.lagoon
-        onToggled: row.toggled(checked)
+        isOn: row.isOn
+        onToggled: checked => row.toggled(checked)
     }
 }

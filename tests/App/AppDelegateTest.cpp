@@ -1,8 +1,8 @@
 #include "App/AppDelegate.h"
 
-#include "Stores/AppState.h"
 #include "App/TulnHotKeys.h"
 #include "Services/Settings/IslandSettingsNotice.h"
+#include "Stores/AppState.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -21,6 +21,7 @@ struct DelegateFixture {
     int islandShown = 0;
     int mainWindowOpened = 0;
     int quitRequested = 0;
+    bool trayHost = true;
     std::unique_ptr<AppDelegate> delegate;
 
     DelegateFixture()
@@ -31,10 +32,11 @@ struct DelegateFixture {
         env.startMonitors = false;
         env.enableSitTracker = false;
         state = std::make_unique<AppState>(std::move(env));
-        delegate = std::make_unique<AppDelegate>(
-            *state,
-            AppDelegate::Hooks{[this] { ++islandShown; }, [this] { ++mainWindowOpened; }, [this] { ++quitRequested; }},
-            &hotKeys);
+        delegate =
+            std::make_unique<AppDelegate>(*state,
+                                          AppDelegate::Hooks{[this] { ++islandShown; }, [this] { ++mainWindowOpened; },
+                                                             [this] { ++quitRequested; }, [this] { return trayHost; }},
+                                          &hotKeys);
     }
 
     QAction *entry(QMenu &menu, const QString &title)

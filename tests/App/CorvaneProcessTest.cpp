@@ -49,10 +49,14 @@ protected:
         ASSERT_GT(corvane, 0);
     }
 
+    // The island stays above other windows; the main window (open at start when
+    // no tray host runs) sits on the normal layer.
+    [[nodiscard]] bool isIsland(const WindowInfo &w) const { return w.pid == corvane && w.layer != 0; }
+
     std::optional<QRect> island() const
     {
         for (const WindowInfo &w : ewmh->clientWindows(false))
-            if (w.pid == corvane)
+            if (isIsland(w))
                 return w.bounds;
         return std::nullopt;
     }
@@ -69,10 +73,19 @@ protected:
     std::optional<quint32> islandWindow() const
     {
         for (const WindowInfo &w : ewmh->clientWindows(false))
-            if (w.pid == corvane)
+            if (isIsland(w))
                 return w.id;
         return std::nullopt;
     }
+
+    [[nodiscard]] std::optional<quint32> mainWindow() const
+    {
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (w.pid == corvane && w.layer == 0)
+                return w.id;
+        return std::nullopt;
+    }
+    [[nodiscard]] bool mainWindowShown() const { return mainWindow().has_value(); }
 
     [[nodiscard]] qsizetype clientWindowCount() const
     {
@@ -184,7 +197,10 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
 TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+    // The main window, open at start without a tray host, would take the keys.
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 5000));
     ASSERT_EQ(xdotool({QStringLiteral("keydown"), QStringLiteral("shift+super+i")}), 0);
     EXPECT_FALSE(spinUntil([&] { return !collapsed(); }, 1000)) << "toggled while the key was still held";
     ASSERT_EQ(xdotool({QStringLiteral("keyup"), QStringLiteral("i")}), 0);
@@ -281,6 +297,39 @@ TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);
     corvane = first;
+    terminateAndExpectCleanExit();
+}
+
+// Without a tray host the tray menu is out of reach, so the main window opens at
+// start beside the island.
+TEST_F(CorvaneProcess, WithoutATrayHostTheMainWindowOpensAtStart)
+{
+    launch("1");
+    EXPECT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+    terminateAndExpectCleanExit();
+}
+
+// With the tray icon hidden and the island off nothing of Corvane shows, even
+// beside a tray host; starting it again opens the main window.
+TEST_F(CorvaneWithTray, SecondStartOpensTheMainWindowWhenNothingElseShows)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.hideMenuBarIcon"), true);
+        prefs.set(QStringLiteral("tulnar.islandEnabled"), false);
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("1");
+    const pid_t first = corvane;
+    // Settled: the tray host is there, and still no icon, island or window.
+    EXPECT_FALSE(spinUntil([&] { return trayIcon() || island() || mainWindowShown(); }, 3000));
+    launch("1");
+    const pid_t second = corvane;
+    int status = 0;
+    ASSERT_TRUE(spinUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 5000));
+    corvane = first;
+    EXPECT_TRUE(spinUntil([&] { return mainWindowShown(); }, 10000));
+    EXPECT_FALSE(trayIcon());
     terminateAndExpectCleanExit();
 }
 

@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTimer>
@@ -620,6 +621,29 @@ TEST_F(AppSettingsTest, LyricsPaneOriginAssignsInObserverFriendlyOrder)
     EXPECT_EQ(stored(QStringLiteral("lyricsPaneHasCustomOrigin")), QVariant(false));
     EXPECT_EQ(stored(QStringLiteral("lyricsPaneOriginX")), QVariant(0.0));
     EXPECT_EQ(stored(QStringLiteral("lyricsPaneOriginY")), QVariant(0.0));
+}
+
+} // namespace
+
+namespace {
+
+// Launch at login is the autostart entry, shown to pages as a property of the
+// store: announced when the entry's state changes, and by the general reset.
+TEST_F(AppSettingsTest, LaunchAtLoginFollowsTheAutostartEntry)
+{
+    auto settings = make();
+    QSignalSpy changed(settings.get(), &AppSettings::launchAtLoginChanged);
+    EXPECT_FALSE(settings->launchAtLogin());
+    ASSERT_TRUE(settings->setProperty("launchAtLogin", true));
+    EXPECT_TRUE(QFileInfo::exists(launchAtLogin.entryPath()));
+    EXPECT_TRUE(settings->launchAtLogin());
+    settings->setLaunchAtLogin(true);
+    EXPECT_EQ(changed.count(), 1);
+    settings->resetGeneralDefaults();
+    EXPECT_FALSE(QFileInfo::exists(launchAtLogin.entryPath()));
+    EXPECT_EQ(changed.count(), 2);
+    settings->resetGeneralDefaults();
+    EXPECT_EQ(changed.count(), 2);
 }
 
 } // namespace

@@ -114,4 +114,61 @@ TEST(SharedControlsQml, BorderlessMenuIsItsLabelAndOpensItsEntriesBelowIt)
     EXPECT_TRUE(spinUntil([&] { return !menu->property("visible").toBool(); }, 3000));
 }
 
+// Placed at its natural width, the segmented control gives every segment the
+// room of its widest label, and its thumb sits on the selected segment from the
+// first frame; a toggle row's switch shows its setting after the user clicked
+// it and the setting then changed elsewhere.
+TEST(SharedControlsQml, SegmentsTakeTheirNaturalWidthAndSwitchesFollowTheirSetting)
+{
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData(R"(
+        import QtQuick
+        import Corvane
+        Item {
+            width: 480; height: 200
+            property bool setting: false
+            property alias segments: segments
+            property alias row: row
+            TLSegmented {
+                id: segments
+                options: [{value: "a", label: "甲"}, {value: "b", label: "鼠标悬浮展开"}]
+                selection: "b"
+            }
+            TLToggleRow {
+                id: row
+                y: 80; width: 400
+                title: "开启灵动岛"
+                isOn: parent.setting
+                onToggled: on => parent.setting = on
+            }
+        })",
+                      QUrl(QStringLiteral("qrc:/segments-test.qml")));
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    view.setContent(QUrl(), &component, root);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    auto *segments = root->property("segments").value<QQuickItem *>();
+    EXPECT_GT(segments->width(), 2 * 24 + 40) << "two segments with room for their labels";
+    auto *thumb = segments->childItems().at(1);
+    EXPECT_GT(thumb->width(), segments->width() / 2 - 8);
+    EXPECT_GT(thumb->x(), segments->width() / 2 - 8) << "on the second segment";
+    EXPECT_TRUE(thumb->isVisible());
+
+    auto *row = root->property("row").value<QQuickItem *>();
+    auto *toggle = row->findChild<QQuickItem *>(QStringLiteral("toggleSwitch"));
+    ASSERT_TRUE(toggle);
+    const QPoint centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(root->property("setting").toBool());
+    EXPECT_TRUE(toggle->property("isOn").toBool());
+    root->setProperty("setting", false); // a reset, say
+    EXPECT_FALSE(toggle->property("isOn").toBool());
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(root->property("setting").toBool());
+}
+
 } // namespace

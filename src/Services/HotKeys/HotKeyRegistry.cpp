@@ -3,6 +3,7 @@
 #include "Foundation/Logging/TulnLog.h"
 #include "Platform/HotKey/GlobalHotKey.h"
 #include "Platform/Preferences/PreferencesDomain.h"
+#include "Services/HotKeys/HotKeyRecording.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -13,19 +14,7 @@ namespace {
 
 bool isKey(QKeyCombination combination)
 {
-    switch (combination.key()) {
-    case Qt::Key_unknown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-        return false;
-    default:
-        return combination.key() != Qt::Key(0);
-    }
+    return HotKeyRecording::completesShortcut(combination.key());
 }
 
 std::optional<QKeyCombination> inForceOrNone(QKeyCombination combination)
