@@ -45,20 +45,22 @@ Item {
 
                 Item {
                     anchors.fill: parent
-                    layer.enabled: true
-                    layer.effect: DropShadow {
-                        horizontalOffset: 0
-                        verticalOffset: 4
-                        radius: 12
-                        samples: 25
-                        color: Qt.rgba(0, 0, 0, 0.06)
-                    }
+                    // The shadow is cast by the still backdrop alone: a layer over
+                    // the aurora would be filtered again on every aurora frame.
                     TLGradientShape {
                         anchors.fill: parent
                         radius: 22
                         fillColors: [TL.sidebarDeep, Qt.rgba(0.1, 0.11, 0.16, 1), TL.fade(TL.tropical, 0.32)]
                         fillStart: Qt.point(0, 1)
                         fillEnd: Qt.point(1, 0)
+                        layer.enabled: true
+                        layer.effect: DropShadow {
+                            horizontalOffset: 0
+                            verticalOffset: 4
+                            radius: 12
+                            samples: 25
+                            color: Qt.rgba(0, 0, 0, 0.06)
+                        }
                     }
                     TLAuroraBackground {
                         anchors.fill: parent
