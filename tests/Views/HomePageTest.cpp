@@ -4,6 +4,7 @@
 #include "Views/Home/HomePageModel.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
+#include "support/OnePlayer.h"
 #include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
@@ -36,15 +37,21 @@ struct HomeFixture {
     LabelTable labels;
     TempPreferences preferences;
     ManualClock clock;
-    std::unique_ptr<AppState> appState = makeQuietAppState(*preferences, clock);
-    AppSettings &settings = appState->settings();
+    // With a player (playing or not) as the only now-playing source, or with none.
+    std::optional<OnePlayerAppState> player;
+    std::unique_ptr<AppState> quietState;
+    AppState *appState;
+    AppSettings &settings;
     QQuickView view;
 
-    HomeFixture()
+    explicit HomeFixture(std::optional<bool> playing = std::nullopt)
+        : player(playing ? std::make_optional<OnePlayerAppState>(*preferences, clock, *playing) : std::nullopt),
+          quietState(playing ? nullptr : makeQuietAppState(*preferences, clock)),
+          appState(playing ? player->app.get() : quietState.get()), settings(appState->settings())
     {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState.get())},
+        view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState)},
                                    {QStringLiteral("appSettings"), QVariant::fromValue(&settings)}});
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/Home/HomeView.qml")));
         // The page area at the window's default size.
@@ -218,6 +225,33 @@ TEST(HomePage, ModuleCardsSwitchTheModulesAndTheirButtonsLeadOn)
 
     clickItem(f.find(QStringLiteral("openSettings")));
     EXPECT_EQ(f.appState->selectedSidebar(), SidebarItem::settings);
+}
+
+// The pill's music mark: the waveform while the music module is on and a source
+// is live; the short dim bar otherwise.
+TEST(HomePage, PreviewShowsTheWaveformOnlyForLiveMusicWithItsModuleOn)
+{
+    struct Case {
+        const char *name;
+        bool playing;
+        bool module;
+        bool waveform;
+    };
+    const Case cases[] = {
+        {"playing, module on", true, true, true},
+        {"playing, module off", true, false, false},
+        {"nothing playing, module on", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeFixture f(c.playing);
+        MusicNowPlayingStore &music = *f.appState->music();
+        ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing() && music.isIdle() != c.playing; }));
+        f.settings.setModule(IslandModuleID::musicStream, c.module);
+        drainEvents();
+        EXPECT_EQ(f.find(QStringLiteral("previewWaveform"))->isVisible(), c.waveform);
+        EXPECT_EQ(f.find(QStringLiteral("previewIdleBar"))->isVisible(), !c.waveform);
+    }
 }
 
 } // namespace
