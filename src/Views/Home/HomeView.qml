@@ -181,12 +181,12 @@ Item {
                             readonly property real cellWidth: (iconColumn.width - 3 * columnSpacing) / 4
                             Repeater {
                                 model: pageModel.iconKinds
-                                delegate: TLPressable {
+                                // A plain button: forty of them, so no press animation each.
+                                delegate: MouseArea {
                                     id: tile
                                     required property var modelData
                                     readonly property bool chosen: iconColumn.selected === modelData.id
                                     objectName: "tile-" + modelData.id
-                                    pressScale: 0.96
                                     width: tiles.cellWidth
                                     height: tileColumn.implicitHeight
                                     onClicked: iconColumn.choose(tile.modelData.id)
