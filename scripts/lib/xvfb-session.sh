@@ -56,3 +56,21 @@ start_corvane() {
   "$binary" >"$tmp/corvane.log" 2>&1 & pids+=($!)
   for _ in $(seq 100); do xdotool search --name '^Corvane$' >/dev/null 2>&1 && break; sleep 0.1; done
 }
+
+# Shows the main window of the program start_corvane started, as a user would: a
+# second start hands over to the first. Sets `main` (its window) and `x`, `y`
+# (its client area's top-left on the screen).
+show_main_window() {
+  "$binary" >>"$tmp/corvane.log" 2>&1
+  main=""
+  for _ in $(seq 100); do
+    for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+      [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
+    done
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { echo "the main window did not map" >&2; return 1; }
+  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+}

@@ -3,6 +3,7 @@
 #include "Platform/OperatingSystem/OsRelease.h"
 
 #include <QDesktopServices>
+#include <QUrlQuery>
 
 namespace BrandLinks {
 
@@ -14,6 +15,11 @@ void open(const QUrl &url)
 void openHome()
 {
     open(home);
+}
+
+void openFeatures()
+{
+    open(features);
 }
 
 void openDownload()
@@ -31,6 +37,16 @@ void openSupport()
     open(support);
 }
 
+void openPrivacy()
+{
+    open(privacy);
+}
+
+void openTerms()
+{
+    open(terms);
+}
+
 QString feedbackBody(const QString &extraBody, const QString &systemRoot)
 {
     return QStringLiteral("【") + BrandIdentity::appName + QStringLiteral(" 问题反馈】\n版本：") +
@@ -40,14 +56,18 @@ QString feedbackBody(const QString &extraBody, const QString &systemRoot)
 
 QUrl feedbackMailUrl(const QString &extraBody, const QString &systemRoot)
 {
-    // Encode the values ourselves: QUrlQuery would leave '&', '=' and '#' of the
-    // user's text as delimiters.
+    // QUrlQuery reads '%' in a value as the start of an escape and keeps '+',
+    // which mail programs may take for a blank: hand it each value fully
+    // percent-encoded, so the user's text arrives exactly as typed.
+    const auto encoded = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), encoded(BrandIdentity::feedbackSubject));
+    query.addQueryItem(QStringLiteral("body"), encoded(feedbackBody(extraBody, systemRoot)));
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(BrandIdentity::feedbackEmail);
-    const QByteArray query = "subject=" + QUrl::toPercentEncoding(BrandIdentity::feedbackSubject) +
-                             "&body=" + QUrl::toPercentEncoding(feedbackBody(extraBody, systemRoot));
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    // Already encoded throughout: taken as it is, so the link reads back unchanged.
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return url;
 }
 

@@ -23,16 +23,22 @@ namespace BrandLinks {
 
 inline const QString siteOrigin = QStringLiteral("https://corvane.app");
 inline const QUrl home{siteOrigin + QStringLiteral("/")};
+inline const QUrl features{siteOrigin + QStringLiteral("/features/")};
 inline const QUrl download{siteOrigin + QStringLiteral("/download/")};
 inline const QUrl changelog{siteOrigin + QStringLiteral("/changelog/")};
 inline const QUrl support{siteOrigin + QStringLiteral("/support/")};
+inline const QUrl privacy{siteOrigin + QStringLiteral("/privacy/")};
+inline const QUrl terms{siteOrigin + QStringLiteral("/terms/")};
 
 // Hands the URL to the desktop; the result is not waited for.
 void open(const QUrl &url);
 void openHome();
+void openFeatures();
 void openDownload();
 void openChangelog();
 void openSupport();
+void openPrivacy();
+void openTerms();
 
 // The body of a feedback mail: title, version and system lines, two headings, then
 // `extraBody`. The system line names the running system by the os-release files

@@ -3,16 +3,20 @@ import Corvane
 
 // The animated aurora backdrop: a swaying gradient with a warm and a cool glow,
 // redrawn at most 30 times a second while visible, in phase with every other
-// aurora (its look depends only on the wall clock). It takes no input.
+// aurora (its look depends only on the wall clock). It takes no input. Under
+// reduce motion, and while its window is minimised, it stands still.
 Canvas {
     id: aurora
     property real intensity: 1.0
+    // Drawn inside a rounded rectangle of this radius (0: the whole item).
+    property real cornerRadius: 0
     renderStrategy: Canvas.Threaded
 
     Timer {
         interval: 1000 / 30
         repeat: true
-        running: aurora.visible
+        running: aurora.visible && aurora.Window.visibility !== Window.Minimized
+                 && aurora.Window.visibility !== Window.Hidden && !IslandTheme.reduceMotion()
         onTriggered: aurora.requestPaint()
     }
 
@@ -23,6 +27,11 @@ Canvas {
         const w = width, h = height, k = intensity
         const f = CorvaneMotion.auroraNow()
         ctx.reset()
+        if (cornerRadius > 0) {
+            ctx.beginPath()
+            ctx.roundedRect(0, 0, w, h, cornerRadius, cornerRadius)
+            ctx.clip()
+        }
         const g = ctx.createLinearGradient(f.startX * w, h, f.endX * w, 0)
         g.addColorStop(0.0, tinted(TL.lagoon, 0.3 * k))
         g.addColorStop(0.25, tinted(TL.sunset, 0.22 * k))

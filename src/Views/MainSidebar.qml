@@ -2,13 +2,16 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The main window's narrow dark sidebar: the brand mark, then one icon button
-// per page. It reads and writes AppState.selectedSidebar and nothing else.
+// per page. It reads AppState.selectedSidebar; a click asks the window for the
+// page (pageChosen), which sets it.
 Item {
     id: sidebar
     required property AppState appState
+    signal pageChosen(string id)
     width: TL.sidebarWidth
     readonly property var selectedStroke: {
         const colors = TL.spectrumColors
@@ -40,14 +43,16 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Corvane"
+            text: BrandIdentity.appName
+            textFormat: Text.PlainText
             font.pixelSize: 11
             font.bold: true
             color: TL.textOnDark
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "灵动 · 高效 · 极致"
+            text: BrandIdentity.tagline
+            textFormat: Text.PlainText
             font.pixelSize: 8
             font.weight: Font.Medium
             color: TL.textOnDarkMuted
@@ -78,27 +83,52 @@ Item {
 
                     TLPressable {
                         id: button
+                        objectName: "sidebarButton"
                         pressScale: 0.94
-                        onClicked: sidebar.appState.selectedSidebar = entry.modelData.id
+                        onClicked: sidebar.pageChosen(entry.modelData.id)
 
                         Item {
+                            id: label
                             width: 44
                             height: 44
+                            // The lagoon glow of the selected entry.
+                            layer.enabled: entry.selected
+                            layer.effect: Glow {
+                                radius: 8
+                                samples: 17
+                                spread: 0.1
+                                color: TL.fade(TL.lagoon, 0.28)
+                            }
                             TLGradientShape {
+                                objectName: "selectedTile"
                                 anchors.fill: parent
                                 radius: 14
-                                fillColors: [entry.selected ? TL.sidebarElevated : "transparent"]
-                                strokeColors: entry.selected ? sidebar.selectedStroke : []
-                                strokeWidth: entry.selected ? 1 : 0
+                                opacity: entry.selected ? 1 : 0
+                                visible: opacity > 0
+                                fillColors: [TL.sidebarElevated]
+                                strokeColors: sidebar.selectedStroke
+                                strokeWidth: 1
                                 strokeInside: true
+                                Behavior on opacity {
+                                    NumberAnimation { duration: CorvaneMotion.hoverMs; easing.type: Easing.OutCubic }
+                                }
                             }
                             Text {
                                 anchors.centerIn: parent
+                                visible: !entry.selected
                                 text: Symbols.glyph(entry.modelData.systemImage)
                                 font.family: Symbols.fontFamily
                                 font.pixelSize: 19
-                                font.weight: entry.selected ? Font.DemiBold : Font.Normal
-                                color: entry.selected ? TL.accent : TL.textOnDarkMuted
+                                color: TL.textOnDarkMuted
+                            }
+                            TLGradientText {
+                                objectName: "selectedSymbol"
+                                anchors.centerIn: parent
+                                visible: entry.selected
+                                text: Symbols.glyph(entry.modelData.systemImage)
+                                font.family: Symbols.fontFamily
+                                font.pixelSize: 19
+                                font.weight: Font.DemiBold
                             }
                         }
                     }

@@ -14,6 +14,12 @@ Item {
     MainSidebar {
         id: sidebar
         appState: window.appState
+        // A page chosen here comes in with the hover spring, whatever the
+        // reduce-motion setting; a change from elsewhere shows at once.
+        onPageChosen: id => {
+            page.springIn = id !== window.appState.selectedSidebar
+            window.appState.selectedSidebar = id
+        }
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
@@ -37,12 +43,24 @@ Item {
             // The page file for each sidebar entry; an entry without one shows its
             // title until its page exists.
             readonly property var pageFiles: ({
+                home: "Home/HomeView.qml",
+                about: "About/AboutView.qml",
                 settings: "Settings/GeneralSettingsView.qml"
             })
+            // Set by a sidebar click just before the page changes.
+            property bool springIn: false
 
             // Builds the selected page afresh, with the shared objects it asks for.
             function build() {
-                const id = window.appState.selectedSidebar
+                const animate = page.springIn
+                page.springIn = false
+                pageEntrance.stop()
+                page.opacity = 1
+                page.load(window.appState.selectedSidebar)
+                if (animate)
+                    pageEntrance.start()
+            }
+            function load(id) {
                 const file = page.pageFiles[id]
                 if (file) {
                     page.setSource(Qt.resolvedUrl(file), {
@@ -59,6 +77,17 @@ Item {
                 page.setSource(Qt.resolvedUrl("PageTitleOnly.qml"), {title: title})
             }
             Component.onCompleted: build()
+            // The new page fades in. The hover spring (response 0.28 s, damping
+            // 0.86) barely overshoots, so an out-cubic curve of its length.
+            NumberAnimation {
+                id: pageEntrance
+                target: page
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: CorvaneMotion.hoverMs
+                easing.type: Easing.OutCubic
+            }
             // Re-selecting the current page sends no change, so it keeps its state.
             Connections {
                 target: window.appState

@@ -10,6 +10,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/OnePlayer.h"
 #include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
 
@@ -103,33 +104,6 @@ TEST(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
     EXPECT_EQ(resolutions, shown);
 }
 
-// One player that plays a titled track, or nothing; stands in for the desktop's players.
-class OnePlayer : public MusicPlaybackProvider {
-public:
-    explicit OnePlayer(bool playing) : m_playing(playing) {}
-    std::optional<NowPlayingInfo> fetchNowPlaying() override
-    {
-        if (!m_playing)
-            return std::nullopt;
-        NowPlayingInfo info;
-        info.title = QStringLiteral("Song");
-        info.artist = QStringLiteral("Band");
-        info.duration = 200;
-        info.elapsed = 10;
-        info.isPlaying = true;
-        info.sourceApp = QStringLiteral("VLC");
-        info.sourceBundleID = QStringLiteral("org.videolan.vlc");
-        info.transportTarget = QStringLiteral("mediaremote");
-        return info;
-    }
-    void playPause() override {}
-    void nextTrack() override {}
-    void previousTrack() override {}
-
-private:
-    bool m_playing;
-};
-
 // While music is live the collapsed island keeps its music width, also when a
 // notice, a focus run or the front application has the pill.
 TEST(CompactFeedMusic, MusicWidthFollowsALivePlayerWhateverThePillShows)
@@ -155,24 +129,12 @@ TEST(CompactFeedMusic, MusicWidthFollowsALivePlayerWhateverThePillShows)
         {"music card off", true, false, true, true, true, "focus", QStringLiteral("pomodoro"), false, 200},
         {"no player", false, true, true, true, true, "", QStringLiteral("idle"), false, 160},
     };
-    LoopbackHttpServer lyrics; // every lookup answers 404
-    ImagePipeline artwork{ImagePipeline::Configuration{}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempPreferences prefs;
         ManualClock clock;
-        MusicNowPlayingStore::Options options;
-        options.pollIntervalMs = 3'600'000;
-        options.lyrics.endpoints = {lyrics.baseUrl(), lyrics.baseUrl(), lyrics.baseUrl(), lyrics.baseUrl(),
-                                    lyrics.baseUrl()};
-        options.artworkPipeline = &artwork;
-        AppStateEnvironment env;
-        env.preferences = &*prefs;
-        env.clock = &clock;
-        env.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<OnePlayer>(c.playing), options);
-        env.startMonitors = false;
-        env.enableSitTracker = false;
-        AppState app(std::move(env));
+        OnePlayerAppState player(*prefs, clock, c.playing);
+        AppState &app = *player.app;
         MusicNowPlayingStore &music = *app.music();
         ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing() && music.isIdle() != c.playing; }));
 

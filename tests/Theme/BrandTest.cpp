@@ -24,6 +24,9 @@ TEST(BrandLinks, EveryLinkIsTheOriginWithItsPath)
     EXPECT_EQ(BrandLinks::download.toString(), BrandLinks::siteOrigin + "/download/");
     EXPECT_EQ(BrandLinks::changelog.toString(), BrandLinks::siteOrigin + "/changelog/");
     EXPECT_EQ(BrandLinks::support.toString(), BrandLinks::siteOrigin + "/support/");
+    EXPECT_EQ(BrandLinks::features.toString(), BrandLinks::siteOrigin + "/features/");
+    EXPECT_EQ(BrandLinks::privacy.toString(), BrandLinks::siteOrigin + "/privacy/");
+    EXPECT_EQ(BrandLinks::terms.toString(), BrandLinks::siteOrigin + "/terms/");
 }
 
 TEST(BrandLinks, FeedbackMailCarriesSubjectAndBodyIntact)
@@ -39,10 +42,12 @@ TEST(BrandLinks, FeedbackMailCarriesSubjectAndBodyIntact)
     EXPECT_TRUE(body.endsWith("\n\n问题描述：\n\n\n期望结果：\n\n")) << body.toStdString();
 
     // The user's text follows directly; its delimiters cannot break the query.
-    const QString extra = QStringLiteral("a&subject=x#y+z 100%");
+    const QString extra = QStringLiteral("a&subject=x#y+z 100% %41%2");
     const QUrlQuery withExtra(BrandLinks::feedbackMailUrl(extra));
     EXPECT_EQ(withExtra.queryItemValue("body", QUrl::FullyDecoded), body + extra);
     EXPECT_EQ(withExtra.queryItemValue("subject", QUrl::FullyDecoded), "Corvane Feedback");
+    // No bare '+' a mail program could read as a blank.
+    EXPECT_FALSE(BrandLinks::feedbackMailUrl(extra).toString(QUrl::FullyEncoded).contains('+'));
 }
 
 // The texts name the system the program runs on, not the one it was first drawn for.
@@ -104,14 +109,18 @@ TEST(BrandLinks, OpenersHandTheirLinkToTheDesktop)
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     QDesktopServices::setUrlHandler("mailto", &catcher, "open");
     BrandLinks::openHome();
+    BrandLinks::openFeatures();
     BrandLinks::openDownload();
     BrandLinks::openChangelog();
     BrandLinks::openSupport();
+    BrandLinks::openPrivacy();
+    BrandLinks::openTerms();
     BrandLinks::openFeedbackMail();
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("mailto");
-    EXPECT_EQ(catcher.opened, (QList<QUrl>{BrandLinks::home, BrandLinks::download, BrandLinks::changelog,
-                                           BrandLinks::support, BrandLinks::feedbackMailUrl()}));
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{BrandLinks::home, BrandLinks::features, BrandLinks::download,
+                                           BrandLinks::changelog, BrandLinks::support, BrandLinks::privacy,
+                                           BrandLinks::terms, BrandLinks::feedbackMailUrl()}));
 }
 
 // The opaque area of an image, in points.

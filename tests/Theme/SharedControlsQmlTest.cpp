@@ -172,3 +172,34 @@ TEST(SharedControlsQml, SegmentsTakeTheirNaturalWidthAndSwitchesFollowTheirSetti
 }
 
 } // namespace
+
+namespace {
+
+// The aurora moves only while someone can see it move: not under reduced motion,
+// not in a minimised window.
+TEST(SharedControlsQml, AuroraStandsStillUnderReducedMotionAndWhileMinimised)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        qputenv("CORVANE_REDUCE_MOTION", reduce ? "1" : "0");
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(themeFile("TLAuroraBackground"));
+        ASSERT_TRUE(view.errors().isEmpty());
+        view.resize(78, 400);
+        view.show();
+        drainEvents();
+        const auto *timer = view.rootObject()->findChild<QObject *>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->property("running").toBool(), !reduce);
+        view.showMinimized();
+        drainEvents();
+        EXPECT_FALSE(timer->property("running").toBool());
+        view.showNormal();
+        drainEvents();
+        EXPECT_EQ(timer->property("running").toBool(), !reduce);
+    }
+    qputenv("CORVANE_REDUCE_MOTION", "1");
+}
+
+} // namespace

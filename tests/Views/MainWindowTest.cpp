@@ -4,12 +4,17 @@
 #include "Theme/TLControls.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
+#include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
+#include "support/XvfbSession.h"
 
+#include <QGuiApplication>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,24 +29,34 @@ struct MainWindowFixture {
     QQmlEngine engine;
     MainWindowHost host{engine, *appState};
 
-    // By the item tree: the sidebar's entries are made by a repeater.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    QQuickItem *find(const QString &name) const { return findItem(host.window()->rootObject(), name); }
+    QQuickItem *entry(SidebarItem item) const { return find(QStringLiteral("sidebar-") + rawValue(item)); }
+    // The middle of an entry, in the window.
+    QPoint entryCentre(SidebarItem item) const
     {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        return nullptr;
+        const QQuickItem *e = entry(item);
+        return e->mapToScene(QPointF(e->width() / 2, e->height() / 2)).toPoint();
     }
-    QQuickItem *find(const QString &name) const { return findIn(host.window()->rootObject(), name); }
     QQuickItem *pageItem() const { return find(QStringLiteral("page"))->property("item").value<QQuickItem *>(); }
     // The title the shown page draws, empty when no page is loaded.
     QString pageTitle() const
     {
         QQuickItem *page = pageItem();
-        const QQuickItem *title = page ? findIn(page, QStringLiteral("pageTitle")) : nullptr;
+        const QQuickItem *title = page ? findItem(page, QStringLiteral("pageTitle")) : nullptr;
         return title ? title->property("text").toString() : QString();
+    }
+    // Whether the page shown is `item`'s: a built page names itself, one still to
+    // be built shows the entry's title.
+    bool shows(SidebarItem item) const
+    {
+        static const QHash<SidebarItem, QString> builtPages{{SidebarItem::home, QStringLiteral("homePage")},
+                                                            {SidebarItem::about, QStringLiteral("aboutPage")}};
+        const QQuickItem *page = pageItem();
+        if (!page)
+            return false;
+        if (builtPages.contains(item))
+            return page->objectName() == builtPages.value(item);
+        return pageTitle() == title(item);
     }
 };
 
@@ -83,17 +98,17 @@ TEST(MainWindowHost, OpensAsTheDecoratedCorvaneWindowAndReopensAfterClose)
     EXPECT_EQ(f.pageTitle(), QStringLiteral("通用设置"));
 }
 
-// Each of the nine entries shows its own page, built afresh; clicking the
-// entry already selected keeps the page it shows.
+// Each of the nine entries shows its own page, built afresh and faded in, with
+// exactly its own entry selected; clicking the entry already selected keeps the
+// page it shows.
 TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
 {
     MainWindowFixture f;
     f.host.show();
     QQuickView &window = *f.host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(f.pageTitle(), QStringLiteral("主页"));
-    const QQuickItem *sidebar = f.find(QStringLiteral("sidebar-home"));
-    ASSERT_NE(sidebar, nullptr);
+    EXPECT_TRUE(f.shows(SidebarItem::home));
+    QQuickItem *loader = f.find(QStringLiteral("page"));
 
     const QQuickItem *previous = f.pageItem();
     // From the bottom up, so every click is a change (home is selected at start).
@@ -101,24 +116,93 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const SidebarItem item = *it;
         SCOPED_TRACE(rawValue(item).toStdString());
-        QQuickItem *entry = f.find(QStringLiteral("sidebar-") + rawValue(item));
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->width(), 44);
-        const QPointF centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+        ASSERT_NE(f.entry(item), nullptr);
+        EXPECT_EQ(f.entry(item)->width(), 44);
+        const QPoint centre = f.entryCentre(item);
         ASSERT_LT(centre.x(), 78) << "inside the sidebar";
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+        // The spring runs under reduce motion too: the page starts transparent.
+        EXPECT_LT(loader->opacity(), 1.0);
         drainEvents();
         EXPECT_EQ(f.appState->selectedSidebar(), item);
-        EXPECT_EQ(f.pageTitle(), title(item));
+        EXPECT_TRUE(f.shows(item));
         EXPECT_NE(f.pageItem(), previous) << "a new page on every switch";
         previous = f.pageItem();
+        int selected = 0;
+        for (SidebarItem other : items)
+            selected += f.entry(other)->property("selected").toBool();
+        EXPECT_EQ(selected, 1);
+        EXPECT_TRUE(f.entry(item)->property("selected").toBool());
     }
 
-    QQuickItem *home = f.find(QStringLiteral("sidebar-home"));
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      home->mapToScene(QPointF(home->width() / 2, home->height() / 2)).toPoint());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, f.entryCentre(SidebarItem::home));
     drainEvents();
     EXPECT_EQ(f.pageItem(), previous);
+
+    // A change from outside the window shows at once: no animation of the root's own.
+    f.appState->navigate(SidebarItem::about);
+    EXPECT_DOUBLE_EQ(loader->opacity(), 1.0);
+    EXPECT_TRUE(f.shows(SidebarItem::about));
+}
+
+// The window as a window manager sees it, and the sidebar clicked through the X
+// server: runs in a child of this program on a private Xvfb display with openbox.
+TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on a private X server, started by MainWindowHost.WorksOnARealDesktop";
+    MainWindowFixture f;
+    f.host.show();
+    QQuickView &window = *f.host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString id = QString::number(window.winId());
+    const auto run = [](const QString &program, const QStringList &args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(10'000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // openbox has framed it once it publishes the frame's extents.
+    QString props;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id});
+            return props.contains(QLatin1String("_NET_FRAME_EXTENTS"));
+        },
+        10'000));
+    EXPECT_TRUE(props.contains(QLatin1String("WM_NAME(UTF8_STRING) = \"Corvane\"")) ||
+                props.contains(QLatin1String("WM_NAME(STRING) = \"Corvane\"")))
+        << props.toStdString();
+    EXPECT_TRUE(props.contains(QLatin1String("program specified minimum size: 1000 by 700"))) << props.toStdString();
+    const QRegularExpression extents(
+        QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch m = extents.match(props);
+    ASSERT_TRUE(m.hasMatch()) << props.toStdString();
+    EXPECT_GT(m.captured(3).toInt(), 0) << "a title bar";
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    EXPECT_TRUE(info.contains(QLatin1String("Width: 1100"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QLatin1String("Height: 760"))) << info.toStdString();
+
+    const QList<SidebarItem> items = allCases<SidebarItem>();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const SidebarItem item = *it;
+        SCOPED_TRACE(rawValue(item).toStdString());
+        ASSERT_NE(f.entry(item), nullptr);
+        const QPoint at = window.mapToGlobal(f.entryCentre(item));
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(spinUntil([&] { return f.appState->selectedSidebar() == item && f.shows(item); }, 5000));
+    }
+}
+
+TEST(MainWindowHost, WorksOnARealDesktop)
+{
+    if (!XvfbSession::xvfbInstalled())
+        GTEST_SKIP() << "needs Xvfb";
+    auto session = XvfbSession::start();
+    ASSERT_TRUE(session);
+    QByteArray output;
+    EXPECT_TRUE(session->runTestsHere(QStringLiteral("MainWindowOnX.*"), &output)) << output.toStdString();
 }
 
 // The island's gear, the tray's first entry and a second start (both of which
@@ -143,7 +227,7 @@ TEST(MainWindowHost, IslandGearAndReopeningLandOnTheSelectedPage)
     f.appState->navigate(SidebarItem::about);
     f.host.show();
     EXPECT_TRUE(f.host.window()->isVisible());
-    EXPECT_EQ(f.pageTitle(), QStringLiteral("关于"));
+    EXPECT_TRUE(f.shows(SidebarItem::about));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "XvfbSession.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -179,6 +180,21 @@ int XvfbSession::run(const QString &program, const QStringList &args, QByteArray
     if (out)
         *out = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool XvfbSession::runTestsHere(const QString &gtestFilter, QByteArray *out) const
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+    const bool finished = child.waitForFinished(120'000);
+    *out = child.readAll();
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+           !out->contains("[  SKIPPED ]");
 }
 
 namespace {

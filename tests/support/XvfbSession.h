@@ -41,6 +41,10 @@ public:
     // Runs a tool (xdotool, wmctrl, xprop, ...) on this display and waits for it.
     // Returns its exit code (-1 when it could not run); stdout goes to `out`.
     int run(const QString &program, const QStringList &args, QByteArray *out = nullptr) const;
+    // Runs the tests of this test program that `gtestFilter` selects in a child
+    // process on this display (QT_QPA_PLATFORM=xcb). Returns whether they all ran
+    // and passed; their output goes to `out`.
+    bool runTestsHere(const QString &gtestFilter, QByteArray *out) const;
     // Starts a long-running program on this display; stopped with the session.
     pid_t spawn(const QString &program, const QStringList &args, const QStringList &extraEnv = {});
     // Every viewable window of process `pid`, at any depth of the window tree.

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Whole-process measurements of the main window under a private Xvfb display
+# with openbox:
+#   1. CPU of corvane over DURATION seconds (default 30) with the main window on
+#      the home page, with motion on (the two auroras draw at 30 frames a second)
+#      and with reduced motion (only the labels' one-second tick is left);
+#   2. the same with the main window minimised;
+#   3. bench_mainwindow_page_switch: click to the new page's first frame, per page.
+# Context switches show whether anything keeps waking the process.
+# Usage: bench/mainwindow-bench.sh [duration-seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+duration="${1:-30}"
+build=build/default
+[ -x "$build/src/corvane" ] || { echo "build first: cmake --build --preset default" >&2; exit 1; }
+
+source scripts/lib/xvfb-session.sh
+start_xvfb
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 0.5
+xdotool mousemove 20 900
+export QT_QPA_PLATFORM=xcb
+hz=$(getconf CLK_TCK)
+
+measure() { # label pid
+  local pid=$2 t0 t1 s0 s1
+  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+  switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+  t0=$(ticks); s0=$(switches)
+  sleep "$duration"
+  t1=$(ticks); s1=$(switches)
+  awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" -v what="$1" 'BEGIN {
+    printf "%-44s %6.2f %% of one core over %d s, %7.1f wake-ups/s (all threads)\n", what, 100 * t / hz / d, d, s / d
+  }'
+}
+
+for motion in 0 1; do
+  export CORVANE_REDUCE_MOTION=$motion
+  start_corvane '{}'
+  corvane=${pids[-1]}
+  sleep 3
+  show_main_window
+  sleep 3
+  label=$([ "$motion" = 1 ] && echo "reduced motion" || echo "motion on")
+  measure "home page shown, $label:" "$corvane"
+  xdotool windowminimize "$main"
+  sleep 2
+  measure "main window minimised, $label:" "$corvane"
+  kill "$corvane"; wait "$corvane" 2>/dev/null || true
+done
+
+"$build/bench/bench_mainwindow_page_switch"

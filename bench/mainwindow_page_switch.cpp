@@ -1,0 +1,87 @@
+// Page switch latency of the main window: from a click on a sidebar entry to the
+// first frame that shows the new page, for each of the nine pages (each switch
+// comes from the page before it in sidebar order, from about for home). The
+// page's first frame is the first swap after the click: the page is built in the
+// click's handler. Needs a display (bench/mainwindow-bench.sh starts a private one).
+#include "App/MainWindowHost.h"
+#include "Platform/LaunchAtLogin/LaunchAtLogin.h"
+#include "Platform/Preferences/PreferencesDomain.h"
+#include "Stores/AppSettings.h"
+#include "Stores/AppState.h"
+#include "support/QuickItems.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void waitForFrame(QQuickView &view)
+{
+    QEventLoop swapped;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &swapped, &QEventLoop::quit);
+    swapped.exec();
+}
+
+void BM_PageSwitch(benchmark::State &state)
+{
+    const QList<SidebarItem> items = allCases<SidebarItem>();
+    const SidebarItem target = items.at(state.range(0));
+    const SidebarItem from = state.range(0) == 0 ? items.last() : items.at(state.range(0) - 1);
+    state.SetLabel(rawValue(target).toStdString());
+
+    QTemporaryDir dir;
+    PreferencesDomain prefs(dir.filePath(QStringLiteral("prefs")));
+    PreferencesDomain standard(dir.filePath(QStringLiteral("standard")));
+    LaunchAtLogin launchAtLogin(dir.filePath(QStringLiteral("autostart")));
+    AppSettings settings(prefs, AppSettings::defaultPrefix, AppSettingsEnvironment{&standard, nullptr, &launchAtLogin});
+    AppState app(settings);
+    QQmlEngine engine;
+    MainWindowHost host(engine, app);
+    host.showPage(from);
+    QQuickView &view = *host.window();
+    waitForFrame(view);
+    QQuickItem *entry = findItem(view.rootObject(), QStringLiteral("sidebar-") + rawValue(target));
+    if (!entry) {
+        state.SkipWithError("no sidebar entry");
+        return;
+    }
+
+    // The part spent in the click's handler, building the page (and dropping the old one).
+    double buildMs = 0;
+    for (auto _ : state) {
+        app.navigate(from);
+        waitForFrame(view);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        buildMs += double(clock.nsecsElapsed()) / 1e6;
+        waitForFrame(view);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (app.selectedSidebar() != target) {
+            state.SkipWithError("the click did not switch the page");
+            return;
+        }
+    }
+    state.counters["build_ms"] = benchmark::Counter(buildMs / double(state.iterations()));
+}
+BENCHMARK(BM_PageSwitch)->DenseRange(0, 8)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The tray menu's widgets need a widget application, as in the program.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/EventLoop.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Finds items by objectName through the visual item tree, where repeaters and
+// loaders put what they make, and clicks them where a user would.
+inline QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Every item of that name, in tree order.
+inline QList<QQuickItem *> findItems(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (!item)
+        return out;
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        out << findItems(child, name);
+    return out;
+}
+
+// A click in the middle of `item`, then the queued work it starts.
+inline void clickItem(QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+    drainEvents();
+}
