@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     environment.windows = windowSystem.get();
     environment.idleSource = &idleTime;
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
+    environment.startServices = true;
     AppState appState(std::move(environment));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
