@@ -28,7 +28,7 @@ WeatherService::WeatherService(PreferencesDomain &preferences, Clock &clock, QNe
                                Options options, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_clock(clock), m_network(network),
       m_endpoints(std::move(options.endpoints)), m_cityKey(options.prefix + QStringLiteral("city")),
-      m_cacheKey(options.prefix + QStringLiteral("snapshot"))
+      m_cacheKey(options.prefix + QStringLiteral("snapshot")), m_requestDeadlineMs(options.requestDeadlineMs)
 {
     m_manualCity = m_preferences.object(m_cityKey).toString();
     const QVariant stored = m_preferences.object(m_cacheKey);
@@ -111,6 +111,8 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
     request.setTransferTimeout(kRequestTimeoutMs);
     QNetworkReply *reply = m_network.get(request);
     m_reply = reply;
+    // A server that trickles bytes never trips the transfer time-out: cap the whole request.
+    QTimer::singleShot(m_requestDeadlineMs, reply, [reply] { reply->abort(); });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxAnswerBytes)
             reply->abort();

@@ -32,6 +32,8 @@ public:
         QString prefix = QStringLiteral("tulnar.weather.");
         bool autoStart = true;
         int refreshMinutes = 30;
+        // Each request fails after 8 s without data, and after this long in all.
+        int requestDeadlineMs = 30000;
         WeatherWebFormats::Endpoints endpoints;
     };
 
@@ -84,6 +86,7 @@ private:
     WeatherWebFormats::Endpoints m_endpoints;
     QString m_cityKey;
     QString m_cacheKey;
+    int m_requestDeadlineMs;
     std::optional<WeatherSnapshot> m_snapshot;
     bool m_loading = false;
     QString m_manualCity;

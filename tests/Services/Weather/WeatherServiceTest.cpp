@@ -30,10 +30,11 @@ struct WeatherFixture {
         server.route(QStringLiteral("/v1/forecast"), LoopbackHttpServer::Response{200, kForecast});
         endpoints.geocoding = endpoints.forecast = endpoints.ipGeo = endpoints.ipWhois = server.baseUrl();
     }
-    std::unique_ptr<WeatherService> make(bool autoStart = false)
+    std::unique_ptr<WeatherService> make(bool autoStart = false, int deadlineMs = 30000)
     {
         WeatherService::Options options;
         options.autoStart = autoStart;
+        options.requestDeadlineMs = deadlineMs;
         options.endpoints = endpoints;
         return std::make_unique<WeatherService>(*prefs, clock, network, options);
     }
@@ -207,6 +208,18 @@ TEST(WeatherService, RefreshFollowsTheCheckIntervalAndStartsAtOnce)
     weather->refresh(); // a cycle is running: dropped
     ASSERT_TRUE(settled(*weather));
     EXPECT_EQ(f.server.requests().size(), 2);
+}
+
+TEST(WeatherService, ARequestThatNeverEndsIsCutAtItsDeadline)
+{
+    WeatherFixture f;
+    f.server.route(QStringLiteral("/json/"), LoopbackHttpServer::Response{200, {}, "application/json", true});
+    f.server.route(QStringLiteral("/"), LoopbackHttpServer::Response{200, {}, "application/json", true});
+    auto weather = f.make(false, 200);
+    weather->refresh();
+    ASSERT_TRUE(spinUntil([&] { return !weather->loading(); }, 3000)); // well before the 8 s transfer time-out
+    EXPECT_EQ(f.requested(), (QStringList{QStringLiteral("/json/"), QStringLiteral("/")}));
+    EXPECT_FALSE(weather->snapshot());
 }
 
 TEST(WeatherSnapshot, StoredFormAndOldSnapshots)
