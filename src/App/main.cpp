@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
     environment.idleSource = &idleTime;
     environment.aiKeyFolder = AISecretsStore::standardFolder();
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
+    environment.startServices = true;
     AppState appState(std::move(environment));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();

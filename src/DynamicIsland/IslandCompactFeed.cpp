@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 
 #include "Foundation/Runtime/Clock.h"
+#include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/AppSettings.h"
@@ -44,6 +45,21 @@ void IslandCompactFeed::invalidate()
     QMetaObject::invokeMethod(this, &IslandCompactFeed::resolve, Qt::QueuedConnection);
 }
 
+QString IslandCompactFeed::sideLabel(CompactIconKind kind)
+{
+    SystemMetrics *metrics = m_appState.metrics();
+    if (!metrics)
+        return {};
+    if (m_watchedMetrics != metrics) {
+        m_watchedMetrics = metrics;
+        // Every tick may change a clock or progress text, every sample a figure;
+        // an unchanged face is not drawn again (see resolve()).
+        connect(metrics, &SystemMetrics::nowChanged, this, &IslandCompactFeed::invalidate);
+        connect(metrics, &SystemMetrics::sampled, this, &IslandCompactFeed::invalidate);
+    }
+    return metrics->singleLineLabel(kind);
+}
+
 IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
 {
     const AppSettings &settings = m_appState.settings();
@@ -70,10 +86,11 @@ void IslandCompactFeed::resolve()
     const MusicNowPlayingStore *music = m_appState.music();
     IslandCompactSlotInputs slotInputs;
     slotInputs.customIconsEnabled = settings.customIconsEnabled();
-    const auto label = [this](std::optional<CompactIconKind> kind) -> std::optional<QString> {
+    // Labels are asked for only while they show, so the sampler is not built for nothing.
+    const auto label = [this, &settings](std::optional<CompactIconKind> kind) -> std::optional<QString> {
         if (!kind)
             return std::nullopt;
-        return sideLabel ? sideLabel(*kind) : QString();
+        return settings.customIconsEnabled() ? sideLabel(*kind) : QString();
     };
     slotInputs.leftLabel = label(settings.leftIcon());
     slotInputs.rightLabel = label(settings.rightIcon());

@@ -5,10 +5,10 @@
 #include "Services/Island/IslandPlacement.h"
 
 #include <QObject>
-
-#include <functional>
+#include <QPointer>
 
 class AppState;
+class SystemMetrics;
 
 // Hands what the collapsed island shows to the pill's model. The decision itself is
 // AppMonitors::resolveCompactContent; this only asks it again whenever one of its
@@ -18,8 +18,6 @@ class IslandCompactFeed : public QObject {
     Q_OBJECT
 public:
     IslandCompactFeed(AppState &appState, IslandCompactModel &model, QObject *parent = nullptr);
-
-    std::function<QString(CompactIconKind)> sideLabel;
 
     [[nodiscard]] IslandCompactContent content() const { return m_content; }
     [[nodiscard]] IslandCompactWidthInputs widthInputs() const;
@@ -36,7 +34,11 @@ Q_SIGNALS:
     void resolved();
 
 private:
+    // The side labels' texts come from the metrics; their tick asks again.
+    [[nodiscard]] QString sideLabel(CompactIconKind kind);
+
     AppState &m_appState;
+    QPointer<SystemMetrics> m_watchedMetrics;
     IslandCompactModel &m_model;
     IslandCompactContent m_content;
     IslandCompactWidthInputs m_lastWidthInputs;

@@ -4,11 +4,13 @@
 #include "Models/IslandModuleID.h"
 #include "Services/FrontApp/FrontAppSampler.h"
 #include "Services/Lyrics/LyricsRequest.h"
+#include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Policies/NetworkReachability.h"
 #include "Services/Policies/NotificationRulesEngine.h"
 #include "Services/Policies/SitActivityTracker.h"
 #include "Services/Policies/TulnHaptics.h"
+#include "Services/Weather/WeatherService.h"
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
@@ -25,8 +27,8 @@ constexpr double kHandMadeNoticeSeconds = 10;
 
 AppMonitors::AppMonitors(AppMonitorsEnvironment env, QObject *parent)
     : QObject(parent), m_settings(*env.settings), m_clock(*env.clock), m_pomodoro(env.pomodoro),
-      m_notifications(*env.notifications), m_music(env.music),
-      m_frontAppSampler(std::make_unique<FrontAppSampler>(env.windows)),
+      m_notifications(*env.notifications), m_music(env.music), m_metrics(std::move(env.metrics)),
+      m_weather(std::move(env.weather)), m_frontAppSampler(std::make_unique<FrontAppSampler>(env.windows)),
       m_sitTracker(std::make_unique<SitActivityTracker>(env.idleSource, env.clock->now()))
 {
     connect(m_frontAppSampler.get(), &FrontAppSampler::sampled, this, &AppMonitors::applyFrontAppSample);
@@ -133,6 +135,17 @@ void AppMonitors::evaluateRules(const QDateTime &now)
     weather.now = now;
     weather.lastAlertAt = m_lastWeatherAlertAt;
     weather.notifyCooldownHours = m_settings.weatherNotifyHours();
+    if (weather.enabled && m_weather)
+        if (const WeatherService *service = m_weather(); service && service->snapshot()) {
+            const WeatherSnapshot &s = *service->snapshot();
+            weather.snapshot = NotificationRulesEngine::WeatherReading{
+                s.city,
+                s.condition,
+                int(s.temperature),
+                int(s.humidity),
+                double(s.windKmh),
+                s.precipitationProbability ? std::optional<int>(int(*s.precipitationProbability)) : std::nullopt};
+        }
     if (const auto title = NotificationRulesEngine::weatherAlertTitle(weather)) {
         m_notifications.enqueue(QStringLiteral("weather-auto"), *title, NotificationPriority::high, now);
         m_lastWeatherAlertAt = now;
@@ -151,6 +164,15 @@ void AppMonitors::evaluateRules(const QDateTime &now)
     device.networkEnabled = m_settings.networkAlert();
     device.networkReachable = m_networkReachable;
     device.previousNetworkReachable = previous;
+    if (device.alertsEnabled && m_metrics)
+        if (const SystemMetrics *metrics = m_metrics()) {
+            device.batteryLevel = metrics->batteryPercent();
+            device.batteryCharging = metrics->batteryIsCharging();
+            device.cpuPercent = metrics->cpuPercent();
+            device.memoryPercent = metrics->memoryUsedPercent();
+            // A volume never read is not an empty one.
+            device.storageFreeGB = metrics->diskTotalGB() > 0 ? metrics->diskFreeGB() : -1;
+        }
     const auto alerts = NotificationRulesEngine::deviceAlerts(device);
     for (const auto &alert : alerts)
         m_notifications.enqueue(alert.id, alert.title, alert.priority, now);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,8 @@ class MusicNowPlayingStore;
 class NotificationCoordinator;
 class PomodoroEngine;
 class SitActivityTracker;
+class SystemMetrics;
+class WeatherService;
 class WindowSystem;
 struct FrontAppSample;
 
@@ -32,6 +35,10 @@ struct AppMonitorsEnvironment {
     MusicNowPlayingStore *music = nullptr;
     WindowSystem *windows = nullptr;
     IdleTimeSource *idleSource = nullptr;
+    // The device figures and the weather for the alert rules, asked only while
+    // their rules are on (asking may build the service); may answer null.
+    std::function<SystemMetrics *()> metrics;
+    std::function<WeatherService *()> weather;
 };
 
 // The running application's two monitors: the front application (sampled every
@@ -83,6 +90,8 @@ private:
     PomodoroEngine *m_pomodoro;
     NotificationCoordinator &m_notifications;
     MusicNowPlayingStore *m_music;
+    std::function<SystemMetrics *()> m_metrics;
+    std::function<WeatherService *()> m_weather;
     std::unique_ptr<FrontAppSampler> m_frontAppSampler;
     FrontAppDwellTracker m_frontAppDwell;
     std::unique_ptr<SitActivityTracker> m_sitTracker;

@@ -2,14 +2,18 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
+#include "Models/IslandModuleID.h"
 #include "Services/AI/AISecretsStore.h"
+#include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Weather/WeatherService.h"
 #include "Stores/AIChatEngine.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 #include "Stores/TodoStore.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 
 namespace {
@@ -39,7 +43,9 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
       m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
       m_aiSecrets(std::make_unique<AISecretsStore>(env.aiKeyFolder)),
       m_aiChat(std::make_unique<AIChatEngine>(aiChatEnvironment(*m_aiSecrets, *env.preferences, *env.clock))),
-      m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music))
+      m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music)),
+      m_preferences(env.preferences), m_systemStatsRoots(std::move(env.systemStats)),
+      m_weatherEndpoints(std::move(env.weatherEndpoints)), m_startServices(env.startServices)
 {
     // The stored setting wins at start when the catalog knows it; the engine's choice from then on.
     if (AIModelCatalog::model(m_settings.selectedAIModel()))
@@ -73,7 +79,15 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
     monitors.music = m_music.get();
     monitors.windows = env.windows;
     monitors.idleSource = env.idleSource;
+    monitors.metrics = [this] { return metrics(); };
+    monitors.weather = [this] { return weather(); };
     m_monitors = std::make_unique<AppMonitors>(monitors);
+
+    for (auto signal : {&AppSettings::enabledModulesChanged, &AppSettings::weatherAlertsEnabledChanged,
+                        &AppSettings::deviceAlertsEnabledChanged, &AppSettings::customIconsEnabledChanged,
+                        &AppSettings::leftIconChanged, &AppSettings::rightIconChanged})
+        connect(&m_settings, signal, this, &AppState::startServicesInUse);
+    startServicesInUse();
     if (env.startMonitors)
         m_monitors->start();
     if (env.enableSitTracker)
@@ -84,6 +98,41 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
 AppState::~AppState()
 {
     m_monitors.reset();
+}
+
+void AppState::startServicesInUse()
+{
+    const QSet<IslandModuleID> modules = m_settings.enabledModules();
+    const bool sideLabels = m_settings.customIconsEnabled() && (m_settings.leftIcon() || m_settings.rightIcon());
+    if (m_settings.deviceAlertsEnabled() || modules.contains(IslandModuleID::systemMonitor) || sideLabels)
+        (void)metrics();
+    if (m_settings.weatherAlertsEnabled() || modules.contains(IslandModuleID::calendarWeather))
+        (void)weather();
+}
+
+SystemMetrics *AppState::metrics()
+{
+    if (!m_metrics && m_preferences) {
+        SystemMetrics::Options options;
+        options.autoStart = m_startServices;
+        m_metrics = std::make_unique<SystemMetrics>(*m_clock, SystemStatsReader(m_systemStatsRoots), options);
+    }
+    return m_metrics.get();
+}
+
+WeatherService *AppState::weather()
+{
+    if (!m_weather && m_preferences) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+        WeatherService::Options options;
+        options.autoStart = m_startServices;
+        options.refreshMinutes = int(std::clamp<qint64>(m_settings.weatherCheckMinutes(), 1, 24 * 60));
+        options.endpoints = m_weatherEndpoints;
+        m_weather = std::make_unique<WeatherService>(*m_preferences, *m_clock, *m_network, options);
+        connect(&m_settings, &AppSettings::weatherCheckMinutesChanged, m_weather.get(),
+                [this] { m_weather->setRefreshMinutes(m_settings.weatherCheckMinutes()); });
+    }
+    return m_weather.get();
 }
 
 void AppState::assign(bool &field, bool value, void (AppState::*changed)())

@@ -2,7 +2,9 @@
 
 #include "Models/IslandPanelMode.h"
 #include "Models/SidebarItem.h"
+#include "Platform/SystemStats/SystemStatsReader.h"
 #include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Weather/WeatherWebFormats.h"
 #include "Stores/AppSettings.h"
 #include "Stores/IslandExpandStateMachine.h"
 
@@ -22,6 +24,9 @@ class NotificationCoordinator;
 class PomodoroEngine;
 class TodoStore;
 class PreferencesDomain;
+class QNetworkAccessManager;
+class SystemMetrics;
+class WeatherService;
 class WindowSystem;
 
 // What the running application's state is built over. The stores live on
@@ -36,6 +41,13 @@ struct AppStateEnvironment {
     std::unique_ptr<MusicNowPlayingStore> music;
     // The folder of the AI key file; empty keeps the keys in memory only (tests).
     QString aiKeyFolder;
+    // Where the metrics and the weather read; tests point them at fixtures.
+    SystemStatsRoots systemStats;
+    WeatherWebFormats::Endpoints weatherEndpoints;
+    // Whether the metrics tick and the weather fetches run once those services are
+    // built. Off unless asked for, so no test reaches the public weather services
+    // by accident; the application turns it on.
+    bool startServices = false;
     bool startMonitors = true;
     bool enableSitTracker = true;
 };
@@ -73,6 +85,13 @@ public:
     [[nodiscard]] MusicNowPlayingStore *music() const { return m_music.get(); }
     // Null when built over settings alone (the island's own tests).
     [[nodiscard]] AppMonitors *monitors() const { return m_monitors.get(); }
+    // The sampler and the weather are built on first use, or at once when a
+    // setting already uses them: a feature the user has not turned on runs no
+    // timer and sends nothing. Null when built over settings alone.
+    [[nodiscard]] SystemMetrics *metrics();
+    [[nodiscard]] WeatherService *weather();
+    [[nodiscard]] bool hasMetrics() const { return m_metrics != nullptr; }
+    [[nodiscard]] bool hasWeather() const { return m_weather != nullptr; }
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
     [[nodiscard]] Clock &clock() const { return *m_clock; }
@@ -148,6 +167,7 @@ private:
     void setIslandCollapseMorphing(bool on);
     void setIslandContentGated(bool on);
     void commitIslandState(const IslandExpandState &state);
+    void startServicesInUse();
 
     Clock *m_clock = nullptr;
     std::unique_ptr<AppSettings> m_ownedSettings;
@@ -158,6 +178,13 @@ private:
     std::unique_ptr<AIChatEngine> m_aiChat;
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;
+    PreferencesDomain *m_preferences = nullptr;
+    SystemStatsRoots m_systemStatsRoots;
+    WeatherWebFormats::Endpoints m_weatherEndpoints;
+    bool m_startServices = false;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SystemMetrics> m_metrics;
+    std::unique_ptr<WeatherService> m_weather;
     std::unique_ptr<AppMonitors> m_monitors;
     bool m_islandExpandImminent = false;
     bool m_islandFrameAnimating = false;

@@ -1,6 +1,7 @@
 #include "Stores/NotificationCoordinator.h"
 
 #include "Foundation/Runtime/Clock.h"
+#include "Foundation/Text/CNumberFormat.h"
 #include "Models/DayKey.h"
 
 #include <algorithm>
@@ -162,8 +163,9 @@ IslandCompactContent NotificationCoordinator::resolveCompactContent(const Compac
     if (in.musicPriority && hasMusic)
         return IslandCompactContent::music(*in.musicTitle);
     if (in.frontAppLinkEnabled && !in.frontAppName.isEmpty()) {
-        const QString detail =
-            in.frontAppInfoMode == u"memory" ? QString::asprintf("%.0f MB", in.frontAppMemoryMB) : in.frontAppName;
+        const QString detail = in.frontAppInfoMode == u"memory"
+                                   ? CNumberFormat::whole(in.frontAppMemoryMB) + QStringLiteral(" MB")
+                                   : in.frontAppName;
         return IslandCompactContent::frontApp(in.frontAppName, detail);
     }
     // An ordinary notice yields to any settled front application, even a nameless one.

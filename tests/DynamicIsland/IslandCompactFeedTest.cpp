@@ -1,4 +1,5 @@
 #include "DynamicIsland/IslandCompactFeed.h"
+#include "Services/Metrics/SystemMetrics.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
@@ -156,6 +157,33 @@ TEST(CompactFeedMusic, MusicWidthFollowsALivePlayerWhateverThePillShows)
         EXPECT_EQ(feed.widthInputs().musicLive, c.live);
         EXPECT_EQ(IslandPlacement::compactWidth(feed.widthInputs()), c.width);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompactFeed, SideLabelsShowTheMetricsTextsAndFollowTheirTick)
+{
+    EXPECT_FALSE(app->hasMetrics()); // nothing asks for labels yet
+    settings.setCustomIconsEnabled(true);
+    settings.setLeftIcon(CompactIconKind::clock);
+    settings.setRightIcon(CompactIconKind::weather);
+    drainEvents();
+    SystemMetrics *metrics = app->metrics();
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(model.leading(), IslandCompactFace::Leading::label);
+    EXPECT_EQ(model.leadingText(), metrics->singleLineLabel(CompactIconKind::clock));
+    EXPECT_EQ(model.leadingText().size(), 5); // "HH:mm"
+    EXPECT_EQ(model.trailingText(), metrics->weatherCondition());
+    EXPECT_FALSE(model.trailingText().isEmpty());
+
+    const QString before = model.leadingText();
+    clock.advanceSeconds(60);
+    metrics->refresh();
+    drainEvents();
+    EXPECT_NE(model.leadingText(), before);
+    EXPECT_EQ(model.leadingText(), metrics->singleLineLabel(CompactIconKind::clock));
 }
 
 } // namespace

@@ -278,6 +278,8 @@ TEST(CompactContentRule, PicksByPrecedence)
     CompactContentInputs memory = frontApp({});
     memory.frontAppInfoMode = QStringLiteral("memory");
     memory.frontAppMemoryMB = 812.6;
+    CompactContentInputs memoryTie = memory;
+    memoryTie.frontAppMemoryMB = 812.5; // C's "%.0f": ties go to the even neighbour
     CompactContentInputs namelessApp = music(withNormal);
     namelessApp.frontAppLinkEnabled = true;
     CompactContentInputs emptyTitle = music({});
@@ -293,6 +295,7 @@ TEST(CompactContentRule, PicksByPrecedence)
         {"music first over a settled app", musicFirst, IslandCompactContent::music("Song")},
         {"settled app over music", frontApp(music({})), IslandCompactContent::frontApp("Files", "Files")},
         {"memory detail", memory, IslandCompactContent::frontApp("Files", "813 MB")},
+        {"memory detail on a tie", memoryTie, IslandCompactContent::frontApp("Files", "812 MB")},
         {"settled app holds back a normal notice", frontApp(withNormal),
          IslandCompactContent::frontApp("Files", "Files")},
         {"nameless settled app: music", namelessApp, IslandCompactContent::music("Song")},

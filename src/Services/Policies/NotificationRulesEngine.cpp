@@ -1,5 +1,7 @@
 #include "Services/Policies/NotificationRulesEngine.h"
 
+#include "Foundation/Text/CNumberFormat.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -82,10 +84,12 @@ QList<DeviceAlert> deviceAlerts(const DeviceInput &in)
     }
     const double load = std::max(in.cpuPercent, in.memoryPercent);
     if (in.highCPUEnabled && load >= double(in.highCPUThreshold))
-        alerts.append(
-            {QStringLiteral("cpu"), QString::asprintf("系统占用偏高 %.0f%%", load), NotificationPriority::normal});
+        alerts.append({QStringLiteral("cpu"),
+                       QStringLiteral("系统占用偏高 ") + CNumberFormat::whole(load) + QLatin1Char('%'),
+                       NotificationPriority::normal});
     if (in.storageEnabled && in.storageFreeGB >= 0 && in.storageFreeGB <= double(in.storageThresholdGB))
-        alerts.append({QStringLiteral("storage"), QString::asprintf("存储空间不足 %.0f GB", in.storageFreeGB),
+        alerts.append({QStringLiteral("storage"),
+                       QStringLiteral("存储空间不足 ") + CNumberFormat::whole(in.storageFreeGB) + QStringLiteral(" GB"),
                        NotificationPriority::normal});
     if (in.networkEnabled && in.previousNetworkReachable) {
         if (*in.previousNetworkReachable && !in.networkReachable)

@@ -154,6 +154,13 @@ TEST(NotificationRules, DeviceAlerts)
     in.storageFreeGB = 12.6;
     EXPECT_EQ(deviceAlerts(in), (QList<DeviceAlert>{{"storage", "存储空间不足 13 GB", NotificationPriority::normal}}));
 
+    // Figures are written as C's "%.0f" writes them: a tie goes to the even neighbour.
+    in = device();
+    in.cpuPercent = 70.5;
+    in.storageFreeGB = 2.5;
+    EXPECT_EQ(deviceAlerts(in), (QList<DeviceAlert>{{"cpu", "系统占用偏高 70%", NotificationPriority::normal},
+                                                    {"storage", "存储空间不足 2 GB", NotificationPriority::normal}}));
+
     in = device();
     in.batteryLevel = 5;
     in.cpuPercent = 99;

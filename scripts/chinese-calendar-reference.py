@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Writes the reference tables the Chinese calendar tests compare against.
+
+tests/data/calendar/solar-terms-2000-2100.tsv: year, term index (0 = 小寒 at 285°),
+China-time (UTC+8) date and time of the moment the sun's apparent longitude
+reaches 285° + 15° x index.
+tests/data/calendar/lunar-months-2000-2100.tsv: first day (UTC+8 day of the new
+moon), month number and leap flag of every lunar month, by the rules of the
+official calendar: the month holding the winter solstice is the eleventh; in a
+year of thirteen months the first month without a principal term is the leap one.
+
+Positions come from PyEphem (VSOP87 and ELP2000; Debian package python3-ephem).
+Run by hand when the tables need to grow; the tests never run it.
+"""
+import datetime
+import math
+import os
+import sys
+
+import ephem
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "calendar")
+FIRST, LAST = 2000, 2100
+
+
+def apparent_longitude(moment):
+    sun = ephem.Sun()
+    sun.compute(moment, epoch=moment)
+    return math.degrees(ephem.Ecliptic(ephem.Equatorial(sun.ra, sun.dec, epoch=moment)).lon)
+
+
+def term_moment(year, index):
+    target = (285 + 15 * index) % 360
+    moment = ephem.Date(datetime.datetime(year, 1, 5)) + index * 15.2184
+    for _ in range(30):
+        diff = (target - apparent_longitude(ephem.Date(moment)) + 180) % 360 - 180
+        moment = ephem.Date(moment + diff / 360 * 365.2422)
+        if abs(diff) < 1e-8:
+            break
+    return moment
+
+
+def china_time(moment):
+    return ephem.Date(moment + 8 * ephem.hour).datetime()
+
+
+def main():
+    terms = {(y, k): china_time(term_moment(y, k)) for y in range(FIRST - 1, LAST + 2) for k in range(24)}
+    with open(os.path.join(ROOT, "solar-terms-2000-2100.tsv"), "w") as out:
+        for (y, k), t in sorted(terms.items()):
+            if FIRST <= y <= LAST:
+                out.write(f"{y}\t{k}\t{t:%Y-%m-%d}\t{t:%H:%M:%S}\n")
+
+    starts, moment = [], ephem.Date(f"{FIRST - 2}/11/1")
+    while moment < ephem.Date(f"{LAST + 2}/3/1"):
+        moment = ephem.next_new_moon(moment)
+        starts.append(china_time(moment).date())
+        moment = ephem.Date(moment + 1)
+    principal = sorted(t.date() for (y, k), t in terms.items() if k % 2 == 1)
+
+    def month_holding(day):
+        return next(i for i in range(len(starts) - 1) if starts[i] <= day < starts[i + 1])
+
+    months = []
+    for y in range(FIRST - 1, LAST + 1):
+        a, b = month_holding(terms[(y, 23)].date()), month_holding(terms[(y + 1, 23)].date())
+        leap_done, number = b - a == 12, 11
+        for i in range(a, b):
+            if i > a:
+                has_principal = any(starts[i] <= p < starts[i + 1] for p in principal)
+                if not leap_done and not has_principal:
+                    months.append((starts[i], number, 1))
+                    leap_done = True
+                    continue
+                number = number % 12 + 1
+            months.append((starts[i], number, 0))
+    with open(os.path.join(ROOT, "lunar-months-2000-2100.tsv"), "w") as out:
+        for start, number, leap in months:
+            if datetime.date(FIRST - 1, 12, 1) <= start <= datetime.date(LAST + 1, 1, 31):
+                out.write(f"{start}\t{number}\t{leap}\n")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,193 @@
+#include "Services/Metrics/SystemMetrics.h"
+
+#include "Foundation/Runtime/Clock.h"
+#include "Platform/Process/ProcessFacts.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+// Two network readings closer than this give no rate.
+constexpr qint64 kMinNetIntervalMs = 200;
+
+} // namespace
+
+SystemMetrics::SystemMetrics(Clock &clock, SystemStatsReader reader, Options options, QObject *parent)
+    : QObject(parent), m_clock(clock), m_reader(std::move(reader)), m_zone(std::move(options.zone)),
+      m_heavySampleEvery(std::max(1, options.heavySampleEvery)), m_now(clock.now()),
+      m_processorCount(SystemStatsReader::activeProcessorCount())
+{
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { refresh(false); });
+    refresh(true);
+    if (options.autoStart)
+        start();
+}
+
+SystemMetrics::~SystemMetrics() = default;
+
+template <typename T> void SystemMetrics::assign(T &field, const T &value, void (SystemMetrics::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+void SystemMetrics::start(std::chrono::milliseconds interval)
+{
+    m_timer.start(interval);
+}
+
+void SystemMetrics::refresh(bool forceHeavy)
+{
+    assign(m_now, m_clock.now(), &SystemMetrics::nowChanged);
+    ++m_tickCount;
+    if (!forceHeavy && m_tickCount % m_heavySampleEvery != 0)
+        return;
+    sampleBattery();
+    sampleMemory();
+    sampleDisk();
+    sampleProcessor();
+    sampleNetwork();
+    if (const auto load = m_reader.loadAverage1m()) {
+        assign(m_loadAverage1m, *load, &SystemMetrics::loadAverage1mChanged);
+        assign(m_processorCount, SystemStatsReader::activeProcessorCount(), &SystemMetrics::processorCountChanged);
+    }
+    if (const auto uptime = m_reader.uptimeSeconds())
+        assign(m_uptimeSeconds, *uptime, &SystemMetrics::uptimeSecondsChanged);
+    if (const auto thermal = m_reader.thermalLevel())
+        assign(m_thermalState, int(*thermal), &SystemMetrics::thermalStateChanged);
+    if (const auto processes = m_reader.processCount())
+        assign(m_processCount, *processes, &SystemMetrics::processCountChanged);
+    sampleWeatherHeuristic();
+    Q_EMIT sampled();
+}
+
+void SystemMetrics::sampleBattery()
+{
+    const auto battery = m_reader.battery();
+    if (!battery) {
+        assign(m_batteryPercent, std::optional<int>(), &SystemMetrics::batteryPercentChanged);
+        return;
+    }
+    if (battery->current && battery->maximum && *battery->maximum > 0)
+        assign(m_batteryPercent, std::optional<int>(int(double(*battery->current) / double(*battery->maximum) * 100)),
+               &SystemMetrics::batteryPercentChanged);
+    else if (battery->current)
+        assign(m_batteryPercent, std::optional<int>(int(*battery->current)), &SystemMetrics::batteryPercentChanged);
+    if (battery->onMains)
+        assign(m_batteryIsCharging, *battery->onMains, &SystemMetrics::batteryIsChargingChanged);
+}
+
+void SystemMetrics::sampleMemory()
+{
+    const auto memory = m_reader.memory();
+    if (!memory || memory->totalBytes == 0)
+        return;
+    const double used = double(memory->usedBytes);
+    const double total = double(memory->totalBytes);
+    assign(m_memoryUsedPercent, std::min(used / total * 100, 100.0), &SystemMetrics::memoryUsedPercentChanged);
+    assign(m_memoryUsedGB, used / kGiB, &SystemMetrics::memoryUsedGBChanged);
+    assign(m_memoryTotalGB, total / kGiB, &SystemMetrics::memoryTotalGBChanged);
+}
+
+void SystemMetrics::sampleDisk()
+{
+    const auto disk = m_reader.disk();
+    if (!disk || disk->totalBytes == 0)
+        return;
+    const double total = double(disk->totalBytes);
+    const double free = double(disk->freeBytes);
+    assign(m_diskUsedPercent, std::min((total - free) / total * 100, 100.0), &SystemMetrics::diskUsedPercentChanged);
+    assign(m_diskTotalGB, total / kGiB, &SystemMetrics::diskTotalGBChanged);
+    assign(m_diskFreeGB, std::max(free / kGiB, 0.0), &SystemMetrics::diskFreeGBChanged);
+}
+
+void SystemMetrics::sampleProcessor()
+{
+    const auto times = m_reader.cpuTimes();
+    if (!times)
+        return;
+    if (m_lastCPU) {
+        // 64-bit signed deltas: a counter that steps back (iowait does on some
+        // kernels) must not wrap into a huge share.
+        const auto delta = [](quint64 now, quint64 before) { return qint64(now - before); };
+        const qint64 busy = delta(times->user, m_lastCPU->user) + delta(times->system, m_lastCPU->system) +
+                            delta(times->nice, m_lastCPU->nice);
+        const qint64 total = busy + delta(times->idle, m_lastCPU->idle);
+        if (total > 0)
+            assign(m_cpuPercent, std::clamp(double(busy) / double(total) * 100, 0.0, 100.0),
+                   &SystemMetrics::cpuPercentChanged);
+    }
+    m_lastCPU = times;
+}
+
+void SystemMetrics::sampleNetwork()
+{
+    const auto bytes = m_reader.interfaceBytes();
+    if (!bytes)
+        return;
+    // Measured on the monotonic clock: a wall-clock jump must not fake a burst.
+    const qint64 atMs = m_clock.monotonicMs();
+    if (m_lastNet && atMs - m_lastNet->atMs > kMinNetIntervalMs) {
+        const double seconds = double(atMs - m_lastNet->atMs) / 1000.0;
+        const auto rate = [seconds](quint64 now, quint64 before) {
+            return now < before ? 0.0 : double(now - before) / seconds / 1024.0;
+        };
+        assign(m_networkUpKBps, rate(bytes->sent, m_lastNet->up), &SystemMetrics::networkUpKBpsChanged);
+        assign(m_networkDownKBps, rate(bytes->received, m_lastNet->down), &SystemMetrics::networkDownKBpsChanged);
+    }
+    m_lastNet = NetReading{bytes->sent, bytes->received, atMs};
+}
+
+void SystemMetrics::sampleWeatherHeuristic()
+{
+    static const char *const conditions[] = {"晴朗", "多云", "阴", "小雨", "晴间多云"};
+    const QDate today = m_now.toTimeZone(m_zone).date();
+    const int day = today.isValid() ? today.dayOfYear() : 1;
+    const int index = day % 5;
+    const QString condition = QString::fromUtf8(conditions[index]);
+    assign(m_weatherCondition, condition, &SystemMetrics::weatherConditionChanged);
+    assign(m_weatherTempLow, day % 8 + 18, &SystemMetrics::weatherTempLowChanged);
+    assign(m_weatherTempHigh, m_weatherTempLow + 8 + index, &SystemMetrics::weatherTempHighChanged);
+    assign(m_weatherHint,
+           condition == u"晴朗" ? QStringLiteral("天气正舒服呢，出门走走也不错呀")
+                                : QStringLiteral("留意天气变化，合理安排出行"),
+           &SystemMetrics::weatherHintChanged);
+}
+
+QVariant SystemMetrics::batteryPercentValue() const
+{
+    return m_batteryPercent ? QVariant(*m_batteryPercent) : QVariant();
+}
+
+double SystemMetrics::loadPercent() const
+{
+    return m_loadAverage1m / double(std::max(1, m_processorCount)) * 100;
+}
+
+QString SystemMetrics::thermalLabel() const
+{
+    switch (m_thermalState) {
+    case 0:
+        return QStringLiteral("正常");
+    case 1:
+        return QStringLiteral("温热");
+    case 2:
+        return QStringLiteral("偏高");
+    case 3:
+        return QStringLiteral("过热");
+    default:
+        return QStringLiteral("—");
+    }
+}
+
+double SystemMetrics::memoryMB(qint64 pid)
+{
+    return ProcessFacts().residentMemoryMB(pid);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "Models/CompactIconKind.h"
+#include "Platform/SystemStats/SystemStatsReader.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVariant>
+
+#include <optional>
+
+class Clock;
+
+// How the machine is doing: a one-second tick that moves `now`, and on every
+// Nth tick a heavy sample of battery, memory, home volume, processor, network,
+// load, uptime, thermal state and process count, all read on the GUI thread
+// from the kernel's files (a sample takes well under a millisecond and starts
+// no process). A probe that fails keeps its last value; only the battery
+// becomes absent, when the machine lists none. Beside the figures it carries the
+// day-of-year placeholder weather and turns any CompactIconKind into the text of
+// a side of the collapsed pill.
+class SystemMetrics : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    // null when no battery is listed
+    Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY batteryPercentChanged)
+    Q_PROPERTY(bool batteryIsCharging READ batteryIsCharging NOTIFY batteryIsChargingChanged)
+    Q_PROPERTY(double cpuPercent READ cpuPercent NOTIFY cpuPercentChanged)
+    Q_PROPERTY(double memoryUsedPercent READ memoryUsedPercent NOTIFY memoryUsedPercentChanged)
+    Q_PROPERTY(double diskUsedPercent READ diskUsedPercent NOTIFY diskUsedPercentChanged)
+    Q_PROPERTY(double networkUpKBps READ networkUpKBps NOTIFY networkUpKBpsChanged)
+    Q_PROPERTY(double networkDownKBps READ networkDownKBps NOTIFY networkDownKBpsChanged)
+    Q_PROPERTY(double loadAverage1m READ loadAverage1m NOTIFY loadAverage1mChanged)
+    Q_PROPERTY(double uptimeSeconds READ uptimeSeconds NOTIFY uptimeSecondsChanged)
+    Q_PROPERTY(int thermalState READ thermalState NOTIFY thermalStateChanged)
+    Q_PROPERTY(qint64 processCount READ processCount NOTIFY processCountChanged)
+    Q_PROPERTY(int processorCount READ processorCount NOTIFY processorCountChanged)
+    Q_PROPERTY(double memoryUsedGB READ memoryUsedGB NOTIFY memoryUsedGBChanged)
+    Q_PROPERTY(double memoryTotalGB READ memoryTotalGB NOTIFY memoryTotalGBChanged)
+    Q_PROPERTY(double diskFreeGB READ diskFreeGB NOTIFY diskFreeGBChanged)
+    Q_PROPERTY(double diskTotalGB READ diskTotalGB NOTIFY diskTotalGBChanged)
+    Q_PROPERTY(QString weatherCondition READ weatherCondition NOTIFY weatherConditionChanged)
+    Q_PROPERTY(int weatherTempLow READ weatherTempLow NOTIFY weatherTempLowChanged)
+    Q_PROPERTY(int weatherTempHigh READ weatherTempHigh NOTIFY weatherTempHighChanged)
+    Q_PROPERTY(QString weatherHint READ weatherHint NOTIFY weatherHintChanged)
+    Q_PROPERTY(double loadPercent READ loadPercent NOTIFY loadAverage1mChanged)
+    Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalStateChanged)
+
+public:
+    struct Options {
+        bool autoStart = true;
+        int heavySampleEvery = 3; // below 2 means every tick
+        QTimeZone zone = QTimeZone::systemTimeZone();
+    };
+
+    SystemMetrics(Clock &clock, SystemStatsReader reader, Options options, QObject *parent = nullptr);
+    SystemMetrics(Clock &clock, SystemStatsReader reader, QObject *parent = nullptr)
+        : SystemMetrics(clock, std::move(reader), Options{}, parent)
+    {
+    }
+    ~SystemMetrics() override;
+
+    // One tick: moves `now`; samples in full on every Nth tick or when forced.
+    void refresh(bool forceHeavy = false);
+    // (Re)starts the repeating tick.
+    void start(std::chrono::milliseconds interval = std::chrono::seconds(1));
+    [[nodiscard]] bool isRunning() const { return m_timer.isActive(); }
+    [[nodiscard]] qint64 tickCount() const { return m_tickCount; }
+
+    [[nodiscard]] QDateTime now() const { return m_now; }
+    [[nodiscard]] std::optional<int> batteryPercent() const { return m_batteryPercent; }
+    [[nodiscard]] QVariant batteryPercentValue() const;
+    [[nodiscard]] bool batteryIsCharging() const { return m_batteryIsCharging; }
+    [[nodiscard]] double cpuPercent() const { return m_cpuPercent; }
+    [[nodiscard]] double memoryUsedPercent() const { return m_memoryUsedPercent; }
+    [[nodiscard]] double diskUsedPercent() const { return m_diskUsedPercent; }
+    [[nodiscard]] double networkUpKBps() const { return m_networkUpKBps; }
+    [[nodiscard]] double networkDownKBps() const { return m_networkDownKBps; }
+    [[nodiscard]] double loadAverage1m() const { return m_loadAverage1m; }
+    [[nodiscard]] double uptimeSeconds() const { return m_uptimeSeconds; }
+    [[nodiscard]] int thermalState() const { return m_thermalState; }
+    [[nodiscard]] qint64 processCount() const { return m_processCount; }
+    [[nodiscard]] int processorCount() const { return m_processorCount; }
+    [[nodiscard]] double memoryUsedGB() const { return m_memoryUsedGB; }
+    [[nodiscard]] double memoryTotalGB() const { return m_memoryTotalGB; }
+    [[nodiscard]] double diskFreeGB() const { return m_diskFreeGB; }
+    [[nodiscard]] double diskTotalGB() const { return m_diskTotalGB; }
+    [[nodiscard]] QString weatherCondition() const { return m_weatherCondition; }
+    [[nodiscard]] int weatherTempLow() const { return m_weatherTempLow; }
+    [[nodiscard]] int weatherTempHigh() const { return m_weatherTempHigh; }
+    [[nodiscard]] QString weatherHint() const { return m_weatherHint; }
+
+    // The one-minute load over the processors, in per cent; not capped.
+    [[nodiscard]] double loadPercent() const;
+    [[nodiscard]] QString thermalLabel() const;
+
+    // Resident memory of a process in MiB (0 when unknown), read from /proc.
+    [[nodiscard]] static double memoryMB(qint64 pid);
+
+    // The text of a side label for `at` (default: `now`); the network text has two lines.
+    [[nodiscard]] QString label(CompactIconKind kind, std::optional<QDateTime> at = std::nullopt) const;
+    // The label for `now` on one line, as the collapsed pill shows it.
+    Q_INVOKABLE [[nodiscard]] QString singleLineLabel(CompactIconKind kind) const;
+
+    // Calendar progress, 0 to 1; the week runs Monday 0:00 to Sunday 24:00.
+    [[nodiscard]] static double dayProgress(const QDateTime &at, const QTimeZone &zone);
+    [[nodiscard]] static double weekProgress(const QDateTime &at, const QTimeZone &zone);
+    [[nodiscard]] static double monthProgress(const QDateTime &at, const QTimeZone &zone);
+    [[nodiscard]] static double quarterProgress(const QDateTime &at, const QTimeZone &zone);
+    [[nodiscard]] static double yearProgress(const QDateTime &at, const QTimeZone &zone);
+
+Q_SIGNALS:
+    void nowChanged();
+    void batteryPercentChanged();
+    void batteryIsChargingChanged();
+    void cpuPercentChanged();
+    void memoryUsedPercentChanged();
+    void diskUsedPercentChanged();
+    void networkUpKBpsChanged();
+    void networkDownKBpsChanged();
+    void loadAverage1mChanged();
+    void uptimeSecondsChanged();
+    void thermalStateChanged();
+    void processCountChanged();
+    void processorCountChanged();
+    void memoryUsedGBChanged();
+    void memoryTotalGBChanged();
+    void diskFreeGBChanged();
+    void diskTotalGBChanged();
+    void weatherConditionChanged();
+    void weatherTempLowChanged();
+    void weatherTempHighChanged();
+    void weatherHintChanged();
+    // A heavy sample has been taken (after its fields were published).
+    void sampled();
+
+private:
+    template <typename T> void assign(T &field, const T &value, void (SystemMetrics::*changed)());
+    void sampleBattery();
+    void sampleMemory();
+    void sampleDisk();
+    void sampleProcessor();
+    void sampleNetwork();
+    void sampleWeatherHeuristic();
+
+    Clock &m_clock;
+    SystemStatsReader m_reader;
+    QTimeZone m_zone;
+    int m_heavySampleEvery;
+    QTimer m_timer;
+    qint64 m_tickCount = 0;
+
+    struct NetReading {
+        quint64 up = 0;
+        quint64 down = 0;
+        qint64 atMs = 0;
+    };
+    std::optional<NetReading> m_lastNet;
+    std::optional<CpuTimes> m_lastCPU;
+
+    QDateTime m_now;
+    std::optional<int> m_batteryPercent;
+    bool m_batteryIsCharging = false;
+    double m_cpuPercent = 0;
+    double m_memoryUsedPercent = 0;
+    double m_diskUsedPercent = 0;
+    double m_networkUpKBps = 0;
+    double m_networkDownKBps = 0;
+    double m_loadAverage1m = 0;
+    double m_uptimeSeconds = 0;
+    int m_thermalState = 0;
+    qint64 m_processCount = 0;
+    int m_processorCount = 1;
+    double m_memoryUsedGB = 0;
+    double m_memoryTotalGB = 0;
+    double m_diskFreeGB = 0;
+    double m_diskTotalGB = 0;
+    QString m_weatherCondition = QStringLiteral("—");
+    int m_weatherTempLow = 0;
+    int m_weatherTempHigh = 0;
+    QString m_weatherHint;
+};

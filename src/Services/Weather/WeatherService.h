@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Models/WeatherSnapshot.h"
+#include "Services/Weather/WeatherWebFormats.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class PreferencesDomain;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The weather of one place: the typed city through geocoding, else the machine's
+// place by IP address (two services in turn), then a three-day forecast, kept as
+// a WeatherSnapshot in the preferences (so the last one shows at once after a
+// restart). One fetch cycle runs at a time; a failure keeps the last snapshot.
+// Setting the city during a cycle starts over for the new city: every step
+// carries the cycle's generation and a step of an older cycle is dropped.
+class WeatherService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString manualCity READ manualCity NOTIFY manualCityChanged)
+    Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
+
+public:
+    struct Options {
+        QString prefix = QStringLiteral("tulnar.weather.");
+        bool autoStart = true;
+        int refreshMinutes = 30;
+        // Each request fails after 8 s without data, and after this long in all.
+        int requestDeadlineMs = 30000;
+        WeatherWebFormats::Endpoints endpoints;
+    };
+
+    WeatherService(PreferencesDomain &preferences, Clock &clock, QNetworkAccessManager &network, Options options,
+                   QObject *parent = nullptr);
+    ~WeatherService() override;
+
+    [[nodiscard]] const std::optional<WeatherSnapshot> &snapshot() const { return m_snapshot; }
+    [[nodiscard]] bool hasSnapshot() const { return m_snapshot.has_value(); }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] QString manualCity() const { return m_manualCity; }
+
+    // Stores the trimmed city (empty: locate by IP) and fetches for it, starting
+    // over when a cycle is running.
+    Q_INVOKABLE void setCity(const QString &city);
+    // Starts one cycle unless one is running.
+    Q_INVOKABLE void refresh();
+    // The period of the automatic refresh (at least one minute); restarts the timer if it runs.
+    void setRefreshMinutes(qint64 minutes);
+    [[nodiscard]] int refreshIntervalMs() const { return m_timer.interval(); }
+    [[nodiscard]] bool isRefreshTimerActive() const { return m_timer.isActive(); }
+
+    [[nodiscard]] static WeatherSnapshot map(const QString &city, const WeatherWebFormats::Forecast &forecast,
+                                             const QDateTime &now);
+
+Q_SIGNALS:
+    void snapshotChanged();
+    void loadingChanged();
+    void manualCityChanged();
+
+private:
+    struct Location {
+        double lat = 0;
+        double lon = 0;
+        QString city;
+    };
+    void startCycle();
+    void geocode(quint64 generation);
+    void resolveLocation(quint64 generation);
+    void fetchForecast(quint64 generation, const Location &location);
+    void endCycle(quint64 generation);
+    // Sends one GET; `done` runs once with the body, or none on any failure, unless
+    // the cycle has been replaced by then.
+    void get(const QUrl &url, quint64 generation, std::function<void(std::optional<QByteArray>)> done);
+    void setLoading(bool on);
+
+    PreferencesDomain &m_preferences;
+    Clock &m_clock;
+    QNetworkAccessManager &m_network;
+    WeatherWebFormats::Endpoints m_endpoints;
+    QString m_cityKey;
+    QString m_cacheKey;
+    int m_requestDeadlineMs;
+    std::optional<WeatherSnapshot> m_snapshot;
+    bool m_loading = false;
+    QString m_manualCity;
+    QTimer m_timer;
+    quint64 m_generation = 0;
+    QPointer<QNetworkReply> m_reply;
+};

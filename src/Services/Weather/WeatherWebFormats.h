@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The four weather web services: their request addresses (hosts injectable, so
+// tests point them at a loopback server) and the fields read from their JSON
+// answers. A required key that is missing, null or of another type makes the
+// whole answer unreadable (none); optional keys read as none.
+namespace WeatherWebFormats {
+
+struct Endpoints {
+    QUrl geocoding = QUrl(QStringLiteral("https://geocoding-api.open-meteo.com"));
+    QUrl forecast = QUrl(QStringLiteral("https://api.open-meteo.com"));
+    QUrl ipGeo = QUrl(QStringLiteral("https://ipapi.co"));
+    QUrl ipWhois = QUrl(QStringLiteral("https://ipwho.is"));
+};
+
+struct Place {
+    QString name;
+    double latitude = 0;
+    double longitude = 0;
+};
+struct Geocoding {
+    std::optional<QList<Place>> results;
+};
+
+struct Forecast {
+    struct Current {
+        double temperature2m = 0;
+        qint64 relativeHumidity2m = 0;
+        double apparentTemperature = 0;
+        qint64 weatherCode = 0;
+        double windSpeed10m = 0;
+    } current;
+    struct Daily {
+        QStringList time;
+        QList<qint64> weatherCode;
+        QList<double> temperature2mMax;
+        QList<double> temperature2mMin;
+        // Optional list; a null element is a day without a figure.
+        QList<std::optional<qint64>> precipitationProbabilityMax;
+    } daily;
+};
+
+struct IPGeo {
+    std::optional<QString> city;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+};
+
+struct IPWhois {
+    std::optional<bool> success;
+    std::optional<QString> city;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+};
+
+[[nodiscard]] QUrl geocodingUrl(const Endpoints &endpoints, const QString &city);
+[[nodiscard]] QUrl forecastUrl(const Endpoints &endpoints, double latitude, double longitude);
+[[nodiscard]] QUrl ipGeoUrl(const Endpoints &endpoints);
+[[nodiscard]] QUrl ipWhoisUrl(const Endpoints &endpoints);
+// The shortest decimal text that reads back as the same double; a whole number
+// keeps one zero after the point (30.0).
+[[nodiscard]] QByteArray coordinateText(double value);
+
+[[nodiscard]] std::optional<Geocoding> decodeGeocoding(const QByteArray &body);
+[[nodiscard]] std::optional<Forecast> decodeForecast(const QByteArray &body);
+[[nodiscard]] std::optional<IPGeo> decodeIPGeo(const QByteArray &body);
+[[nodiscard]] std::optional<IPWhois> decodeIPWhois(const QByteArray &body);
+
+} // namespace WeatherWebFormats

@@ -1,0 +1,115 @@
+#include "Services/Metrics/SystemMetrics.h"
+#include "support/ManualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime utc(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone::utc());
+}
+
+// A sampler over an empty tree (no battery, no figures) at a fixed UTC time.
+class LabelFixture {
+public:
+    explicit LabelFixture(QDateTime at) : clock(std::move(at))
+    {
+        SystemMetrics::Options options;
+        options.autoStart = false;
+        options.heavySampleEvery = 1;
+        options.zone = QTimeZone::utc();
+        metrics = std::make_unique<SystemMetrics>(clock, SystemStatsReader(roots()), options);
+    }
+    SystemStatsRoots roots() const
+    {
+        return {dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("sys")), dir.path()};
+    }
+    void write(const QString &relative, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(dir.filePath(relative)).path());
+        QFile f(dir.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<SystemMetrics> metrics;
+};
+
+TEST(SystemMetricsLabels, ClockDrivenKinds)
+{
+    LabelFixture f(utc(2026, 7, 20, 13, 5)); // a Monday, 六月初七
+    const SystemMetrics &m = *f.metrics;
+    struct Case {
+        CompactIconKind kind;
+        const char *text;
+    };
+    const Case cases[] = {
+        {CompactIconKind::lunar, "六 / 初七"},     {CompactIconKind::calendarWeek, "周一 20"},
+        {CompactIconKind::calendarDay, "7/20"},    {CompactIconKind::weekday, "周一"},
+        {CompactIconKind::clock, "13:05"},         {CompactIconKind::humidity, "💧 79%"},
+        {CompactIconKind::windSpeed, "🌬 5m/s"}, {CompactIconKind::windDirection, "西南风"},
+        {CompactIconKind::battery, "—%"},          {CompactIconKind::weather, "多云"}, // day 201
+        {CompactIconKind::tempRange, "19°~28°"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(m.label(c.kind), QString::fromUtf8(c.text)) << rawValue(c.kind).toStdString();
+    const QDateTime halfPastMidnight = utc(2026, 7, 20, 0, 30);
+    EXPECT_EQ(m.label(CompactIconKind::humidity, halfPastMidnight), QStringLiteral("💧 40%"));
+    EXPECT_EQ(m.label(CompactIconKind::windSpeed, halfPastMidnight), QStringLiteral("🌬 0m/s"));
+    EXPECT_EQ(m.label(CompactIconKind::windDirection, halfPastMidnight), QStringLiteral("北风"));
+    // 2026-01-18 is 冬月三十; the month has no "月" in the short form.
+    EXPECT_EQ(m.label(CompactIconKind::lunar, utc(2026, 1, 18, 12, 0)), QStringLiteral("冬 / 三十"));
+}
+
+TEST(SystemMetricsLabels, ProgressOfWeekMonthQuarterAndYear)
+{
+    const QTimeZone zone = QTimeZone::utc();
+    EXPECT_NEAR(SystemMetrics::weekProgress(utc(2026, 7, 19, 12, 0), zone), 6.5 / 7, 1e-12); // Sunday noon
+    EXPECT_EQ(SystemMetrics::weekProgress(utc(2026, 7, 20, 0, 0), zone), 0.0);               // Monday 0:00
+    EXPECT_NEAR(SystemMetrics::monthProgress(utc(2026, 2, 15, 12, 0), zone), 14.5 / 28, 1e-12);
+    EXPECT_NEAR(SystemMetrics::quarterProgress(utc(2026, 5, 16, 0, 0), zone), 45.0 / 91, 1e-12);
+    EXPECT_NEAR(SystemMetrics::yearProgress(utc(2026, 7, 2, 12, 0), zone), 182.5 / 365, 1e-12);
+    EXPECT_EQ(SystemMetrics::dayProgress(utc(2026, 7, 2, 6, 0), zone), 0.25);
+
+    LabelFixture sunday(utc(2026, 7, 19, 12, 0));
+    EXPECT_EQ(sunday.metrics->label(CompactIconKind::weekProgress), QStringLiteral("93%"));
+    EXPECT_EQ(sunday.metrics->label(CompactIconKind::dayProgress), QStringLiteral("50%"));
+    LabelFixture feb(utc(2026, 2, 15, 12, 0));
+    EXPECT_EQ(feb.metrics->label(CompactIconKind::monthProgress), QStringLiteral("52%"));
+    // Day progress 62.5 % at 15:00: a tie, written as C writes it.
+    LabelFixture tie(utc(2026, 7, 2, 15, 0));
+    EXPECT_EQ(tie.metrics->label(CompactIconKind::dayProgress), QStringLiteral("62%"));
+}
+
+TEST(SystemMetricsLabels, FiguresNetworkAndBattery)
+{
+    LabelFixture f(utc(2026, 7, 20, 13, 5));
+    f.write(QStringLiteral("sys/class/net/eth0/flags"), "0x1003\n");
+    f.write(QStringLiteral("sys/class/net/eth0/statistics/rx_bytes"), "0\n");
+    f.write(QStringLiteral("sys/class/net/eth0/statistics/tx_bytes"), "0\n");
+    f.write(QStringLiteral("proc/meminfo"), "MemTotal: 1000 kB\nMemAvailable: 975 kB\n"); // 2.5 % used
+    f.write(QStringLiteral("sys/class/power_supply/BAT0/type"), "Battery\n");
+    f.write(QStringLiteral("sys/class/power_supply/BAT0/capacity"), "80\n");
+    f.write(QStringLiteral("sys/class/power_supply/BAT0/status"), "Charging\n");
+    f.metrics->refresh();
+    f.write(QStringLiteral("sys/class/net/eth0/statistics/rx_bytes"), QByteArray::number(5 * 1056358) + '\n');
+    f.write(QStringLiteral("sys/class/net/eth0/statistics/tx_bytes"), QByteArray::number(5 * 12697.6) + '\n');
+    f.clock.advanceSeconds(5);
+    f.metrics->refresh();
+    const SystemMetrics &m = *f.metrics;
+    EXPECT_EQ(m.label(CompactIconKind::network), QStringLiteral("▲ 12 KB/s\n▼ 1032 KB/s"));
+    EXPECT_EQ(m.singleLineLabel(CompactIconKind::network), QStringLiteral("▲ 12 KB/s ▼ 1032 KB/s"));
+    EXPECT_EQ(m.label(CompactIconKind::battery), QStringLiteral("⚡ 80%"));
+    EXPECT_EQ(m.label(CompactIconKind::memory), QStringLiteral("2%")); // 2.5 ties to even
+    f.write(QStringLiteral("sys/class/power_supply/BAT0/status"), "Discharging\n");
+    f.metrics->refresh();
+    EXPECT_EQ(m.label(CompactIconKind::battery), QStringLiteral("80%"));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "Models/IslandModuleID.h"
+#include "Services/Metrics/SystemMetrics.h"
+#include "Services/Weather/WeatherService.h"
+#include "Stores/AppMonitors.h"
+#include "Stores/AppState.h"
+#include "Stores/NotificationCoordinator.h"
+#include "support/EventLoop.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ManualClock.h"
+#include "support/TempPreferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An application state whose metrics read a fixture tree and whose weather hosts
+// are a loopback server. Nothing starts on its own; the test polls by hand.
+struct ServicesFixture {
+    ServicesFixture()
+    {
+        write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 100 kB\n"); // 90 % used
+        write("proc/stat", "cpu  10 0 10 80 0 0 0 0\n");
+        write("sys/class/power_supply/BAT0/type", "Battery\n");
+        write("sys/class/power_supply/BAT0/capacity", "12\n");
+        write("sys/class/power_supply/BAT0/status", "Discharging\n");
+    }
+    void write(const char *relative, const char *content)
+    {
+        const QString path = tree.filePath(QString::fromLatin1(relative));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    std::unique_ptr<AppState> build()
+    {
+        AppStateEnvironment env;
+        env.preferences = &*prefs;
+        env.clock = &clock;
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        env.systemStats = {tree.filePath(QStringLiteral("proc")), tree.filePath(QStringLiteral("sys")), tree.path()};
+        env.weatherEndpoints.geocoding = env.weatherEndpoints.forecast = env.weatherEndpoints.ipGeo =
+            env.weatherEndpoints.ipWhois = server.baseUrl();
+        return std::make_unique<AppState>(std::move(env));
+    }
+    QTemporaryDir tree;
+    TempPreferences prefs;
+    ManualClock clock{QDateTime(QDate(2026, 7, 20), QTime(9, 0), QTimeZone::utc())};
+    LoopbackHttpServer server;
+};
+
+TEST(AppStateServices, ServicesAreBuiltOnlyOnceASettingUsesThem)
+{
+    ServicesFixture f;
+    f.prefs->set(QStringLiteral("tulnar.enabledModules"), QStringList{});
+    auto app = f.build();
+    EXPECT_FALSE(app->hasMetrics());
+    EXPECT_FALSE(app->hasWeather());
+
+    app->settings().setCustomIconsEnabled(true);
+    EXPECT_FALSE(app->hasMetrics()); // no side picked yet
+    app->settings().setRightIcon(CompactIconKind::cpu);
+    EXPECT_TRUE(app->hasMetrics());
+    EXPECT_FALSE(app->metrics()->isRunning()); // started only by the application
+
+    app->settings().setWeatherAlertsEnabled(true);
+    ASSERT_TRUE(app->hasWeather());
+    EXPECT_EQ(app->weather()->refreshIntervalMs(), 30 * 60 * 1000);
+    app->settings().setWeatherCheckMinutes(15);
+    EXPECT_EQ(app->weather()->refreshIntervalMs(), 15 * 60 * 1000);
+    drainEvents();
+    EXPECT_TRUE(f.server.requests().isEmpty());
+}
+
+TEST(AppStateServices, DeviceAlertsReadTheMetrics)
+{
+    ServicesFixture f;
+    auto app = f.build();
+    AppSettings &settings = app->settings();
+    settings.setDeviceAlertsEnabled(true);
+    settings.setHighCPUThreshold(85);
+    app->monitors()->pollNotifications();
+    const auto titles = [&] {
+        QStringList out;
+        for (const auto &n : app->notifications()->pendingNotices())
+            out.append(n.id + QLatin1Char('=') + n.title);
+        return out;
+    };
+    EXPECT_TRUE(titles().contains(QStringLiteral("battery=电量低 12%")));
+    EXPECT_TRUE(titles().contains(QStringLiteral("cpu=系统占用偏高 90%"))); // memory, the larger share
+    // The fixture's home volume is the real disk of this machine: no storage notice
+    // unless it is nearly full, and never one for a volume that could not be read.
+    f.write("sys/class/power_supply/BAT0/status", "Charging\n");
+    app->metrics()->refresh(true);
+    app->monitors()->pollNotifications();
+    EXPECT_FALSE(titles().join(QLatin1Char(' ')).contains(QStringLiteral("battery=")));
+}
+
+TEST(AppStateServices, WeatherAlertsReadTheStoredSnapshotAndItsChanceOfRain)
+{
+    ServicesFixture f;
+    WeatherSnapshot stored;
+    stored.city = QStringLiteral("杭州");
+    stored.condition = QStringLiteral("多云");
+    stored.symbolName = QStringLiteral("cloud.sun.fill");
+    stored.temperature = 26;
+    stored.humidity = 70;
+    stored.tomorrowCondition = QStringLiteral("阴");
+    stored.fetchedAt = f.clock.now();
+    stored.precipitationProbability = 40;
+    f.prefs->set(QStringLiteral("tulnar.weather.snapshot"), stored.toJson());
+    auto app = f.build();
+    app->settings().setWeatherAlertsEnabled(true);
+    app->settings().setRainProbability(30);
+    app->monitors()->pollNotifications();
+    const auto notice = app->notifications()->highestPending();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->id, QStringLiteral("weather-auto"));
+    EXPECT_EQ(notice->title, QStringLiteral("湿度偏高 70% · 注意降雨"));
+}
+
+} // namespace
