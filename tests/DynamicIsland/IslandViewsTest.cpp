@@ -6,6 +6,7 @@
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
 
+#include "QuickItemSearch.h"
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/QuietAppState.h"
@@ -17,18 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // Tooltips are popups declared inside their control: children of the control's
 // object, not items of the scene.
