@@ -213,7 +213,8 @@ Item {
     // The built module cards by module id; the others keep a placeholder.
     readonly property var moduleCards: ({
         pomodoro: pomodoroModule,
-        quickNote: quickNoteModule
+        quickNote: quickNoteModule,
+        photos: photosModule
     })
 
     // qmllint disable unqualified
@@ -222,6 +223,17 @@ Item {
         IslandQuickNoteModule {
             height: Math.max(148, strip.height)
             appState: shell.appState
+        }
+    }
+    Component {
+        id: photosModule
+        IslandHeavyContentGate {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+            placeholderWidth: 118
+            card: Component {
+                IslandPhotosModule { appState: shell.appState }
+            }
         }
     }
     Component {
