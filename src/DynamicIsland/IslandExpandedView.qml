@@ -214,6 +214,7 @@ Item {
     readonly property var moduleCards: ({
         pomodoro: pomodoroModule,
         quickNote: quickNoteModule,
+        mirror: mirrorModule,
         photos: photosModule
     })
 
@@ -223,6 +224,19 @@ Item {
         IslandQuickNoteModule {
             height: Math.max(148, strip.height)
             appState: shell.appState
+        }
+    }
+    Component {
+        id: mirrorModule
+        IslandHeavyContentGate {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+            card: Component {
+                IslandMirrorModule {
+                    appState: shell.appState
+                    settings: shell.settings
+                }
+            }
         }
     }
     Component {
