@@ -34,8 +34,19 @@ void IslandPhotoImage::refresh()
     if (image.cacheKey() == m_image.cacheKey())
         return;
     m_image = image;
+    m_shown = QImage();
     update();
     Q_EMIT imageChanged();
+}
+
+void IslandPhotoImage::setBlurred(bool blurred)
+{
+    if (blurred == m_blurred)
+        return;
+    m_blurred = blurred;
+    m_shown = QImage();
+    update();
+    Q_EMIT radiusChanged();
 }
 
 void IslandPhotoImage::setRadius(qreal radius)
@@ -51,6 +62,9 @@ void IslandPhotoImage::paint(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
+    if (m_shown.isNull())
+        m_shown = m_blurred ? m_image.scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation) : m_image;
+    const QImage &picture = m_shown;
     const QRectF target(0, 0, width(), height());
     // Aspect fill: the largest centred part of the picture with the item's shape.
     const double scale = std::max(target.width() / m_image.width(), target.height() / m_image.height());
@@ -64,5 +78,5 @@ void IslandPhotoImage::paint(QPainter *painter)
         clip.addRoundedRect(target, m_radius, m_radius);
         painter->setClipPath(clip);
     }
-    painter->drawImage(target, m_image, source);
+    painter->drawImage(target, picture, source);
 }

@@ -16,6 +16,8 @@ class IslandPhotoImage : public QQuickPaintedItem {
     Q_PROPERTY(IslandPhotosModel *photos READ photos WRITE setPhotos NOTIFY imageChanged)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY imageChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // Drawn from a tiny copy, smoothly enlarged: a soft, blurred backdrop.
+    Q_PROPERTY(bool blurred READ blurred WRITE setBlurred NOTIFY radiusChanged)
 
 public:
     explicit IslandPhotoImage(QQuickItem *parent = nullptr);
@@ -26,6 +28,8 @@ public:
     void setIndex(int index);
     [[nodiscard]] qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
+    [[nodiscard]] bool blurred() const { return m_blurred; }
+    void setBlurred(bool blurred);
 
     void paint(QPainter *painter) override;
 
@@ -39,5 +43,7 @@ private:
     QPointer<IslandPhotosModel> m_photos;
     int m_index = 0;
     QImage m_image;
+    QImage m_shown; // m_image, or its tiny copy when blurred
     qreal m_radius = 0;
+    bool m_blurred = false;
 };

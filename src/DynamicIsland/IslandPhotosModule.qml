@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The photos card: the newest pictures on a small stage with a position
@@ -20,8 +19,6 @@ Rectangle {
     radius: 18
     color: IslandTheme.cardFill
     clip: true
-    border.color: Qt.rgba(1, 1, 1, 0.08)
-    border.width: 0.8
     Behavior on width { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
 
     IslandPhotosModel {
@@ -32,30 +29,22 @@ Rectangle {
     Component.onCompleted: photoModel.appear()
     Component.onDestruction: photoModel.disappear()
 
-    // The selected photo, blurred and dimmed, behind everything.
-    Item {
+    // The selected photo, blurred and dimmed, behind everything, inside the
+    // card's rounded shape.
+    IslandPhotoImage {
         anchors.fill: parent
         visible: card.hasImage
-        IslandPhotoImage {
-            id: backdrop
-            anchors.fill: parent
-            scale: 1.2
-            smooth: false
-            photos: photoModel
-            index: photoModel.selectedIndex
-            visible: false
-        }
-        FastBlur {
-            anchors.fill: parent
-            source: backdrop
-            radius: 22
-            opacity: 0.28
-            scale: 1.2
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.35)
-        }
+        radius: card.radius
+        blurred: true
+        opacity: 0.28
+        photos: photoModel
+        index: photoModel.selectedIndex
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: card.hasImage
+        radius: card.radius
+        color: Qt.rgba(0, 0, 0, 0.35)
     }
 
     Column {
@@ -287,5 +276,14 @@ Rectangle {
                 onClicked: photoModel.requestAccess()
             }
         }
+    }
+
+    // The hairline edge, over the backdrop.
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        color: "transparent"
+        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.width: 0.8
     }
 }
