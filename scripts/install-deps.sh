@@ -17,6 +17,8 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-dialogs
+  # WebP and TIFF for the photos card (JPEG, PNG and GIF come with Qt's base)
+  qt6-image-formats-plugins
   # libraries
   libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libical-dev libglib2.0-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-screensaver0-dev
@@ -25,7 +27,9 @@ PACKAGES=(
   # fonts and symbols
   fonts-noto-cjk fonts-noto-color-emoji fonts-materialdesignicons-webfont
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+  # the quick note's clipboard test reads RTF back through xclip and unrtf
+  xclip unrtf
   xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer xterm imagemagick
   dbus dbus-x11 playerctl systemd
 )

@@ -177,7 +177,7 @@ Item {
                             required property int index
                             objectName: "moduleCard_" + modelData
                             active: bloom.stage >= index + 2
-                            sourceComponent: modelData === "pomodoro" ? pomodoroModule : pendingCard
+                            sourceComponent: shell.moduleCards[modelData] ?? pendingCard
                             opacity: active ? 1 : 0
                             scale: active ? 1 : 0.96
                             transformOrigin: Item.Top
@@ -210,7 +210,46 @@ Item {
         }
     }
 
+    // The built module cards by module id; the others keep a placeholder.
+    readonly property var moduleCards: ({
+        pomodoro: pomodoroModule,
+        quickNote: quickNoteModule,
+        mirror: mirrorModule,
+        photos: photosModule
+    })
+
     // qmllint disable unqualified
+    Component {
+        id: quickNoteModule
+        IslandQuickNoteModule {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+        }
+    }
+    Component {
+        id: mirrorModule
+        IslandHeavyContentGate {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+            card: Component {
+                IslandMirrorModule {
+                    appState: shell.appState
+                    settings: shell.settings
+                }
+            }
+        }
+    }
+    Component {
+        id: photosModule
+        IslandHeavyContentGate {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+            placeholderWidth: 118
+            card: Component {
+                IslandPhotosModule { appState: shell.appState }
+            }
+        }
+    }
     Component {
         id: pomodoroModule
         IslandFocusTimerCard {

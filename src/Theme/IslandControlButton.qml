@@ -8,6 +8,8 @@ Item {
     property string symbol
     property real symbolSize: 9
     property bool active: false
+    // The symbol's colour while not active.
+    property color tint: IslandTheme.textSecondary
     property string help
     readonly property bool pressed: area.pressed
     signal clicked
@@ -27,7 +29,7 @@ Item {
         text: Symbols.glyph(button.symbol)
         font.family: Symbols.fontFamily
         font.pixelSize: button.symbolSize + 2
-        color: button.active ? "black" : IslandTheme.textSecondary
+        color: button.active ? "black" : button.tint
     }
     scale: area.pressed ? 0.92 : 1
     Behavior on scale { NumberAnimation { duration: IslandTheme.microSpringMs(); easing.type: Easing.OutCubic } }

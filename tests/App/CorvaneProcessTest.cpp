@@ -1,11 +1,15 @@
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/WindowSystem/EwmhConnection.h"
+#include "Services/QuickNote/QuickNoteRichTextCodec.h"
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
+#include "support/QtPrinters.h"
 #include "support/XvfbSession.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -280,6 +284,124 @@ TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
         return (centre.red() + centre.green() + centre.blue()) / 3;
     };
     EXPECT_TRUE(spinUntil([&] { return brightness() > 200; }, 10000)) << "centre brightness " << brightness();
+    terminateAndExpectCleanExit();
+}
+
+// The quick note card alone in the island: 420 wide, the card 20 in from the
+// left, its editor below the title and its toolbar along the bottom.
+class QuickNoteProcess : public CorvaneProcess {
+protected:
+    static constexpr int cardLeft = 546 + 20;
+    static constexpr int toolbarY = 256 - 16 - 10 - 9;
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            GTEST_SKIP() << "xclip is not installed";
+        CorvaneProcess::SetUp();
+    }
+
+    void seed()
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("quickNote")});
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+
+    void openIsland()
+    {
+        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 10000));
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
+        spinUntil([] { return false; }, 600); // let the bloom bring the card in
+    }
+
+    int clickAt(int x, int y)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+                        QStringLiteral("1")});
+    }
+
+    QByteArray clipboard(const char *type)
+    {
+        QByteArray out;
+        session->run(QStringLiteral("xclip"),
+                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                      QStringLiteral("-t"), QLatin1String(type)},
+                     &out);
+        return out;
+    }
+
+    QVariant stored(const char *key) const
+    {
+        return PreferencesDomain(home.path() + QStringLiteral("/corvane"))
+            .storedObject(QStringLiteral("tulnar.") + QLatin1String(key));
+    }
+};
+
+// Type, make the last word bold, copy: the clipboard's RTF reads back to the
+// typed text with our reader and with unrtf, and the bold word is bold.
+TEST_F(QuickNoteProcess, CopiedRtfReadsBackWithOurReaderAndUnrtf)
+{
+    seed();
+    launch("1");
+    openIsland();
+    ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("hello world")}),
+              0);
+    ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+Left")}), 0);
+    ASSERT_EQ(clickAt(cardLeft + 18, toolbarY), 0);                     // B
+    ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
+    QByteArray rtf;
+    ASSERT_TRUE(spinUntil([&] { return !(rtf = clipboard("text/rtf")).isEmpty(); }, 5000));
+    const auto note = QuickNoteRichTextCodec::decode(rtf);
+    ASSERT_TRUE(note) << rtf.constData();
+    EXPECT_EQ(note->plainText(), QStringLiteral("hello world"));
+    ASSERT_FALSE(note->runs.isEmpty());
+    EXPECT_TRUE(note->runs.last().bold && note->runs.last().text == QStringLiteral("world")) << rtf.constData();
+    EXPECT_EQ(clipboard("UTF8_STRING"), QByteArray("hello world"));
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty()) {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("note.rtf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(rtf);
+        file.close();
+        QProcess unrtf;
+        unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), file.fileName()});
+        ASSERT_TRUE(unrtf.waitForFinished(10000));
+        // Its text output starts with "###" comment lines and a rule of dashes.
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(unrtf.readAllStandardOutput()).split(u'\n'))
+            if (!line.startsWith(QStringLiteral("###")) &&
+                !QRegularExpression(QStringLiteral("^-+$")).match(line).hasMatch())
+                lines.append(line);
+        EXPECT_EQ(lines.join(u'\n').trimmed(), note->plainText());
+    }
+    terminateAndExpectCleanExit();
+}
+
+// SIGTERM 0.1 s after the last key, well inside the save delay: the note is on
+// disk, and the next run shows it (its copy gives the same text).
+TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
+{
+    seed();
+    launch("1");
+    openIsland();
+    ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("remember me")}),
+              0);
+    spinUntil([] { return false; }, 100);
+    terminateAndExpectCleanExit();
+    EXPECT_EQ(stored("quickNoteText"), QVariant(QStringLiteral("remember me")));
+
+    launch("1");
+    openIsland();
+    ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
+    EXPECT_TRUE(spinUntil([&] { return clipboard("UTF8_STRING") == QByteArray("remember me"); }, 5000));
     terminateAndExpectCleanExit();
 }
 

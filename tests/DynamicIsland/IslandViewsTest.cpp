@@ -6,6 +6,7 @@
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
 
+#include "QuickItemSearch.h"
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/QuickItems.h"

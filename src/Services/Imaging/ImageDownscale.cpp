@@ -75,7 +75,12 @@ std::optional<QImage> decodeMaxPixel(const QByteArray &bytes, int limit, int all
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    return decodeMaxPixel(buffer, limit, allocationLimitMB);
+}
+
+std::optional<QImage> decodeMaxPixel(QIODevice &device, int limit, int allocationLimitMB)
+{
+    QImageReader reader(&device);
     reader.setAllocationLimit(allocationLimitMB);
     reader.setAutoTransform(true);
     const QSize full = reader.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSizeF>
 
@@ -29,5 +30,7 @@ double longestSide(const QImage &image);
 // Decodes outside image bytes straight at a reduced size (never a full decode
 // first), refusing images whose decode would allocate more than allocationLimitMB.
 std::optional<QImage> decodeMaxPixel(const QByteArray &bytes, int maxPixel, int allocationLimitMB = 64);
+// The same, read from an open device.
+std::optional<QImage> decodeMaxPixel(QIODevice &device, int maxPixel, int allocationLimitMB = 64);
 
 } // namespace ImageDownscale

@@ -1,7 +1,10 @@
 #include "Services/QuickNote/QuickNoteRichTextCodec.h"
 #include "Services/QuickNote/QuickNoteStats.h"
+#include "Services/QuickNote/RichNoteDocument.h"
 
 #include <QFile>
+#include <QMimeData>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,60 @@ TEST(QuickNoteStats, CountsVisibleCharacters)
     EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("   ")), 0);
     EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("今天 天气")), 4);
     EXPECT_EQ(QuickNoteStats::characterCount(QStringLiteral("👍🏽\u3000👨‍👩‍👧\u00a0e\u0301")), 3);
+}
+
+// A note written into a document reads back the same, line breaks and all, so
+// the editor never rewrites a note it only shows.
+TEST(RichNoteDocument, WriteThenReadKeepsRunsAndLineBreaks)
+{
+    QuickNoteRichText note;
+    note.append(run(QStringLiteral("第一行 plain\n"), false, false, false, QColor(Qt::white), 13));
+    note.append(run(QStringLiteral("bold"), true, false, false, QColor(Qt::white), 13));
+    note.append(run(QStringLiteral(" italic 👍🏽\n\n"), false, true, false));
+    note.append(run(QStringLiteral("under"), false, false, true, QColor(200, 10, 10), 20));
+    QTextDocument document;
+    RichNoteDocument::write(document, note);
+    EXPECT_EQ(document.toPlainText(), note.plainText());
+    EXPECT_EQ(RichNoteDocument::read(document), note);
+
+    RichNoteDocument::write(document, {});
+    EXPECT_TRUE(document.isEmpty());
+    EXPECT_EQ(RichNoteDocument::read(document), QuickNoteRichText{});
+}
+
+// What a paste may bring: text with bold, italic and underline. Pictures,
+// objects, field codes, colours and sizes of pasted RTF stay out; HTML is never
+// parsed, so a linked style sheet or image is never fetched or read.
+TEST(RichNoteDocument, PasteKeepsTextAndTheThreeStylesOnly)
+{
+    QMimeData rtf;
+    rtf.setData(QStringLiteral("text/rtf"),
+                "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}"
+                "{\\pict\\pngblip 89504e47}{\\object{\\*\\objdata 0102}}"
+                "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://127.0.0.1:9/x.png\"}{\\fldrslt shown}}"
+                " {\\b\\cf1\\fs48 bold}{\\i it}{\\ul u}\\par next}");
+    rtf.setText(QStringLiteral("ignored plain"));
+    QuickNoteRichText expected;
+    expected.append(run(QStringLiteral("shown "), false, false, false));
+    expected.append(run(QStringLiteral("bold"), true, false, false));
+    expected.append(run(QStringLiteral("it"), false, true, false));
+    expected.append(run(QStringLiteral("u"), false, false, true));
+    expected.append(run(QStringLiteral("\nnext"), false, false, false));
+    EXPECT_EQ(RichNoteDocument::fromPaste(rtf), expected);
+
+    QMimeData html;
+    html.setHtml(
+        QStringLiteral("<link rel=stylesheet href=\"/etc/passwd\"><b>hi</b><img src=\"http://127.0.0.1:9/a.png\">"));
+    html.setText(QStringLiteral("hi\uFFFC"));
+    QuickNoteRichText plain;
+    plain.append(run(QStringLiteral("hi"), false, false, false));
+    EXPECT_EQ(RichNoteDocument::fromPaste(html), plain);
+
+    // RTF that the reader refuses falls back to the plain text.
+    QMimeData broken;
+    broken.setData(QStringLiteral("text/rtf"), "{\\rtf1 {{{ unbalanced");
+    broken.setText(QStringLiteral("fallback"));
+    EXPECT_EQ(RichNoteDocument::fromPaste(broken).plainText(), QStringLiteral("fallback"));
 }
 
 } // namespace

@@ -1,0 +1,270 @@
+#include "DynamicIsland/RichNoteEditorContext.h"
+
+#include "Services/QuickNote/RichNoteDocument.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+void setStyleOn(QTextCharFormat &format, RichNoteEditorContext::Style style, bool on)
+{
+    switch (style) {
+    case RichNoteEditorContext::Bold:
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        break;
+    case RichNoteEditorContext::Italic:
+        format.setFontItalic(on);
+        break;
+    case RichNoteEditorContext::Underline:
+        format.setFontUnderline(on);
+        break;
+    }
+}
+
+bool hasStyle(const QTextCharFormat &format, RichNoteEditorContext::Style style)
+{
+    switch (style) {
+    case RichNoteEditorContext::Bold:
+        return format.fontWeight() >= QFont::Bold;
+    case RichNoteEditorContext::Italic:
+        return format.fontItalic();
+    case RichNoteEditorContext::Underline:
+        return format.fontUnderline();
+    }
+    return false;
+}
+
+constexpr std::array allStyles{RichNoteEditorContext::Bold, RichNoteEditorContext::Italic,
+                               RichNoteEditorContext::Underline};
+
+} // namespace
+
+RichNoteEditorContext::RichNoteEditorContext(QObject *parent) : QObject(parent) {}
+
+void RichNoteEditorContext::setTextDocument(QQuickTextDocument *document)
+{
+    if (document == m_textDocument)
+        return;
+    if (QTextDocument *old = this->document())
+        disconnect(old, nullptr, this, nullptr);
+    m_textDocument = document;
+    if (QTextDocument *doc = this->document())
+        connect(doc, &QTextDocument::contentsChange, this, &RichNoteEditorContext::contentsChange);
+    refreshStyleState();
+    Q_EMIT textDocumentChanged();
+}
+
+QTextDocument *RichNoteEditorContext::document() const
+{
+    return m_textDocument ? m_textDocument->textDocument() : nullptr;
+}
+
+void RichNoteEditorContext::setCursorPosition(int position)
+{
+    if (position == m_cursor)
+        return;
+    m_cursor = position;
+    // A style chosen for typing belongs to the place it was chosen at.
+    if (m_pending && m_pending->position != position)
+        m_pending.reset();
+    refreshStyleState();
+    Q_EMIT selectionChanged();
+}
+
+void RichNoteEditorContext::setSelectionStart(int position)
+{
+    if (position == m_selectionStart)
+        return;
+    m_selectionStart = position;
+    refreshStyleState();
+    Q_EMIT selectionChanged();
+}
+
+void RichNoteEditorContext::setSelectionEnd(int position)
+{
+    if (position == m_selectionEnd)
+        return;
+    m_selectionEnd = position;
+    refreshStyleState();
+    Q_EMIT selectionChanged();
+}
+
+void RichNoteEditorContext::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    Q_EMIT editingChanged();
+}
+
+bool RichNoteEditorContext::isActive(Style style) const
+{
+    return m_state[style];
+}
+
+bool RichNoteEditorContext::formatHas(Style style, int characterAfter) const
+{
+    const QTextDocument *doc = document();
+    if (!doc)
+        return false;
+    QTextCursor cursor(const_cast<QTextDocument *>(doc));
+    cursor.setPosition(std::clamp(characterAfter, 0, doc->characterCount() - 1));
+    return hasStyle(cursor.charFormat(), style);
+}
+
+void RichNoteEditorContext::refreshStyleState()
+{
+    std::array<bool, 3> state{};
+    const bool selected = m_selectionStart != m_selectionEnd;
+    for (const Style style : allStyles) {
+        if (selected)
+            state[style] = formatHas(style, std::min(m_selectionStart, m_selectionEnd) + 1);
+        else if (m_pending && m_pending->position == m_cursor && m_pending->styles[style])
+            state[style] = *m_pending->styles[style];
+        else
+            state[style] = formatHas(style, m_cursor);
+    }
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT styleStateChanged();
+}
+
+void RichNoteEditorContext::setStyle(Style style, bool on)
+{
+    if (m_state[style] == on)
+        return;
+    QTextDocument *doc = document();
+    if (doc && m_selectionStart != m_selectionEnd) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(std::min(m_selectionStart, m_selectionEnd));
+        cursor.setPosition(std::max(m_selectionStart, m_selectionEnd), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        setStyleOn(format, style, on);
+        m_writing = true;
+        cursor.mergeCharFormat(format);
+        m_writing = false;
+        Q_EMIT contentEdited();
+    } else {
+        if (!m_pending)
+            m_pending = PendingStyle{m_cursor, {}};
+        m_pending->styles[style] = on;
+    }
+    m_state[style] = on;
+    Q_EMIT styleStateChanged();
+}
+
+void RichNoteEditorContext::contentsChange(int position, int removed, int added)
+{
+    if (m_writing)
+        return;
+    Q_UNUSED(removed);
+    if (added > 0) {
+        if (m_pending && m_pending->position == position) {
+            m_pendingForInsert = m_pending;
+            m_pending.reset();
+        }
+        const int end = position + added;
+        m_insertedRange = m_insertedRange ? std::pair{std::min(m_insertedRange->first, position),
+                                                      std::max(m_insertedRange->second, end)}
+                                          : std::pair{position, end};
+    }
+    // The editor is still inside its own edit: the text is touched once it is done.
+    if (!m_settleQueued) {
+        m_settleQueued = true;
+        QMetaObject::invokeMethod(this, &RichNoteEditorContext::settleEdit, Qt::QueuedConnection);
+    }
+}
+
+void RichNoteEditorContext::settleEdit()
+{
+    m_settleQueued = false;
+    QTextDocument *doc = document();
+    if (doc && m_insertedRange) {
+        const int last = doc->characterCount() - 1;
+        const int from = std::clamp(m_insertedRange->first, 0, last);
+        const int to = std::clamp(m_insertedRange->second, from, last);
+        QTextCursor cursor(doc);
+        m_writing = true;
+        cursor.beginEditBlock();
+        if (m_pendingForInsert) {
+            QTextCharFormat format;
+            for (const Style style : allStyles)
+                if (m_pendingForInsert->styles[style])
+                    setStyleOn(format, style, *m_pendingForInsert->styles[style]);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(format);
+        }
+        // Whatever got in past the paste rules (an image, an embedded object)
+        // leaves again before it is drawn a second time.
+        for (int i = to - 1; i >= from; --i) {
+            if (doc->characterAt(i) != QChar::ObjectReplacementCharacter)
+                continue;
+            cursor.setPosition(i);
+            cursor.setPosition(i + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.endEditBlock();
+        m_writing = false;
+    }
+    m_insertedRange.reset();
+    m_pendingForInsert.reset();
+    refreshStyleState();
+    Q_EMIT contentEdited();
+}
+
+void RichNoteEditorContext::paste()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !document())
+        return;
+    insertSanitized(RichNoteDocument::fromPaste(*mime));
+}
+
+void RichNoteEditorContext::insertSanitized(const QuickNoteRichText &note)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(m_selectionStart, m_selectionEnd));
+    cursor.setPosition(std::max(m_selectionStart, m_selectionEnd), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    QTextCharFormat base = cursor.charFormat();
+    base.clearProperty(QTextFormat::IsAnchor);
+    base.clearProperty(QTextFormat::AnchorHref);
+    for (const QuickNoteTextRun &run : note.runs) {
+        QTextCharFormat format = base;
+        setStyleOn(format, Bold, run.bold);
+        setStyleOn(format, Italic, run.italic);
+        setStyleOn(format, Underline, run.underline);
+        const QStringList lines = run.text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock();
+            cursor.insertText(lines[i], format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+QuickNoteRichText RichNoteEditorContext::content() const
+{
+    const QTextDocument *doc = document();
+    return doc ? RichNoteDocument::read(*doc) : QuickNoteRichText{};
+}
+
+void RichNoteEditorContext::setContent(const QuickNoteRichText &note)
+{
+    QTextDocument *doc = document();
+    if (!doc || content() == note)
+        return;
+    m_writing = true;
+    RichNoteDocument::write(*doc, note);
+    m_writing = false;
+    m_pending.reset();
+    refreshStyleState();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DynamicIsland/IslandPanel.h"
+#include "DynamicIsland/IslandWindowController.h"
+#include "Stores/PomodoroEngine.h"
+
+#include "QuickItemSearch.h"
+#include "support/EventLoop.h"
+#include "support/MemoryWindowSystem.h"
+#include "support/QuietAppState.h"
+#include "support/TestAppSettings.h"
+
+#include <QQmlError>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+// The real island window (offscreen) with some module cards enabled, opened on
+// its home strip; cards and their parts are found by object name.
+class IslandCardHost : public ::testing::Test {
+protected:
+    TestAppSettings store;
+    std::unique_ptr<AppState> state = makeQuietAppState(*store.prefs, store.clock);
+    AppState &app = *state;
+    AppSettings &settings = app.settings();
+    MemoryWindowSystem ws;
+    std::unique_ptr<IslandWindowController> controller;
+
+    void host(const QSet<IslandModuleID> &modules)
+    {
+        ws.useScreen(1512, 982);
+        settings.setEnabledModules(modules);
+        controller = std::make_unique<IslandWindowController>(
+            app, IslandWindowController::Environment{&ws, nullptr, &store.clock, nullptr, 1000, app.pomodoro()});
+        controller->frameAnimator().setTimerEnabled(false);
+        controller->show();
+        drainEvents();
+        for (const QQmlError &error : controller->panel()->errors())
+            ADD_FAILURE() << error.toString().toStdString();
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(controller->panel()->rootObject(), name); }
+    // A non-visual object of a module's card (the strip's delegates are not
+    // QObject children of the window's root).
+    template <typename T> T *cardObject(const QString &module, const QString &name) const
+    {
+        QQuickItem *loader = item(QStringLiteral("moduleCard_") + module);
+        auto *card = loader ? loader->property("item").value<QObject *>() : nullptr;
+        return card ? card->findChild<T *>(name) : nullptr;
+    }
+    QQuickWindow *window() const { return controller->panel(); }
+
+    // Opens the island and waits until the card has loaded; false when it never does.
+    bool open(const QString &module)
+    {
+        if (!settings.islandExpanded())
+            app.performIslandEvent(IslandExpandEvent::clickToggle());
+        drainEvents();
+        return spinUntil(
+            [&] {
+                QQuickItem *card = item(QStringLiteral("moduleCard_") + module);
+                return card && card->property("status").toInt() == 1 /* Loader.Ready */;
+            },
+            3000);
+    }
+    void collapse()
+    {
+        app.performIslandEvent(IslandExpandEvent::forceCollapse());
+        drainEvents();
+    }
+};
