@@ -19,6 +19,7 @@
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Services/HotKeys/HotKeyRegistry.h"
+#include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Policies/NetworkReachability.h"
@@ -27,6 +28,7 @@
 #include "Stores/AppState.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/TLControls.h"
+#include "Views/Home/HomePageModel.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -81,6 +83,12 @@ int main(int argc, char *argv[])
     AppState appState(std::move(environment));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
+    // The home page's label tiles read the sampler the pill reads; asking for it
+    // builds the sampler when the page first shows.
+    HomePageModel::setLabelSource([&appState](CompactIconKind kind) {
+        const SystemMetrics *metrics = appState.metrics();
+        return metrics ? metrics->singleLineLabel(kind) : QStringLiteral("--");
+    });
 
     QQmlEngine engine;
     IslandWindowController island(appState,

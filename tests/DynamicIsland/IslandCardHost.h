@@ -4,7 +4,7 @@
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/PomodoroEngine.h"
 
-#include "QuickItemSearch.h"
+#include "support/QuickItems.h"
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/QuietAppState.h"
