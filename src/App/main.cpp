@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/MainWindowHost.h"
+#include "App/QtFolderChooser.h"
 #include "App/UpdateOutcomeDialog.h"
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
@@ -22,6 +23,7 @@
 #include "Services/Update/AutoUpdateService.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/TLControls.h"
 
@@ -70,6 +72,7 @@ int main(int argc, char *argv[])
     environment.idleSource = &idleTime;
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
     AppState appState(std::move(environment));
+    appState.staging()->setFolderChooser(std::make_unique<QtFolderChooser>());
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
 

@@ -4,6 +4,7 @@
 #include "Foundation/Runtime/Clock.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Stores/AppMonitors.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 
@@ -19,6 +20,7 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
       m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."),
                                                     AppSettingsEnvironment{.clock = env.clock})),
       m_settings(*m_ownedSettings), m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
+      m_staging(std::make_unique<FileStagingStore>(*env.preferences)),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music))
 {
     connect(m_notifications.get(), &NotificationCoordinator::waterCountOutdated, this,
@@ -57,6 +59,12 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
 AppState::~AppState()
 {
     m_monitors.reset();
+}
+
+void AppState::previewWeatherNotice(const QString &city)
+{
+    if (m_monitors)
+        m_monitors->previewWeatherNotice(city);
 }
 
 void AppState::assign(bool &field, bool value, void (AppState::*changed)())

@@ -15,6 +15,7 @@
 class AppMonitors;
 class IslandMorphDriver;
 class Clock;
+class FileStagingStore;
 class IdleTimeSource;
 class NotificationCoordinator;
 class PomodoroEngine;
@@ -41,6 +42,8 @@ struct AppStateEnvironment {
 // their fixed order, and the front-app and notice monitors over them.
 class AppState : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("Stores/FileStagingStore.h")
+    Q_MOC_INCLUDE("Stores/PomodoroEngine.h")
     Q_PROPERTY(bool islandExpandImminent READ islandExpandImminent WRITE setIslandExpandImminent NOTIFY
                    islandExpandImminentChanged)
     Q_PROPERTY(bool islandFrameAnimating READ islandFrameAnimating NOTIFY islandFrameAnimatingChanged)
@@ -54,6 +57,9 @@ class AppState : public QObject {
         QString selectedSidebar READ selectedSidebarName WRITE setSelectedSidebarName NOTIFY selectedSidebarChanged)
     // The sidebar's entries in order, each {id, title, systemImage}.
     Q_PROPERTY(QVariantList sidebarItems READ sidebarItems CONSTANT)
+    // The long-lived stores the pages and island views read; null when built over settings alone.
+    Q_PROPERTY(PomodoroEngine *pomodoro READ pomodoro CONSTANT)
+    Q_PROPERTY(FileStagingStore *staging READ staging CONSTANT)
 
 public:
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
@@ -61,10 +67,14 @@ public:
     ~AppState() override;
 
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
+    [[nodiscard]] FileStagingStore *staging() const { return m_staging.get(); }
     [[nodiscard]] NotificationCoordinator *notifications() const { return m_notifications.get(); }
     [[nodiscard]] MusicNowPlayingStore *music() const { return m_music.get(); }
     // Null when built over settings alone (the island's own tests).
     [[nodiscard]] AppMonitors *monitors() const { return m_monitors.get(); }
+
+    // The notices page's preview: a short-lived weather notice naming the city (else "本地").
+    Q_INVOKABLE void previewWeatherNotice(const QString &city = {});
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
     [[nodiscard]] Clock &clock() const { return *m_clock; }
@@ -141,6 +151,7 @@ private:
     std::unique_ptr<AppSettings> m_ownedSettings;
     AppSettings &m_settings;
     std::unique_ptr<PomodoroEngine> m_pomodoro;
+    std::unique_ptr<FileStagingStore> m_staging;
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;
     std::unique_ptr<AppMonitors> m_monitors;
