@@ -177,7 +177,8 @@ Item {
                             required property int index
                             objectName: "moduleCard_" + modelData
                             active: bloom.stage >= index + 2
-                            sourceComponent: modelData === "pomodoro" ? pomodoroModule : pendingCard
+                            sourceComponent: modelData === "pomodoro" ? pomodoroModule
+                                           : modelData === "fileStaging" ? fileStagingModule : pendingCard
                             opacity: active ? 1 : 0
                             scale: active ? 1 : 0.96
                             transformOrigin: Item.Top
@@ -199,6 +200,18 @@ Item {
                     }
                 }
             }
+            Loader {
+                id: filesPanel
+                objectName: "islandFilesPanel"
+                anchors.fill: parent
+                active: shell.appState.islandPanelMode === "files" && shell.appState.staging !== null
+                // qmllint disable unqualified
+                sourceComponent: IslandFilesPanel {
+                    appState: shell.appState
+                    staging: shell.appState.staging
+                }
+                // qmllint enable unqualified
+            }
             Text {
                 visible: shell.appState.islandPanelMode === "home" && shell.model.orderedModules.length === 0
                          && bloom.stage >= 2
@@ -217,6 +230,14 @@ Item {
             height: Math.max(148, strip.height)
             model: shell.model
             pomodoro: shell.pomodoro
+        }
+    }
+    Component {
+        id: fileStagingModule
+        IslandFileStagingModule {
+            height: Math.max(148, strip.height)
+            staging: shell.appState.staging
+            onOpenPanel: shell.model.selectPanel("files")
         }
     }
     // qmllint enable unqualified
