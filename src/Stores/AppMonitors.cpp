@@ -99,21 +99,7 @@ void AppMonitors::pollNotifications()
 {
     const QDateTime now = m_clock.now();
     m_notifications.expireEphemeralNotices(now, kHandMadeNoticeSeconds);
-    CareReminderSettings care;
-    care.dailyCareEnabled = m_settings.dailyCareEnabled();
-    care.waterReminder = m_settings.waterReminder();
-    care.waterIntervalMinutes = m_settings.waterIntervalMinutes();
-    care.waterStartHour = m_settings.waterStartHour();
-    care.waterEndHour = m_settings.waterEndHour();
-    care.waterDailyGoal = m_settings.waterDailyGoal();
-    care.waterTodayCount = m_settings.waterTodayCount();
-    care.waterTodayCountDay = m_settings.waterTodayCountDay();
-    care.sitReminder = m_settings.sitReminder();
-    care.sitIntervalMinutes = m_settings.sitIntervalMinutes();
-    care.sleepReminder = m_settings.sleepReminder();
-    care.sleepHour = m_settings.sleepHour();
-    care.sleepMinute = m_settings.sleepMinute();
-    m_notifications.tick(now, care, m_sitTracker->idleMinutes(now));
+    m_notifications.tick(now, NoticeRuleInputs::care(m_settings), m_sitTracker->idleMinutes(now));
     evaluateRules(now);
 }
 
@@ -123,34 +109,19 @@ void AppMonitors::evaluateRules(const QDateTime &now)
     m_networkReachable = NetworkReachability::isOnline();
     m_notifications.setPreviousNetworkReachable(m_networkReachable);
 
-    NotificationRulesEngine::WeatherInput weather;
-    weather.enabled = m_settings.weatherAlertsEnabled();
-    weather.severeTypes = m_settings.severeWeatherTypes();
-    weather.rainToday = m_settings.rainToday();
-    weather.rainHour = m_settings.rainHour();
-    weather.rainThreshold = m_settings.rainThreshold();
-    weather.rainProbability = int(m_settings.rainProbability());
-    weather.now = now;
-    weather.lastAlertAt = m_lastWeatherAlertAt;
-    weather.notifyCooldownHours = m_settings.weatherNotifyHours();
+    // Without a weather source (or before its first reading) the weather rule has nothing to judge.
+    std::optional<NotificationRulesEngine::WeatherReading> reading;
+    if (m_weatherReading)
+        reading = m_weatherReading();
+    const auto weather = NoticeRuleInputs::weather(m_settings, now, m_lastWeatherAlertAt, std::move(reading));
     if (const auto title = NotificationRulesEngine::weatherAlertTitle(weather)) {
         m_notifications.enqueue(QStringLiteral("weather-auto"), *title, NotificationPriority::high, now);
         m_lastWeatherAlertAt = now;
     }
 
-    NotificationRulesEngine::DeviceInput device;
-    device.alertsEnabled = m_settings.deviceAlertsEnabled();
-    device.lowBatteryEnabled = m_settings.lowBatteryAlert();
-    device.lowBatteryThreshold = int(m_settings.lowBatteryThreshold());
-    device.fullChargeEnabled = m_settings.fullChargeAlert();
-    device.fullChargeThreshold = int(m_settings.fullChargeThreshold());
-    device.highCPUEnabled = m_settings.highCPUAlert();
-    device.highCPUThreshold = int(m_settings.highCPUThreshold());
-    device.storageEnabled = m_settings.storageAlert();
-    device.storageThresholdGB = int(m_settings.storageThresholdGB());
-    device.networkEnabled = m_settings.networkAlert();
-    device.networkReachable = m_networkReachable;
-    device.previousNetworkReachable = previous;
+    DeviceReading figures = m_deviceReading ? m_deviceReading() : DeviceReading{};
+    figures.networkReachable = m_networkReachable;
+    const auto device = NoticeRuleInputs::device(m_settings, figures, previous);
     const auto alerts = NotificationRulesEngine::deviceAlerts(device);
     for (const auto &alert : alerts)
         m_notifications.enqueue(alert.id, alert.title, alert.priority, now);
