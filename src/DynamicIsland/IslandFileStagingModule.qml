@@ -12,7 +12,10 @@ Rectangle {
     signal openPanel
 
     readonly property var shelf: staging ? staging.items : []
-    readonly property var recent: shelf.slice(0, 3)
+    // The three newest, fewer when the strip is too low for three rows under the
+    // header, the pills, the remainder line and the footer (a row is 30 high).
+    readonly property int rowsThatFit: Math.max(1, Math.floor((height - 126 + 5) / 35))
+    readonly property var recent: shelf.slice(0, Math.min(3, rowsThatFit))
     readonly property int remaining: shelf.length - recent.length
 
     width: 168

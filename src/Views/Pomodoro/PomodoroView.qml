@@ -285,12 +285,22 @@ Item {
             Item {
                 width: parent.width
                 height: 16
-                Text {
+                Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Symbols.glyph("clock") + " " + taskCard.modelData.durationMinutes + qsTr(" 分钟")
-                    font.family: Symbols.fontFamily
-                    font.pixelSize: 11
-                    color: taskCard.ink
+                    spacing: 4
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Symbols.glyph("clock")
+                        font.family: Symbols.fontFamily
+                        font.pixelSize: 11
+                        color: taskCard.ink
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: taskCard.modelData.durationMinutes + qsTr(" 分钟")
+                        font.pixelSize: 11
+                        color: taskCard.ink
+                    }
                 }
                 Text {
                     anchors.right: parent.right
