@@ -3,6 +3,7 @@
 #include "Models/IslandExpand.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/PomodoroEngine.h"
 
 #include <QObject>
@@ -35,6 +36,13 @@ struct PomodoroEngineQmlType {
     QML_NAMED_ELEMENT(PomodoroEngine)
     QML_UNCREATABLE("made by the application")
     QML_EXTENDED_NAMESPACE(PomodoroPhases)
+};
+
+struct FileStagingStoreQmlType {
+    Q_GADGET
+    QML_FOREIGN(FileStagingStore)
+    QML_NAMED_ELEMENT(FileStagingStore)
+    QML_UNCREATABLE("made by the application")
 };
 
 // The island's closed expand choices, read as `IslandExpand.Speed.fast`.

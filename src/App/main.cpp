@@ -2,6 +2,7 @@
 #include "App/AppTranslator.h"
 #include "App/GlobalHotKeys.h"
 #include "App/MainWindowHost.h"
+#include "App/QtFolderChooser.h"
 #include "App/UpdateOutcomeDialog.h"
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
@@ -26,6 +27,7 @@
 #include "Services/Update/AutoUpdateService.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/TLControls.h"
 #include "Views/Home/HomePageModel.h"
@@ -81,6 +83,7 @@ int main(int argc, char *argv[])
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
     environment.startServices = true;
     AppState appState(std::move(environment));
+    appState.staging()->setFolderChooser(std::make_unique<QtFolderChooser>());
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
     // The home page's label tiles read the sampler the pill reads; asking for it

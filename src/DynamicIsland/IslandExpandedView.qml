@@ -199,6 +199,18 @@ Item {
                     }
                 }
             }
+            Loader {
+                id: filesPanel
+                objectName: "islandFilesPanel"
+                anchors.fill: parent
+                active: shell.appState.islandPanelMode === "files" && shell.appState.staging !== null
+                // qmllint disable unqualified
+                sourceComponent: IslandFilesPanel {
+                    appState: shell.appState
+                    staging: shell.appState.staging
+                }
+                // qmllint enable unqualified
+            }
             Text {
                 visible: shell.appState.islandPanelMode === "home" && shell.model.orderedModules.length === 0
                          && bloom.stage >= 2
@@ -215,7 +227,8 @@ Item {
         pomodoro: pomodoroModule,
         quickNote: quickNoteModule,
         mirror: mirrorModule,
-        photos: photosModule
+        photos: photosModule,
+        fileStaging: fileStagingModule
     })
 
     // qmllint disable unqualified
@@ -256,6 +269,14 @@ Item {
             height: Math.max(148, strip.height)
             model: shell.model
             pomodoro: shell.pomodoro
+        }
+    }
+    Component {
+        id: fileStagingModule
+        IslandFileStagingModule {
+            height: Math.max(148, strip.height)
+            staging: shell.appState.staging
+            onOpenPanel: shell.model.selectPanel("files")
         }
     }
     // qmllint enable unqualified

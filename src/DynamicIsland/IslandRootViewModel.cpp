@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 
 #include "Services/Island/IslandPerformance.h"
+#include "Stores/FileStagingStore.h"
 #include "Theme/IslandTheme.h"
 
 #include <algorithm>
@@ -31,6 +32,17 @@ IslandRootViewModel::IslandRootViewModel(AppState &appState, Clock &clock, QObje
     });
     connect(&m_appState, &AppState::islandFrameAnimatingChanged, this, &IslandRootViewModel::retryBlockedLeave);
     connect(&m_appState, &AppState::islandTextEditingChanged, this, &IslandRootViewModel::retryBlockedLeave);
+    if (FileStagingStore *staging = m_appState.staging())
+        connect(staging, &FileStagingStore::folderChooserOpenChanged, this, &IslandRootViewModel::retryBlockedLeave);
+}
+
+bool IslandRootViewModel::leaveHeld() const
+{
+    // The folder chooser is asked for from the island: the island stays open
+    // while it shows, so the pointer can go to it and come back.
+    const FileStagingStore *staging = m_appState.staging();
+    return m_appState.islandTextEditing() || m_appState.islandFrameAnimating() ||
+           (staging && staging->folderChooserOpen());
 }
 
 bool IslandRootViewModel::shouldMountExpanded() const
@@ -137,7 +149,7 @@ void IslandRootViewModel::runLeaveCheck(quint64 generation)
         return;
     // A check that cannot act yet waits instead of being dropped; otherwise the
     // island would stay open (and catch clicks) until the pointer came back.
-    if (m_appState.islandTextEditing() || m_appState.islandFrameAnimating()) {
+    if (leaveHeld()) {
         m_blockedLeave = generation;
         return;
     }
@@ -151,7 +163,7 @@ void IslandRootViewModel::runLeaveCheck(quint64 generation)
 
 void IslandRootViewModel::retryBlockedLeave()
 {
-    if (!m_blockedLeave || m_appState.islandTextEditing() || m_appState.islandFrameAnimating())
+    if (!m_blockedLeave || leaveHeld())
         return;
     const quint64 generation = *std::exchange(m_blockedLeave, std::nullopt);
     if (generation == m_hoverGeneration && !m_pointerInside)

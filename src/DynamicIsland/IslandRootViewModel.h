@@ -69,6 +69,7 @@ private:
     void runLeaveCheck(quint64 generation);
     void scheduleLeaveCheck(quint64 generation, double seconds);
     void retryBlockedLeave();
+    [[nodiscard]] bool leaveHeld() const;
     void watchPointerLeftBehind(quint64 generation, QPoint at);
 
     AppState &m_appState;

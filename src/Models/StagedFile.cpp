@@ -12,8 +12,12 @@ StagedFile::Snapshot StagedFile::snapshot(const QString &path)
         // A folder's size is that of its own entry, not of its contents.
         return {true, info.isDir(), info.size()};
     }
-    const bool looksLikeFolder = path.endsWith(u'/') || !path.contains(u'.');
-    return {false, looksLikeFolder, 0};
+    return {false, looksLikeFolder(path), 0};
+}
+
+bool StagedFile::looksLikeFolder(const QString &path)
+{
+    return path.endsWith(u'/') || !path.contains(u'.');
 }
 
 StagedFile StagedFile::make(const QString &path, std::optional<QString> name, QUuid id, QDateTime addedAt,
@@ -25,14 +29,7 @@ StagedFile StagedFile::make(const QString &path, std::optional<QString> name, QU
     f.path = path;
     f.addedAt = std::move(addedAt);
     f.lastOpenedAt = std::move(lastOpenedAt);
-    if (name) {
-        f.name = *name;
-    } else {
-        QString trimmed = path;
-        while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
-            trimmed.chop(1);
-        f.name = trimmed == u"/" ? trimmed : trimmed.section(u'/', -1);
-    }
+    f.name = name ? *name : displayName(path);
     const Snapshot s = snapshot(path);
     f.sizeBytes = sizeBytes.value_or(s.sizeBytes);
     f.isDirectory = isDirectory.value_or(s.isDirectory);
@@ -40,13 +37,25 @@ StagedFile StagedFile::make(const QString &path, std::optional<QString> name, QU
     return f;
 }
 
+QString StagedFile::displayName(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return trimmed == u"/" ? trimmed : trimmed.section(u'/', -1);
+}
+
 StagedFile StagedFile::refreshed() const
 {
+    return withFacts(snapshot(path));
+}
+
+StagedFile StagedFile::withFacts(const Snapshot &facts) const
+{
     StagedFile f = *this;
-    const Snapshot s = snapshot(path);
-    f.sizeBytes = s.sizeBytes;
-    f.isDirectory = s.isDirectory;
-    f.existsOnDisk = s.existsOnDisk;
+    f.sizeBytes = facts.sizeBytes;
+    f.isDirectory = facts.isDirectory;
+    f.existsOnDisk = facts.existsOnDisk;
     return f;
 }
 
@@ -92,18 +101,61 @@ QJsonObject StagedFile::toJson() const
     return o;
 }
 
-std::optional<StagedFile> StagedFile::fromJson(const QJsonValue &value, QString *error)
+namespace {
+
+struct StoredFields {
+    QUuid id;
+    QString path;
+    QString name;
+    QDateTime addedAt;
+    std::optional<QDateTime> lastOpenedAt;
+    std::optional<qint64> sizeBytes;
+    std::optional<bool> isDirectory;
+    std::optional<bool> existsOnDisk;
+};
+
+std::optional<StoredFields> readStored(const QJsonValue &value, QString *error)
 {
     StoredJson::ObjectReader r(value);
-    const QUuid id = r.required<QUuid>(QStringLiteral("id"));
-    const QString path = r.required<QString>(QStringLiteral("path"));
-    const QString name = r.required<QString>(QStringLiteral("name"));
-    const QDateTime addedAt = r.required<QDateTime>(QStringLiteral("addedAt"));
-    const auto lastOpenedAt = r.optional<QDateTime>(QStringLiteral("lastOpenedAt"));
-    const auto sizeBytes = r.optional<qint64>(QStringLiteral("sizeBytes"));
-    const auto isDirectory = r.optional<bool>(QStringLiteral("isDirectory"));
-    const auto existsOnDisk = r.optional<bool>(QStringLiteral("existsOnDisk"));
+    StoredFields f;
+    f.id = r.required<QUuid>(QStringLiteral("id"));
+    f.path = r.required<QString>(QStringLiteral("path"));
+    f.name = r.required<QString>(QStringLiteral("name"));
+    f.addedAt = r.required<QDateTime>(QStringLiteral("addedAt"));
+    f.lastOpenedAt = r.optional<QDateTime>(QStringLiteral("lastOpenedAt"));
+    f.sizeBytes = r.optional<qint64>(QStringLiteral("sizeBytes"));
+    f.isDirectory = r.optional<bool>(QStringLiteral("isDirectory"));
+    f.existsOnDisk = r.optional<bool>(QStringLiteral("existsOnDisk"));
     if (!r.finish(error))
         return std::nullopt;
-    return make(path, name, id, addedAt, lastOpenedAt, sizeBytes, isDirectory, existsOnDisk);
+    return f;
+}
+
+} // namespace
+
+std::optional<StagedFile> StagedFile::fromStoredJson(const QJsonValue &value, QString *error, bool *needsDiskFacts)
+{
+    const std::optional<StoredFields> s = readStored(value, error);
+    if (!s)
+        return std::nullopt;
+    StagedFile f;
+    f.id = s->id;
+    f.path = s->path;
+    f.name = s->name;
+    f.addedAt = s->addedAt;
+    f.lastOpenedAt = s->lastOpenedAt;
+    f.sizeBytes = s->sizeBytes.value_or(0);
+    f.isDirectory = s->isDirectory.value_or(looksLikeFolder(f.path));
+    f.existsOnDisk = s->existsOnDisk.value_or(true);
+    if (needsDiskFacts)
+        *needsDiskFacts = !s->sizeBytes || !s->isDirectory || !s->existsOnDisk;
+    return f;
+}
+
+std::optional<StagedFile> StagedFile::fromJson(const QJsonValue &value, QString *error)
+{
+    const std::optional<StoredFields> s = readStored(value, error);
+    if (!s)
+        return std::nullopt;
+    return make(s->path, s->name, s->id, s->addedAt, s->lastOpenedAt, s->sizeBytes, s->isDirectory, s->existsOnDisk);
 }

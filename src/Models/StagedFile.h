@@ -30,6 +30,12 @@ struct StagedFile {
     // What the file system says about the path now. A missing path counts as a
     // folder when it ends in "/" or contains no "." at all.
     static Snapshot snapshot(const QString &path);
+    // The guess for a path with nothing at it: a folder when it ends in "/" or
+    // contains no "." at all.
+    static bool looksLikeFolder(const QString &path);
+
+    // The path's last component, trailing slashes ignored ("/" for the root).
+    static QString displayName(const QString &path);
 
     // Takes one snapshot of the path for every on-disk fact not given; without a
     // name, the path's last component (trailing slashes ignored).
@@ -52,4 +58,11 @@ struct StagedFile {
     // "id", "path", "name" and "addedAt" are required; the path is always read
     // from disk once, and a stored on-disk key wins over that reading.
     static std::optional<StagedFile> fromJson(const QJsonValue &value, QString *error = nullptr);
+
+    // As fromJson, without touching the disk: absent on-disk keys read as an
+    // existing file of size 0 (a folder by the missing-path rule) and set
+    // *needsDiskFacts, so the caller can read them where blocking is harmless.
+    static std::optional<StagedFile> fromStoredJson(const QJsonValue &value, QString *error, bool *needsDiskFacts);
+    // The facts of a snapshot put in place of the cached ones.
+    [[nodiscard]] StagedFile withFacts(const Snapshot &facts) const;
 };

@@ -101,21 +101,7 @@ void AppMonitors::pollNotifications()
 {
     const QDateTime now = m_clock.now();
     m_notifications.expireEphemeralNotices(now, kHandMadeNoticeSeconds);
-    CareReminderSettings care;
-    care.dailyCareEnabled = m_settings.dailyCareEnabled();
-    care.waterReminder = m_settings.waterReminder();
-    care.waterIntervalMinutes = m_settings.waterIntervalMinutes();
-    care.waterStartHour = m_settings.waterStartHour();
-    care.waterEndHour = m_settings.waterEndHour();
-    care.waterDailyGoal = m_settings.waterDailyGoal();
-    care.waterTodayCount = m_settings.waterTodayCount();
-    care.waterTodayCountDay = m_settings.waterTodayCountDay();
-    care.sitReminder = m_settings.sitReminder();
-    care.sitIntervalMinutes = m_settings.sitIntervalMinutes();
-    care.sleepReminder = m_settings.sleepReminder();
-    care.sleepHour = m_settings.sleepHour();
-    care.sleepMinute = m_settings.sleepMinute();
-    m_notifications.tick(now, care, m_sitTracker->idleMinutes(now));
+    m_notifications.tick(now, NoticeRuleInputs::care(m_settings), m_sitTracker->idleMinutes(now));
     evaluateRules(now);
 }
 
@@ -125,20 +111,14 @@ void AppMonitors::evaluateRules(const QDateTime &now)
     m_networkReachable = NetworkReachability::isOnline();
     m_notifications.setPreviousNetworkReachable(m_networkReachable);
 
-    NotificationRulesEngine::WeatherInput weather;
-    weather.enabled = m_settings.weatherAlertsEnabled();
-    weather.severeTypes = m_settings.severeWeatherTypes();
-    weather.rainToday = m_settings.rainToday();
-    weather.rainHour = m_settings.rainHour();
-    weather.rainThreshold = m_settings.rainThreshold();
-    weather.rainProbability = int(m_settings.rainProbability());
-    weather.now = now;
-    weather.lastAlertAt = m_lastWeatherAlertAt;
-    weather.notifyCooldownHours = m_settings.weatherNotifyHours();
-    if (weather.enabled && m_weather)
+    // An installed reading wins (tests); else the weather service's snapshot, once it has one.
+    std::optional<NotificationRulesEngine::WeatherReading> reading;
+    if (m_weatherReading)
+        reading = m_weatherReading();
+    else if (m_settings.weatherAlertsEnabled() && m_weather)
         if (const WeatherService *service = m_weather(); service && service->snapshot()) {
             const WeatherSnapshot &s = *service->snapshot();
-            weather.snapshot = NotificationRulesEngine::WeatherReading{
+            reading = NotificationRulesEngine::WeatherReading{
                 s.city,
                 s.condition,
                 int(s.temperature),
@@ -146,33 +126,26 @@ void AppMonitors::evaluateRules(const QDateTime &now)
                 double(s.windKmh),
                 s.precipitationProbability ? std::optional<int>(int(*s.precipitationProbability)) : std::nullopt};
         }
+    const auto weather = NoticeRuleInputs::weather(m_settings, now, m_lastWeatherAlertAt, std::move(reading));
     if (const auto title = NotificationRulesEngine::weatherAlertTitle(weather)) {
         m_notifications.enqueue(QStringLiteral("weather-auto"), *title, NotificationPriority::high, now);
         m_lastWeatherAlertAt = now;
     }
 
-    NotificationRulesEngine::DeviceInput device;
-    device.alertsEnabled = m_settings.deviceAlertsEnabled();
-    device.lowBatteryEnabled = m_settings.lowBatteryAlert();
-    device.lowBatteryThreshold = int(m_settings.lowBatteryThreshold());
-    device.fullChargeEnabled = m_settings.fullChargeAlert();
-    device.fullChargeThreshold = int(m_settings.fullChargeThreshold());
-    device.highCPUEnabled = m_settings.highCPUAlert();
-    device.highCPUThreshold = int(m_settings.highCPUThreshold());
-    device.storageEnabled = m_settings.storageAlert();
-    device.storageThresholdGB = int(m_settings.storageThresholdGB());
-    device.networkEnabled = m_settings.networkAlert();
-    device.networkReachable = m_networkReachable;
-    device.previousNetworkReachable = previous;
-    if (device.alertsEnabled && m_metrics)
+    DeviceReading figures;
+    if (m_deviceReading)
+        figures = m_deviceReading();
+    else if (m_settings.deviceAlertsEnabled() && m_metrics)
         if (const SystemMetrics *metrics = m_metrics()) {
-            device.batteryLevel = metrics->batteryPercent();
-            device.batteryCharging = metrics->batteryIsCharging();
-            device.cpuPercent = metrics->cpuPercent();
-            device.memoryPercent = metrics->memoryUsedPercent();
+            figures.batteryLevel = metrics->batteryPercent();
+            figures.batteryCharging = metrics->batteryIsCharging();
+            figures.cpuPercent = metrics->cpuPercent();
+            figures.memoryPercent = metrics->memoryUsedPercent();
             // A volume never read is not an empty one.
-            device.storageFreeGB = metrics->diskTotalGB() > 0 ? metrics->diskFreeGB() : -1;
+            figures.storageFreeGB = metrics->diskTotalGB() > 0 ? metrics->diskFreeGB() : -1;
         }
+    figures.networkReachable = m_networkReachable;
+    const auto device = NoticeRuleInputs::device(m_settings, figures, previous);
     const auto alerts = NotificationRulesEngine::deviceAlerts(device);
     for (const auto &alert : alerts)
         m_notifications.enqueue(alert.id, alert.title, alert.priority, now);

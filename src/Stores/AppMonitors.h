@@ -2,6 +2,8 @@
 
 #include "Models/IslandCompactContent.h"
 #include "Services/Policies/FrontAppDwellTracker.h"
+#include "Services/Policies/NotificationRulesEngine.h"
+#include "Stores/NoticeRuleInputs.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -72,6 +74,15 @@ public:
     void pollNotifications();
     void evaluateRules(const QDateTime &now);
 
+    // Where the rules read the weather and the device figures at each pass. Until
+    // a source is installed the weather rule sees no reading and the device rules
+    // see no battery, no load and unknown storage (only the network is read here).
+    void installWeatherReading(std::function<std::optional<NotificationRulesEngine::WeatherReading>()> source)
+    {
+        m_weatherReading = std::move(source);
+    }
+    void installDeviceReading(std::function<DeviceReading()> source) { m_deviceReading = std::move(source); }
+
     // Hand-made notices that remove themselves after 10 s.
     void fireTestNotice();
     void previewWeatherNotice(const QString &city = {});
@@ -100,4 +111,6 @@ private:
     QString m_frontAppPath;
     bool m_networkReachable = true;
     std::optional<QDateTime> m_lastWeatherAlertAt;
+    std::function<std::optional<NotificationRulesEngine::WeatherReading>()> m_weatherReading;
+    std::function<DeviceReading()> m_deviceReading;
 };

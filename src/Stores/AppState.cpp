@@ -9,6 +9,7 @@
 #include "Services/Weather/WeatherService.h"
 #include "Stores/AIChatEngine.h"
 #include "Stores/AppMonitors.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 #include "Stores/TodoStore.h"
@@ -41,6 +42,7 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
       m_settings(*m_ownedSettings),
       m_todos(std::make_unique<TodoStore>(*env.preferences, TodoStore::kStorageKey, *env.clock)),
       m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
+      m_staging(std::make_unique<FileStagingStore>(*env.preferences)),
       m_aiSecrets(std::make_unique<AISecretsStore>(env.aiKeyFolder)),
       m_aiChat(std::make_unique<AIChatEngine>(aiChatEnvironment(*m_aiSecrets, *env.preferences, *env.clock))),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music)),
@@ -133,6 +135,12 @@ WeatherService *AppState::weather()
                 [this] { m_weather->setRefreshMinutes(m_settings.weatherCheckMinutes()); });
     }
     return m_weather.get();
+}
+
+void AppState::previewWeatherNotice(const QString &city)
+{
+    if (m_monitors)
+        m_monitors->previewWeatherNotice(city);
 }
 
 void AppState::assign(bool &field, bool value, void (AppState::*changed)())

@@ -19,6 +19,7 @@ class AISecretsStore;
 class AppMonitors;
 class IslandMorphDriver;
 class Clock;
+class FileStagingStore;
 class IdleTimeSource;
 class NotificationCoordinator;
 class PomodoroEngine;
@@ -58,6 +59,8 @@ struct AppStateEnvironment {
 // their fixed order, and the front-app and notice monitors over them.
 class AppState : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("Stores/FileStagingStore.h")
+    Q_MOC_INCLUDE("Stores/PomodoroEngine.h")
     Q_PROPERTY(bool islandExpandImminent READ islandExpandImminent WRITE setIslandExpandImminent NOTIFY
                    islandExpandImminentChanged)
     Q_PROPERTY(bool islandFrameAnimating READ islandFrameAnimating NOTIFY islandFrameAnimatingChanged)
@@ -71,6 +74,9 @@ class AppState : public QObject {
         QString selectedSidebar READ selectedSidebarName WRITE setSelectedSidebarName NOTIFY selectedSidebarChanged)
     // The sidebar's entries in order, each {id, title, systemImage}.
     Q_PROPERTY(QVariantList sidebarItems READ sidebarItems CONSTANT)
+    // The long-lived stores the pages and island views read; null when built over settings alone.
+    Q_PROPERTY(PomodoroEngine *pomodoro READ pomodoro CONSTANT)
+    Q_PROPERTY(FileStagingStore *staging READ staging CONSTANT)
 
 public:
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
@@ -79,6 +85,7 @@ public:
 
     [[nodiscard]] TodoStore *todos() const { return m_todos.get(); }
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
+    [[nodiscard]] FileStagingStore *staging() const { return m_staging.get(); }
     [[nodiscard]] AISecretsStore *aiSecrets() const { return m_aiSecrets.get(); }
     [[nodiscard]] AIChatEngine *aiChat() const { return m_aiChat.get(); }
     [[nodiscard]] NotificationCoordinator *notifications() const { return m_notifications.get(); }
@@ -92,6 +99,9 @@ public:
     [[nodiscard]] WeatherService *weather();
     [[nodiscard]] bool hasMetrics() const { return m_metrics != nullptr; }
     [[nodiscard]] bool hasWeather() const { return m_weather != nullptr; }
+
+    // The notices page's preview: a short-lived weather notice naming the city (else "本地").
+    Q_INVOKABLE void previewWeatherNotice(const QString &city = {});
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
     [[nodiscard]] Clock &clock() const { return *m_clock; }
@@ -174,6 +184,7 @@ private:
     AppSettings &m_settings;
     std::unique_ptr<TodoStore> m_todos;
     std::unique_ptr<PomodoroEngine> m_pomodoro;
+    std::unique_ptr<FileStagingStore> m_staging;
     std::unique_ptr<AISecretsStore> m_aiSecrets;
     std::unique_ptr<AIChatEngine> m_aiChat;
     std::unique_ptr<NotificationCoordinator> m_notifications;

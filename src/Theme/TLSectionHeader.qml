@@ -16,6 +16,7 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 5
         Text {
+            // A page's title, as tests and screen readers look for it.
             objectName: "pageTitle"
             text: header.title
             textFormat: Text.PlainText

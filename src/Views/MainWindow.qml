@@ -45,7 +45,9 @@ Item {
             readonly property var pageFiles: ({
                 home: "Home/HomeView.qml",
                 about: "About/AboutView.qml",
-                settings: "Settings/GeneralSettingsView.qml"
+                settings: "Settings/GeneralSettingsView.qml",
+                pomodoro: "Pomodoro/PomodoroView.qml",
+                notifications: "Notifications/NotificationsView.qml"
             })
             // Set by a sidebar click just before the page changes.
             property bool springIn: false

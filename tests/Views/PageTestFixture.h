@@ -1,0 +1,80 @@
+#pragma once
+
+#include "App/MainWindowHost.h"
+#include "Stores/AppState.h"
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+#include "support/QuietAppState.h"
+#include "support/TempPreferences.h"
+
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The main window on one page, over a real app state on temporary preferences.
+// Controls are found by object name and clicked with the mouse, after the page
+// has scrolled them into view.
+struct PageFixture {
+    TempPreferences preferences;
+    ManualClock clock;
+    std::unique_ptr<AppState> appState = makeQuietAppState(*preferences, clock);
+    QQmlEngine engine;
+    MainWindowHost host{engine, *appState};
+
+    explicit PageFixture(SidebarItem page)
+    {
+        host.showPage(page);
+        EXPECT_TRUE(host.window()->errors().isEmpty());
+        drainEvents();
+    }
+
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    [[nodiscard]] QQuickItem *find(const QString &name, QQuickItem *within = nullptr) const
+    {
+        return findIn(within ? within : host.window()->rootObject(), name);
+    }
+
+    // Clicks at a point of the item (its centre by default), scrolling the
+    // page's flickable first so the point is on screen.
+    void click(QQuickItem *item, std::optional<QPointF> local = std::nullopt)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF point = local.value_or(QPointF(item->width() / 2, item->height() / 2));
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (p->inherits("QQuickFlickable") && p->property("contentHeight").toDouble() > p->height()) {
+                const double y = item->mapToItem(p->property("contentItem").value<QQuickItem *>(), point).y();
+                const double maxY = p->property("contentHeight").toDouble() - p->height();
+                p->setProperty("contentY", std::clamp(y - p->height() / 2, 0.0, std::max(0.0, maxY)));
+                break;
+            }
+        }
+        drainEvents();
+        QTest::mouseClick(host.window(), Qt::LeftButton, {}, item->mapToScene(point).toPoint());
+        drainEvents();
+    }
+    void click(const QString &name) { click(find(name)); }
+
+    // Types the text into the focused field, one key event per character.
+    void type(const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(host.window(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(host.window(), &release);
+        }
+        drainEvents();
+    }
+};
