@@ -311,7 +311,9 @@ protected:
 
     void openIsland()
     {
-        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 10000));
+        ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+        ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 5000));
         ASSERT_EQ(movePointer(756, 10), 0);
         ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
         spinUntil([] { return false; }, 600); // let the bloom bring the card in
