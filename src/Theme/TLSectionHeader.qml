@@ -16,6 +16,7 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 5
         Text {
+            objectName: "pageTitle"
             text: header.title
             textFormat: Text.PlainText
             font: TL.sectionTitleFont(header.settings.useSystemFont)

@@ -36,7 +36,10 @@ Item {
 
             // The page file for each sidebar entry; an entry without one shows its
             // title until its page exists.
-            readonly property var pageFiles: ({})
+            readonly property var pageFiles: ({
+                launcher: "Launcher/LauncherView.qml",
+                shortcuts: "Shortcuts/ShortcutsView.qml"
+            })
 
             // Builds the selected page afresh, with the shared objects it asks for.
             function build() {

@@ -107,6 +107,17 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
         const QPointF centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
         ASSERT_LT(centre.x(), 78) << "inside the sidebar";
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        // Off the entry, and its tooltip gone: a page that takes longer than the
+        // tooltip delay to build leaves the tooltip over the entry above.
+        QTest::mouseMove(&window, QPoint(600, 400));
+        ASSERT_TRUE(spinUntil([&] {
+            for (QQuickItem *child : window.contentItem()->parentItem()->childItems())
+                if (child->inherits("QQuickOverlay"))
+                    for (const QQuickItem *popup : child->childItems())
+                        if (popup->isVisible())
+                            return false;
+            return true;
+        }));
         drainEvents();
         EXPECT_EQ(f.appState->selectedSidebar(), item);
         EXPECT_EQ(f.pageTitle(), title(item));
