@@ -23,6 +23,12 @@ Item {
     readonly property bool chromeBlurActive: settings.islandExpanded || appState.islandExpandImminent
                                              || appState.islandFrameAnimating
     readonly property alias bloomStage: bloom.stage
+    // The built card of each module id; the others keep their place as pending cards.
+    readonly property var moduleCards: ({
+        pomodoro: pomodoroModule,
+        appLauncher: appLauncherModule,
+        shortcuts: shortcutsModule
+    })
     readonly property int contentMs: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs()
                                                                 : IslandTheme.contentBloomMs(settings.expandSpeedKind)
 
@@ -177,7 +183,7 @@ Item {
                             required property int index
                             objectName: "moduleCard_" + modelData
                             active: bloom.stage >= index + 2
-                            sourceComponent: modelData === "pomodoro" ? pomodoroModule : pendingCard
+                            sourceComponent: shell.moduleCards[modelData] ?? pendingCard
                             opacity: active ? 1 : 0
                             scale: active ? 1 : 0.96
                             transformOrigin: Item.Top
@@ -199,6 +205,12 @@ Item {
                     }
                 }
             }
+            Loader {
+                objectName: "islandLaunchpadPanel"
+                anchors.fill: parent
+                active: shell.appState.islandPanelMode === "launchpad"
+                sourceComponent: launchpadPanel
+            }
             Text {
                 visible: shell.appState.islandPanelMode === "home" && shell.model.orderedModules.length === 0
                          && bloom.stage >= 2
@@ -217,6 +229,27 @@ Item {
             height: Math.max(148, strip.height)
             model: shell.model
             pomodoro: shell.pomodoro
+        }
+    }
+    Component {
+        id: appLauncherModule
+        IslandAppLauncherModule {
+            height: Math.max(148, strip.height)
+            settings: shell.settings
+            model: shell.model
+        }
+    }
+    Component {
+        id: shortcutsModule
+        IslandShortcutsModule {
+            height: Math.max(148, strip.height)
+            settings: shell.settings
+        }
+    }
+    Component {
+        id: launchpadPanel
+        IslandLaunchpadPanel {
+            appState: shell.appState
         }
     }
     // qmllint enable unqualified

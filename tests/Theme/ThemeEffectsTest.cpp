@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -229,17 +228,8 @@ TEST(ThemeEffects, EffectsDrawOnARealScreen)
     options.windowManager = false;
     auto session = XvfbSession::start(options);
     ASSERT_TRUE(session);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(session->display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ThemeEffectsOnX.*")});
-    ASSERT_TRUE(child.waitForFinished(120'000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+    QByteArray output;
+    EXPECT_TRUE(session->runTestsHere(QStringLiteral("ThemeEffectsOnX.*"), &output)) << output.toStdString();
 }
 
 } // namespace

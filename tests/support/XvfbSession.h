@@ -41,6 +41,10 @@ public:
     // Runs a tool (xdotool, wmctrl, xprop, ...) on this display and waits for it.
     // Returns its exit code (-1 when it could not run); stdout goes to `out`.
     int run(const QString &program, const QStringList &args, QByteArray *out = nullptr) const;
+    // Runs this test program again on this display (xcb platform) with a gtest
+    // filter, for suites that skip themselves anywhere else. True when it ran
+    // and every test passed without skipping; `output` gets what it printed.
+    bool runTestsHere(const QString &filter, QByteArray *output) const;
     // Starts a long-running program on this display; stopped with the session.
     pid_t spawn(const QString &program, const QStringList &args, const QStringList &extraEnv = {});
     // Every viewable window of process `pid`, at any depth of the window tree.
