@@ -16,22 +16,9 @@ xdotool mousemove 20 900
 start_corvane '{}'
 sleep 2
 # A second start hands over to the first, which shows its main window.
-"$binary" >>"$tmp/corvane.log" 2>&1
-main=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
-  done
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "the main window did not map" >&2; exit 1; }
-xdotool windowmove "$main" 40 40
-sleep 1.5
+open_main_window
 # A click on the sidebar's settings entry (the eighth, 50 px apart from 140
 # down), then the pointer rests in the page, away from any tooltip.
-x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool mousemove $((x + 39)) $((y + 140 + 7 * 50 + 22)) click 1 mousemove $((x + 600)) $((y + 400))
 sleep 2
 import -window root "$tmp/root.png"

@@ -56,3 +56,23 @@ start_corvane() {
   "$binary" >"$tmp/corvane.log" 2>&1 & pids+=($!)
   for _ in $(seq 100); do xdotool search --name '^Corvane$' >/dev/null 2>&1 && break; sleep 0.1; done
 }
+
+# Opens the main window by a second start (which hands over to the running
+# program), moves it to (40, 40) and sets `main` (its window) and `x`, `y`
+# (its client's upper-left corner on the screen).
+open_main_window() {
+  "$binary" >>"$tmp/corvane.log" 2>&1
+  main=""
+  for _ in $(seq 100); do
+    for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+      [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
+    done
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { echo "the main window did not map" >&2; exit 1; }
+  xdotool windowmove "$main" 40 40
+  sleep 1.5
+  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+}

@@ -111,7 +111,7 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
         // tooltip delay to build leaves the tooltip over the entry above.
         QTest::mouseMove(&window, QPoint(600, 400));
         ASSERT_TRUE(spinUntil([&] {
-            for (QQuickItem *child : window.contentItem()->parentItem()->childItems())
+            for (QQuickItem *child : window.contentItem()->childItems())
                 if (child->inherits("QQuickOverlay"))
                     for (const QQuickItem *popup : child->childItems())
                         if (popup->isVisible())

@@ -59,7 +59,7 @@ Item {
                 caption: qsTr("你最多可以添加 %1 个应用；主窗与灵动岛均按每页 %2 个（%3×%4）分页。")
                          .arg(pinned.capacity).arg(12).arg(4).arg(3)
                 TLCard {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: overviewRow.implicitHeight + 2 * padding
                     RowLayout {
                         id: overviewRow
@@ -102,7 +102,7 @@ Item {
                 title: qsTr("已添加到灵动岛")
                 caption: qsTr("与灵动岛一致：单页 %1 个（%2×%3）；超过可翻页查看。").arg(12).arg(4).arg(3)
                 TLCard {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: pinnedColumn.implicitHeight + 2 * padding
                     ColumnLayout {
                         id: pinnedColumn
@@ -177,7 +177,7 @@ Item {
             PageSection {
                 title: qsTr("选择应用")
                 TLCard {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: pickerColumn.implicitHeight + 2 * padding
                     ColumnLayout {
                         id: pickerColumn
@@ -367,7 +367,9 @@ Item {
             font.weight: Font.Medium
             color: TL.textSecondary
         }
-        ColumnLayout {
+        // A positioner, not a layout: it follows its children's heights as they
+        // change (a nested layout here kept the first, smaller ones).
+        Column {
             id: holder
             Layout.fillWidth: true
             spacing: 0

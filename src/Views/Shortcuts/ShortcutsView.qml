@@ -75,14 +75,14 @@ Item {
             Section {
                 title: qsTr("灵动岛中的快捷指令")
                 TLCard {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: islandColumn.implicitHeight + 2 * padding
-                    ColumnLayout {
+                    Column {
                         id: islandColumn
                         width: parent.width
                         spacing: 10
                         RowLayout {
-                            Layout.fillWidth: true
+                            width: parent.width
                             Column {
                                 Layout.fillWidth: true
                                 spacing: 4
@@ -175,18 +175,20 @@ Item {
             Section {
                 title: qsTr("可用的快捷指令")
                 TLCard {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: availableBox.implicitHeight + 2 * padding
                     Item {
                         id: availableBox
+                        readonly property bool loading: shortcuts.isLoading && shortcuts.availableCount === 0
+                        readonly property bool listing: shortcuts.availableCount > 0
                         width: parent.width
-                        implicitHeight: loadingRow.visible ? loadingRow.implicitHeight + 24
-                                        : listColumn.visible ? listColumn.implicitHeight
+                        implicitHeight: loading ? loadingRow.implicitHeight + 24
+                                        : listing ? listColumn.implicitHeight
                                         : emptyBox.implicitHeight
                         Row {
                             id: loadingRow
                             objectName: "shortcutsLoadingRow"
-                            visible: shortcuts.isLoading && shortcuts.availableCount === 0
+                            visible: availableBox.loading
                             x: 12
                             y: 12
                             spacing: 8
@@ -200,7 +202,7 @@ Item {
                         Column {
                             id: listColumn
                             objectName: "shortcutsList"
-                            visible: shortcuts.availableCount > 0
+                            visible: availableBox.listing
                             width: parent.width
                             Repeater {
                                 model: shortcuts.rows
@@ -213,7 +215,7 @@ Item {
                         Rectangle {
                             id: emptyBox
                             objectName: "shortcutsEmptyBox"
-                            visible: !loadingRow.visible && !listColumn.visible
+                            visible: !availableBox.loading && !availableBox.listing
                             width: parent.width
                             implicitHeight: emptyColumn.implicitHeight + 36
                             radius: 12
@@ -266,7 +268,7 @@ Item {
                 Rectangle {
                     objectName: "shortcutsErrorBox"
                     visible: shortcuts.hasLoadError
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: errorColumn.implicitHeight + 32
                     radius: 12
                     color: TL.dangerBg
@@ -314,7 +316,9 @@ Item {
             font.weight: Font.Medium
             color: TL.textSecondary
         }
-        ColumnLayout {
+        // A positioner, not a layout: it follows its children's heights as they
+        // change (a nested layout here kept the first, smaller ones).
+        Column {
             id: holder
             Layout.fillWidth: true
             spacing: 8
@@ -322,7 +326,7 @@ Item {
     }
 
     component Footnote: Text {
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         font.pixelSize: 11
