@@ -1,10 +1,14 @@
+#include "Services/Launcher/LaunchTarget.h"
 #include "Views/Launcher/LauncherPinnedModel.h"
+#include "Views/Launcher/LaunchpadListModel.h"
 #include "Views/Shortcuts/ShortcutsViewModel.h"
 
 #include "support/EventLoop.h"
 #include "support/ExecutableScript.h"
 #include "support/TestAppSettings.h"
+#include "support/UrlCatcher.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -86,6 +90,59 @@ TEST(LauncherPinnedModel, FlagsAndCleansPathsThatNoLongerExist)
 
     pinned.clean();
     EXPECT_EQ(settings.launchedAppPaths(), (QStringList{kept, dir.path()}));
+}
+
+TEST(LaunchpadListModel, RequeriesOnEveryChoiceAndIgnoresUnknownOnes)
+{
+    const auto app = [](const QString &name, LaunchableKind kind) {
+        LaunchableApp a;
+        a.name = name;
+        a.bundlePath = "/scan/" + name;
+        a.kind = kind;
+        return a;
+    };
+    LaunchpadListModel model;
+    EXPECT_FALSE(model.scanned());
+    model.setApps({app("Terminal", LaunchableKind::application), app("Downloads", LaunchableKind::folder),
+                   app("Mail", LaunchableKind::application)});
+    EXPECT_TRUE(model.scanned());
+    EXPECT_EQ(model.count(), 3);
+    EXPECT_EQ(model.index(0).data(LaunchpadListModel::NameRole).toString(), "Downloads") << "name order first";
+
+    model.setKindFilterName("folders");
+    EXPECT_EQ(model.kindFilterTitle(), QStringLiteral("文件夹"));
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_TRUE(model.index(0).data(LaunchpadListModel::IsFolderRole).toBool());
+    model.setKindFilterName("nonsense");
+    EXPECT_EQ(model.kindFilterName(), "folders");
+    model.setKindFilterName("all");
+    model.setQuery(" MA\n");
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(model.index(0).data(LaunchpadListModel::PathRole).toString(), "/scan/Mail");
+    model.setQuery("");
+    model.setSortKeyName("none");
+    EXPECT_EQ(model.index(0).data(LaunchpadListModel::NameRole).toString(), "Terminal") << "the scan's order";
+}
+
+// A desktop entry is started through GIO or not at all: never handed to the
+// desktop's opener, which would open the file or run it.
+TEST(LaunchTarget, DesktopEntriesNeverGoToTheDesktopOpener)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("link.desktop");
+    QFile file(link);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Link\nName=Link\nURL=https://example.org\n");
+    file.close();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    EXPECT_FALSE(LaunchTarget::open(link)) << "not an application entry";
+    EXPECT_FALSE(LaunchTarget::open(dir.filePath("missing.desktop")));
+    EXPECT_FALSE(LaunchTarget::open(dir.filePath("missing-folder")));
+    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_TRUE(LaunchTarget::open(dir.path())) << "a folder opens through the desktop";
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
 }
 
 // A catalog over a scripts folder of our own, so nothing touches the user's.
