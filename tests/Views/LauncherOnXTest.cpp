@@ -175,6 +175,7 @@ TEST_F(LauncherOnX, PageListsEntriesWithIconsPinningShowsThemOnTheCardWhichLaunc
     QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(toggle));
     drainEvents();
     EXPECT_EQ(settings.launchedAppPaths(), QStringList{LauncherWorld::recorderEntry()});
+    EXPECT_TRUE(recorderRow->property("added").toBool()) << "the row reads 已在灵动岛";
     EXPECT_EQ(findOne(page, "launcherOverviewTitle")->property("text").toString(), QStringLiteral("已添加 1 个应用"));
     EXPECT_EQ(visibleCount(findAll(page, "launcherPinnedTile")), 1);
     EXPECT_EQ(visibleCount(findAll(page, "launcherEmptySlot")), 11);
