@@ -74,3 +74,12 @@ show_main_window() {
   x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 }
+
+# As show_main_window, then moves the window to (40, 40) and reads its place again.
+open_main_window() {
+  show_main_window || exit 1
+  xdotool windowmove "$main" 40 40
+  sleep 1.5
+  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+}

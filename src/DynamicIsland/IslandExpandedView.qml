@@ -23,6 +23,7 @@ Item {
     readonly property bool chromeBlurActive: settings.islandExpanded || appState.islandExpandImminent
                                              || appState.islandFrameAnimating
     readonly property alias bloomStage: bloom.stage
+    // The built card of each module id; the others keep their place as pending cards.
     readonly property int contentMs: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs()
                                                                 : IslandTheme.contentBloomMs(settings.expandSpeedKind)
 
@@ -211,6 +212,12 @@ Item {
                 }
                 // qmllint enable unqualified
             }
+            Loader {
+                objectName: "islandLaunchpadPanel"
+                anchors.fill: parent
+                active: shell.appState.islandPanelMode === "launchpad"
+                sourceComponent: launchpadPanel
+            }
             Text {
                 visible: shell.appState.islandPanelMode === "home" && shell.model.orderedModules.length === 0
                          && bloom.stage >= 2
@@ -228,7 +235,9 @@ Item {
         quickNote: quickNoteModule,
         mirror: mirrorModule,
         photos: photosModule,
-        fileStaging: fileStagingModule
+        fileStaging: fileStagingModule,
+        appLauncher: appLauncherModule,
+        shortcuts: shortcutsModule
     })
 
     // qmllint disable unqualified
@@ -277,6 +286,27 @@ Item {
             height: Math.max(148, strip.height)
             staging: shell.appState.staging
             onOpenPanel: shell.model.selectPanel("files")
+        }
+    }
+    Component {
+        id: appLauncherModule
+        IslandAppLauncherModule {
+            height: Math.max(148, strip.height)
+            settings: shell.settings
+            model: shell.model
+        }
+    }
+    Component {
+        id: shortcutsModule
+        IslandShortcutsModule {
+            height: Math.max(148, strip.height)
+            settings: shell.settings
+        }
+    }
+    Component {
+        id: launchpadPanel
+        IslandLaunchpadPanel {
+            appState: shell.appState
         }
     }
     // qmllint enable unqualified

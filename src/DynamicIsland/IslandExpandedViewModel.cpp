@@ -1,10 +1,9 @@
 #include "DynamicIsland/IslandExpandedViewModel.h"
 
 #include "DynamicIsland/IslandFocusCard.h"
-#include "Foundation/Logging/TulnLog.h"
-#include "Platform/DesktopEntries/DesktopEntry.h"
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/IslandModules/IslandModuleLayout.h"
+#include "Services/Launcher/LaunchTarget.h"
 #include "Services/Policies/TulnHaptics.h"
 #include "Stores/PomodoroEngine.h"
 
@@ -53,8 +52,12 @@ void IslandExpandedViewModel::togglePin()
 
 void IslandExpandedViewModel::openApplication(const QString &path)
 {
-    if (!DesktopEntry::launch(path))
-        TulnLog::island().warning(QStringLiteral("Could not start an application from the island"));
+    LaunchTarget::open(path);
+}
+
+void IslandExpandedViewModel::prewarmIcons(const QStringList &paths, double size)
+{
+    AppIconLoader::prewarm(paths, size);
 }
 
 QString IslandExpandedViewModel::displayName(const QString &path) const

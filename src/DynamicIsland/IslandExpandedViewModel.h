@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Stores/AppState.h"
 #include "Models/SidebarItem.h"
+#include "Stores/AppState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +38,9 @@ public:
     // The gear: lets a hover-opened island close, then shows the settings page.
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void togglePin();
+    // A pinned application or folder (a desktop entry starts through GIO).
     Q_INVOKABLE void openApplication(const QString &path);
+    Q_INVOKABLE void prewarmIcons(const QStringList &paths, double size);
     Q_INVOKABLE QString displayName(const QString &path) const;
     Q_INVOKABLE double cardWidth(const QString &module) const;
 

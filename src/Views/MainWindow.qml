@@ -47,7 +47,9 @@ Item {
                 about: "About/AboutView.qml",
                 settings: "Settings/GeneralSettingsView.qml",
                 pomodoro: "Pomodoro/PomodoroView.qml",
-                notifications: "Notifications/NotificationsView.qml"
+                notifications: "Notifications/NotificationsView.qml",
+                launcher: "Launcher/LauncherView.qml",
+                shortcuts: "Shortcuts/ShortcutsView.qml"
             })
             // Set by a sidebar click just before the page changes.
             property bool springIn: false

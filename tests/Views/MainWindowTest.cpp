@@ -123,6 +123,17 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
         // The spring runs under reduce motion too: the page starts transparent.
         EXPECT_LT(loader->opacity(), 1.0);
+        // Off the entry, and its tooltip gone: a page that takes longer than the
+        // tooltip delay to build leaves the tooltip over the entry above.
+        QTest::mouseMove(&window, QPoint(600, 400));
+        ASSERT_TRUE(spinUntil([&] {
+            for (QQuickItem *child : window.contentItem()->childItems())
+                if (child->inherits("QQuickOverlay"))
+                    for (const QQuickItem *popup : child->childItems())
+                        if (popup->isVisible())
+                            return false;
+            return true;
+        }));
         drainEvents();
         EXPECT_EQ(f.appState->selectedSidebar(), item);
         EXPECT_TRUE(f.shows(item));

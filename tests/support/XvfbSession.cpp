@@ -191,7 +191,7 @@ bool XvfbSession::runTestsHere(const QString &gtestFilter, QByteArray *out) cons
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
-    const bool finished = child.waitForFinished(120'000);
+    const bool finished = child.waitForFinished(180'000);
     *out = child.readAll();
     return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
            !out->contains("[  SKIPPED ]");

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -21,6 +23,29 @@ QString decodeUtf8(const QByteArray &bytes)
 ProcessResult failure(int status, const QString &message)
 {
     return {status, QString(), QStringLiteral("Error: ") + message};
+}
+
+// The result of a finished (or stopped) run; reads what is left in both pipes.
+ProcessResult finishedResult(QProcess &process, const QString &name, bool timedOut, std::chrono::milliseconds timeout)
+{
+    ProcessResult result{process.exitCode(), decodeUtf8(process.readAllStandardOutput()),
+                         decodeUtf8(process.readAllStandardError())};
+    if (timedOut) {
+        result.status = ShortcutTool::timedOutStatus;
+        result.errorOutput += QStringLiteral("\nError: “%1” did not finish within %2 s and was stopped.")
+                                  .arg(name)
+                                  .arg(double(timeout.count()) / 1000.0);
+        return result;
+    }
+    // A script killed by a signal reports that signal, never a clean 0.
+    if (process.exitStatus() == QProcess::CrashExit && result.status == 0)
+        result.status = 1;
+    return result;
+}
+
+void deliverLater(std::function<void(ProcessResult)> done, ProcessResult result)
+{
+    QTimer::singleShot(0, [done = std::move(done), result = std::move(result)] { done(result); });
 }
 
 } // namespace
@@ -105,20 +130,51 @@ ProcessResult ShortcutTool::run(const QString &name) const
         return failure(1, process.errorString());
     // waitForFinished keeps reading both pipes while it waits, so a chatty script
     // never blocks on a full pipe.
-    if (!process.waitForFinished(int(m_timeout.count()))) {
+    const bool finished = process.waitForFinished(int(m_timeout.count()));
+    if (!finished) {
         process.kill();
         process.waitForFinished();
-        ProcessResult result{timedOutStatus, decodeUtf8(process.readAllStandardOutput()),
-                             decodeUtf8(process.readAllStandardError())};
-        result.errorOutput += QStringLiteral("\nError: “%1” did not finish within %2 s and was stopped.")
-                                  .arg(name)
-                                  .arg(m_timeout.count() / 1000.0);
-        return result;
     }
-    ProcessResult result{process.exitCode(), decodeUtf8(process.readAllStandardOutput()),
-                         decodeUtf8(process.readAllStandardError())};
-    // A script killed by a signal reports that signal, never a clean 0.
-    if (process.exitStatus() == QProcess::CrashExit && result.status == 0)
-        result.status = 1;
-    return result;
+    return finishedResult(process, name, !finished, m_timeout);
+}
+
+void ShortcutTool::start(const QString &name, std::function<void(ProcessResult)> done) const
+{
+    if (!isPlainEntryName(name))
+        return deliverLater(std::move(done), failure(1, QStringLiteral("“%1” is not a shortcut name.").arg(name)));
+    const QString path = QDir(m_folder).filePath(name);
+    if (const QString reason = refusalReason(path); !reason.isEmpty())
+        return deliverLater(std::move(done), failure(1, reason));
+
+    // Owned by nobody but itself: a view that goes away does not stop the user's script.
+    auto *process = new QProcess;
+    auto *deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+    deadline->setInterval(int(m_timeout.count()));
+    auto timedOut = std::make_shared<bool>(false);
+    auto delivered = std::make_shared<bool>(false);
+    const auto finish = [process, delivered, done](ProcessResult result) {
+        if (*delivered)
+            return;
+        *delivered = true;
+        process->deleteLater();
+        // Queued, so `done` never runs inside a QProcess signal (nor inside start()).
+        deliverLater(done, std::move(result));
+    };
+    QObject::connect(deadline, &QTimer::timeout, process, [process, timedOut] {
+        *timedOut = true;
+        process->kill();
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, name, timedOut, finish, timeout = m_timeout](int, QProcess::ExitStatus) {
+                         finish(finishedResult(*process, name, *timedOut, timeout));
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(failure(1, process->errorString()));
+    });
+    process->setProgram(path);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(QIODevice::ReadOnly);
+    deadline->start();
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 // The outcome of one tool run: exit status (1 when the program could not be
 // started), and both output streams decoded as UTF-8 (empty when they do not decode).
@@ -40,6 +41,11 @@ public:
     [[nodiscard]] ProcessResult invoke(const QStringList &arguments) const;
     [[nodiscard]] ProcessResult list() const;
     [[nodiscard]] ProcessResult run(const QString &name) const;
+    // "run NAME" without blocking a thread: the script runs as an asynchronous
+    // process watched by the calling thread's event loop (the GUI thread), is
+    // stopped at the time-out, and `done` gets the same result as run(), always
+    // later, never from inside this call. The run does not depend on this object.
+    void start(const QString &name, std::function<void(ProcessResult)> done) const;
 
     // Why `path` may not be run as a shortcut; empty when it may.
     [[nodiscard]] static QString refusalReason(const QString &path);

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gio/gio.h>
 
@@ -50,6 +51,12 @@ Environment Environment::system()
         QDir::homePath(),
         &Clock::system(),
         openWithDesktop,
+        [tool = ShortcutTool()](const QStringList &arguments, std::function<void(ProcessResult)> done) {
+            if (arguments.size() == 2 && arguments.at(0) == QLatin1String("run"))
+                return tool.start(arguments.at(1), std::move(done));
+            const ProcessResult result = tool.invoke(arguments);
+            QTimer::singleShot(0, [done = std::move(done), result] { done(result); });
+        },
     };
 }
 
@@ -151,7 +158,24 @@ QList<ShortcutItem> Catalog::scanFilesystem() const
 
 RunResult Catalog::runShortcut(const QString &named) const
 {
-    const ProcessResult run = m_environment.runTool({QStringLiteral("run"), named});
+    return runOutcome(named, m_environment.runTool({QStringLiteral("run"), named}));
+}
+
+void Catalog::runShortcutAsync(const QString &named, std::function<void(RunResult)> completion) const
+{
+    const QStringList arguments{QStringLiteral("run"), named};
+    auto done = [this, named, completion = std::move(completion)](const ProcessResult &run) {
+        const RunResult result = runOutcome(named, run);
+        if (completion)
+            completion(result);
+    };
+    if (m_environment.startTool)
+        return m_environment.startTool(arguments, std::move(done));
+    QTimer::singleShot(0, [this, arguments, done = std::move(done)] { done(m_environment.runTool(arguments)); });
+}
+
+RunResult Catalog::runOutcome(const QString &named, const ProcessResult &run) const
+{
     if (run.status == 0)
         return {true, QStringLiteral("已运行「") + named + QStringLiteral("」")};
 
@@ -182,6 +206,11 @@ void loadShortcutsAsync(bool force, BackgroundWork::QoS qos, std::function<void(
 RunResult runShortcut(const QString &named)
 {
     return shared().runShortcut(named);
+}
+
+void runShortcutAsync(const QString &named, std::function<void(RunResult)> completion)
+{
+    shared().runShortcutAsync(named, std::move(completion));
 }
 
 QString formatError(const ProcessResult &result)

@@ -49,6 +49,9 @@ struct Environment {
     const Clock *clock = nullptr;
     // Hands a URL to the desktop; false when nothing took it.
     std::function<bool(const QUrl &)> openUrl;
+    // Starts the tool without blocking and reports its result later on the
+    // calling thread. Without it, runTool is called on a later event-loop turn.
+    std::function<void(const QStringList &arguments, std::function<void(ProcessResult)> done)> startTool = {};
 
     static Environment system();
 };
@@ -68,11 +71,18 @@ public:
                             std::function<void(LoadResult)> completion = {});
     // Blocks until the shortcut has ended: never call it on the GUI thread.
     [[nodiscard]] RunResult runShortcut(const QString &named) const;
+    // The same outcome without holding a thread while the shortcut runs: the tool
+    // runs as an asynchronous process with its deadline, and `completion` is
+    // called later on the calling (GUI) thread. Runs may overlap; each reports
+    // when it ends.
+    void runShortcutAsync(const QString &named, std::function<void(RunResult)> completion) const;
 
     [[nodiscard]] LoadResult loadShortcutsUncached() const;
     [[nodiscard]] QList<ShortcutItem> scanFilesystem() const;
 
 private:
+    [[nodiscard]] RunResult runOutcome(const QString &named, const ProcessResult &run) const;
+
     struct Cached {
         LoadResult result;
         qint64 atMs;
@@ -88,6 +98,7 @@ private:
 void loadShortcutsAsync(bool force = false, BackgroundWork::QoS qos = BackgroundWork::QoS::userInitiated,
                         std::function<void(LoadResult)> completion = {});
 [[nodiscard]] RunResult runShortcut(const QString &named);
+void runShortcutAsync(const QString &named, std::function<void(RunResult)> completion);
 
 // "执行失败(状态码: N)\n" and the run's error output, else its output, else a fixed detail.
 [[nodiscard]] QString formatError(const ProcessResult &result);

@@ -1,9 +1,11 @@
 #include "Platform/Shortcuts/ShortcutTool.h"
 
+#include "support/EventLoop.h"
 #include "support/ExecutableScript.h"
 #include "support/TempXdgDirs.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,46 @@ TEST_F(ShortcutToolTest, StartFailureAndTimeOutAreErrors)
     EXPECT_EQ(slow.status, ShortcutTool::timedOutStatus);
     EXPECT_EQ(slow.output, "started\n");
     EXPECT_TRUE(slow.errorOutput.contains("did not finish")) << slow.errorOutput.toStdString();
+}
+
+// The non-blocking run gives what the blocking one gives, later, on the calling
+// thread's event loop, with no pool thread waiting for the script meanwhile.
+TEST_F(ShortcutToolTest, StartedRunsMatchBlockingRunsWithoutHoldingAThread)
+{
+    ShortcutTool impatient(m_tool.folder(), 300ms);
+    ASSERT_TRUE(writeExecutableScript(path("Say"), "echo \"args:$#\"; echo warn >&2; exit 3"));
+    ASSERT_TRUE(writeExecutableScript(path("Chatty"), "head -c 1000000 /dev/zero | tr '\\0' a"));
+    ASSERT_TRUE(writeExecutableScript(path("Killed"), "kill -TERM $$"));
+    ASSERT_TRUE(writeExecutableScript(path("Slow"), "echo started; exec sleep 30"));
+    ASSERT_TRUE(writeExecutableScript(path("Broken"), ""));
+    QFile broken(path("Broken"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("#!/nonexistent/interpreter\n");
+    broken.close();
+
+    for (const QString name : {"Say", "Chatty", "Killed", "Slow", "Broken", "../outside", "absent"}) {
+        SCOPED_TRACE(name.toStdString());
+        std::optional<ProcessResult> started;
+        bool ranOnThisThread = false;
+        impatient.start(name, [&](ProcessResult result) {
+            ranOnThisThread = QThread::currentThread() == qApp->thread();
+            started = std::move(result);
+        });
+        EXPECT_FALSE(started) << "never from inside start()";
+        ASSERT_TRUE(spinUntil([&] {
+            EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+            return started.has_value();
+        }));
+        EXPECT_TRUE(ranOnThisThread);
+        const ProcessResult blocking = impatient.run(name);
+        if (name == "Broken") {
+            // The start error's wording comes from the exec attempt.
+            EXPECT_EQ(started->status, 1);
+            EXPECT_TRUE(started->errorOutput.startsWith("Error: ")) << started->errorOutput.toStdString();
+        } else {
+            EXPECT_EQ(*started, blocking);
+        }
+    }
 }
 
 TEST_F(ShortcutToolTest, RefusesNamesAndFilesOutsideTheRules)

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Takes the launcher and shortcuts screenshots of the real program on a private
+# Xvfb display with openbox and xcompmgr: the launcher page and the shortcuts
+# page of the main window, the expanded island with the launcher and shortcuts
+# cards (after a shortcut ran), and the island's launchpad panel while a search
+# is typed. The applications are a temporary XDG tree of desktop entries (with
+# generated icons) plus the system's own; the shortcuts are scripts in a
+# temporary shortcuts folder.
+# Usage: scripts/screenshot-launcher.sh [output-dir]   (default docs/screenshots)
+# XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/xvfb-session.sh
+out="${1:-docs/screenshots}"
+mkdir -p "$out"
+
+# Desktop entries with coloured icons, and the user's scripts.
+apps="$tmp/data/applications"
+mkdir -p "$apps" "$tmp/icons" "$tmp/data-home/corvane/shortcuts"
+entry() { # file name colour letter
+  convert -size 96x96 xc:none -fill "$3" -draw "roundrectangle 4,4 91,91 22,22" \
+    -fill white -font DejaVu-Sans-Bold -pointsize 46 -gravity center -annotate +0+2 "$4" "$tmp/icons/$1.png"
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\nIcon=%s\n' "$2" "$tmp/icons/$1.png" >"$apps/$1.desktop"
+}
+entry editor "文本编辑器" '#3a86ff' T
+entry terminal "终端" '#2b2d42' '>'
+entry music "音乐" '#ff006e' '♪'
+entry photos "照片" '#fb5607' P
+entry mail "邮件" '#00b4d8' M
+entry calendar "日历" '#ef233c' 31
+entry files "文件" '#8338ec' F
+entry browser "Web Browser" '#06d6a0' W
+entry notes "Notes" '#ffbe0b' N
+entry calculator "计算器" '#6c757d' '='
+entry maps "地图" '#2a9d8f' G
+entry weather "天气" '#48cae4' '☀'
+entry office "Office Writer" '#1d4ed8' O
+entry draw "Draw" '#e76f51' D
+printf '#!/bin/sh\necho "已备份 3 个文件"\n' >"$tmp/data-home/corvane/shortcuts/备份文稿"
+printf '#!/bin/sh\necho ok\n' >"$tmp/data-home/corvane/shortcuts/Daily Notes"
+printf '#!/bin/sh\necho "network unreachable" >&2\nexit 3\n' >"$tmp/data-home/corvane/shortcuts/Sync Photos"
+chmod 700 "$tmp/data-home/corvane/shortcuts/"*
+export XDG_DATA_DIRS="$tmp/data:/usr/local/share:/usr/share"
+export XDG_DATA_HOME="$tmp/data-home"
+
+start_xvfb +extension RANDR
+start_desktop
+export CORVANE_REDUCE_MOTION=0
+xdotool mousemove 20 900
+pinned=""
+for f in editor terminal music photos mail calendar files browser; do
+  pinned+="{\"string\":\"$apps/$f.desktop\"},"
+done
+pinned+="{\"string\":\"/usr/share/applications/debian-xterm.desktop\"}"
+start_corvane "{\"tulnar.enabledModules\":{\"array\":[{\"string\":\"appLauncher\"},{\"string\":\"shortcuts\"}]},
+ \"tulnar.launchedAppPaths\":{\"array\":[$pinned]},
+ \"tulnar.islandShortcutNames\":{\"array\":[{\"string\":\"备份文稿\"},{\"string\":\"Sync Photos\"}]}}"
+sleep 1.5
+
+# The island: hover to open, run the first shortcut. The home island is 420
+# wide (its least), centred at 756: the launcher card's title sits at (606, 68)
+# and the shortcuts card's first row at (800, 92).
+xdotool mousemove 756 10
+sleep 0.4
+xdotool mousemove 700 120
+sleep 1.5
+xdotool mousemove 800 92 click 1
+sleep 1.2
+import -window root -crop 560x300+476+0 "$out/island-launcher-cards.png"
+
+# The card's title opens the launchpad panel (980 x 520, centred): the
+# search field is the third control from the right of its header.
+xdotool mousemove 606 68 click 1
+sleep 1.5
+import -window root -crop 1040x560+236+0 "$out/island-launchpad.png"
+xdotool mousemove 980 61 click 1
+sleep 0.5
+xdotool type --delay 150 "er"
+sleep 0.8
+import -window root -crop 1040x560+236+0 "$out/island-launchpad-search.png"
+xdotool key Escape
+xdotool mousemove 20 900
+sleep 1
+
+# The main window on the launcher and shortcuts pages.
+open_main_window
+read -r rx ry < <(xwininfo -id "$main" -frame | awk '/Relative upper-left X/ {x=$4} /Relative upper-left Y/ {y=$4} END {print x, y}')
+page_shot() { # sidebar index, file
+  xdotool mousemove $((x + 39)) $((y + 140 + $1 * 50 + 22)) click 1 mousemove $((x + 1000)) $((y + 700))
+  sleep 2.5
+  import -window root "$tmp/root.png"
+  convert "$tmp/root.png" -crop "$((1100 + 2 * rx))x$((760 + ry + rx))+$((x - rx))+$((y - ry))" +repage "$out/$2"
+}
+page_shot 3 main-window-launcher.png
+page_shot 4 main-window-shortcuts.png
+if grep -q . "$tmp/corvane.log"; then
+  echo "corvane wrote to stderr:" >&2
+  cat "$tmp/corvane.log" >&2
+fi
+echo "screenshots in $out"
