@@ -19,6 +19,8 @@ class IdleTimeSource;
 class NotificationCoordinator;
 class PomodoroEngine;
 class TodoStore;
+class TodoSyncService;
+class CalendarBackend;
 class PreferencesDomain;
 class WindowSystem;
 
@@ -32,6 +34,8 @@ struct AppStateEnvironment {
     WindowSystem *windows = nullptr;
     IdleTimeSource *idleSource = nullptr;
     std::unique_ptr<MusicNowPlayingStore> music;
+    // The reminder lists and calendars the todos sync with; null: the user's.
+    std::shared_ptr<CalendarBackend> calendars;
     bool startMonitors = true;
     bool enableSitTracker = true;
 };
@@ -62,6 +66,7 @@ public:
     ~AppState() override;
 
     [[nodiscard]] TodoStore *todos() const { return m_todos.get(); }
+    [[nodiscard]] TodoSyncService *todoSync() const { return m_todoSync.get(); }
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
     [[nodiscard]] NotificationCoordinator *notifications() const { return m_notifications.get(); }
     [[nodiscard]] MusicNowPlayingStore *music() const { return m_music.get(); }
@@ -143,6 +148,7 @@ private:
     std::unique_ptr<AppSettings> m_ownedSettings;
     AppSettings &m_settings;
     std::unique_ptr<TodoStore> m_todos;
+    std::unique_ptr<TodoSyncService> m_todoSync;
     std::unique_ptr<PomodoroEngine> m_pomodoro;
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;
