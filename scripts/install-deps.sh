@@ -28,6 +28,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer xterm imagemagick
   dbus dbus-x11 playerctl systemd
+  # other programs on the reminder and calendar folders, for the sync's end-to-end test
+  todoman khal
 )
 
 export DEBIAN_FRONTEND=noninteractive

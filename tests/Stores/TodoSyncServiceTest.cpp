@@ -11,6 +11,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -379,6 +384,101 @@ TEST_F(TodoSyncFixture, ChoicesArePersistedOnChangeAndReadBack)
     EXPECT_EQ(fromRawValue<AuthState>(u"restricted"), AuthState::restricted);
     EXPECT_FALSE(fromRawValue<AuthState>(u"writeOnly"));
     EXPECT_EQ(authStateLabel(AuthState::denied), QStringLiteral("已拒绝"));
+}
+
+} // namespace
+
+namespace {
+
+// The folders as todoman and khal see them: what we export they list, what is
+// made or closed with todoman comes back.
+class TodoSyncWithOtherTools : public TodoSyncFixture {
+protected:
+    QString todomanConfig = tmp.filePath(QStringLiteral("todoman.py"));
+    QString khalConfig = tmp.filePath(QStringLiteral("khal.conf"));
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("todoman")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("khal")).isEmpty())
+            GTEST_SKIP() << "todoman and khal are not installed (scripts/install-deps.sh)";
+        writeText(todomanConfig, QStringLiteral("path = \"%1/*\"\ndate_format = \"%Y-%m-%d\"\ntime_format = \"%H:%M\"\n"
+                                                "cache_path = \"%2\"\n")
+                                     .arg(root, tmp.filePath(QStringLiteral("todoman.sqlite"))));
+        writeText(khalConfig, QStringLiteral("[calendars]\n[[mine]]\npath = %1\ntype = calendar\n[sqlite]\npath = %2\n"
+                                             "[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                                             "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
+                                             "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = UTC\n"
+                                             "default_timezone = UTC\n")
+                                  .arg(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder),
+                                       tmp.filePath(QStringLiteral("khal.db"))));
+    }
+
+    static void writeText(const QString &path, const QString &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    QByteArray run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60'000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    }
+
+    QJsonArray todomanList()
+    {
+        return QJsonDocument::fromJson(run(QStringLiteral("todoman"),
+                                           {QStringLiteral("--config"), todomanConfig, QStringLiteral("--porcelain"),
+                                            QStringLiteral("list"), QStringLiteral("--status"), QStringLiteral("ANY")}))
+            .array();
+    }
+};
+
+TEST_F(TodoSyncWithOtherTools, ExportedTodosShowThereAndTheirChangesComeBack)
+{
+    const TodoItem rent = add(QStringLiteral("交房租"), QStringLiteral("2027-01-20"), TodoScheduleKind::allDay,
+                              std::nullopt, TodoPriority::important);
+    add(QStringLiteral("开会"), QStringLiteral("2027-01-16"), TodoScheduleKind::timed, 14 * 60 + 30);
+    pass();
+
+    QHash<QString, QJsonObject> listed;
+    for (const QJsonValue &v : todomanList())
+        listed.insert(v[QStringLiteral("summary")].toString(), v.toObject());
+    ASSERT_TRUE(listed.contains(QStringLiteral("交房租")));
+    EXPECT_EQ(listed[QStringLiteral("交房租")][QStringLiteral("priority")].toInt(), 1);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(listed[QStringLiteral("交房租")][QStringLiteral("due")].toInteger(),
+                                            QTimeZone::utc())
+                  .date(),
+              QDate(2027, 1, 20));
+    EXPECT_EQ(listed[QStringLiteral("交房租")][QStringLiteral("list")].toString(), VdirCalendarBackend::kDefaultTitle);
+    ASSERT_TRUE(listed.contains(QStringLiteral("开会")));
+
+    const QString agenda =
+        QString::fromUtf8(run(QStringLiteral("khal"), {QStringLiteral("-c"), khalConfig, QStringLiteral("list"),
+                                                       QStringLiteral("2027-01-16"), QStringLiteral("2027-01-21")}));
+    EXPECT_TRUE(agenda.contains(QStringLiteral("14:30-15:30 开会"))) << agenda.toStdString();
+    EXPECT_TRUE(agenda.contains(QStringLiteral("交房租"))) << agenda.toStdString();
+
+    run(QStringLiteral("todoman"),
+        {QStringLiteral("--config"), todomanConfig, QStringLiteral("new"), QStringLiteral("-l"),
+         VdirCalendarBackend::kDefaultTitle, QStringLiteral("从命令行来")});
+    run(QStringLiteral("todoman"), {QStringLiteral("--config"), todomanConfig, QStringLiteral("done"),
+                                    QString::number(listed[QStringLiteral("交房租")][QStringLiteral("id")].toInt())});
+    const SyncResult back = pass();
+    EXPECT_EQ(back.imported, 2);
+    EXPECT_TRUE(current(rent).isDone);
+    EXPECT_TRUE(std::any_of(store.items().cbegin(), store.items().cend(),
+                            [](const TodoItem &t) { return t.title == QStringLiteral("从命令行来"); }));
+
+    pass(); // the new todo's event, the done todo's event removed
+    const auto settled = mtimes();
+    EXPECT_EQ(pass().message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0"));
+    EXPECT_EQ(mtimes(), settled);
 }
 
 } // namespace
