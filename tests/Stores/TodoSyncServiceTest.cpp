@@ -481,4 +481,17 @@ TEST_F(TodoSyncWithOtherTools, ExportedTodosShowThereAndTheirChangesComeBack)
     EXPECT_EQ(mtimes(), settled);
 }
 
+// A timed event carries its zone in a form khal reads: 09:00 in Berlin in
+// winter is 08:00 UTC.
+TEST_F(TodoSyncWithOtherTools, ATimedEventKeepsItsZoneForOtherTools)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    add(QStringLiteral("视频会议"), QStringLiteral("2027-01-18"), TodoScheduleKind::timed, 9 * 60);
+    pass();
+    const QString agenda =
+        QString::fromUtf8(run(QStringLiteral("khal"), {QStringLiteral("-c"), khalConfig, QStringLiteral("list"),
+                                                       QStringLiteral("2027-01-18"), QStringLiteral("2027-01-19")}));
+    EXPECT_TRUE(agenda.contains(QStringLiteral("08:00-09:00 视频会议"))) << agenda.toStdString();
+}
+
 } // namespace

@@ -212,8 +212,42 @@ icaltimetype wallTime(const QDateTime &t, bool isDate)
     return v;
 }
 
+// The zone's definition for the years around an event, one observance per
+// transition. Built from Qt's zone data rather than libical's, whose zones carry
+// prefixed TZIDs and local-mean-time offsets in seconds that other programs
+// (khal among them) cannot read.
+icalcomponent *zoneDefinition(const QTimeZone &zone, const QDateTime &around)
+{
+    icalcomponent *vtimezone = icalcomponent_new(ICAL_VTIMEZONE_COMPONENT);
+    icalcomponent_add_property(vtimezone, icalproperty_new_tzid(zone.id().constData()));
+    const QDateTime from(QDate(around.date().year() - 1, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime to(QDate(around.date().year() + 2, 1, 1), QTime(0, 0), QTimeZone::utc());
+    auto observance = [&](bool daylight, const QDateTime &onsetLocal, int offsetFrom, int offsetTo,
+                          const QString &name) {
+        icalcomponent *c = icalcomponent_new(daylight ? ICAL_XDAYLIGHT_COMPONENT : ICAL_XSTANDARD_COMPONENT);
+        icalcomponent_add_property(c, icalproperty_new_dtstart(wallTime(onsetLocal, false)));
+        icalcomponent_add_property(c, icalproperty_new_tzoffsetfrom(offsetFrom));
+        icalcomponent_add_property(c, icalproperty_new_tzoffsetto(offsetTo));
+        if (!name.isEmpty())
+            icalcomponent_add_property(c, icalproperty_new_tzname(name.toUtf8().constData()));
+        icalcomponent_add_component(vtimezone, c);
+    };
+    const QTimeZone::OffsetDataList transitions = zone.transitions(from, to);
+    const int before = zone.offsetFromUtc(from);
+    // What holds before the first transition in the span.
+    observance(zone.isDaylightTime(from), from.addSecs(before), before, before, zone.abbreviation(from));
+    int previous = before;
+    for (const QTimeZone::OffsetData &t : transitions) {
+        // The onset is given in the wall-clock time that held until then.
+        observance(t.daylightTimeOffset > 0, t.atUtc.toUTC().addSecs(previous), previous, t.offsetFromUtc,
+                   t.abbreviation);
+        previous = t.offsetFromUtc;
+    }
+    return vtimezone;
+}
+
 // A timed event is written in the system time zone by its TZID, with the zone's
-// definition beside it; UTC when the zone is unknown to libical.
+// definition beside it; in UTC when the system names no zone.
 void setEventTimes(icalcomponent *cal, icalcomponent *event, const EventRecord &e)
 {
     if (e.allDay) {
@@ -221,11 +255,9 @@ void setEventTimes(icalcomponent *cal, icalcomponent *event, const EventRecord &
         icalcomponent_add_property(event, icalproperty_new_dtend(wallTime(e.end, true)));
         return;
     }
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
-    icaltimezone *zone = zoneId.isEmpty() || zoneId == "UTC" || zoneId == "Etc/UTC"
-                             ? nullptr
-                             : icaltimezone_get_builtin_timezone(zoneId.constData());
-    if (!zone) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QByteArray zoneId = zone.id();
+    if (!zone.isValid() || zoneId.isEmpty() || zoneId == "UTC" || zoneId == "Etc/UTC") {
         icaltimetype start = wallTime(e.start.toUTC(), false);
         icaltimetype end = wallTime(e.end.toUTC(), false);
         start.zone = end.zone = icaltimezone_get_utc_timezone();
@@ -233,16 +265,13 @@ void setEventTimes(icalcomponent *cal, icalcomponent *event, const EventRecord &
         icalcomponent_add_property(event, icalproperty_new_dtend(end));
         return;
     }
-    const QTimeZone qzone(zoneId);
-    const char *tzid = icaltimezone_get_tzid(zone);
-    icalproperty *start = icalproperty_new_dtstart(wallTime(e.start.toTimeZone(qzone), false));
-    icalproperty_add_parameter(start, icalparameter_new_tzid(tzid));
-    icalproperty *end = icalproperty_new_dtend(wallTime(e.end.toTimeZone(qzone), false));
-    icalproperty_add_parameter(end, icalparameter_new_tzid(tzid));
+    icalproperty *start = icalproperty_new_dtstart(wallTime(e.start.toTimeZone(zone), false));
+    icalproperty_add_parameter(start, icalparameter_new_tzid(zoneId.constData()));
+    icalproperty *end = icalproperty_new_dtend(wallTime(e.end.toTimeZone(zone), false));
+    icalproperty_add_parameter(end, icalparameter_new_tzid(zoneId.constData()));
     icalcomponent_add_property(event, start);
     icalcomponent_add_property(event, end);
-    if (icalcomponent *definition = icaltimezone_get_component(zone))
-        icalcomponent_add_component(cal, icalcomponent_new_clone(definition));
+    icalcomponent_add_component(cal, zoneDefinition(zone, e.start));
 }
 
 // libical drops components it has no type for (X-... and unknown IANA names) as

@@ -221,8 +221,8 @@ TEST_F(VdirFixture, EventsCarryTheirZoneOrAreAllDayAndCanBeRenamedAndRemoved)
 
     const QByteArray ics = readFile(QDir(root).filePath(QStringLiteral("cal/") + *timed + QStringLiteral(".ics")));
     EXPECT_TRUE(ics.contains("BEGIN:VTIMEZONE")) << ics.toStdString();
-    EXPECT_TRUE(ics.contains("TZID")) << ics.toStdString();
-    EXPECT_TRUE(ics.contains("T090000")) << ics.toStdString();
+    EXPECT_TRUE(ics.contains("DTSTART;TZID=Europe/Berlin:20260305T090000")) << ics.toStdString();
+    EXPECT_TRUE(ics.contains("TZID:Europe/Berlin")) << ics.toStdString();
 
     VdirCalendarBackend fresh(root);
     const CalendarSnapshot snapshot = fresh.scan();
