@@ -82,38 +82,46 @@ TodoSyncService::~TodoSyncService() = default;
 
 void TodoSyncService::refreshAuthStatus()
 {
+    readAuthStatus();
+    if (m_remindersAuth == AuthState::authorized || m_calendarAuth == AuthState::authorized)
+        reloadTargets();
+}
+
+void TodoSyncService::readAuthStatus()
+{
     // One stat of the root: cheap enough for the GUI thread.
     const AuthState state = toAuthState(m_backend->access());
     m_remindersAuth = state;
     m_calendarAuth = state;
     Q_EMIT authChanged();
-    if (m_remindersAuth == AuthState::authorized || m_calendarAuth == AuthState::authorized)
-        reloadTargets();
 }
 
 void TodoSyncService::reloadTargets()
 {
     BackgroundWork::run(
         this, BackgroundWork::QoS::utility, [backend = m_backend] { return backend->scan().listTitles; },
-        [this](QStringList titles) {
-            std::sort(titles.begin(), titles.end());
-            if (m_remindersAuth == AuthState::authorized) {
-                if (m_availableReminderLists != titles) {
-                    m_availableReminderLists = titles;
-                    Q_EMIT targetsChanged();
-                }
-                if (m_reminderListName.isEmpty() && !titles.isEmpty())
-                    setReminderListName(titles.first());
-            }
-            if (m_calendarAuth == AuthState::authorized) {
-                if (m_availableCalendars != titles) {
-                    m_availableCalendars = titles;
-                    Q_EMIT targetsChanged();
-                }
-                if (m_calendarTargetName.isEmpty() && !titles.isEmpty())
-                    setCalendarTargetName(titles.first());
-            }
-        });
+        [this](const QStringList &titles) { applyTargets(titles); });
+}
+
+void TodoSyncService::applyTargets(QStringList titles)
+{
+    std::sort(titles.begin(), titles.end());
+    if (m_remindersAuth == AuthState::authorized) {
+        if (m_availableReminderLists != titles) {
+            m_availableReminderLists = titles;
+            Q_EMIT targetsChanged();
+        }
+        if (m_reminderListName.isEmpty() && !titles.isEmpty())
+            setReminderListName(titles.first());
+    }
+    if (m_calendarAuth == AuthState::authorized) {
+        if (m_availableCalendars != titles) {
+            m_availableCalendars = titles;
+            Q_EMIT targetsChanged();
+        }
+        if (m_calendarTargetName.isEmpty() && !titles.isEmpty())
+            setCalendarTargetName(titles.first());
+    }
 }
 
 void TodoSyncService::requestRemindersAccess(std::function<void(bool)> completion)
@@ -185,7 +193,8 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
     }
     m_isSyncing = true;
     Q_EMIT syncStateChanged();
-    refreshAuthStatus();
+    // The pass's own scan brings the list titles: no second scan for them.
+    readAuthStatus();
     if (m_remindersAuth != AuthState::authorized && m_calendarAuth != AuthState::authorized) {
         finishPass(store, Plan{}, Outcome{}, 0, completion);
         return;
@@ -199,6 +208,7 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                 Q_EMIT syncStateChanged();
                 return;
             }
+            applyTargets(snapshot.listTitles);
             qint64 imported = 0;
             Plan plan = this->plan(*storeGuard, snapshot, imported);
             BackgroundWork::run(

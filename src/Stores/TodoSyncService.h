@@ -129,7 +129,9 @@ Q_SIGNALS:
 private:
     struct Plan;
     struct Outcome;
+    void readAuthStatus();
     void reloadTargets();
+    void applyTargets(QStringList titles);
     void requestAccess(std::function<void(bool)> completion);
     [[nodiscard]] Plan plan(TodoStore &store, const CalendarSnapshot &snapshot, qint64 &imported);
     void finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome, qint64 imported,

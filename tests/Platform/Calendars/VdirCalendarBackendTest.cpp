@@ -69,7 +69,11 @@ TEST_F(VdirFixture, AccessFollowsTheRootAndARequestCreatesAPrivateDefaultList)
     const CalendarSnapshot snapshot = backend.scan();
     EXPECT_EQ(snapshot.listTitles, QStringList{VdirCalendarBackend::kDefaultTitle});
     EXPECT_EQ(snapshot.defaultListTitle, VdirCalendarBackend::kDefaultTitle);
+}
 
+TEST_F(VdirFixture, ARootWithoutWriteOrReadPermissionIsRestrictedOrDenied)
+{
+    ASSERT_TRUE(backend.requestAccess());
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not bind the superuser";
     ::chmod(QFile::encodeName(root).constData(), 0500);
