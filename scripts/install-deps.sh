@@ -32,6 +32,8 @@ PACKAGES=(
   xclip unrtf
   xvfb xauth x11-xserver-utils openbox xdotool wmctrl x11-utils xcompmgr trayer xterm imagemagick
   dbus dbus-x11 playerctl systemd
+  # other programs on the reminder and calendar folders, for the sync's end-to-end test
+  todoman khal
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -13,6 +13,7 @@
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 #include "Stores/TodoStore.h"
+#include "Stores/TodoSyncService.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -41,6 +42,9 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
                                                     AppSettingsEnvironment{.clock = env.clock})),
       m_settings(*m_ownedSettings),
       m_todos(std::make_unique<TodoStore>(*env.preferences, TodoStore::kStorageKey, *env.clock)),
+      m_todoSync(std::make_unique<TodoSyncService>(*env.preferences, TodoSyncService::kHandlingKey,
+                                                   TodoSyncService::kReminderListKey, TodoSyncService::kCalendarNameKey,
+                                                   *env.clock, env.calendars)),
       m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
       m_staging(std::make_unique<FileStagingStore>(*env.preferences)),
       m_aiSecrets(std::make_unique<AISecretsStore>(env.aiKeyFolder)),

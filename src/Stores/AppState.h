@@ -24,6 +24,8 @@ class IdleTimeSource;
 class NotificationCoordinator;
 class PomodoroEngine;
 class TodoStore;
+class TodoSyncService;
+class CalendarBackend;
 class PreferencesDomain;
 class QNetworkAccessManager;
 class SystemMetrics;
@@ -49,6 +51,8 @@ struct AppStateEnvironment {
     // built. Off unless asked for, so no test reaches the public weather services
     // by accident; the application turns it on.
     bool startServices = false;
+    // The reminder lists and calendars the todos sync with; null: the user's.
+    std::shared_ptr<CalendarBackend> calendars;
     bool startMonitors = true;
     bool enableSitTracker = true;
 };
@@ -84,6 +88,7 @@ public:
     ~AppState() override;
 
     [[nodiscard]] TodoStore *todos() const { return m_todos.get(); }
+    [[nodiscard]] TodoSyncService *todoSync() const { return m_todoSync.get(); }
     [[nodiscard]] PomodoroEngine *pomodoro() const { return m_pomodoro.get(); }
     [[nodiscard]] FileStagingStore *staging() const { return m_staging.get(); }
     [[nodiscard]] AISecretsStore *aiSecrets() const { return m_aiSecrets.get(); }
@@ -183,6 +188,7 @@ private:
     std::unique_ptr<AppSettings> m_ownedSettings;
     AppSettings &m_settings;
     std::unique_ptr<TodoStore> m_todos;
+    std::unique_ptr<TodoSyncService> m_todoSync;
     std::unique_ptr<PomodoroEngine> m_pomodoro;
     std::unique_ptr<FileStagingStore> m_staging;
     std::unique_ptr<AISecretsStore> m_aiSecrets;

@@ -486,9 +486,14 @@ TodoItem TodoStore::upsertExternal(const TodoItem &incoming)
     if (indexOf(incoming.id) >= 0)
         return *replace(incoming);
     // A reminder that came back from the sync without our identifier: the same
-    // open todo of the same day takes its links instead of appearing twice.
+    // open todo of the same day takes its links instead of appearing twice. A todo
+    // linked to another reminder keeps its link: taking this one too would make
+    // the two reminders fight over it on every pass.
     for (TodoItem &existing : m_items) {
         if (existing.isDone || existing.title != incoming.title || existing.dayKey != incoming.dayKey)
+            continue;
+        if (incoming.reminderIdentifier && existing.reminderIdentifier &&
+            existing.reminderIdentifier != incoming.reminderIdentifier)
             continue;
         if (incoming.reminderIdentifier)
             existing.reminderIdentifier = incoming.reminderIdentifier;

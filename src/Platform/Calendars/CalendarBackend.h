@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Whether the user's reminder lists and calendars can be used.
+enum class CalendarAccess { notDetermined, denied, authorized, restricted };
+
+// A reminder's due date: a day, with a clock time when it has one. Floating:
+// the same wall-clock day wherever it is read.
+struct CalendarDue {
+    QDate date;
+    std::optional<int> minuteOfDay;
+
+    bool operator==(const CalendarDue &) const = default;
+};
+
+struct ReminderRecord {
+    QString identifier; // the item's UID; empty for one not yet written
+    QString listTitle;
+    QString title;
+    bool isCompleted = false;
+    int priority = 0; // 0 = none, 1 = highest ... 9 = lowest
+    std::optional<CalendarDue> due;
+
+    bool operator==(const ReminderRecord &) const = default;
+};
+
+struct EventRecord {
+    QString identifier;
+    QString calendarTitle;
+    QString title;
+    bool allDay = false;
+    // All-day: the first day and the day after the last. Timed: instants.
+    QDateTime start;
+    QDateTime end;
+
+    bool operator==(const EventRecord &) const = default;
+};
+
+// Everything one scan found.
+struct CalendarSnapshot {
+    // False when a folder or item could not be read: what is missing here may
+    // still exist, so nothing may be concluded from its absence.
+    bool complete = true;
+    QStringList listTitles; // in folder-name order, duplicates kept
+    QString defaultListTitle;
+    QList<ReminderRecord> reminders;
+    QList<EventRecord> events;
+};
+
+// The user's reminder lists and calendars. Items are found by their identifier.
+// Every call may block on the disk: call it off the GUI thread. Implementations
+// are safe to call from several threads.
+class CalendarBackend {
+public:
+    virtual ~CalendarBackend() = default;
+
+    [[nodiscard]] virtual CalendarAccess access() const = 0;
+    // Makes the store usable when it does not exist yet; true when it is usable.
+    virtual bool requestAccess() = 0;
+
+    virtual CalendarSnapshot scan() = 0;
+
+    // Nothing when the identifier names no reminder (after a fresh look).
+    virtual std::optional<ReminderRecord> reminder(const QString &identifier) = 0;
+    virtual std::optional<EventRecord> event(const QString &identifier) = 0;
+
+    // Create in the list or calendar of that title (the default one when no list
+    // has it); the new identifier, or nothing when it could not be written.
+    virtual std::optional<QString> createReminder(const ReminderRecord &reminder) = 0;
+    virtual std::optional<QString> createEvent(const EventRecord &event) = 0;
+    // Write the reminder's title, completion, priority and due date over the
+    // stored item of its identifier, keeping everything else of it.
+    virtual bool updateReminder(const ReminderRecord &reminder) = 0;
+    virtual bool renameEvent(const QString &identifier, const QString &title) = 0;
+    virtual bool removeItem(const QString &identifier) = 0;
+};

@@ -1,0 +1,682 @@
+#include "Platform/Calendars/VdirCalendarBackend.h"
+
+#include "Foundation/Logging/TulnLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <libical/ical.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Far above any single reminder or event; a larger file is not ours to read.
+constexpr qint64 kMaxItemBytes = 4 * 1024 * 1024;
+
+struct IcalFree {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
+
+void logSkipped(const QString &path, const char *why)
+{
+    // The file name only: folder names and contents are the user's.
+    TulnLog::island().warning(
+        QStringLiteral("calendar item %1 skipped: %2").arg(QFileInfo(path).fileName(), QString::fromLatin1(why)));
+}
+
+std::optional<QByteArray> readItemFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > kMaxItemBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Nothing for text libical reads only with complaints: rewriting it would turn
+// those complaints into properties of the file.
+IcalPtr parseCalendar(const QByteArray &ics)
+{
+    IcalPtr cal(icalparser_parse_string(ics.constData()));
+    if (!cal || icalcomponent_isa(cal.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(cal.get()) > 0)
+        return nullptr;
+    return cal;
+}
+
+template <typename Visit> void forEachItem(icalcomponent *cal, Visit visit)
+{
+    for (icalcomponent_kind kind : {ICAL_VTODO_COMPONENT, ICAL_VEVENT_COMPONENT}) {
+        for (icalcomponent *c = icalcomponent_get_first_component(cal, kind); c;
+             c = icalcomponent_get_next_component(cal, kind))
+            visit(c, kind == ICAL_VEVENT_COMPONENT);
+    }
+}
+
+icalcomponent *findItem(icalcomponent *cal, const QString &uid)
+{
+    icalcomponent *found = nullptr;
+    forEachItem(cal, [&](icalcomponent *c, bool) {
+        const char *u = icalcomponent_get_uid(c);
+        if (!found && u && QString::fromUtf8(u) == uid)
+            found = c;
+    });
+    return found;
+}
+
+QString text(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+QDateTime toDateTime(icaltimetype t)
+{
+    if (t.is_date)
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(0, 0));
+    if (!t.zone) // floating: the local wall clock
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(t, t.zone)).toLocalTime();
+}
+
+std::optional<CalendarDue> readDue(icalcomponent *todo)
+{
+    if (!icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY))
+        return std::nullopt;
+    const icaltimetype due = icalcomponent_get_due(todo);
+    if (icaltime_is_null_time(due) || !icaltime_is_valid_time(due))
+        return std::nullopt;
+    if (due.is_date)
+        return CalendarDue{QDate(due.year, due.month, due.day), std::nullopt};
+    const QDateTime local = toDateTime(due);
+    return CalendarDue{local.date(), local.time().hour() * 60 + local.time().minute()};
+}
+
+ReminderRecord readReminder(icalcomponent *todo, const QString &listTitle)
+{
+    ReminderRecord r;
+    r.identifier = text(icalcomponent_get_uid(todo));
+    r.listTitle = listTitle;
+    r.title = text(icalcomponent_get_summary(todo));
+    r.isCompleted = icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED ||
+                    icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY))
+        r.priority = icalproperty_get_priority(p);
+    r.due = readDue(todo);
+    return r;
+}
+
+EventRecord readEvent(icalcomponent *event, const QString &calendarTitle)
+{
+    EventRecord e;
+    e.identifier = text(icalcomponent_get_uid(event));
+    e.calendarTitle = calendarTitle;
+    e.title = text(icalcomponent_get_summary(event));
+    const icaltimetype start = icalcomponent_get_dtstart(event);
+    e.allDay = start.is_date;
+    if (!icaltime_is_null_time(start))
+        e.start = toDateTime(start);
+    const icaltimetype end = icalcomponent_get_dtend(event);
+    if (!icaltime_is_null_time(end))
+        e.end = toDateTime(end);
+    return e;
+}
+
+void removeAll(icalcomponent *c, icalproperty_kind kind)
+{
+    while (icalproperty *p = icalcomponent_get_first_property(c, kind)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+icaltimetype utcNow()
+{
+    return icaltime_from_timet_with_zone(QDateTime::currentSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
+}
+
+void stamp(icalcomponent *c)
+{
+    removeAll(c, ICAL_DTSTAMP_PROPERTY);
+    removeAll(c, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(c, icalproperty_new_dtstamp(utcNow()));
+    icalcomponent_add_property(c, icalproperty_new_lastmodified(utcNow()));
+}
+
+// A blank title is written as none: libical reads a blank value as an error.
+void setSummary(icalcomponent *c, const QString &title)
+{
+    removeAll(c, ICAL_SUMMARY_PROPERTY);
+    if (!title.trimmed().isEmpty())
+        icalcomponent_add_property(c, icalproperty_new_summary(title.toUtf8().constData()));
+}
+
+// Writes our fields of a reminder; everything else of the component stays.
+void applyReminder(icalcomponent *todo, const ReminderRecord &r)
+{
+    setSummary(todo, r.title);
+    if (r.isCompleted) {
+        icalcomponent_set_status(todo, ICAL_STATUS_COMPLETED);
+        if (!icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))
+            icalcomponent_add_property(todo, icalproperty_new_completed(utcNow()));
+    } else {
+        icalcomponent_set_status(todo, ICAL_STATUS_NEEDSACTION);
+        removeAll(todo, ICAL_COMPLETED_PROPERTY);
+    }
+    removeAll(todo, ICAL_PRIORITY_PROPERTY);
+    if (r.priority > 0)
+        icalcomponent_add_property(todo, icalproperty_new_priority(r.priority));
+    removeAll(todo, ICAL_DUE_PROPERTY);
+    if (r.due) {
+        // Floating, as the reminder's day is a wall-clock day.
+        icaltimetype due = r.due->minuteOfDay ? icaltime_null_time() : icaltime_null_date();
+        due.year = r.due->date.year();
+        due.month = r.due->date.month();
+        due.day = r.due->date.day();
+        if (r.due->minuteOfDay) {
+            due.hour = *r.due->minuteOfDay / 60;
+            due.minute = *r.due->minuteOfDay % 60;
+        }
+        icalcomponent_add_property(todo, icalproperty_new_due(due));
+    }
+    stamp(todo);
+}
+
+IcalPtr newCalendar()
+{
+    IcalPtr cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Corvane//Todo sync//ZH"));
+    return cal;
+}
+
+icaltimetype wallTime(const QDateTime &t, bool isDate)
+{
+    icaltimetype v = isDate ? icaltime_null_date() : icaltime_null_time();
+    v.year = t.date().year();
+    v.month = t.date().month();
+    v.day = t.date().day();
+    if (!isDate) {
+        v.hour = t.time().hour();
+        v.minute = t.time().minute();
+        v.second = t.time().second();
+    }
+    return v;
+}
+
+// The zone's definition for the years around an event, one observance per
+// transition. Built from Qt's zone data rather than libical's, whose zones carry
+// prefixed TZIDs and local-mean-time offsets in seconds that other programs
+// (khal among them) cannot read.
+icalcomponent *zoneDefinition(const QTimeZone &zone, const QDateTime &around)
+{
+    icalcomponent *vtimezone = icalcomponent_new(ICAL_VTIMEZONE_COMPONENT);
+    icalcomponent_add_property(vtimezone, icalproperty_new_tzid(zone.id().constData()));
+    const QDateTime from(QDate(around.date().year() - 1, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime to(QDate(around.date().year() + 2, 1, 1), QTime(0, 0), QTimeZone::utc());
+    auto observance = [&](bool daylight, const QDateTime &onsetLocal, int offsetFrom, int offsetTo,
+                          const QString &name) {
+        icalcomponent *c = icalcomponent_new(daylight ? ICAL_XDAYLIGHT_COMPONENT : ICAL_XSTANDARD_COMPONENT);
+        icalcomponent_add_property(c, icalproperty_new_dtstart(wallTime(onsetLocal, false)));
+        icalcomponent_add_property(c, icalproperty_new_tzoffsetfrom(offsetFrom));
+        icalcomponent_add_property(c, icalproperty_new_tzoffsetto(offsetTo));
+        if (!name.isEmpty())
+            icalcomponent_add_property(c, icalproperty_new_tzname(name.toUtf8().constData()));
+        icalcomponent_add_component(vtimezone, c);
+    };
+    const QTimeZone::OffsetDataList transitions = zone.transitions(from, to);
+    const int before = zone.offsetFromUtc(from);
+    // What holds before the first transition in the span.
+    observance(zone.isDaylightTime(from), from.addSecs(before), before, before, zone.abbreviation(from));
+    int previous = before;
+    for (const QTimeZone::OffsetData &t : transitions) {
+        // The onset is given in the wall-clock time that held until then.
+        observance(t.daylightTimeOffset > 0, t.atUtc.toUTC().addSecs(previous), previous, t.offsetFromUtc,
+                   t.abbreviation);
+        previous = t.offsetFromUtc;
+    }
+    return vtimezone;
+}
+
+// A timed event is written in the system time zone by its TZID, with the zone's
+// definition beside it; in UTC when the system names no zone.
+void setEventTimes(icalcomponent *cal, icalcomponent *event, const EventRecord &e)
+{
+    if (e.allDay) {
+        icalcomponent_add_property(event, icalproperty_new_dtstart(wallTime(e.start, true)));
+        icalcomponent_add_property(event, icalproperty_new_dtend(wallTime(e.end, true)));
+        return;
+    }
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QByteArray zoneId = zone.id();
+    if (!zone.isValid() || zoneId.isEmpty() || zoneId == "UTC" || zoneId == "Etc/UTC") {
+        icaltimetype start = wallTime(e.start.toUTC(), false);
+        icaltimetype end = wallTime(e.end.toUTC(), false);
+        start.zone = end.zone = icaltimezone_get_utc_timezone();
+        icalcomponent_add_property(event, icalproperty_new_dtstart(start));
+        icalcomponent_add_property(event, icalproperty_new_dtend(end));
+        return;
+    }
+    icalproperty *start = icalproperty_new_dtstart(wallTime(e.start.toTimeZone(zone), false));
+    icalproperty_add_parameter(start, icalparameter_new_tzid(zoneId.constData()));
+    icalproperty *end = icalproperty_new_dtend(wallTime(e.end.toTimeZone(zone), false));
+    icalproperty_add_parameter(end, icalparameter_new_tzid(zoneId.constData()));
+    icalcomponent_add_property(event, start);
+    icalcomponent_add_property(event, end);
+    icalcomponent_add_component(cal, zoneDefinition(zone, e.start));
+}
+
+// libical drops components it has no type for (X-... and unknown IANA names) as
+// it parses. To write such a file back whole, these blocks are taken from the
+// text as they are and put back into the serialised result: a block inside a
+// reminder or event goes back at that item's end, any other before the
+// calendar's end.
+struct ForeignBlock {
+    QByteArray ownerUid; // empty: the calendar's own
+    QByteArray text;
+};
+
+bool isKnownComponent(const QByteArray &name)
+{
+    const icalcomponent_kind kind = icalcomponent_string_to_kind(name.constData());
+    return kind != ICAL_NO_COMPONENT && kind != ICAL_X_COMPONENT;
+}
+
+QList<ForeignBlock> foreignBlocks(const QByteArray &ics)
+{
+    struct Frame {
+        QByteArray name;
+        int serial = 0;
+    };
+    QList<Frame> stack;
+    QHash<int, QByteArray> uids;             // item frame serial -> its UID
+    QList<std::pair<int, QByteArray>> found; // (owning item's serial or -1, text)
+    QByteArray current;
+    int foreignDepth = 0;
+    int owner = -1;
+    int serials = 0;
+    for (QByteArray line : ics.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const bool continuation = line.startsWith(' ') || line.startsWith('\t');
+        const QByteArray upper = line.toUpper();
+        if (foreignDepth > 0) {
+            current += line + "\r\n";
+            if (!continuation && upper.startsWith("BEGIN:"))
+                ++foreignDepth;
+            else if (!continuation && upper.startsWith("END:") && --foreignDepth == 0)
+                found.append({owner, current});
+            continue;
+        }
+        if (continuation)
+            continue;
+        if (upper.startsWith("BEGIN:")) {
+            const QByteArray name = upper.mid(6).trimmed();
+            if (isKnownComponent(name)) {
+                stack.append({name, ++serials});
+                continue;
+            }
+            owner = -1;
+            for (qsizetype i = stack.size() - 1; i >= 0 && owner < 0; --i) {
+                if (stack[i].name == "VTODO" || stack[i].name == "VEVENT")
+                    owner = stack[i].serial;
+            }
+            current = line + "\r\n";
+            foreignDepth = 1;
+        } else if (upper.startsWith("END:")) {
+            if (!stack.isEmpty())
+                stack.removeLast();
+        } else if ((upper.startsWith("UID:") || upper.startsWith("UID;")) && !stack.isEmpty()) {
+            uids.insert(stack.last().serial, line.mid(line.indexOf(':') + 1).trimmed());
+        }
+    }
+    QList<ForeignBlock> out;
+    for (const auto &[serial, text] : found)
+        out.append({serial < 0 ? QByteArray() : uids.value(serial), text});
+    return out;
+}
+
+QByteArray withForeignBlocks(QByteArray ics, const QList<ForeignBlock> &blocks)
+{
+    for (const ForeignBlock &block : blocks) {
+        qsizetype at = -1;
+        if (!block.ownerUid.isEmpty()) {
+            const qsizetype uid = ics.indexOf("\r\nUID:" + block.ownerUid + "\r\n");
+            if (uid >= 0) {
+                const qsizetype todoEnd = ics.indexOf("\r\nEND:VTODO\r\n", uid);
+                const qsizetype eventEnd = ics.indexOf("\r\nEND:VEVENT\r\n", uid);
+                at = todoEnd < 0 ? eventEnd : eventEnd < 0 ? todoEnd : std::min(todoEnd, eventEnd);
+            }
+        }
+        if (at < 0)
+            at = ics.lastIndexOf("\r\nEND:VCALENDAR");
+        if (at < 0)
+            continue;
+        ics.insert(at + 2, block.text);
+    }
+    return ics;
+}
+
+QByteArray serialize(icalcomponent *cal)
+{
+    char *s = icalcomponent_as_ical_string_r(cal);
+    QByteArray out(s);
+    free(s); // NOLINT: libical hands out malloc'ed text
+    return out;
+}
+
+// Temporary file beside the target, flushed to the disk, then renamed over it,
+// so a reader sees the old file or the new one and never a part.
+bool writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QByteArray temp = QFile::encodeName(info.dir().filePath(
+        QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces))));
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        TulnLog::island().error(QStringLiteral("calendar item %1 not written: %2")
+                                    .arg(info.fileName(), QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    const int dirFd = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+QString folderTitle(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("displayname")));
+    if (file.size() <= 4096 && file.open(QIODevice::ReadOnly)) {
+        const QString title = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!title.isEmpty())
+            return title;
+    }
+    return QFileInfo(folder).fileName();
+}
+
+} // namespace
+
+QString VdirCalendarBackend::defaultRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/corvane/calendars");
+}
+
+VdirCalendarBackend::VdirCalendarBackend(QString root) : m_root(std::move(root)) {}
+
+CalendarAccess VdirCalendarBackend::access() const
+{
+    const QByteArray path = QFile::encodeName(m_root);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return errno == EACCES ? CalendarAccess::denied : CalendarAccess::notDetermined;
+    if (!S_ISDIR(st.st_mode))
+        return CalendarAccess::denied;
+    if (::access(path.constData(), R_OK | X_OK) != 0)
+        return CalendarAccess::denied;
+    if (::access(path.constData(), W_OK) != 0)
+        return errno == EROFS || errno == EACCES ? CalendarAccess::restricted : CalendarAccess::denied;
+    return CalendarAccess::authorized;
+}
+
+bool VdirCalendarBackend::requestAccess()
+{
+    if (access() != CalendarAccess::notDetermined)
+        return access() == CalendarAccess::authorized;
+    const QString folder = QDir(m_root).filePath(kDefaultFolder);
+    if (!QDir().mkpath(folder))
+        return false;
+    // The lists are the user's: nobody else reads them.
+    for (QString dir = folder; dir.size() >= m_root.size(); dir = QFileInfo(dir).path())
+        ::chmod(QFile::encodeName(dir).constData(), 0700);
+    writeAtomically(QDir(folder).filePath(QStringLiteral("displayname")), kDefaultTitle.toUtf8() + '\n');
+    return access() == CalendarAccess::authorized;
+}
+
+CalendarSnapshot VdirCalendarBackend::scan()
+{
+    CalendarSnapshot snapshot;
+    QHash<QString, Entry> index;
+    QList<std::pair<QString, QString>> folders;
+    const QDir root(m_root);
+    if (!root.exists()) {
+        QMutexLocker lock(&m_mutex);
+        m_index.clear();
+        m_folders.clear();
+        return snapshot;
+    }
+    const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        const QString folder = root.filePath(name);
+        const QString title = folderTitle(folder);
+        folders.append({title, folder});
+        snapshot.listTitles.append(title);
+        const QDir dir(folder);
+        if (!dir.isReadable()) {
+            snapshot.complete = false;
+            continue;
+        }
+        for (const QString &file : dir.entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name)) {
+            const QString path = dir.filePath(file);
+            const std::optional<QByteArray> bytes = readItemFile(path);
+            IcalPtr cal = bytes ? parseCalendar(*bytes) : nullptr;
+            if (!cal) {
+                logSkipped(path, bytes ? "not a readable iCalendar file" : "cannot be read");
+                snapshot.complete = false;
+                continue;
+            }
+            forEachItem(cal.get(), [&](icalcomponent *c, bool isEvent) {
+                const QString uid = text(icalcomponent_get_uid(c));
+                if (uid.isEmpty() || index.contains(uid))
+                    return; // a copy or an item without identity: not ours to address
+                index.insert(uid, Entry{path, isEvent});
+                if (isEvent)
+                    snapshot.events.append(readEvent(c, title));
+                else
+                    snapshot.reminders.append(readReminder(c, title));
+            });
+        }
+    }
+    if (!folders.isEmpty()) {
+        const auto mine = std::find_if(folders.cbegin(), folders.cend(),
+                                       [&](const auto &f) { return QFileInfo(f.second).fileName() == kDefaultFolder; });
+        snapshot.defaultListTitle = (mine != folders.cend() ? *mine : folders.first()).first;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_index = std::move(index);
+    m_folders = std::move(folders);
+    return snapshot;
+}
+
+std::optional<VdirCalendarBackend::Entry> VdirCalendarBackend::locate(const QString &identifier)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const auto it = m_index.constFind(identifier); it != m_index.cend())
+            return *it;
+    }
+    scan();
+    QMutexLocker lock(&m_mutex);
+    if (const auto it = m_index.constFind(identifier); it != m_index.cend())
+        return *it;
+    return std::nullopt;
+}
+
+QString VdirCalendarBackend::folderFor(const QString &title)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_folders.isEmpty()) {
+        lock.unlock();
+        scan();
+        lock.relock();
+    }
+    for (const auto &[folderTitle, path] : std::as_const(m_folders)) {
+        if (folderTitle == title)
+            return path;
+    }
+    for (const auto &[folderTitle, path] : std::as_const(m_folders)) {
+        if (QFileInfo(path).fileName() == kDefaultFolder)
+            return path;
+    }
+    return m_folders.isEmpty() ? QString() : m_folders.first().second;
+}
+
+std::optional<VdirCalendarBackend::Loaded> VdirCalendarBackend::load(const QString &identifier,
+                                                                     std::optional<bool> isEvent)
+{
+    const std::optional<Entry> entry = locate(identifier);
+    if (!entry || (isEvent && entry->isEvent != *isEvent))
+        return std::nullopt;
+    Loaded loaded;
+    loaded.path = entry->path;
+    const std::optional<QByteArray> bytes = readItemFile(entry->path);
+    loaded.bytes = bytes.value_or(QByteArray());
+    loaded.cal = std::shared_ptr<icalcomponent>(bytes ? parseCalendar(*bytes).release() : nullptr, IcalFree());
+    loaded.item = loaded.cal ? findItem(loaded.cal.get(), identifier) : nullptr;
+    if (!loaded.item)
+        return std::nullopt;
+    return loaded;
+}
+
+std::optional<ReminderRecord> VdirCalendarBackend::reminder(const QString &identifier)
+{
+    const std::optional<Loaded> loaded = load(identifier, false);
+    if (!loaded)
+        return std::nullopt;
+    return readReminder(loaded->item, folderTitle(QFileInfo(loaded->path).path()));
+}
+
+std::optional<EventRecord> VdirCalendarBackend::event(const QString &identifier)
+{
+    const std::optional<Loaded> loaded = load(identifier, true);
+    if (!loaded)
+        return std::nullopt;
+    return readEvent(loaded->item, folderTitle(QFileInfo(loaded->path).path()));
+}
+
+std::optional<QString> VdirCalendarBackend::createItem(const QString &title, const QByteArray &uid,
+                                                       const QByteArray &ics)
+{
+    const QString folder = folderFor(title);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(uid) + QStringLiteral(".ics"));
+    if (QFileInfo::exists(path) || !writeAtomically(path, ics))
+        return std::nullopt;
+    return QString::fromLatin1(uid);
+}
+
+std::optional<QString> VdirCalendarBackend::createReminder(const ReminderRecord &reminder)
+{
+    const QByteArray uid = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    IcalPtr cal = newCalendar();
+    icalcomponent *todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
+    icalcomponent_set_uid(todo, uid.constData());
+    icalcomponent_add_property(todo, icalproperty_new_created(utcNow()));
+    applyReminder(todo, reminder);
+    icalcomponent_add_component(cal.get(), todo);
+    const QString folder = folderFor(reminder.listTitle);
+    const std::optional<QString> created = createItem(reminder.listTitle, uid, serialize(cal.get()));
+    if (created) {
+        QMutexLocker lock(&m_mutex);
+        m_index.insert(*created, Entry{folder + QLatin1Char('/') + *created + QStringLiteral(".ics"), false});
+    }
+    return created;
+}
+
+std::optional<QString> VdirCalendarBackend::createEvent(const EventRecord &event)
+{
+    const QByteArray uid = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    IcalPtr cal = newCalendar();
+    icalcomponent *ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_set_uid(ev, uid.constData());
+    setSummary(ev, event.title);
+    stamp(ev);
+    setEventTimes(cal.get(), ev, event);
+    icalcomponent_add_component(cal.get(), ev);
+    const QString folder = folderFor(event.calendarTitle);
+    const std::optional<QString> created = createItem(event.calendarTitle, uid, serialize(cal.get()));
+    if (created) {
+        QMutexLocker lock(&m_mutex);
+        m_index.insert(*created, Entry{folder + QLatin1Char('/') + *created + QStringLiteral(".ics"), true});
+    }
+    return created;
+}
+
+bool VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
+{
+    const std::optional<Loaded> loaded = load(reminder.identifier, false);
+    if (!loaded)
+        return false;
+    auto *todo = loaded->item;
+    ReminderRecord current = readReminder(todo, reminder.listTitle);
+    if (current == reminder)
+        return true; // nothing to write
+    applyReminder(todo, reminder);
+    return writeAtomically(loaded->path, withForeignBlocks(serialize(loaded->cal.get()), foreignBlocks(loaded->bytes)));
+}
+
+bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &title)
+{
+    const std::optional<Loaded> loaded = load(identifier, true);
+    if (!loaded)
+        return false;
+    auto *event = loaded->item;
+    if (text(icalcomponent_get_summary(event)) == title)
+        return true;
+    setSummary(event, title);
+    stamp(event);
+    return writeAtomically(loaded->path, withForeignBlocks(serialize(loaded->cal.get()), foreignBlocks(loaded->bytes)));
+}
+
+bool VdirCalendarBackend::removeItem(const QString &identifier)
+{
+    const std::optional<Loaded> loaded = load(identifier, std::nullopt);
+    if (!loaded)
+        return false;
+    auto *cal = loaded->cal.get();
+    int items = 0;
+    forEachItem(cal, [&](icalcomponent *, bool) { ++items; });
+    bool ok;
+    if (items == 1) {
+        ok = ::unlink(QFile::encodeName(loaded->path).constData()) == 0;
+    } else {
+        // Other items share the file: only this one goes.
+        auto *item = loaded->item;
+        icalcomponent_remove_component(cal, item);
+        icalcomponent_free(item);
+        QList<ForeignBlock> kept = foreignBlocks(loaded->bytes);
+        kept.removeIf([&](const ForeignBlock &b) { return QString::fromUtf8(b.ownerUid) == identifier; });
+        ok = writeAtomically(loaded->path, withForeignBlocks(serialize(cal), kept));
+    }
+    if (ok) {
+        QMutexLocker lock(&m_mutex);
+        m_index.remove(identifier);
+    }
+    return ok;
+}

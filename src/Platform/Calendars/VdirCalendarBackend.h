@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/Calendars/CalendarBackend.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include <memory>
+
+struct icalcomponent_impl; // libical's component
+
+// Reminder lists and calendars as a folder of iCalendar folders (a "vdir"), the
+// layout khal, todoman and vdirsyncer share: one folder per list, titled by its
+// `displayname` file or else by its name, one .ics file per item. VTODO items
+// are reminders, VEVENT items are events; every folder serves as both.
+//
+// Items are known by their UID through an index built by scan(); a UID or a
+// title read from a file never becomes part of a path, and new files are named
+// by a fresh UUID. A file is replaced whole (temporary file, fsync, rename), and
+// what we do not model of it (other properties, alarms, other components) is
+// written back as it was. A file that does not parse cleanly is skipped and
+// never written.
+class VdirCalendarBackend final : public CalendarBackend {
+public:
+    // $XDG_DATA_HOME/corvane/calendars
+    static QString defaultRoot();
+    // The folder and title of the list made by requestAccess().
+    static inline const QString kDefaultFolder = QStringLiteral("corvane");
+    static inline const QString kDefaultTitle = QStringLiteral("待办");
+
+    explicit VdirCalendarBackend(QString root = defaultRoot());
+
+    [[nodiscard]] QString root() const { return m_root; }
+
+    [[nodiscard]] CalendarAccess access() const override;
+    bool requestAccess() override;
+    CalendarSnapshot scan() override;
+    std::optional<ReminderRecord> reminder(const QString &identifier) override;
+    std::optional<EventRecord> event(const QString &identifier) override;
+    std::optional<QString> createReminder(const ReminderRecord &reminder) override;
+    std::optional<QString> createEvent(const EventRecord &event) override;
+    bool updateReminder(const ReminderRecord &reminder) override;
+    bool renameEvent(const QString &identifier, const QString &title) override;
+    bool removeItem(const QString &identifier) override;
+
+private:
+    // One item read from its file, with the whole calendar it came in.
+    struct Loaded {
+        QString path;
+        QByteArray bytes;
+        std::shared_ptr<icalcomponent_impl> cal;
+        icalcomponent_impl *item = nullptr;
+    };
+    struct Entry {
+        QString path;
+        bool isEvent = false;
+    };
+    [[nodiscard]] std::optional<Entry> locate(const QString &identifier);
+    [[nodiscard]] QString folderFor(const QString &title);
+    std::optional<Loaded> load(const QString &identifier, std::optional<bool> isEvent);
+    std::optional<QString> createItem(const QString &title, const QByteArray &uid, const QByteArray &ics);
+
+    QString m_root;
+    QMutex m_mutex;
+    QHash<QString, Entry> m_index;                // UID -> file
+    QList<std::pair<QString, QString>> m_folders; // (title, folder path), folder-name order
+};

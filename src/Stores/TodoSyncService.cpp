@@ -1,0 +1,466 @@
+#include "Stores/TodoSyncService.h"
+
+#include "Foundation/Runtime/BackgroundWork.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Models/DayKey.h"
+#include "Platform/Calendars/VdirCalendarBackend.h"
+#include "Platform/Preferences/PreferencesDomain.h"
+#include "Services/Todos/TodoReminderMerge.h"
+#include "Stores/TodoStore.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+AuthState toAuthState(CalendarAccess access)
+{
+    switch (access) {
+    case CalendarAccess::notDetermined:
+        return AuthState::notDetermined;
+    case CalendarAccess::authorized:
+        return AuthState::authorized;
+    case CalendarAccess::restricted:
+        return AuthState::restricted;
+    case CalendarAccess::denied:
+        return AuthState::denied;
+    }
+    return AuthState::denied;
+}
+
+// The list of that title, else the default one; empty when there is neither.
+QString targetTitle(const CalendarSnapshot &snapshot, const QString &name)
+{
+    return snapshot.listTitles.contains(name) ? name : snapshot.defaultListTitle;
+}
+
+} // namespace
+
+// What a pass writes, decided on the GUI thread from one scan.
+struct TodoSyncService::Plan {
+    bool reminders = false;
+    bool calendar = false;
+    QList<std::pair<QUuid, ReminderRecord>> newReminders;
+    QList<ReminderRecord> changedReminders;
+    QList<std::pair<QUuid, EventRecord>> newEvents;
+    QList<std::pair<QString, QString>> renamedEvents; // (identifier, title)
+    QList<std::pair<QUuid, QString>> removedEvents;
+};
+
+// What the backend made of the plan, item by item.
+struct TodoSyncService::Outcome {
+    QList<std::optional<QString>> newReminders;
+    QList<bool> changedReminders;
+    QList<std::optional<QString>> newEvents;
+    QList<bool> renamedEvents;
+    QList<bool> removedEvents;
+};
+
+TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey,
+                                 QString calendarNameKey, Clock &clock, std::shared_ptr<CalendarBackend> backend,
+                                 QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_handlingKey(std::move(handlingKey)),
+      m_reminderListKey(std::move(reminderListKey)), m_calendarNameKey(std::move(calendarNameKey)), m_clock(clock),
+      m_backend(backend ? std::move(backend) : std::make_shared<VdirCalendarBackend>())
+{
+    const QVariant handling = m_defaults.object(m_handlingKey);
+    if (handling.typeId() == QMetaType::QString) {
+        if (const auto h = fromRawValue<TodoCompletionHandling>(handling.toString()))
+            m_completionHandling = *h;
+    }
+    const QVariant list = m_defaults.object(m_reminderListKey);
+    m_reminderListName = list.typeId() == QMetaType::QString ? list.toString() : QString();
+    const QVariant calendar = m_defaults.object(m_calendarNameKey);
+    m_calendarTargetName = calendar.typeId() == QMetaType::QString ? calendar.toString() : QString();
+    refreshAuthStatus();
+}
+
+TodoSyncService::~TodoSyncService() = default;
+
+void TodoSyncService::refreshAuthStatus()
+{
+    readAuthStatus();
+    if (m_remindersAuth == AuthState::authorized || m_calendarAuth == AuthState::authorized)
+        reloadTargets();
+}
+
+void TodoSyncService::readAuthStatus()
+{
+    // One stat of the root: cheap enough for the GUI thread.
+    const AuthState state = toAuthState(m_backend->access());
+    m_remindersAuth = state;
+    m_calendarAuth = state;
+    Q_EMIT authChanged();
+}
+
+void TodoSyncService::reloadTargets()
+{
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::utility, [backend = m_backend] { return backend->scan().listTitles; },
+        [this](const QStringList &titles) { applyTargets(titles); });
+}
+
+void TodoSyncService::applyTargets(QStringList titles)
+{
+    std::sort(titles.begin(), titles.end());
+    if (m_remindersAuth == AuthState::authorized) {
+        if (m_availableReminderLists != titles) {
+            m_availableReminderLists = titles;
+            Q_EMIT targetsChanged();
+        }
+        if (m_reminderListName.isEmpty() && !titles.isEmpty())
+            setReminderListName(titles.first());
+    }
+    if (m_calendarAuth == AuthState::authorized) {
+        if (m_availableCalendars != titles) {
+            m_availableCalendars = titles;
+            Q_EMIT targetsChanged();
+        }
+        if (m_calendarTargetName.isEmpty() && !titles.isEmpty())
+            setCalendarTargetName(titles.first());
+    }
+}
+
+void TodoSyncService::requestRemindersAccess(std::function<void(bool)> completion)
+{
+    requestAccess(std::move(completion));
+}
+
+void TodoSyncService::requestCalendarAccess(std::function<void(bool)> completion)
+{
+    requestAccess(std::move(completion));
+}
+
+void TodoSyncService::requestAccess(std::function<void(bool)> completion)
+{
+    // The completion runs even when the service is gone by then.
+    QPointer<TodoSyncService> self(this);
+    BackgroundWork::run(
+        BackgroundWork::QoS::userInitiated, [backend = m_backend] { return backend->requestAccess(); },
+        [self, completion = std::move(completion)](bool granted) {
+            if (self)
+                self->refreshAuthStatus();
+            if (completion)
+                completion(granted);
+        });
+}
+
+void TodoSyncService::setCompletionHandling(TodoCompletionHandling handling)
+{
+    if (handling == m_completionHandling)
+        return;
+    m_completionHandling = handling;
+    m_defaults.set(m_handlingKey, rawValue(handling));
+    Q_EMIT choicesChanged();
+}
+
+void TodoSyncService::setReminderListName(const QString &name)
+{
+    if (name == m_reminderListName)
+        return;
+    m_reminderListName = name;
+    m_defaults.set(m_reminderListKey, name);
+    Q_EMIT choicesChanged();
+}
+
+void TodoSyncService::setCalendarTargetName(const QString &name)
+{
+    if (name == m_calendarTargetName)
+        return;
+    m_calendarTargetName = name;
+    m_defaults.set(m_calendarNameKey, name);
+    Q_EMIT choicesChanged();
+}
+
+QString TodoSyncService::relativeSyncLabel(const std::optional<QDateTime> &now) const
+{
+    if (!m_lastSyncAt)
+        return m_lastSyncStatus;
+    const qint64 ms = m_lastSyncAt->msecsTo(now.value_or(m_clock.now()));
+    const qint64 seconds = std::max<qint64>(0, ms / 1000);
+    return QStringLiteral("最近同步：%1秒前 · %2").arg(seconds).arg(m_lastSyncStatus);
+}
+
+void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)> completion)
+{
+    if (m_isSyncing) {
+        if (completion)
+            completion(SyncResult{0, 0, m_lastSyncStatus});
+        return;
+    }
+    m_isSyncing = true;
+    Q_EMIT syncStateChanged();
+    // The pass's own scan brings the list titles: no second scan for them.
+    readAuthStatus();
+    if (m_remindersAuth != AuthState::authorized && m_calendarAuth != AuthState::authorized) {
+        finishPass(store, Plan{}, Outcome{}, 0, completion);
+        return;
+    }
+    QPointer<TodoStore> storeGuard(&store);
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::userInitiated, [backend = m_backend] { return backend->scan(); },
+        [this, storeGuard, completion](const CalendarSnapshot &snapshot) {
+            if (!storeGuard) {
+                m_isSyncing = false;
+                Q_EMIT syncStateChanged();
+                return;
+            }
+            applyTargets(snapshot.listTitles);
+            qint64 imported = 0;
+            Plan plan = this->plan(*storeGuard, snapshot, imported);
+            BackgroundWork::run(
+                this, BackgroundWork::QoS::userInitiated,
+                [backend = m_backend, plan] {
+                    Outcome out;
+                    for (const auto &[id, reminder] : plan.newReminders)
+                        out.newReminders.append(backend->createReminder(reminder));
+                    for (const ReminderRecord &reminder : plan.changedReminders)
+                        out.changedReminders.append(backend->updateReminder(reminder));
+                    for (const auto &[id, event] : plan.newEvents)
+                        out.newEvents.append(backend->createEvent(event));
+                    for (const auto &[identifier, title] : plan.renamedEvents)
+                        out.renamedEvents.append(backend->renameEvent(identifier, title));
+                    for (const auto &[id, identifier] : plan.removedEvents)
+                        out.removedEvents.append(backend->removeItem(identifier));
+                    return out;
+                },
+                [this, storeGuard, plan, imported, completion](const Outcome &outcome) {
+                    if (!storeGuard) {
+                        m_isSyncing = false;
+                        Q_EMIT syncStateChanged();
+                        return;
+                    }
+                    finishPass(*storeGuard, plan, outcome, imported, completion);
+                });
+        });
+}
+
+namespace {
+
+std::optional<TodoItem> linkedTo(const TodoStore &store, const QString &reminderId)
+{
+    for (const TodoItem &t : store.items()) {
+        if (t.reminderIdentifier && *t.reminderIdentifier == reminderId)
+            return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnapshot &snapshot, qint64 &imported)
+{
+    Plan plan;
+    plan.reminders = m_remindersAuth == AuthState::authorized;
+    plan.calendar = m_calendarAuth == AuthState::authorized;
+
+    if (plan.reminders) {
+        // The reminder wins every difference of a linked todo; an open reminder
+        // nobody links to becomes a todo, or links an unlinked open todo of the
+        // same title and day.
+        for (const ReminderRecord &reminder : snapshot.reminders) {
+            if (const std::optional<TodoItem> todo = linkedTo(store, reminder.identifier)) {
+                const auto remote = TodoReminderMerge::snapshot(reminder, todo->dayKey);
+                if (const std::optional<TodoItem> merged = TodoReminderMerge::merge(*todo, remote)) {
+                    store.replace(*merged);
+                    ++imported;
+                }
+                continue;
+            }
+            const auto remote = TodoReminderMerge::snapshot(reminder, store.todayKey());
+            if (remote.isCompleted || remote.title.isEmpty())
+                continue;
+            TodoItem todo;
+            todo.title = remote.title;
+            todo.dayKey = remote.dayKey;
+            todo.scheduleKind = remote.scheduleKind;
+            todo.dueMinuteOfDay = remote.dueMinuteOfDay;
+            todo.priority = remote.priority;
+            todo.createdAt = m_clock.now();
+            todo.reminderIdentifier = reminder.identifier;
+            store.upsertExternal(todo);
+            ++imported;
+        }
+
+        QHash<QString, ReminderRecord> byId;
+        for (const ReminderRecord &r : snapshot.reminders)
+            byId.insert(r.identifier, r);
+        // Only a scan that read everything proves a reminder gone.
+        if (snapshot.complete) {
+            for (TodoItem todo : store.items()) {
+                if (todo.reminderIdentifier && !byId.contains(*todo.reminderIdentifier)) {
+                    todo.reminderIdentifier.reset();
+                    store.replace(todo);
+                }
+            }
+        }
+
+        const QString target = targetTitle(snapshot, m_reminderListName);
+        for (const TodoItem &todo : store.items()) {
+            if (todo.reminderIdentifier) {
+                const auto it = byId.constFind(*todo.reminderIdentifier);
+                if (it == byId.cend())
+                    continue;
+                const ReminderRecord wanted = TodoReminderMerge::pushed(*it, todo, true);
+                if (wanted != *it)
+                    plan.changedReminders.append(wanted);
+            } else if (!todo.isDone && !target.isEmpty()) {
+                ReminderRecord fresh;
+                fresh.listTitle = target;
+                fresh.title = todo.title;
+                fresh.priority = todo.priority == TodoPriority::important ? 1 : 0;
+                fresh.due = TodoReminderMerge::due(todo);
+                plan.newReminders.append({todo.id, fresh});
+            }
+        }
+    }
+
+    const QString calendar = plan.calendar ? targetTitle(snapshot, m_calendarTargetName) : QString();
+    if (!calendar.isEmpty()) {
+        QHash<QString, EventRecord> events;
+        for (const EventRecord &e : snapshot.events)
+            events.insert(e.identifier, e);
+        for (TodoItem todo : store.items()) {
+            if (todo.scheduleKind == TodoScheduleKind::none)
+                continue;
+            if (todo.calendarEventIdentifier) {
+                const auto it = events.constFind(*todo.calendarEventIdentifier);
+                if (it != events.cend()) {
+                    if (!todo.isDone)
+                        continue;
+                    if (m_completionHandling == TodoCompletionHandling::keepAndRename) {
+                        if (!it->title.startsWith(kCheckPrefix))
+                            plan.renamedEvents.append(
+                                {it->identifier, kCheckPrefix + (it->title.isEmpty() ? todo.title : it->title)});
+                    } else {
+                        plan.removedEvents.append({todo.id, it->identifier});
+                    }
+                    continue;
+                }
+                if (!snapshot.complete)
+                    continue;
+                // The event is gone: forget it, so an open todo gets a new one.
+                todo.calendarEventIdentifier.reset();
+                store.replace(todo);
+            }
+            if (todo.isDone)
+                continue;
+            const std::optional<QDate> day = TodoReminderMerge::date(todo.dayKey);
+            if (!day)
+                continue;
+            EventRecord event;
+            event.calendarTitle = calendar;
+            event.title = todo.title;
+            if (todo.scheduleKind == TodoScheduleKind::allDay) {
+                event.allDay = true;
+                event.start = QDateTime(*day, QTime(0, 0));
+                event.end = QDateTime(day->addDays(1), QTime(0, 0));
+            } else {
+                const qint64 m = todo.dueMinuteOfDay.value_or(9 * 60);
+                event.start = QDateTime(*day, QTime(int(m / 60), int(m % 60)));
+                event.end = event.start.addSecs(3600);
+            }
+            plan.newEvents.append({todo.id, event});
+        }
+    }
+    return plan;
+}
+
+void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome, qint64 imported,
+                                 const std::function<void(SyncResult)> &completion)
+{
+    qint64 created = 0;
+    qint64 pushed = 0;
+    qint64 events = 0;
+    qint64 failed = 0;
+    // Links are made only to what was written.
+    auto link = [&store](const QUuid &id, auto change) {
+        if (std::optional<TodoItem> todo = store.item(id)) {
+            change(*todo);
+            store.replace(*todo);
+        }
+    };
+    for (qsizetype i = 0; i < outcome.newReminders.size(); ++i) {
+        if (const std::optional<QString> identifier = outcome.newReminders[i]) {
+            link(plan.newReminders[i].first, [&](TodoItem &t) { t.reminderIdentifier = identifier; });
+            ++created;
+        } else {
+            ++failed;
+        }
+    }
+    for (bool ok : outcome.changedReminders)
+        ok ? ++pushed : ++failed;
+    for (qsizetype i = 0; i < outcome.newEvents.size(); ++i) {
+        if (const std::optional<QString> identifier = outcome.newEvents[i]) {
+            link(plan.newEvents[i].first, [&](TodoItem &t) { t.calendarEventIdentifier = identifier; });
+            ++events;
+        } else {
+            ++failed;
+        }
+    }
+    for (bool ok : outcome.renamedEvents)
+        failed += ok ? 0 : 1;
+    for (qsizetype i = 0; i < outcome.removedEvents.size(); ++i) {
+        if (outcome.removedEvents[i])
+            link(plan.removedEvents[i].first, [](TodoItem &t) { t.calendarEventIdentifier.reset(); });
+        else
+            ++failed;
+    }
+
+    const QString reminderPart = plan.reminders ? QStringLiteral("提醒 +%1/↑%2").arg(imported).arg(created + pushed)
+                                                : QStringLiteral("提醒未授权");
+    const QString calendarPart = plan.calendar ? QStringLiteral("日历 ↑%1").arg(events) : QStringLiteral("日历未授权");
+    const qint64 exported = created + pushed + events;
+    QString message;
+    if (plan.reminders || plan.calendar) {
+        message = QStringLiteral("最近同步：导入 %1 · 导出 %2 · %3 · %4")
+                      .arg(imported)
+                      .arg(exported)
+                      .arg(reminderPart, calendarPart);
+        if (failed > 0)
+            message += QStringLiteral(" · 失败 %1").arg(failed);
+    } else {
+        message = QStringLiteral("请先允许访问提醒事项或日历，再点立即同步");
+    }
+    m_lastSyncStatus = message;
+    m_lastSyncAt = m_clock.now();
+    m_isSyncing = false;
+    Q_EMIT syncStateChanged();
+    if (completion)
+        completion(SyncResult{imported, exported, message});
+}
+
+void TodoSyncService::pushReminderMirror(const TodoItem &todo)
+{
+    if (m_remindersAuth != AuthState::authorized || !todo.reminderIdentifier) {
+        Q_EMIT mirrorFinished();
+        return;
+    }
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::userInitiated,
+        [backend = m_backend, todo] {
+            if (const std::optional<ReminderRecord> reminder = backend->reminder(*todo.reminderIdentifier))
+                backend->updateReminder(TodoReminderMerge::pushed(*reminder, todo, false));
+            return true;
+        },
+        [this](bool) { Q_EMIT mirrorFinished(); });
+}
+
+void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
+{
+    if (m_remindersAuth != AuthState::authorized || !todo.reminderIdentifier) {
+        Q_EMIT mirrorFinished();
+        return;
+    }
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::userInitiated,
+        [backend = m_backend, identifier = *todo.reminderIdentifier] {
+            if (backend->reminder(identifier))
+                backend->removeItem(identifier);
+            return true;
+        },
+        [this](bool) { Q_EMIT mirrorFinished(); });
+}

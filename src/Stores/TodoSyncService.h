@@ -1,0 +1,157 @@
+#pragma once
+
+#include "Models/EnumTable.h"
+#include "Models/TodoCompletionHandling.h"
+#include "Models/TodoItem.h"
+#include "Platform/Calendars/CalendarBackend.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class PreferencesDomain;
+class TodoStore;
+
+enum class AuthState { notDetermined, denied, authorized, restricted };
+
+struct AuthStateRow {
+    AuthState value;
+    const char *raw;
+    const char *label;
+};
+
+inline constexpr std::array<AuthStateRow, 4> kAuthStateRows{{
+    {AuthState::notDetermined, "notDetermined", "尚未授权"},
+    {AuthState::denied, "denied", "已拒绝"},
+    {AuthState::authorized, "authorized", "已授权"},
+    {AuthState::restricted, "restricted", "受限制"},
+}};
+
+template <> struct EnumTraits<AuthState> {
+    static constexpr const auto &rows = kAuthStateRows;
+};
+
+inline QString authStateLabel(AuthState state)
+{
+    return QString::fromUtf8(enumRow(state).label);
+}
+
+struct SyncResult {
+    qint64 imported = 0;
+    qint64 exported = 0;
+    QString message;
+
+    bool operator==(const SyncResult &) const = default;
+};
+
+// Where the todos meet the user's reminder lists and calendars: two-way sync
+// with the reminders, one-way export of scheduled todos to one calendar, and the
+// mirror of a single todo onto its reminder between passes. It works only when
+// asked; the link between a todo and its reminder or event is kept in the todo.
+//
+// The GUI thread reads and changes the todos; every disk access of the backend
+// (scans, writes) runs off it. A pass scans, decides on the GUI thread what to
+// write, writes, and only then links the todos to what was written, so a failed
+// write leaves no link behind.
+class TodoSyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString remindersAuth READ remindersAuthRaw NOTIFY authChanged)
+    Q_PROPERTY(QString calendarAuth READ calendarAuthRaw NOTIFY authChanged)
+    Q_PROPERTY(QString lastSyncStatus READ lastSyncStatus NOTIFY syncStateChanged)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY syncStateChanged)
+    Q_PROPERTY(QStringList availableReminderLists READ availableReminderLists NOTIFY targetsChanged)
+    Q_PROPERTY(QStringList availableCalendars READ availableCalendars NOTIFY targetsChanged)
+    Q_PROPERTY(QString reminderListName READ reminderListName WRITE setReminderListName NOTIFY choicesChanged)
+    Q_PROPERTY(QString calendarTargetName READ calendarTargetName WRITE setCalendarTargetName NOTIFY choicesChanged)
+
+public:
+    static inline const QString kHandlingKey = QStringLiteral("tulnar.todo.completionHandling");
+    static inline const QString kReminderListKey = QStringLiteral("tulnar.todo.reminderList");
+    static inline const QString kCalendarNameKey = QStringLiteral("tulnar.todo.calendarName");
+    static inline const QString kNeverSynced = QStringLiteral("最近同步：尚未同步");
+    static inline const QString kCheckPrefix = QStringLiteral("✓ ");
+
+    // A null backend stands for the user's calendar folders.
+    TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey, QString calendarNameKey,
+                    Clock &clock, std::shared_ptr<CalendarBackend> backend = nullptr, QObject *parent = nullptr);
+    ~TodoSyncService() override;
+
+    [[nodiscard]] AuthState remindersAuth() const { return m_remindersAuth; }
+    [[nodiscard]] AuthState calendarAuth() const { return m_calendarAuth; }
+    [[nodiscard]] QString remindersAuthRaw() const { return rawValue(m_remindersAuth); }
+    [[nodiscard]] QString calendarAuthRaw() const { return rawValue(m_calendarAuth); }
+    [[nodiscard]] QString lastSyncStatus() const { return m_lastSyncStatus; }
+    [[nodiscard]] std::optional<QDateTime> lastSyncAt() const { return m_lastSyncAt; }
+    [[nodiscard]] bool isSyncing() const { return m_isSyncing; }
+    [[nodiscard]] TodoCompletionHandling completionHandling() const { return m_completionHandling; }
+    [[nodiscard]] QString reminderListName() const { return m_reminderListName; }
+    [[nodiscard]] QString calendarTargetName() const { return m_calendarTargetName; }
+    [[nodiscard]] QStringList availableReminderLists() const { return m_availableReminderLists; }
+    [[nodiscard]] QStringList availableCalendars() const { return m_availableCalendars; }
+
+    // Re-reads both access states and, when either is granted, the list titles
+    // (in the background).
+    void refreshAuthStatus();
+    // The completion gets whether access is granted, on the GUI thread.
+    void requestRemindersAccess(std::function<void(bool)> completion = {});
+    void requestCalendarAccess(std::function<void(bool)> completion = {});
+
+    void setCompletionHandling(TodoCompletionHandling handling);
+    void setReminderListName(const QString &name);
+    void setCalendarTargetName(const QString &name);
+
+    // "最近同步：N秒前 · " + the last status, or the status alone before any pass.
+    [[nodiscard]] QString relativeSyncLabel(const std::optional<QDateTime> &now = std::nullopt) const;
+
+    // One pass; the completion runs on the GUI thread when it is over (at once
+    // when a pass is already running).
+    void syncOnce(TodoStore &store, std::function<void(SyncResult)> completion = {});
+
+    // Between passes: write a linked todo onto its reminder, or remove the
+    // reminder of a todo about to be deleted. Errors are dropped.
+    void pushReminderMirror(const TodoItem &todo);
+    void removeLinkedReminder(const TodoItem &todo);
+
+Q_SIGNALS:
+    void authChanged();
+    void syncStateChanged();
+    void targetsChanged();
+    void choicesChanged();
+    // A mirror write is over (for callers that wait on it).
+    void mirrorFinished();
+
+private:
+    struct Plan;
+    struct Outcome;
+    void readAuthStatus();
+    void reloadTargets();
+    void applyTargets(QStringList titles);
+    void requestAccess(std::function<void(bool)> completion);
+    [[nodiscard]] Plan plan(TodoStore &store, const CalendarSnapshot &snapshot, qint64 &imported);
+    void finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome, qint64 imported,
+                    const std::function<void(SyncResult)> &completion);
+
+    PreferencesDomain &m_defaults;
+    QString m_handlingKey;
+    QString m_reminderListKey;
+    QString m_calendarNameKey;
+    Clock &m_clock;
+    std::shared_ptr<CalendarBackend> m_backend;
+
+    AuthState m_remindersAuth = AuthState::notDetermined;
+    AuthState m_calendarAuth = AuthState::notDetermined;
+    QString m_lastSyncStatus = kNeverSynced;
+    std::optional<QDateTime> m_lastSyncAt;
+    bool m_isSyncing = false;
+    TodoCompletionHandling m_completionHandling = TodoCompletionHandling::removeEvent;
+    QString m_reminderListName;
+    QString m_calendarTargetName;
+    QStringList m_availableReminderLists;
+    QStringList m_availableCalendars;
+};

@@ -1,0 +1,252 @@
+#include "Platform/Calendars/VdirCalendarBackend.h"
+
+#include "support/ScopedTimeZone.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <libical/ical.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+class VdirFixture : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString root = tmp.filePath(QStringLiteral("calendars"));
+    VdirCalendarBackend backend{root};
+
+    QString makeList(const QString &folder, const QString &displayName = {})
+    {
+        const QString path = QDir(root).filePath(folder);
+        QDir().mkpath(path);
+        if (!displayName.isEmpty()) {
+            QFile f(QDir(path).filePath(QStringLiteral("displayname")));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(displayName.toUtf8() + "\n");
+        }
+        return path;
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList icsFiles()
+    {
+        QStringList out;
+        for (const QString &folder : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString &f : QDir(QDir(root).filePath(folder)).entryList(QDir::Files))
+                out << folder + QLatin1Char('/') + f;
+        return out;
+    }
+};
+
+TEST_F(VdirFixture, AccessFollowsTheRootAndARequestCreatesAPrivateDefaultList)
+{
+    EXPECT_EQ(backend.access(), CalendarAccess::notDetermined);
+    EXPECT_TRUE(backend.scan().listTitles.isEmpty());
+    ASSERT_TRUE(backend.requestAccess());
+    EXPECT_EQ(backend.access(), CalendarAccess::authorized);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(root).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_EQ(snapshot.listTitles, QStringList{VdirCalendarBackend::kDefaultTitle});
+    EXPECT_EQ(snapshot.defaultListTitle, VdirCalendarBackend::kDefaultTitle);
+}
+
+TEST_F(VdirFixture, ARootWithoutWriteOrReadPermissionIsRestrictedOrDenied)
+{
+    ASSERT_TRUE(backend.requestAccess());
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not bind the superuser";
+    ::chmod(QFile::encodeName(root).constData(), 0500);
+    EXPECT_EQ(backend.access(), CalendarAccess::restricted);
+    ::chmod(QFile::encodeName(root).constData(), 0000);
+    EXPECT_EQ(backend.access(), CalendarAccess::denied);
+    ::chmod(QFile::encodeName(root).constData(), 0700);
+}
+
+TEST_F(VdirFixture, ListsAreTitledByDisplayNameElseFolderName)
+{
+    makeList(QStringLiteral("b-work"), QStringLiteral("工作"));
+    makeList(QStringLiteral("a-home"));
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_EQ(snapshot.listTitles, (QStringList{QStringLiteral("a-home"), QStringLiteral("工作")}));
+    EXPECT_TRUE(snapshot.complete);
+}
+
+TEST_F(VdirFixture, RemindersReadBackWithTheFieldsWritten)
+{
+    makeList(QStringLiteral("home"), QStringLiteral("家"));
+    makeList(QStringLiteral("work"), QStringLiteral("工作"));
+    const QList<ReminderRecord> cases = {
+        {{}, QStringLiteral("工作"), QStringLiteral("交报告"), false, 1, CalendarDue{QDate(2026, 3, 5), 9 * 60 + 30}},
+        {{},
+         QStringLiteral("家"),
+         QStringLiteral("买菜 🥬"),
+         false,
+         0,
+         CalendarDue{QDate(2026, 3, 6), std::nullopt}},
+        {{}, QStringLiteral("家"), QStringLiteral("done"), true, 5, std::nullopt},
+    };
+    QStringList ids;
+    for (const ReminderRecord &r : cases) {
+        const std::optional<QString> id = backend.createReminder(r);
+        ASSERT_TRUE(id);
+        ids << *id;
+    }
+    for (const QString &file : icsFiles()) {
+        if (file.endsWith(QStringLiteral("/displayname")))
+            continue;
+        EXPECT_TRUE(file.endsWith(QStringLiteral(".ics")) && ids.contains(QFileInfo(file).completeBaseName()))
+            << file.toStdString();
+    }
+
+    VdirCalendarBackend fresh(root);
+    const CalendarSnapshot snapshot = fresh.scan();
+    ASSERT_EQ(snapshot.reminders.size(), 3);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        ReminderRecord expected = cases[i];
+        expected.identifier = ids[i];
+        EXPECT_EQ(fresh.reminder(ids[i]), expected) << i;
+    }
+    // Floating due times: no time zone on a reminder's day.
+    const QByteArray work = readFile(QDir(root).filePath(QStringLiteral("work/") + ids[0] + QStringLiteral(".ics")));
+    EXPECT_TRUE(work.contains("DUE:20260305T093000\r\n")) << work.toStdString();
+}
+
+TEST_F(VdirFixture, AnEditKeepsUnknownPropertiesAndComponentsAndFindsTheItemByUid)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    // A foreign file whose name is not its UID, and whose UID is not a file name.
+    const QString path = QDir(list).filePath(QStringLiteral("foreign.ics"));
+    writeFile(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nX-WR-CALNAME:Mine\r\n"
+                    "BEGIN:VTODO\r\nUID:../../escape/uid\r\nSUMMARY:Old\r\nDESCRIPTION:keep me\r\n"
+                    "CATEGORIES:home,errands\r\nX-OTHER-APP-FLAG:42\r\nDUE;VALUE=DATE:20260301\r\n"
+                    "BEGIN:X-INSIDE\r\nX-DEEP:2\r\nEND:X-INSIDE\r\n"
+                    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:ring\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                    "END:VTODO\r\n"
+                    "BEGIN:X-OTHER-THING\r\nX-INNER:1\r\nEND:X-OTHER-THING\r\n"
+                    "END:VCALENDAR\r\n");
+    const CalendarSnapshot snapshot = backend.scan();
+    ASSERT_EQ(snapshot.reminders.size(), 1);
+    ReminderRecord r = snapshot.reminders.first();
+    EXPECT_EQ(r.identifier, QStringLiteral("../../escape/uid"));
+    r.title = QStringLiteral("New");
+    r.isCompleted = true;
+    r.priority = 1;
+    r.due.reset();
+    ASSERT_TRUE(backend.updateReminder(r));
+
+    EXPECT_EQ(icsFiles(), QStringList{QStringLiteral("home/foreign.ics")});
+    const QByteArray written = readFile(path);
+    for (const char *kept : {"X-WR-CALNAME:Mine", "DESCRIPTION:keep me", "home", "errands", "X-OTHER-APP-FLAG:42",
+                             "BEGIN:VALARM", "TRIGGER:-PT15M", "BEGIN:X-OTHER-THING", "X-INNER:1",
+                             "PRODID:-//Other//EN", "BEGIN:X-INSIDE\r\nX-DEEP:2\r\nEND:X-INSIDE\r\nEND:VTODO"})
+        EXPECT_TRUE(written.contains(kept)) << kept << "\n" << written.toStdString();
+    EXPECT_TRUE(written.contains("STATUS:COMPLETED"));
+    EXPECT_FALSE(written.contains("DUE"));
+    EXPECT_EQ(backend.reminder(r.identifier), r);
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("escape"))));
+}
+
+TEST_F(VdirFixture, AnUnchangedUpdateWritesNothing)
+{
+    makeList(QStringLiteral("home"));
+    const std::optional<QString> id =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("a"), false, 0, std::nullopt});
+    ASSERT_TRUE(id);
+    const QString path = QDir(root).filePath(QStringLiteral("home/") + *id + QStringLiteral(".ics"));
+    const QByteArray before = readFile(path);
+    ::utime(QFile::encodeName(path).constData(), nullptr);
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    const auto mtime = st.st_mtim;
+    ReminderRecord same = *backend.reminder(*id);
+    ASSERT_TRUE(backend.updateReminder(same));
+    ::stat(QFile::encodeName(path).constData(), &st);
+    EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(VdirFixture, AMalformedFileIsSkippedAndNeverWritten)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    const QByteArray broken = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:x1\r\nDUE:not-a-date\r\nSUMMARY:half";
+    const QString path = QDir(list).filePath(QStringLiteral("broken.ics"));
+    writeFile(path, broken);
+    writeFile(QDir(list).filePath(QStringLiteral("garbage.ics")), "\x00\x01 not a calendar");
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_FALSE(snapshot.complete);
+    EXPECT_TRUE(snapshot.reminders.isEmpty());
+    EXPECT_FALSE(backend.reminder(QStringLiteral("x1")));
+    EXPECT_FALSE(backend.updateReminder(
+        {QStringLiteral("x1"), QStringLiteral("home"), QStringLiteral("y"), true, 0, std::nullopt}));
+    EXPECT_FALSE(backend.removeItem(QStringLiteral("x1")));
+    EXPECT_EQ(readFile(path), broken);
+
+    // libical reads a blank value as an error: a blank title is written as none.
+    const std::optional<QString> blank =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("  "), false, 0, std::nullopt});
+    ASSERT_TRUE(blank);
+    VdirCalendarBackend fresh(root);
+    EXPECT_EQ(fresh.scan().reminders.size(), 1);
+    EXPECT_EQ(fresh.reminder(*blank)->title, QString());
+}
+
+TEST_F(VdirFixture, EventsCarryTheirZoneOrAreAllDayAndCanBeRenamedAndRemoved)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    makeList(QStringLiteral("cal"), QStringLiteral("日历"));
+    const QDateTime start(QDate(2026, 3, 5), QTime(9, 0));
+    const std::optional<QString> timed =
+        backend.createEvent({{}, QStringLiteral("日历"), QStringLiteral("开会"), false, start, start.addSecs(3600)});
+    const std::optional<QString> allDay =
+        backend.createEvent({{}, QStringLiteral("日历"), QStringLiteral("假期"), true, start, start.addDays(1)});
+    ASSERT_TRUE(timed && allDay);
+
+    const QByteArray ics = readFile(QDir(root).filePath(QStringLiteral("cal/") + *timed + QStringLiteral(".ics")));
+    EXPECT_TRUE(ics.contains("BEGIN:VTIMEZONE")) << ics.toStdString();
+    EXPECT_TRUE(ics.contains("DTSTART;TZID=Europe/Berlin:20260305T090000")) << ics.toStdString();
+    EXPECT_TRUE(ics.contains("TZID:Europe/Berlin")) << ics.toStdString();
+
+    VdirCalendarBackend fresh(root);
+    const CalendarSnapshot snapshot = fresh.scan();
+    ASSERT_EQ(snapshot.events.size(), 2);
+    const std::optional<EventRecord> readTimed = fresh.event(*timed);
+    ASSERT_TRUE(readTimed);
+    EXPECT_EQ(readTimed->start.toSecsSinceEpoch(), start.toSecsSinceEpoch());
+    EXPECT_EQ(readTimed->end.toSecsSinceEpoch(), start.addSecs(3600).toSecsSinceEpoch());
+    EXPECT_FALSE(readTimed->allDay);
+    const std::optional<EventRecord> readAllDay = fresh.event(*allDay);
+    ASSERT_TRUE(readAllDay);
+    EXPECT_TRUE(readAllDay->allDay);
+    EXPECT_EQ(readAllDay->start.date(), QDate(2026, 3, 5));
+    EXPECT_EQ(readAllDay->end.date(), QDate(2026, 3, 6));
+
+    ASSERT_TRUE(fresh.renameEvent(*timed, QStringLiteral("✓ 开会")));
+    EXPECT_EQ(fresh.event(*timed)->title, QStringLiteral("✓ 开会"));
+    ASSERT_TRUE(fresh.removeItem(*allDay));
+    EXPECT_FALSE(fresh.event(*allDay));
+    EXPECT_EQ(fresh.scan().events.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,497 @@
+#include "Stores/TodoSyncService.h"
+
+#include "Platform/Calendars/VdirCalendarBackend.h"
+#include "Stores/TodoStore.h"
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempPreferences.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// 2027-01-15 08:00 UTC.
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::utc());
+
+class TodoSyncFixture : public ::testing::Test {
+protected:
+    ScopedTimeZone zone{"UTC"};
+    TempPreferences prefs;
+    ManualClock clock{kNow};
+    TodoStore store{*prefs, TodoStore::kStorageKey, clock};
+    QTemporaryDir tmp;
+    QString root = tmp.filePath(QStringLiteral("calendars"));
+    std::shared_ptr<VdirCalendarBackend> backend = makeBackend();
+    // Another program working on the same folders.
+    VdirCalendarBackend other{root};
+    std::unique_ptr<TodoSyncService> service = makeService();
+
+    std::shared_ptr<VdirCalendarBackend> makeBackend()
+    {
+        auto b = std::make_shared<VdirCalendarBackend>(root);
+        EXPECT_TRUE(b->requestAccess());
+        return b;
+    }
+
+    std::unique_ptr<TodoSyncService> makeService()
+    {
+        auto s =
+            std::make_unique<TodoSyncService>(*prefs, TodoSyncService::kHandlingKey, TodoSyncService::kReminderListKey,
+                                              TodoSyncService::kCalendarNameKey, clock, backend);
+        EXPECT_TRUE(spinUntil([&] { return !s->availableReminderLists().isEmpty(); }));
+        return s;
+    }
+
+    SyncResult pass()
+    {
+        std::optional<SyncResult> result;
+        service->syncOnce(store, [&](SyncResult r) { result = r; });
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+        return result.value_or(SyncResult{});
+    }
+
+    void waitMirror(const std::function<void()> &call)
+    {
+        bool done = false;
+        auto c = QObject::connect(service.get(), &TodoSyncService::mirrorFinished, [&] { done = true; });
+        call();
+        EXPECT_TRUE(spinUntil([&] { return done; }));
+        QObject::disconnect(c);
+    }
+
+    TodoItem add(const QString &title, const QString &day, TodoScheduleKind kind = TodoScheduleKind::none,
+                 std::optional<qint64> minute = std::nullopt, TodoPriority priority = TodoPriority::normal)
+    {
+        return store.add(title, day, priority, kind, minute);
+    }
+
+    TodoItem current(const TodoItem &t) { return store.item(t.id).value(); }
+
+    // As the views do: complete or reopen, then mirror onto the reminder.
+    void setDone(const TodoItem &t, bool done)
+    {
+        store.setDone(t.id, done);
+        waitMirror([&] { service->pushReminderMirror(current(t)); });
+    }
+
+    QMap<QString, qint64> mtimes()
+    {
+        QMap<QString, qint64> out;
+        QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            out.insert(path, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
+        }
+        return out;
+    }
+};
+
+TEST_F(TodoSyncFixture, APassExportsTodosThatReadBackWithTheirFieldsAndASecondPassWritesNothing)
+{
+    const TodoItem allDay = add(QStringLiteral("交房租"), QStringLiteral("2027-01-20"), TodoScheduleKind::allDay,
+                                std::nullopt, TodoPriority::important);
+    const TodoItem timed =
+        add(QStringLiteral("开会"), QStringLiteral("2027-01-16"), TodoScheduleKind::timed, 14 * 60 + 30);
+    const TodoItem loose = add(QStringLiteral("读书"), QStringLiteral("2027-01-10"));
+
+    const SyncResult first = pass();
+    EXPECT_EQ(first.message, QStringLiteral("最近同步：导入 0 · 导出 5 · 提醒 +0/↑3 · 日历 ↑2"));
+    EXPECT_EQ(first.exported, 5);
+    EXPECT_FALSE(service->isSyncing());
+
+    const std::optional<ReminderRecord> rent = other.reminder(current(allDay).reminderIdentifier.value());
+    ASSERT_TRUE(rent);
+    EXPECT_EQ(rent->title, QStringLiteral("交房租"));
+    EXPECT_EQ(rent->priority, 1);
+    EXPECT_EQ(rent->due, (CalendarDue{QDate(2027, 1, 20), std::nullopt}));
+    EXPECT_EQ(other.reminder(current(timed).reminderIdentifier.value())->due,
+              (CalendarDue{QDate(2027, 1, 16), 14 * 60 + 30}));
+    EXPECT_FALSE(other.reminder(current(loose).reminderIdentifier.value())->due);
+    EXPECT_FALSE(current(loose).calendarEventIdentifier);
+    const std::optional<EventRecord> meeting = other.event(current(timed).calendarEventIdentifier.value());
+    ASSERT_TRUE(meeting);
+    EXPECT_EQ(meeting->start, QDateTime(QDate(2027, 1, 16), QTime(14, 30)));
+    EXPECT_EQ(meeting->end, QDateTime(QDate(2027, 1, 16), QTime(15, 30)));
+    const std::optional<EventRecord> rentEvent = other.event(current(allDay).calendarEventIdentifier.value());
+    ASSERT_TRUE(rentEvent);
+    EXPECT_TRUE(rentEvent->allDay);
+    EXPECT_EQ(rentEvent->end.date(), QDate(2027, 1, 21));
+
+    const auto before = mtimes();
+    EXPECT_EQ(before.size(), 5);
+    const QList<TodoItem> todos = store.items();
+    const SyncResult second = pass();
+    EXPECT_EQ(second.message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0"));
+    EXPECT_EQ(mtimes(), before);
+    EXPECT_EQ(store.items(), todos);
+}
+
+TEST_F(TodoSyncFixture, RemindersMadeOrClosedElsewhereReachTheTodos)
+{
+    const std::optional<QString> id = other.createReminder({{},
+                                                            VdirCalendarBackend::kDefaultTitle,
+                                                            QStringLiteral("  取快递 \n"),
+                                                            false,
+                                                            3,
+                                                            CalendarDue{QDate(2027, 1, 18), 600}});
+    other.createReminder({{}, VdirCalendarBackend::kDefaultTitle, QStringLiteral("旧的"), true, 0, std::nullopt});
+    other.createReminder({{}, VdirCalendarBackend::kDefaultTitle, QStringLiteral("  "), false, 0, std::nullopt});
+    ASSERT_TRUE(id);
+    EXPECT_EQ(pass().imported, 1);
+    ASSERT_EQ(store.items().size(), 1);
+    TodoItem parcel = store.items().first();
+    EXPECT_EQ(parcel.title, QStringLiteral("取快递"));
+    EXPECT_EQ(parcel.dayKey, QStringLiteral("2027-01-18"));
+    EXPECT_EQ(parcel.scheduleKind, TodoScheduleKind::timed);
+    EXPECT_EQ(parcel.dueMinuteOfDay, 600);
+    EXPECT_EQ(parcel.priority, TodoPriority::important);
+    EXPECT_EQ(parcel.reminderIdentifier, id);
+
+    ReminderRecord closed = *other.reminder(*id);
+    closed.isCompleted = true;
+    ASSERT_TRUE(other.updateReminder(closed));
+    const SyncResult result = pass();
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_TRUE(current(parcel).isDone);
+    EXPECT_EQ(store.items().size(), 1); // no repeat successor, nothing re-imported
+}
+
+// An unlinked reminder must not take over a todo that is linked to another one:
+// the link would flip on every pass and each pass would count an import.
+TEST_F(TodoSyncFixture, AnUnlinkedReminderMergesOnlyIntoAnUnlinkedTodo)
+{
+    const TodoItem groceries = add(QStringLiteral("买菜"), QStringLiteral("2027-01-16"), TodoScheduleKind::allDay);
+    pass();
+    const QString firstLink = current(groceries).reminderIdentifier.value();
+    other.createReminder({{},
+                          VdirCalendarBackend::kDefaultTitle,
+                          QStringLiteral("买菜"),
+                          false,
+                          0,
+                          CalendarDue{QDate(2027, 1, 16), std::nullopt}});
+
+    EXPECT_EQ(pass().imported, 1);
+    EXPECT_EQ(current(groceries).reminderIdentifier, firstLink);
+    EXPECT_EQ(store.items().size(), 2);
+    EXPECT_EQ(pass().imported, 0);
+    EXPECT_EQ(current(groceries).reminderIdentifier, firstLink);
+
+    // An unlinked todo of the same title and day does take the reminder.
+    const TodoItem plain = add(QStringLiteral("跑步"), QStringLiteral("2027-01-17"), TodoScheduleKind::allDay);
+    const std::optional<QString> run = other.createReminder({{},
+                                                             VdirCalendarBackend::kDefaultTitle,
+                                                             QStringLiteral("跑步"),
+                                                             false,
+                                                             0,
+                                                             CalendarDue{QDate(2027, 1, 17), std::nullopt}});
+    pass();
+    EXPECT_EQ(current(plain).reminderIdentifier, run);
+    EXPECT_EQ(store.items().size(), 3);
+}
+
+// An unscheduled todo keeps its day through passes, and unscheduling a todo
+// clears its reminder's due date instead of bringing the old one back.
+TEST_F(TodoSyncFixture, UnscheduledTodosKeepTheirDayAndClearTheDueDate)
+{
+    const TodoItem loose = add(QStringLiteral("想想"), QStringLiteral("2027-01-10"));
+    pass();
+    pass();
+    EXPECT_EQ(current(loose).dayKey, QStringLiteral("2027-01-10"));
+    EXPECT_EQ(current(loose).scheduleKind, TodoScheduleKind::none);
+
+    const TodoItem dated = add(QStringLiteral("体检"), QStringLiteral("2027-01-19"), TodoScheduleKind::allDay);
+    pass();
+    const QString id = current(dated).reminderIdentifier.value();
+    ASSERT_TRUE(other.reminder(id)->due);
+    store.updateSchedule(dated.id, std::nullopt, std::nullopt, TodoScheduleKind::none, std::nullopt);
+    waitMirror([&] { service->pushReminderMirror(current(dated)); });
+    EXPECT_FALSE(other.reminder(id)->due);
+    pass();
+    EXPECT_EQ(current(dated).scheduleKind, TodoScheduleKind::none);
+    EXPECT_EQ(current(dated).dayKey, QStringLiteral("2027-01-19"));
+}
+
+// A write that fails leaves the todo unlinked, is not counted, and is named in
+// the status; the next pass tries again.
+TEST_F(TodoSyncFixture, AFailedWriteKeepsNoLinkAndIsReported)
+{
+    const TodoItem todo = add(QStringLiteral("写信"), QStringLiteral("2027-01-16"), TodoScheduleKind::allDay);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 16; // every new item file is larger
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    const SyncResult failed = pass();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(failed.message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0 · 失败 2"));
+    EXPECT_FALSE(current(todo).reminderIdentifier);
+    EXPECT_FALSE(current(todo).calendarEventIdentifier);
+    EXPECT_TRUE(mtimes().isEmpty());
+
+    EXPECT_EQ(pass().exported, 2);
+    EXPECT_TRUE(current(todo).reminderIdentifier && current(todo).calendarEventIdentifier);
+}
+
+TEST_F(TodoSyncFixture, ARemovedOrMissingEventIsForgottenSoReopeningRecreatesIt)
+{
+    const TodoItem todo = add(QStringLiteral("复诊"), QStringLiteral("2027-01-16"), TodoScheduleKind::timed, 9 * 60);
+    pass();
+    const QString first = current(todo).calendarEventIdentifier.value();
+    setDone(todo, true);
+    pass();
+    EXPECT_FALSE(other.event(first));
+    EXPECT_FALSE(current(todo).calendarEventIdentifier);
+
+    setDone(todo, false);
+    pass();
+    const QString second = current(todo).calendarEventIdentifier.value();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(other.event(second));
+
+    // Deleted by the user elsewhere: found missing, the link goes and a new event comes.
+    ASSERT_TRUE(other.removeItem(second));
+    pass();
+    const QString third = current(todo).calendarEventIdentifier.value();
+    EXPECT_NE(third, second);
+    EXPECT_TRUE(other.event(third));
+}
+
+TEST_F(TodoSyncFixture, KeepAndRenameMarksTheEventOnce)
+{
+    service->setCompletionHandling(TodoCompletionHandling::keepAndRename);
+    const TodoItem todo = add(QStringLiteral("交作业"), QStringLiteral("2027-01-16"), TodoScheduleKind::allDay);
+    pass();
+    const QString id = current(todo).calendarEventIdentifier.value();
+    setDone(todo, true);
+    pass();
+    pass();
+    EXPECT_EQ(other.event(id)->title, QStringLiteral("✓ 交作业"));
+    EXPECT_EQ(current(todo).calendarEventIdentifier, id);
+}
+
+// After a scan that read everything, a link to a reminder that is gone is
+// cleared (the todo stays); a scan that skipped a file proves nothing.
+TEST_F(TodoSyncFixture, LinksToVanishedRemindersAreClearedOnlyAfterACompleteScan)
+{
+    const TodoItem todo = add(QStringLiteral("缴费"), QStringLiteral("2027-01-16"));
+    pass();
+    setDone(todo, true);
+    pass();
+    const QString id = current(todo).reminderIdentifier.value();
+    ASSERT_TRUE(other.removeItem(id));
+
+    const QString broken = QDir(root).filePath(VdirCalendarBackend::kDefaultFolder + QStringLiteral("/broken.ics"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:");
+    f.close();
+    pass();
+    EXPECT_EQ(current(todo).reminderIdentifier, id);
+
+    QFile::remove(broken);
+    pass();
+    EXPECT_FALSE(current(todo).reminderIdentifier);
+    EXPECT_TRUE(current(todo).isDone);
+}
+
+TEST_F(TodoSyncFixture, MirrorPushesWriteTheTodoAndRemovalDeletesTheReminder)
+{
+    const TodoItem todo = add(QStringLiteral("浇花"), QStringLiteral("2027-01-16"), TodoScheduleKind::allDay);
+    pass();
+    const QString id = current(todo).reminderIdentifier.value();
+    store.setDone(todo.id, true);
+    waitMirror([&] { service->pushReminderMirror(current(todo)); });
+    EXPECT_TRUE(other.reminder(id)->isCompleted);
+    store.setDone(todo.id, false);
+    store.updateTitle(todo.id, QString());
+    TodoItem untitled = current(todo);
+    untitled.title.clear();
+    waitMirror([&] { service->pushReminderMirror(untitled); });
+    EXPECT_FALSE(other.reminder(id)->isCompleted);
+    EXPECT_EQ(other.reminder(id)->title, QString());
+
+    waitMirror([&] { service->removeLinkedReminder(current(todo)); });
+    EXPECT_FALSE(other.reminder(id));
+}
+
+TEST_F(TodoSyncFixture, APressDuringAPassIsAnsweredFromTheCurrentStatus)
+{
+    std::optional<SyncResult> first;
+    std::optional<SyncResult> second;
+    service->syncOnce(store, [&](SyncResult r) { first = r; });
+    EXPECT_TRUE(service->isSyncing());
+    service->syncOnce(store, [&](SyncResult r) { second = r; });
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, (SyncResult{0, 0, TodoSyncService::kNeverSynced}));
+    EXPECT_TRUE(spinUntil([&] { return first.has_value(); }));
+    clock.advanceMs(5900);
+    EXPECT_EQ(service->relativeSyncLabel(), QStringLiteral("最近同步：5秒前 · ") + first->message);
+    EXPECT_EQ(service->relativeSyncLabel(kNow.addSecs(-10)), QStringLiteral("最近同步：0秒前 · ") + first->message);
+}
+
+TEST_F(TodoSyncFixture, WithoutAccessNothingIsReadAndTheStatusAsksForIt)
+{
+    QTemporaryDir elsewhere;
+    backend = std::make_shared<VdirCalendarBackend>(elsewhere.filePath(QStringLiteral("none")));
+    service =
+        std::make_unique<TodoSyncService>(*prefs, TodoSyncService::kHandlingKey, TodoSyncService::kReminderListKey,
+                                          TodoSyncService::kCalendarNameKey, clock, backend);
+    EXPECT_EQ(service->remindersAuth(), AuthState::notDetermined);
+    std::optional<SyncResult> result;
+    service->syncOnce(store, [&](SyncResult r) { result = r; });
+    ASSERT_TRUE(result); // finished before returning
+    EXPECT_EQ(result->message, QStringLiteral("请先允许访问提醒事项或日历，再点立即同步"));
+    EXPECT_TRUE(service->lastSyncAt());
+
+    bool granted = false;
+    service->requestRemindersAccess([&](bool g) { granted = g; });
+    EXPECT_TRUE(spinUntil([&] { return granted; }));
+    EXPECT_EQ(service->remindersAuth(), AuthState::authorized);
+    EXPECT_TRUE(spinUntil([&] { return service->reminderListName() == VdirCalendarBackend::kDefaultTitle; }));
+    EXPECT_EQ(prefs->object(TodoSyncService::kReminderListKey).toString(), VdirCalendarBackend::kDefaultTitle);
+}
+
+TEST_F(TodoSyncFixture, ChoicesArePersistedOnChangeAndReadBack)
+{
+    service->setCompletionHandling(TodoCompletionHandling::keepAndRename);
+    service->setCalendarTargetName(QStringLiteral("工作"));
+    prefs->set(TodoSyncService::kHandlingKey, QStringLiteral("keepAndRename"));
+    service = makeService();
+    EXPECT_EQ(service->completionHandling(), TodoCompletionHandling::keepAndRename);
+    EXPECT_EQ(service->calendarTargetName(), QStringLiteral("工作")); // kept though no list has it
+    prefs->set(TodoSyncService::kHandlingKey, QStringLiteral("bogus"));
+    service = makeService();
+    EXPECT_EQ(service->completionHandling(), TodoCompletionHandling::removeEvent);
+    EXPECT_EQ(fromRawValue<AuthState>(u"restricted"), AuthState::restricted);
+    EXPECT_FALSE(fromRawValue<AuthState>(u"writeOnly"));
+    EXPECT_EQ(authStateLabel(AuthState::denied), QStringLiteral("已拒绝"));
+}
+
+} // namespace
+
+namespace {
+
+// The folders as todoman and khal see them: what we export they list, what is
+// made or closed with todoman comes back.
+class TodoSyncWithOtherTools : public TodoSyncFixture {
+protected:
+    QString todomanConfig = tmp.filePath(QStringLiteral("todoman.py"));
+    QString khalConfig = tmp.filePath(QStringLiteral("khal.conf"));
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("todoman")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("khal")).isEmpty())
+            GTEST_SKIP() << "todoman and khal are not installed (scripts/install-deps.sh)";
+        writeText(todomanConfig, QStringLiteral("path = \"%1/*\"\ndate_format = \"%Y-%m-%d\"\ntime_format = \"%H:%M\"\n"
+                                                "cache_path = \"%2\"\n")
+                                     .arg(root, tmp.filePath(QStringLiteral("todoman.sqlite"))));
+        writeText(khalConfig, QStringLiteral("[calendars]\n[[mine]]\npath = %1\ntype = calendar\n[sqlite]\npath = %2\n"
+                                             "[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                                             "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
+                                             "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = UTC\n"
+                                             "default_timezone = UTC\n")
+                                  .arg(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder),
+                                       tmp.filePath(QStringLiteral("khal.db"))));
+    }
+
+    static void writeText(const QString &path, const QString &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    QByteArray run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60'000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    }
+
+    QJsonArray todomanList()
+    {
+        return QJsonDocument::fromJson(run(QStringLiteral("todoman"),
+                                           {QStringLiteral("--config"), todomanConfig, QStringLiteral("--porcelain"),
+                                            QStringLiteral("list"), QStringLiteral("--status"), QStringLiteral("ANY")}))
+            .array();
+    }
+};
+
+TEST_F(TodoSyncWithOtherTools, ExportedTodosShowThereAndTheirChangesComeBack)
+{
+    const TodoItem rent = add(QStringLiteral("交房租"), QStringLiteral("2027-01-20"), TodoScheduleKind::allDay,
+                              std::nullopt, TodoPriority::important);
+    add(QStringLiteral("开会"), QStringLiteral("2027-01-16"), TodoScheduleKind::timed, 14 * 60 + 30);
+    pass();
+
+    QHash<QString, QJsonObject> listed;
+    for (const QJsonValue &v : todomanList())
+        listed.insert(v[QStringLiteral("summary")].toString(), v.toObject());
+    ASSERT_TRUE(listed.contains(QStringLiteral("交房租")));
+    EXPECT_EQ(listed[QStringLiteral("交房租")][QStringLiteral("priority")].toInt(), 1);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(listed[QStringLiteral("交房租")][QStringLiteral("due")].toInteger(),
+                                            QTimeZone::utc())
+                  .date(),
+              QDate(2027, 1, 20));
+    EXPECT_EQ(listed[QStringLiteral("交房租")][QStringLiteral("list")].toString(), VdirCalendarBackend::kDefaultTitle);
+    ASSERT_TRUE(listed.contains(QStringLiteral("开会")));
+
+    const QString agenda =
+        QString::fromUtf8(run(QStringLiteral("khal"), {QStringLiteral("-c"), khalConfig, QStringLiteral("list"),
+                                                       QStringLiteral("2027-01-16"), QStringLiteral("2027-01-21")}));
+    EXPECT_TRUE(agenda.contains(QStringLiteral("14:30-15:30 开会"))) << agenda.toStdString();
+    EXPECT_TRUE(agenda.contains(QStringLiteral("交房租"))) << agenda.toStdString();
+
+    run(QStringLiteral("todoman"),
+        {QStringLiteral("--config"), todomanConfig, QStringLiteral("new"), QStringLiteral("-l"),
+         VdirCalendarBackend::kDefaultTitle, QStringLiteral("从命令行来")});
+    run(QStringLiteral("todoman"), {QStringLiteral("--config"), todomanConfig, QStringLiteral("done"),
+                                    QString::number(listed[QStringLiteral("交房租")][QStringLiteral("id")].toInt())});
+    const SyncResult back = pass();
+    EXPECT_EQ(back.imported, 2);
+    EXPECT_TRUE(current(rent).isDone);
+    EXPECT_TRUE(std::any_of(store.items().cbegin(), store.items().cend(),
+                            [](const TodoItem &t) { return t.title == QStringLiteral("从命令行来"); }));
+
+    pass(); // the new todo's event, the done todo's event removed
+    const auto settled = mtimes();
+    EXPECT_EQ(pass().message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0"));
+    EXPECT_EQ(mtimes(), settled);
+}
+
+// A timed event carries its zone in a form khal reads: 09:00 in Berlin in
+// winter is 08:00 UTC.
+TEST_F(TodoSyncWithOtherTools, ATimedEventKeepsItsZoneForOtherTools)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    add(QStringLiteral("视频会议"), QStringLiteral("2027-01-18"), TodoScheduleKind::timed, 9 * 60);
+    pass();
+    const QString agenda =
+        QString::fromUtf8(run(QStringLiteral("khal"), {QStringLiteral("-c"), khalConfig, QStringLiteral("list"),
+                                                       QStringLiteral("2027-01-18"), QStringLiteral("2027-01-19")}));
+    EXPECT_TRUE(agenda.contains(QStringLiteral("08:00-09:00 视频会议"))) << agenda.toStdString();
+}
+
+} // namespace
