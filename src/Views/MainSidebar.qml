@@ -132,9 +132,13 @@ Item {
                             }
                         }
                     }
+                    // Beside the entry, never over its neighbours, where it would
+                    // take the next click.
                     IslandToolTip {
                         visible: button.hovered
                         text: entry.modelData.title
+                        x: parent.width + 6
+                        y: Math.round((parent.height - height) / 2)
                     }
                 }
             }

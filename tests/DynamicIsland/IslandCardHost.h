@@ -4,9 +4,9 @@
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/PomodoroEngine.h"
 
-#include "support/QuickItems.h"
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 

@@ -176,7 +176,7 @@ TEST_F(QuickNoteCard, CopyAndSaveFlashAndPutTheNoteOnTheClipboard)
     EXPECT_EQ(model->status(), IslandQuickNoteModel::None);
     EXPECT_FALSE(model->canCopy());
     type(QStringLiteral("便签 note"));
-    click(QStringLiteral("quickNoteCopy"));
+    tap(QStringLiteral("quickNoteCopy"));
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);
     EXPECT_EQ(mime->text(), QStringLiteral("便签 note"));
@@ -186,7 +186,7 @@ TEST_F(QuickNoteCard, CopyAndSaveFlashAndPutTheNoteOnTheClipboard)
     EXPECT_EQ(model->status(), IslandQuickNoteModel::Copied);
 
     store.clock.advance(std::chrono::milliseconds(600));
-    click(QStringLiteral("quickNoteSave"));
+    tap(QStringLiteral("quickNoteSave"));
     EXPECT_EQ(model->status(), IslandQuickNoteModel::Saved);
     EXPECT_EQ(stored("quickNoteText"), QVariant(QStringLiteral("便签 note")));
     store.clock.advance(std::chrono::milliseconds(600)); // the copy's flash ends, not the save's

@@ -6,9 +6,9 @@
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
 
-#include "support/QuickItems.h"
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 

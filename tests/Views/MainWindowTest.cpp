@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,9 +122,15 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
         EXPECT_EQ(f.entry(item)->width(), 44);
         const QPoint centre = f.entryCentre(item);
         ASSERT_LT(centre.x(), 78) << "inside the sidebar";
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
         // The spring runs under reduce motion too: the page starts transparent.
-        EXPECT_LT(loader->opacity(), 1.0);
+        // (Seen through the changes: on a loaded machine the whole fade can pass
+        // inside the click's own event processing.)
+        qreal faintest = loader->opacity();
+        const QMetaObject::Connection watch = QObject::connect(
+            loader, &QQuickItem::opacityChanged, [&] { faintest = std::min(faintest, loader->opacity()); });
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+        QObject::disconnect(watch);
+        EXPECT_LT(faintest, 1.0);
         // Off the entry, and its tooltip gone: a page that takes longer than the
         // tooltip delay to build leaves the tooltip over the entry above.
         QTest::mouseMove(&window, QPoint(600, 400));
