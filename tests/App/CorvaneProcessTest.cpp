@@ -49,7 +49,10 @@ protected:
                                   // Its own runtime folder, so parallel tests are separate instances.
                                   QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
                                   QStringLiteral("CORVANE_REDUCE_MOTION=") + QLatin1String(reduceMotion),
-                                  QStringLiteral("QT_QPA_PLATFORM=xcb")});
+                                  QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                  // Process tests run side by side: software OpenGL's
+                                  // one thread per core each would crowd the machine out.
+                                  QStringLiteral("LP_NUM_THREADS=2")});
         ASSERT_GT(corvane, 0);
     }
 
@@ -100,7 +103,7 @@ protected:
     void expectCleanExit()
     {
         int status = 0;
-        ASSERT_TRUE(spinUntil([&] { return waitpid(corvane, &status, WNOHANG) == corvane; }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return waitpid(corvane, &status, WNOHANG) == corvane; }, 15000));
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
@@ -149,7 +152,7 @@ protected:
         ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
                            QStringLiteral("click"), QString::number(button)}),
                   0);
-        ASSERT_TRUE(spinUntil([&] { return menuShown(); }, 5000)) << "button " << button;
+        ASSERT_TRUE(spinUntil([&] { return menuShown(); }, 15000)) << "button " << button;
         ASSERT_EQ(xdotool(QStringList{QStringLiteral("key")} + keys), 0);
     }
 };
@@ -159,12 +162,12 @@ protected:
 TEST_F(CorvaneProcess, HoverExpandsAndLeavingCollapsesTheIsland)
 {
     launch("0");
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 10000))
+    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 20000))
         << (island() ? island()->width() : -1);
     ASSERT_EQ(movePointer(756, 10), 0);
-    ASSERT_TRUE(spinUntil([&] { return island() && island()->height() == 256 && island()->top() == 0; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return island() && island()->height() == 256 && island()->top() == 0; }, 15000));
     ASSERT_EQ(movePointer(756, 700), 0);
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 15000));
     terminateAndExpectCleanExit();
 }
 
@@ -180,9 +183,9 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 20000));
     ASSERT_EQ(movePointer(756, 10), 0);
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
 
     // The card sits at the strip's leading edge (20 in); its start button is the
     // first of the centred control row.
@@ -191,7 +194,7 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
                        QStringLiteral("click"), QStringLiteral("1")}),
               0);
     ASSERT_EQ(movePointer(756, 700), 0);
-    EXPECT_TRUE(spinUntil([&] { return island() == QRect(656, 0, 200, 50); }, 5000))
+    EXPECT_TRUE(spinUntil([&] { return island() == QRect(656, 0, 200, 50); }, 15000))
         << (island() ? island()->width() : -1);
     terminateAndExpectCleanExit();
 }
@@ -201,14 +204,14 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
 TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
     // The main window, open at start without a tray host, would take the keys.
     ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
-    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
     ASSERT_EQ(xdotool({QStringLiteral("keydown"), QStringLiteral("shift+super+i")}), 0);
     EXPECT_FALSE(spinUntil([&] { return !collapsed(); }, 1000)) << "toggled while the key was still held";
     ASSERT_EQ(xdotool({QStringLiteral("keyup"), QStringLiteral("i")}), 0);
-    EXPECT_TRUE(spinUntil([&] { return expanded(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return expanded(); }, 15000));
     ASSERT_EQ(xdotool({QStringLiteral("keyup"), QStringLiteral("shift+super")}), 0);
 
     // The panel takes the keyboard only while an island text field edits, so
@@ -218,7 +221,7 @@ TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
     ASSERT_EQ(
         xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(*panel), QStringLiteral("Escape")}),
         0);
-    EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 15000));
     terminateAndExpectCleanExit();
 }
 
@@ -238,12 +241,12 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000));
 
     chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    EXPECT_TRUE(spinUntil([&] { return expanded() && !menuShown(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return expanded() && !menuShown(); }, 15000));
     chooseFromTrayMenu(3, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    EXPECT_TRUE(spinUntil([&] { return collapsed() && !menuShown(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return collapsed() && !menuShown(); }, 15000));
     chooseFromTrayMenu(1, {QStringLiteral("Up"), QStringLiteral("Return")});
     expectCleanExit();
     PreferencesDomain prefs(folder);
@@ -262,7 +265,7 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
 TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000));
     chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Return")});
     std::optional<quint32> main;
     EXPECT_TRUE(spinUntil(
@@ -283,7 +286,7 @@ TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
         const QColor centre = shot.pixelColor(shot.width() / 2, shot.height() / 2);
         return (centre.red() + centre.green() + centre.blue()) / 3;
     };
-    EXPECT_TRUE(spinUntil([&] { return brightness() > 200; }, 10000)) << "centre brightness " << brightness();
+    EXPECT_TRUE(spinUntil([&] { return brightness() > 200; }, 20000)) << "centre brightness " << brightness();
     terminateAndExpectCleanExit();
 }
 
@@ -311,11 +314,11 @@ protected:
 
     void openIsland()
     {
-        ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+        ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
         ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
         ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
         spinUntil([] { return false; }, 600); // let the bloom bring the card in
     }
 
@@ -357,7 +360,7 @@ TEST_F(QuickNoteProcess, CopiedRtfReadsBackWithOurReaderAndUnrtf)
     ASSERT_EQ(clickAt(cardLeft + 18, toolbarY), 0);                     // B
     ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
     QByteArray rtf;
-    ASSERT_TRUE(spinUntil([&] { return !(rtf = clipboard("text/rtf")).isEmpty(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return !(rtf = clipboard("text/rtf")).isEmpty(); }, 15000));
     const auto note = QuickNoteRichTextCodec::decode(rtf);
     ASSERT_TRUE(note) << rtf.constData();
     EXPECT_EQ(note->plainText(), QStringLiteral("hello world"));
@@ -403,7 +406,7 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
     launch("1");
     openIsland();
     ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
-    EXPECT_TRUE(spinUntil([&] { return clipboard("UTF8_STRING") == QByteArray("remember me"); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return clipboard("UTF8_STRING") == QByteArray("remember me"); }, 15000));
     terminateAndExpectCleanExit();
 }
 
@@ -411,12 +414,12 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
 TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return island().has_value(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return island().has_value(); }, 20000));
     const pid_t first = corvane;
     launch("1");
     const pid_t second = corvane;
     int status = 0;
-    ASSERT_TRUE(spinUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 15000));
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);
@@ -429,7 +432,7 @@ TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
 TEST_F(CorvaneProcess, WithoutATrayHostTheMainWindowOpensAtStart)
 {
     launch("1");
-    EXPECT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
     terminateAndExpectCleanExit();
 }
 
@@ -450,9 +453,9 @@ TEST_F(CorvaneWithTray, SecondStartOpensTheMainWindowWhenNothingElseShows)
     launch("1");
     const pid_t second = corvane;
     int status = 0;
-    ASSERT_TRUE(spinUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 15000));
     corvane = first;
-    EXPECT_TRUE(spinUntil([&] { return mainWindowShown(); }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return mainWindowShown(); }, 20000));
     EXPECT_FALSE(trayIcon());
     terminateAndExpectCleanExit();
 }

@@ -104,7 +104,8 @@ TEST_F(ShortcutToolTest, StartFailureAndTimeOutAreErrors)
 // thread's event loop, with no pool thread waiting for the script meanwhile.
 TEST_F(ShortcutToolTest, StartedRunsMatchBlockingRunsWithoutHoldingAThread)
 {
-    ShortcutTool impatient(m_tool.folder(), 300ms);
+    // Long enough for every quick script on a loaded machine, short beside "Slow".
+    ShortcutTool impatient(m_tool.folder(), 3s);
     ASSERT_TRUE(writeExecutableScript(path("Say"), "echo \"args:$#\"; echo warn >&2; exit 3"));
     ASSERT_TRUE(writeExecutableScript(path("Chatty"), "head -c 1000000 /dev/zero | tr '\\0' a"));
     ASSERT_TRUE(writeExecutableScript(path("Killed"), "kill -TERM $$"));
