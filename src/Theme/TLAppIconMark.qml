@@ -26,6 +26,7 @@ Item {
             verticalOffset: mark.metrics.shadowOffsetY
             radius: mark.metrics.shadowRadius
             samples: Math.max(1, Math.round(2 * radius + 1))
+            cached: true
             color: Qt.rgba(0, 0, 0, mark.metrics.shadowOpacity)
         }
     }

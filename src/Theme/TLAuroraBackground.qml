@@ -2,18 +2,20 @@ import QtQuick
 import Corvane
 
 // The animated aurora backdrop: a swaying gradient with a warm and a cool glow,
-// redrawn at most 30 times a second while visible, in phase with every other
-// aurora (its look depends only on the wall clock). It takes no input. Under
-// reduce motion, and while its window is minimised, it stands still.
+// in phase with every other aurora (its look depends only on the wall clock).
+// Each redraw repaints the whole window, which a software rasteriser pays for
+// dearly, and the sway is slow: so it redraws 5 times a second while visible.
+// It takes no input. Under reduce motion, and while its window is minimised, it
+// stands still.
 Canvas {
     id: aurora
     property real intensity: 1.0
     // Drawn inside a rounded rectangle of this radius (0: the whole item).
     property real cornerRadius: 0
-    renderStrategy: Canvas.Threaded
+    renderStrategy: Canvas.Cooperative
 
     Timer {
-        interval: 1000 / 30
+        interval: 1000 / 5
         repeat: true
         running: aurora.visible && aurora.Window.visibility !== Window.Minimized
                  && aurora.Window.visibility !== Window.Hidden && !IslandTheme.reduceMotion()

@@ -28,6 +28,7 @@ Item {
             verticalOffset: 6
             radius: 16
             samples: 33
+            cached: true
             color: Qt.rgba(0, 0, 0, 0.06)
         }
     }

@@ -24,6 +24,7 @@ Item {
     LinearGradient {
         anchors.fill: parent
         source: label
+        cached: true
         start: Qt.point(0, 0)
         end: Qt.point(width, 0)
         // Qt 6.4's qmllint does not know that a QVariantList reaches QML as an array.

@@ -18,6 +18,7 @@ Row {
         layer.effect: Glow {
             radius: 4
             samples: 9
+            cached: true
             color: TL.fade(TL.freeGreen, 0.5)
         }
     }

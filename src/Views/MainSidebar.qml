@@ -96,6 +96,7 @@ Item {
                             layer.effect: Glow {
                                 radius: 8
                                 samples: 17
+                                cached: true
                                 spread: 0.1
                                 color: TL.fade(TL.lagoon, 0.28)
                             }

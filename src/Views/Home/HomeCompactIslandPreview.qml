@@ -51,6 +51,7 @@ Item {
                 verticalOffset: 2
                 radius: 6
                 samples: 13
+                cached: true
                 color: Qt.rgba(0, 0, 0, 0.25)
             }
         }

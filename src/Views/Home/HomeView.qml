@@ -59,6 +59,7 @@ Item {
                             verticalOffset: 4
                             radius: 12
                             samples: 25
+                            cached: true
                             color: Qt.rgba(0, 0, 0, 0.06)
                         }
                     }
@@ -202,6 +203,7 @@ Item {
                                             layer.effect: Glow {
                                                 radius: 3
                                                 samples: 7
+                                                cached: true
                                                 color: TL.fade(TL.accent, 0.35)
                                             }
                                             Rectangle {
