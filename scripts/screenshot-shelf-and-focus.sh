@@ -83,16 +83,7 @@ start_corvane "$prefs"
 sleep 2
 
 # A second start hands over to the first, which shows its main window.
-"$binary" >>"$tmp/corvane.log" 2>&1
-main=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
-  done
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "the main window did not map" >&2; exit 1; }
+show_main_window || exit 1
 xdotool windowmove "$main" 40 160
 sleep 1.5
 x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
