@@ -4,7 +4,13 @@
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
 #include "Stores/FileStagingStore.h"
+#include "Services/Metrics/SystemMetrics.h"
+#include "Services/Music/MusicNowPlayingStore.h"
+#include "Services/Weather/WeatherService.h"
+#include "Stores/AIChatEngine.h"
 #include "Stores/PomodoroEngine.h"
+#include "Stores/TodoStore.h"
+#include "Stores/TodoSyncService.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -42,6 +48,48 @@ struct FileStagingStoreQmlType {
     Q_GADGET
     QML_FOREIGN(FileStagingStore)
     QML_NAMED_ELEMENT(FileStagingStore)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct TodoStoreQmlType {
+    Q_GADGET
+    QML_FOREIGN(TodoStore)
+    QML_NAMED_ELEMENT(TodoStore)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct TodoSyncServiceQmlType {
+    Q_GADGET
+    QML_FOREIGN(TodoSyncService)
+    QML_NAMED_ELEMENT(TodoSyncService)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct AIChatEngineQmlType {
+    Q_GADGET
+    QML_FOREIGN(AIChatEngine)
+    QML_NAMED_ELEMENT(AIChatEngine)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct MusicNowPlayingStoreQmlType {
+    Q_GADGET
+    QML_FOREIGN(MusicNowPlayingStore)
+    QML_NAMED_ELEMENT(MusicNowPlayingStore)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct SystemMetricsQmlType {
+    Q_GADGET
+    QML_FOREIGN(SystemMetrics)
+    QML_NAMED_ELEMENT(SystemMetrics)
+    QML_UNCREATABLE("made by the application")
+};
+
+struct WeatherServiceQmlType {
+    Q_GADGET
+    QML_FOREIGN(WeatherService)
+    QML_NAMED_ELEMENT(WeatherService)
     QML_UNCREATABLE("made by the application")
 };
 

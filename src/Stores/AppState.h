@@ -65,6 +65,11 @@ class AppState : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("Stores/FileStagingStore.h")
     Q_MOC_INCLUDE("Stores/PomodoroEngine.h")
+    Q_MOC_INCLUDE("Stores/TodoStore.h")
+    Q_MOC_INCLUDE("Stores/TodoSyncService.h")
+    Q_MOC_INCLUDE("Stores/AIChatEngine.h")
+    Q_MOC_INCLUDE("Services/Metrics/SystemMetrics.h")
+    Q_MOC_INCLUDE("Services/Weather/WeatherService.h")
     Q_PROPERTY(bool islandExpandImminent READ islandExpandImminent WRITE setIslandExpandImminent NOTIFY
                    islandExpandImminentChanged)
     Q_PROPERTY(bool islandFrameAnimating READ islandFrameAnimating NOTIFY islandFrameAnimatingChanged)
@@ -81,6 +86,13 @@ class AppState : public QObject {
     // The long-lived stores the pages and island views read; null when built over settings alone.
     Q_PROPERTY(PomodoroEngine *pomodoro READ pomodoro CONSTANT)
     Q_PROPERTY(FileStagingStore *staging READ staging CONSTANT)
+    Q_PROPERTY(TodoStore *todos READ todos CONSTANT)
+    Q_PROPERTY(TodoSyncService *todoSync READ todoSync CONSTANT)
+    Q_PROPERTY(AIChatEngine *aiChat READ aiChat CONSTANT)
+    Q_PROPERTY(MusicNowPlayingStore *music READ music CONSTANT)
+    // Reading either builds the service: only a view that shows it may ask.
+    Q_PROPERTY(SystemMetrics *metrics READ metrics CONSTANT)
+    Q_PROPERTY(WeatherService *weather READ weather CONSTANT)
 
 public:
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
