@@ -3,7 +3,9 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
 {
@@ -47,7 +49,14 @@ void IslandPanel::setAcceptsFocus(bool accepts)
     if (accepts == acceptsFocus())
         return;
     setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
-    if (accepts)
+    if (!accepts)
+        return;
+    // Qt asks as an application with the newest event's time, which a window
+    // manager that prevents focus stealing refuses while another window is
+    // active; the click into the field is the user's request.
+    if (m_ewmh && isVisible())
+        m_ewmh->activateForUser(quint32(winId()), m_lastPressTime);
+    else
         requestActivate();
 }
 
@@ -70,6 +79,29 @@ void IslandPanel::setInputRegion(const QRegion &region)
     m_inputRegionSet = true;
     if (m_ewmh)
         m_ewmh->setInputRegion(quint32(winId()), region);
+}
+
+bool IslandPanel::event(QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return QQuickView::event(event);
+    // On X11 an event's timestamp is the server time.
+    m_lastPressTime = quint32(static_cast<QMouseEvent *>(event)->timestamp());
+    const bool handled = QQuickView::event(event);
+    // Qt Quick gives no item active focus in a window without the keyboard, so a
+    // text field pressed here cannot start editing (and ask for the keyboard)
+    // while another window is active: ask for it on the press itself.
+    if (!isActive() && focusedItemTakesText())
+        setAcceptsFocus(true);
+    return handled;
+}
+
+bool IslandPanel::focusedItemTakesText() const
+{
+    QQuickItem *item = contentItem();
+    while (item && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    return item && item != contentItem() && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
 }
 
 void IslandPanel::keyPressEvent(QKeyEvent *event)

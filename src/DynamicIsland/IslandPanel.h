@@ -32,12 +32,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     void exposeEvent(QExposeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    [[nodiscard]] bool focusedItemTakesText() const;
+
     EwmhConnection *m_ewmh;
     QRegion m_inputRegion;
     bool m_inputRegionSet = false;
     bool m_statesApplied = false;
+    // Server time of the last press on the panel: the user action a text field's
+    // request for the keyboard answers.
+    quint32 m_lastPressTime = 0;
 };

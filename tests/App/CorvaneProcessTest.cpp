@@ -322,6 +322,32 @@ protected:
         spinUntil([] { return false; }, 600); // let the bloom bring the card in
     }
 
+    // With `other` the active window, hover opens the island, a click into the
+    // note takes the keyboard and `text` typed lands in the saved note; Escape then
+    // collapses the island and the panel lets go of the keyboard.
+    void typeIntoNoteBeside(quint32 other, const QString &text)
+    {
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000));
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
+        spinUntil([] { return false; }, 600); // let the bloom bring the card in
+        const std::optional<quint32> panel = islandWindow();
+        // The card is built while the island opens and may come in late on a
+        // loaded machine: a click before it lands on nothing, so click again.
+        bool taken = false;
+        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+            ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
+            taken = spinUntil([&] { return ewmh->activeWindow() == panel; }, 3000);
+        }
+        ASSERT_TRUE(taken) << "the panel did not take the keyboard from " << other;
+        ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}), 0);
+        EXPECT_TRUE(spinUntil([&] { return stored("quickNoteText").toString().contains(text); }, 5000))
+            << stored("quickNoteText").toString().toStdString();
+        ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 5000));
+        EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() != panel; }, 5000)) << "the panel kept the keyboard";
+    }
+
     int clickAt(int x, int y)
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
@@ -407,6 +433,31 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
     openIsland();
     ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
     EXPECT_TRUE(spinUntil([&] { return clipboard("UTF8_STRING") == QByteArray("remember me"); }, 15000));
+    terminateAndExpectCleanExit();
+}
+
+// Another window holds the keyboard when the user clicks into the note: Corvane's
+// own main window, or another program's (a terminal).
+TEST_F(QuickNoteProcess, ClickIntoTheNoteTakesTheKeyboardFromTheActiveWindow)
+{
+    seed();
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+    typeIntoNoteBeside(*mainWindow(), QStringLiteral("over the main window"));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+        GTEST_SKIP() << "xterm is not installed";
+    const pid_t xterm =
+        session->spawn(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("80x24+40+300")});
+    std::optional<quint32> terminal;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            terminal = ewmh->activeWindow();
+            return terminal && terminal != mainWindow() && terminal != islandWindow();
+        },
+        10000));
+    typeIntoNoteBeside(*terminal, QStringLiteral("over a terminal"));
+    session->stopChild(xterm);
     terminateAndExpectCleanExit();
 }
 

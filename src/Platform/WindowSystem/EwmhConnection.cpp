@@ -1,5 +1,6 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <xcb/shape.h>
@@ -341,6 +342,20 @@ bool EwmhConnection::isOnAllDesktops(quint32 window) const
         desktop == 0xFFFFFFFF)
         return true;
     return windowStateNames(window).contains("_NET_WM_STATE_STICKY");
+}
+
+void EwmhConnection::activateForUser(quint32 window, quint32 userTime)
+{
+    // The window's own changes (its input hint above all) go out on Qt's
+    // connection; the window manager must see them before this request, which
+    // goes out on ours, or it refuses a window that takes no input.
+    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        xcb_connection_t *qt = x11->connection();
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    }
+    xcb_ewmh_request_change_active_window(&d->ewmh, d->screenNumber, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          userTime, d->watchedActive);
+    xcb_flush(d->conn);
 }
 
 void EwmhConnection::releaseFocus()

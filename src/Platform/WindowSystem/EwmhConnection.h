@@ -39,6 +39,11 @@ public:
     // rest passes through to whatever lies below.
     void setInputRegion(quint32 window, const QRegion &region);
     [[nodiscard]] QRegion inputRegion(quint32 window) const;
+    // Asks the window manager to give `window` the keyboard for the user's action at
+    // server time `userTime` (0: now). Sent as a user's request: window managers
+    // that prevent focus stealing refuse an application's own request while
+    // another window is active.
+    void activateForUser(quint32 window, quint32 userTime);
     // Gives the keyboard focus back to whatever is under the pointer.
     void releaseFocus();
     [[nodiscard]] QList<QByteArray> windowStateNames(quint32 window) const;
