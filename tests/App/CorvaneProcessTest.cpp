@@ -322,6 +322,30 @@ protected:
         spinUntil([] { return false; }, 600); // let the bloom bring the card in
     }
 
+    // A click into the note's editor, which takes the keyboard for the panel. The
+    // card is built while the island opens and may come in late on a loaded
+    // machine: a click before it lands on nothing, so click again.
+    // The panel takes input only while a field edits, so its input hint tells a
+    // click that reached the editor from one that did not (the window manager may
+    // call a panel active that takes no keys).
+    void clickIntoNote()
+    {
+        const std::optional<quint32> panel = islandWindow();
+        ASSERT_TRUE(panel);
+        const auto takesInput = [&] {
+            QByteArray hints;
+            session->run(QStringLiteral("xprop"),
+                         {QStringLiteral("-id"), QString::number(*panel), QStringLiteral("WM_HINTS")}, &hints);
+            return hints.contains("input focus: True");
+        };
+        bool taken = false;
+        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+            ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
+            taken = spinUntil([&] { return ewmh->activeWindow() == panel && takesInput(); }, 3000);
+        }
+        ASSERT_TRUE(taken) << "the note did not take the keyboard";
+    }
+
     // With `other` the active window, hover opens the island, a click into the
     // note takes the keyboard and `text` typed lands in the saved note; Escape then
     // collapses the island and the panel lets go of the keyboard.
@@ -332,14 +356,7 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
         spinUntil([] { return false; }, 600); // let the bloom bring the card in
         const std::optional<quint32> panel = islandWindow();
-        // The card is built while the island opens and may come in late on a
-        // loaded machine: a click before it lands on nothing, so click again.
-        bool taken = false;
-        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
-            ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
-            taken = spinUntil([&] { return ewmh->activeWindow() == panel; }, 3000);
-        }
-        ASSERT_TRUE(taken) << "the panel did not take the keyboard from " << other;
+        ASSERT_NO_FATAL_FAILURE(clickIntoNote()) << "the panel did not take the keyboard from " << other;
         ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}), 0);
         EXPECT_TRUE(spinUntil([&] { return stored("quickNoteText").toString().contains(text); }, 5000))
             << stored("quickNoteText").toString().toStdString();
@@ -378,7 +395,7 @@ TEST_F(QuickNoteProcess, CopiedRtfReadsBackWithOurReaderAndUnrtf)
     seed();
     launch("1");
     openIsland();
-    ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
+    ASSERT_NO_FATAL_FAILURE(clickIntoNote());
     ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QStringLiteral("hello world")}),
               0);
@@ -421,7 +438,7 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
     seed();
     launch("1");
     openIsland();
-    ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
+    ASSERT_NO_FATAL_FAILURE(clickIntoNote());
     ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QStringLiteral("remember me")}),
               0);
