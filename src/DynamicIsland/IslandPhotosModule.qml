@@ -74,6 +74,17 @@ Rectangle {
                 radius: 14
                 color: Qt.rgba(1, 1, 1, 0.06)
             }
+            // The photo that was shown, fading out under the new one.
+            IslandPhotoImage {
+                id: leaving
+                anchors.fill: parent
+                visible: card.hasImage && opacity > 0
+                opacity: 0
+                radius: 14
+                photos: photoModel
+                index: -1
+                scale: photo.scale
+            }
             IslandPhotoImage {
                 id: photo
                 objectName: "photosStageImage"
@@ -83,9 +94,38 @@ Rectangle {
                 photos: photoModel
                 index: photoModel.selectedIndex
                 scale: photoModel.zoomed ? 1.02 : 1
-                transform: Translate { x: card.dragOffset }
+                transform: [
+                    Scale {
+                        id: entryScale
+                        origin.x: photo.width / 2
+                        origin.y: photo.height / 2
+                        xScale: yScale
+                    },
+                    Translate { x: card.dragOffset }
+                ]
                 Behavior on scale { NumberAnimation { duration: 280 } }
             }
+            // A new photo comes in growing from 0.96 while it fades in, the old
+            // one fades out; the first photo of the card just appears.
+            property int shownIndex: -1
+            Connections {
+                target: photoModel
+                function onSelectedIndexChanged() {
+                    const previous = stage.shownIndex
+                    stage.shownIndex = photoModel.selectedIndex
+                    if (previous < 0 || previous === photoModel.selectedIndex)
+                        return
+                    leaving.index = previous
+                    photoChange.restart()
+                }
+            }
+            ParallelAnimation {
+                id: photoChange
+                NumberAnimation { target: entryScale; property: "yScale"; from: 0.96; to: 1; duration: 220; easing.type: Easing.OutCubic }
+                NumberAnimation { target: photo; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.InOutQuad }
+                NumberAnimation { target: leaving; property: "opacity"; from: 1; to: 0; duration: 220; easing.type: Easing.InOutQuad }
+            }
+            Component.onCompleted: shownIndex = photoModel.selectedIndex
             // The chrome: a soft shade at the bottom and the position counter.
             Rectangle {
                 anchors.fill: parent
