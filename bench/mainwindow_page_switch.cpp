@@ -4,11 +4,11 @@
 // page's first frame is the first swap after the click: the page is built in the
 // click's handler. Needs a display (bench/mainwindow-bench.sh starts a private one).
 #include "App/MainWindowHost.h"
-#include "Platform/LaunchAtLogin/LaunchAtLogin.h"
+#include "Foundation/Runtime/Clock.h"
 #include "Platform/Preferences/PreferencesDomain.h"
-#include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
 #include "support/QuickItems.h"
+#include "support/QuietAppState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,10 +38,9 @@ void BM_PageSwitch(benchmark::State &state)
 
     QTemporaryDir dir;
     PreferencesDomain prefs(dir.filePath(QStringLiteral("prefs")));
-    PreferencesDomain standard(dir.filePath(QStringLiteral("standard")));
-    LaunchAtLogin launchAtLogin(dir.filePath(QStringLiteral("autostart")));
-    AppSettings settings(prefs, AppSettings::defaultPrefix, AppSettingsEnvironment{&standard, nullptr, &launchAtLogin});
-    AppState app(settings);
+    // With its stores: a page reads the engines it shows.
+    const std::unique_ptr<AppState> appState = makeQuietAppState(prefs, Clock::system());
+    AppState &app = *appState;
     QQmlEngine engine;
     MainWindowHost host(engine, app);
     host.showPage(from);
