@@ -4,7 +4,7 @@
 
 // The surface chat text stands on: it picks the Markdown theme, the code
 // palette and the bubble and chip colours. Read in QML as
-// `AIMarkdownStyle.islandDark`.
+// `AIMarkdown.AIMarkdownStyle.islandDark`.
 namespace AIMarkdownStyles {
 Q_NAMESPACE
 
