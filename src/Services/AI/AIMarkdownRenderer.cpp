@@ -128,26 +128,36 @@ bool isType(cmark_node *node, const char *name)
     return type && std::strcmp(type, name) == 0;
 }
 
-// The characters a node shows, without markup (an image's alt text).
-QString plainOf(cmark_node *node)
+// The characters a subtree shows, without markup (an image's alt text, or a
+// subtree nested too deeply to lay out). Walked with cmark's iterator, so any
+// depth is safe.
+QString plainOf(cmark_node *root)
 {
     QString out;
-    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
-        switch (cmark_node_get_type(child)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-            out += text(cmark_node_get_literal(child));
-            break;
-        case CMARK_NODE_SOFTBREAK:
-        case CMARK_NODE_LINEBREAK:
+    cmark_iter *iter = cmark_iter_new(root);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node *node = cmark_iter_get_node(iter);
+        if (node == root)
+            continue;
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (event == CMARK_EVENT_ENTER &&
+            (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_CODE_BLOCK))
+            out += text(cmark_node_get_literal(node));
+        else if (event == CMARK_EVENT_ENTER && (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK))
             out += u' ';
-            break;
-        default:
-            out += plainOf(child);
-        }
+        else if (event == CMARK_EVENT_EXIT && (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK &&
+                 !out.endsWith(u' '))
+            out += u' ';
     }
-    return out;
+    cmark_iter_free(iter);
+    return out.trimmed();
 }
+
+// Deeper nesting than this is shown as plain text: answers are untrusted, and
+// the walk below recurses.
+inline constexpr int kMaxNesting = 48;
+// The view indents at most this many list or quote levels.
+inline constexpr int kMaxIndentLevels = 8;
 
 class Builder {
 public:
@@ -185,17 +195,33 @@ private:
     {
         AIMarkdownBlock b;
         b.pixelSize = pixelSize;
-        b.listDepth = m_context.listDepth;
-        b.quoteDepth = m_context.quoteDepth;
+        b.listDepth = std::min(m_context.listDepth, kMaxIndentLevels);
+        b.quoteDepth = std::min(m_context.quoteDepth, kMaxIndentLevels);
         b.marker = m_pending.kind;
         b.markerText = m_pending.text;
         m_pending = {};
         return b;
     }
 
+    // Counts the levels of the walk while it is inside a node.
+    struct Nesting {
+        explicit Nesting(int &depth) : m_depth(++depth) {}
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+        int &m_depth;
+    };
+
     void block(cmark_node *node, QList<AIMarkdownBlock> &out)
     {
         const double em = baseSize;
+        const Nesting nesting(m_depth);
+        if (m_depth > kMaxNesting) {
+            AIMarkdownBlock b = start(em);
+            b.html = plainOf(node).toHtmlEscaped();
+            out.append(b);
+            return;
+        }
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_PARAGRAPH: {
             AIMarkdownBlock b = start(em);
@@ -345,6 +371,9 @@ private:
 
     QString inlineNode(cmark_node *node, double em)
     {
+        const Nesting nesting(m_depth);
+        if (m_depth > kMaxNesting)
+            return plainOf(node).toHtmlEscaped() + text(cmark_node_get_literal(node)).toHtmlEscaped();
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_TEXT:
             return text(cmark_node_get_literal(node)).toHtmlEscaped();
@@ -390,6 +419,7 @@ private:
     Context m_context;
     PendingMarker m_pending;
     bool m_tightList = false;
+    int m_depth = 0;
 };
 
 struct NodeDeleter {

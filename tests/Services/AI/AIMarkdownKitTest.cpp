@@ -244,6 +244,39 @@ TEST(AIMarkdownRenderer, NeverPassesRawHtmlImagesOrUnsafeLinksToTheView)
     }
 }
 
+TEST(AIMarkdownRenderer, ShowsHostileNestingAsTextWithoutRunningOutOfStack)
+{
+    struct Case {
+        const char *name;
+        QString markdown;
+        QString innermost;
+    };
+    const QList<Case> cases{
+        {"quotes", QString(20000, u'>') + QStringLiteral(" 最里面"), QStringLiteral("最里面")},
+        {"lists",
+         [] {
+             QString s;
+             for (int i = 0; i < 3000; ++i)
+                 s += QString(i * 2, u' ') + QStringLiteral("- l%1\n").arg(i);
+             return s;
+         }(),
+         QStringLiteral("l2999")},
+        {"emphasis", QString(5000, u'*') + QStringLiteral("深") + QString(5000, u'*'), QStringLiteral("深")},
+        {"links",
+         QStringLiteral("[").repeated(3000) + QStringLiteral("核心") +
+             QStringLiteral("](https://e.example)").repeated(3000),
+         QStringLiteral("核心")},
+    };
+    for (const Case &c : cases) {
+        const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
+        EXPECT_TRUE(shownText(r).contains(c.innermost)) << c.name;
+        for (const Block &block : r.blocks) {
+            EXPECT_LE(block.quoteDepth, 8) << c.name;
+            EXPECT_LE(block.listDepth, 8) << c.name;
+        }
+    }
+}
+
 TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
 {
     const Block b =
