@@ -86,6 +86,9 @@ Rectangle {
             id: titleBlock
             objectName: "todoTitleBlock"
             Layout.fillWidth: true
+            // A narrow row (the island's, with its hover buttons) still shows
+            // the start of the title; the due label gives way first.
+            Layout.minimumWidth: row.compact ? 36 : 60
             Layout.preferredHeight: titleColumn.implicitHeight
             implicitWidth: titleColumn.implicitWidth
             Column {
@@ -153,6 +156,10 @@ Rectangle {
             font.weight: Font.Medium
             color: row.overdue ? row.palette.overdueAccent : row.palette.metaColor
             maximumLineCount: 1
+            elide: Text.ElideRight
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
         }
     }
 }
