@@ -1,15 +1,19 @@
+#include "Platform/Calendars/VdirCalendarBackend.h"
 #include "Stores/AppState.h"
 #include "Stores/TodoStore.h"
+#include "Stores/TodoSyncService.h"
 #include "Theme/TL.h"
 #include "Views/TodoKit/TodoListModel.h"
 #include "Views/TodoKit/TulnTodoStyle.h"
 
+#include "support/EventLoop.h"
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +193,48 @@ TEST_F(TodoListModelTest, SwipeActionsRunLaterForTheirIdOnly)
     model.reset();
     store.clock.advance(TodoListModel::slideOutDelay);
     EXPECT_TRUE(todos.item(a.id)->isDone);
+}
+
+// Completing and deleting through the list mirror the todo onto its linked
+// reminder in the user's reminder folders: ticked, then removed.
+TEST(TodoListModelMirror, CompletingAndDeletingReachTheLinkedReminder)
+{
+    TestAppSettings store;
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("calendars"));
+    auto backend = std::make_shared<VdirCalendarBackend>(root);
+    ASSERT_TRUE(backend->requestAccess());
+    VdirCalendarBackend other(root); // another program reading the same folders
+    AppStateEnvironment env;
+    env.preferences = &*store.prefs;
+    env.clock = &store.clock;
+    env.calendars = backend;
+    env.startMonitors = false;
+    env.enableSitTracker = false;
+    AppState state(std::move(env));
+    TodoStore &todos = *state.todos();
+    TodoSyncService &sync = *state.todoSync();
+    ASSERT_TRUE(spinUntil([&] { return !sync.availableReminderLists().isEmpty(); }));
+
+    const TodoItem todo = todos.add(QStringLiteral("交房租"));
+    bool passed = false;
+    sync.syncOnce(todos, [&](SyncResult) { passed = true; });
+    ASSERT_TRUE(spinUntil([&] { return passed; }));
+    const std::optional<QString> reminder = todos.item(todo.id)->reminderIdentifier;
+    ASSERT_TRUE(reminder);
+    ASSERT_TRUE(other.reminder(*reminder));
+
+    ScriptedTodoList model;
+    model.setAppState(&state);
+    QSignalSpy mirrored(&sync, &TodoSyncService::mirrorFinished);
+    model.toggle(todo.id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(spinUntil([&] { return mirrored.count() == 1; }));
+    EXPECT_TRUE(other.reminder(*reminder)->isCompleted);
+
+    model.remove(todo.id.toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(todos.item(todo.id));
+    ASSERT_TRUE(spinUntil([&] { return mirrored.count() == 2; }));
+    EXPECT_FALSE(other.reminder(*reminder));
 }
 
 } // namespace
