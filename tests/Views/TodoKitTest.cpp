@@ -5,6 +5,7 @@
 #include "Theme/TL.h"
 #include "Views/TodoKit/TodoListModel.h"
 #include "Views/TodoKit/TulnTodoStyle.h"
+#include "Views/TodoKit/TulnTodoSwipe.h"
 
 #include "support/EventLoop.h"
 #include "support/QuietAppState.h"
@@ -59,6 +60,39 @@ TEST(TulnTodoVisual, OverdueWinsOverPriorityAndTheIslandUsesPalm)
     EXPECT_EQ(TulnTodoStyle::checkboxStroke(mainWindow, true), TL::lagoon());
     EXPECT_EQ(TulnTodoStyle::checkboxFill(mainWindow, false).alpha(), 0);
     EXPECT_EQ(TulnTodoStyle::checkboxFill(islandDark, false).alpha(), 0);
+}
+
+// A drag moves the row only when mostly horizontal, at most 120 either way,
+// leftwards only when it can be deleted; releasing at 72 or more acts.
+TEST(TulnTodoSwipe, DragAndReleaseRules)
+{
+    using TulnTodoSwipe::dragOffset;
+    struct Drag {
+        double dx, dy;
+        bool enabled, deletable;
+        std::optional<double> offset;
+    };
+    const Drag drags[] = {
+        {100, 80, true, true, 100},                                                // 100 > 92
+        {90, 80, true, true, std::nullopt},                                        // 90 <= 92
+        {0, 200, true, true, std::nullopt},                                        // vertical
+        {200, 0, true, false, 120},                                                // held at 120
+        {-200, 0, true, true, -120},         {-100, 0, true, false, std::nullopt}, // no delete: left drags do nothing
+        {100, 0, false, true, std::nullopt},                                       // swiping off
+    };
+    for (const Drag &d : drags)
+        EXPECT_EQ(dragOffset(d.dx, d.dy, d.enabled, d.deletable), d.offset) << d.dx << "," << d.dy;
+
+    using enum TulnTodoSwipe::Release;
+    struct Let {
+        double offset;
+        bool deletable;
+        TulnTodoSwipe::Release release;
+    };
+    const Let releases[] = {{72, false, complete},    {71.5, true, springBack}, {-72, true, remove},
+                            {-72, false, springBack}, {120, true, complete},    {0, true, springBack}};
+    for (const Let &r : releases)
+        EXPECT_EQ(TulnTodoSwipe::release(r.offset, r.deletable), r.release) << r.offset;
 }
 
 // A list whose next entries the test sets, over the real store.

@@ -19,7 +19,6 @@ Item {
 
     // Horizontal shift of the content, positive to the right.
     property real offset: 0
-    readonly property real actionThreshold: 72
     readonly property TulnTodoPalette palette: TulnTodoVisual.palette(style)
     readonly property real cornerRadius: palette.island ? 8 : 14
 
@@ -27,20 +26,19 @@ Item {
     clip: true
 
     function dragTo(dx, dy) {
-        if (!swipe.swipeEnabled || Math.abs(dx) <= 1.15 * Math.abs(dy))
+        const next = TulnTodoVisual.swipeOffset(dx, dy, swipe.swipeEnabled, swipe.deletable)
+        if (isNaN(next))
             return
         springBack.stop()
-        if (dx > 0)
-            swipe.offset = Math.min(dx, 120)
-        else if (swipe.deletable)
-            swipe.offset = Math.max(dx, -120)
+        swipe.offset = next
     }
     function release() {
         if (!swipe.swipeEnabled)
             return
-        if (swipe.offset >= swipe.actionThreshold)
+        const action = TulnTodoVisual.swipeRelease(swipe.offset, swipe.deletable)
+        if (action > 0)
             slideOut(140, TodoListModel.Complete)
-        else if (swipe.offset <= -swipe.actionThreshold && swipe.deletable)
+        else if (action < 0)
             slideOut(-140, TodoListModel.Delete)
         else {
             springBack.duration = IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs() : IslandTheme.microSpringMs()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/TodoKit/TulnTodoStyle.h"
+#include "Views/TodoKit/TulnTodoSwipe.h"
 
 #include <QColor>
 #include <QObject>
@@ -91,6 +92,25 @@ public:
     Q_INVOKABLE QString shortDayLabel(const QString &dayKey, const QString &todayKey) const
     {
         return TulnTodoVisual::shortDayLabel(dayKey, todayKey);
+    }
+
+    // The swipe row's offset for a drag, or NaN when the row stays put.
+    Q_INVOKABLE double swipeOffset(double dx, double dy, bool enabled, bool deletable) const
+    {
+        return TulnTodoSwipe::dragOffset(dx, dy, enabled, deletable).value_or(qQNaN());
+    }
+    // What releasing the swipe row does: 1 completes, -1 deletes, 0 springs back.
+    Q_INVOKABLE int swipeRelease(double offset, bool deletable) const
+    {
+        switch (TulnTodoSwipe::release(offset, deletable)) {
+        case TulnTodoSwipe::Release::complete:
+            return 1;
+        case TulnTodoSwipe::Release::remove:
+            return -1;
+        case TulnTodoSwipe::Release::springBack:
+            break;
+        }
+        return 0;
     }
 
 private:
