@@ -254,4 +254,13 @@ TEST_F(TodosCard, FieldFocusIsTheIslandsTextEditing)
     ASSERT_TRUE(spinUntil([&] { return !app.islandTextEditing(); }, 3000));
 }
 
+// The card's title opens the todo page of the main window.
+TEST_F(TodosCard, TitleOpensTheTodoPage)
+{
+    openCard();
+    ASSERT_NE(app.selectedSidebar(), SidebarItem::todo);
+    clickItem(item(QStringLiteral("islandTodosTitle")));
+    EXPECT_EQ(app.selectedSidebar(), SidebarItem::todo);
+}
+
 } // namespace
