@@ -11,13 +11,16 @@ Column {
     required property IslandMonthGridModel grid
     required property SystemMetrics metrics
     required property string dayKey
+    // The island window is only as tall as the island: as many rows as fit in
+    // `maxHeight` (one line of title and one of due text each), the rest counted.
+    property real maxHeight: 1000
+    readonly property int maxRows: Math.floor((maxHeight - 68) / 38)
     // Read afresh whenever the list changes (and each second, for the due texts).
     readonly property var todos: {
         void grid.todoRevision
-        return grid.dayTodos(dayKey, metrics.now)
+        return grid.dayTodos(dayKey, metrics.now, maxRows)
     }
 
-    width: 196
     spacing: 8
 
     Item {
@@ -68,7 +71,7 @@ Column {
                     text: row.modelData.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    maximumLineCount: 2
+                    maximumLineCount: panel.maxRows >= 8 ? 2 : 1
                     elide: Text.ElideRight
                     font.pixelSize: 11
                     font.weight: Font.Medium

@@ -316,11 +316,13 @@ Item {
                 }
                 IslandCalendarPopover {
                     objectName: "calendarZodiacPanel"
-                    x: 0
+                    edge: Qt.RightEdge
+                    windowWidth: card.Window.width
+                    windowHeight: card.Window.height
                     shown: card.showZodiac
                     onDismissed: card.showZodiac = false
                     Column {
-                        width: 196
+                        width: parent.width
                         spacing: 6
                         Row {
                             spacing: 6
@@ -528,9 +530,14 @@ Item {
         id: dayPopover
         objectName: "calendarDayPopover"
         parent: card.todoHoverCell ?? card
+        edge: Qt.LeftEdge
+        windowWidth: card.Window.width
+        windowHeight: card.Window.height
         shown: card.todoHoverDayKey !== ""
         onDismissed: card.todoHoverDayKey = ""
         IslandCalendarDayTodos {
+            width: parent.width
+            maxHeight: card.Window.height - 8 - 24
             grid: calendar.grid
             metrics: card.appState.metrics
             dayKey: card.todoHoverDayKey

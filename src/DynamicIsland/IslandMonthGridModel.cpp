@@ -207,14 +207,15 @@ void IslandMonthGridModel::select(const QString &dayKey)
         m_todos->setSelectedDayKey(dayKey);
 }
 
-QVariantMap IslandMonthGridModel::dayTodos(const QString &dayKey, const QDateTime &now) const
+QVariantMap IslandMonthGridModel::dayTodos(const QString &dayKey, const QDateTime &now, int maxRows) const
 {
     // No day (no panel open): nothing to read.
     const bool none = !m_todos || dayKey.isEmpty();
     const QList<TodoItem> open = none ? QList<TodoItem>() : m_todos->openItems(dayKey);
+    const qsizetype shown = std::min<qsizetype>({open.size(), kPopoverRows, std::max(maxRows, 1)});
     QVariantMap out;
     QVariantList rows;
-    for (qsizetype i = 0; i < open.size() && i < kPopoverRows; ++i) {
+    for (qsizetype i = 0; i < shown; ++i) {
         const TodoItem &todo = open.at(i);
         rows.append(QVariantMap{{QStringLiteral("id"), todo.id.toString(QUuid::WithoutBraces)},
                                 {QStringLiteral("title"), todo.title},
@@ -223,7 +224,7 @@ QVariantMap IslandMonthGridModel::dayTodos(const QString &dayKey, const QDateTim
     }
     out.insert(QStringLiteral("open"), rows);
     out.insert(QStringLiteral("openCount"), int(open.size()));
-    out.insert(QStringLiteral("moreCount"), int(std::max<qsizetype>(open.size() - kPopoverRows, 0)));
+    out.insert(QStringLiteral("moreCount"), int(open.size() - shown));
     out.insert(QStringLiteral("doneCount"), none ? 0 : int(m_todos->doneItems(dayKey).size()));
     return out;
 }

@@ -89,8 +89,9 @@ TEST_F(CalendarWeatherCard, ShowsThePlaceholderWeatherCountdownAndSign)
     EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("5月"));
 }
 
-// Resting on a day with open todos opens its panel under the cell: eight rows,
-// the rest counted, done todos counted; a day without open todos opens none.
+// Resting on a day with open todos opens its panel beside the cell: as many rows
+// as the island's height holds (four), the rest counted, done todos counted; a
+// day without open todos opens none.
 TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
 {
     TodoStore &todos = *app.todos();
@@ -112,8 +113,8 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
     ASSERT_TRUE(count);
     EXPECT_TRUE(count->isVisible());
     EXPECT_EQ(count->property("text").toString(), QStringLiteral("9 待办"));
-    EXPECT_EQ(findItems(window()->contentItem(), QStringLiteral("dayTodoRow")).size(), 8);
-    EXPECT_EQ(inWindow(QStringLiteral("dayTodosMore"))->property("text").toString(), QStringLiteral("还有 1 项…"));
+    EXPECT_EQ(findItems(window()->contentItem(), QStringLiteral("dayTodoRow")).size(), 4);
+    EXPECT_EQ(inWindow(QStringLiteral("dayTodosMore"))->property("text").toString(), QStringLiteral("还有 5 项…"));
     EXPECT_EQ(inWindow(QStringLiteral("dayTodosDone"))->property("text").toString(), QStringLiteral("已完成 1"));
 
     // A todo added meanwhile shows at once.

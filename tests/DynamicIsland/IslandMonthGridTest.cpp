@@ -224,6 +224,10 @@ TEST_F(MonthGridWithTodos, DayTodosShowEightAndCountTheRest)
     EXPECT_TRUE(rows.first().toMap().value(QStringLiteral("important")).toBool());
     EXPECT_EQ(rows.first().toMap().value(QStringLiteral("due")).toString(), QStringLiteral("未排期"));
 
+    panel = grid.dayTodos(day, clock.now(), 4);
+    EXPECT_EQ(panel.value(QStringLiteral("open")).toList().size(), 4) << "a shorter panel";
+    EXPECT_EQ(panel.value(QStringLiteral("moreCount")).toInt(), 5);
+
     todos.setDone(todos.openItems(day).first().id, true);
     panel = grid.dayTodos(day, clock.now());
     EXPECT_EQ(panel.value(QStringLiteral("openCount")).toInt(), 8);
