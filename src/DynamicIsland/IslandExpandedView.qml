@@ -231,6 +231,7 @@ Item {
 
     // The built module cards by module id; the others keep a placeholder.
     readonly property var moduleCards: ({
+        calendarWeather: calendarWeatherModule,
         pomodoro: pomodoroModule,
         quickNote: quickNoteModule,
         mirror: mirrorModule,
@@ -242,6 +243,14 @@ Item {
     })
 
     // qmllint disable unqualified
+    Component {
+        id: calendarWeatherModule
+        IslandCalendarWeatherModule {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+            settings: shell.settings
+        }
+    }
     Component {
         id: quickNoteModule
         IslandQuickNoteModule {

@@ -220,6 +220,42 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
     terminateAndExpectCleanExit();
 }
 
+// The expanded home island is as wide as its enabled cards: 440 with the
+// default set (the calendar card alone), 776 with the music card beside it, as
+// the X server reports the window (xdotool getwindowgeometry).
+TEST_F(CorvaneProcess, ExpandedIslandIsAsWideAsItsModules)
+{
+    struct Row {
+        std::optional<QStringList> modules; // none: the default set
+        const char *geometry;
+    };
+    const Row rows[] = {
+        {std::nullopt, "440x256"},
+        {QStringList{QStringLiteral("musicStream"), QStringLiteral("calendarWeather")}, "776x256"},
+    };
+    for (const Row &r : rows) {
+        {
+            PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+            if (r.modules)
+                prefs.set(QStringLiteral("tulnar.enabledModules"), *r.modules);
+            prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+            ASSERT_TRUE(prefs.flush());
+        }
+        launch("1");
+        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 20000));
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000));
+        QByteArray out;
+        ASSERT_EQ(session->run(QStringLiteral("xdotool"),
+                               {QStringLiteral("getwindowgeometry"), QString::number(islandWindow().value_or(0))},
+                               &out),
+                  0);
+        EXPECT_TRUE(out.contains(QByteArray("Geometry: ") + r.geometry)) << out.constData();
+        ASSERT_EQ(movePointer(756, 700), 0);
+        terminateAndExpectCleanExit();
+    }
+}
+
 // The hot key acts on release only; Escape collapses the expanded island while
 // the panel holds the keyboard.
 TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)

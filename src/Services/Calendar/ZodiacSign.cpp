@@ -66,4 +66,11 @@ QString intro(ZodiacSign sign)
     return QString::fromUtf8(enumRow(sign).intro);
 }
 
+QString element(ZodiacSign sign)
+{
+    // The signs cycle through fire, earth, air and water from aries on.
+    static constexpr const char *elements[4] = {"火象", "土象", "风象", "水象"};
+    return QString::fromUtf8(elements[int(sign) % 4]);
+}
+
 } // namespace ZodiacSigns

@@ -73,5 +73,7 @@ namespace ZodiacSigns {
 [[nodiscard]] QString ruler(ZodiacSign sign);
 [[nodiscard]] QString keywords(ZodiacSign sign);
 [[nodiscard]] QString intro(ZodiacSign sign);
+// "火象", "土象", "风象" or "水象".
+[[nodiscard]] QString element(ZodiacSign sign);
 
 } // namespace ZodiacSigns

@@ -37,6 +37,7 @@ double cardWidth(IslandModuleID id)
 
 QSizeF homeExpandedSize(const QSet<IslandModuleID> &enabledModules, double maxWidth)
 {
+    // Module order, not the set's: the sum must not depend on how the set iterates.
     double cards = 0;
     int count = 0;
     for (IslandModuleID id : allCases<IslandModuleID>()) {
@@ -45,10 +46,31 @@ QSizeF homeExpandedSize(const QSet<IslandModuleID> &enabledModules, double maxWi
         cards += cardWidth(id);
         ++count;
     }
-    double width = 420;
+    double width = homeMinWidth;
     if (count > 0)
-        width = std::clamp(cards + stripSpacing * (count - 1) + 2 * panelHPadding, 420.0, 1100.0);
-    return {std::min(width, maxWidth), 256};
+        width = std::max({cards + stripSpacing * (count - 1) + 2 * panelHPadding, topBarMinWidth, homeMinWidth});
+    // The screen's cap comes last, so a narrow screen wins over the floor.
+    return {std::min({width, homeMaxWidth, maxWidth}), homeHeight};
 }
 
 } // namespace IslandModuleLayout
+
+namespace IslandLauncherGrid {
+
+int pageCount(qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    return int((std::min<qsizetype>(count, maxSlots) + itemsPerPage - 1) / itemsPerPage);
+}
+
+QStringList paths(int page, const QStringList &all)
+{
+    const qsizetype kept = std::min<qsizetype>(all.size(), maxSlots);
+    const qsizetype start = qsizetype(page) * itemsPerPage;
+    if (page < 0 || start >= kept)
+        return {};
+    return all.mid(start, std::min<qsizetype>(start + itemsPerPage, kept) - start);
+}
+
+} // namespace IslandLauncherGrid

@@ -40,7 +40,7 @@ void LauncherPinnedModel::setPage(int page)
 
 QStringList LauncherPinnedModel::pagePaths(int page) const
 {
-    return paths().mid(qsizetype(page) * perPage, perPage);
+    return IslandLauncherGrid::paths(page, paths());
 }
 
 QStringList LauncherPinnedModel::pageSlots() const

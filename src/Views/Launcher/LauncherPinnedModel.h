@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/IslandModules/IslandModuleLayout.h"
 #include "Stores/AppSettings.h"
 
 #include <QHash>
@@ -30,10 +31,11 @@ class LauncherPinnedModel : public QObject {
     Q_PROPERTY(int capacity READ capacity CONSTANT)
 
 public:
-    static constexpr int columns = 4;
-    static constexpr int rows = 3;
-    static constexpr int perPage = columns * rows;
-    static constexpr int maxSlots = AppSettings::maxLauncherApps;
+    static constexpr int columns = IslandLauncherGrid::columns;
+    static constexpr int rows = IslandLauncherGrid::rows;
+    static constexpr int perPage = IslandLauncherGrid::itemsPerPage;
+    static constexpr int maxSlots = IslandLauncherGrid::maxSlots;
+    static_assert(maxSlots == AppSettings::maxLauncherApps);
 
     explicit LauncherPinnedModel(QObject *parent = nullptr);
     [[nodiscard]] static int capacity() { return maxSlots; }
@@ -42,7 +44,7 @@ public:
     void setSettings(AppSettings *settings);
     [[nodiscard]] QStringList paths() const;
     [[nodiscard]] int count() const { return int(paths().size()); }
-    [[nodiscard]] static int pageCount(int count) { return (count + perPage - 1) / perPage; }
+    [[nodiscard]] static int pageCount(int count) { return IslandLauncherGrid::pageCount(count); }
     [[nodiscard]] int pageCount() const { return pageCount(count()); }
     [[nodiscard]] int lastPage() const { return std::max(pageCount() - 1, 0); }
     [[nodiscard]] int page() const { return m_page; }

@@ -106,6 +106,13 @@ TEST(ZodiacSign, SignsByMonthAndDay)
     EXPECT_EQ(ZodiacSigns::symbol(ZodiacSign::pisces), QStringLiteral("♓"));
     EXPECT_EQ(ZodiacSigns::dateRange(ZodiacSign::capricorn), QStringLiteral("12.22 – 1.19"));
     EXPECT_EQ(ZodiacSigns::keywords(ZodiacSign::leo), QStringLiteral("自信 · 闪耀 · 天生主角"));
+    const std::pair<ZodiacSign, const char16_t *> elements[] = {
+        {ZodiacSign::aries, u"火象"},    {ZodiacSign::leo, u"火象"},       {ZodiacSign::sagittarius, u"火象"},
+        {ZodiacSign::taurus, u"土象"},   {ZodiacSign::capricorn, u"土象"}, {ZodiacSign::gemini, u"风象"},
+        {ZodiacSign::aquarius, u"风象"}, {ZodiacSign::cancer, u"水象"},    {ZodiacSign::pisces, u"水象"},
+    };
+    for (const auto &[sign, element] : elements)
+        EXPECT_EQ(ZodiacSigns::element(sign), QString::fromUtf16(element)) << rawValue(sign).toStdString();
 }
 
 } // namespace

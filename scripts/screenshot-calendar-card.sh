@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Takes docs/screenshots/island-calendar-card.png and its close-ups: the real
+# program's expanded island with the calendar-and-weather card (the default
+# module) on 10 February 2026, a month with the spring festival holiday and two
+# make-up workdays, with todos seeded on a few days; then the day popover of a
+# day with todos and the zodiac panel. The program's wall clock is shifted to
+# that day by a preloaded shim (scripts/lib/shifted-clock.c); no weather server
+# is reached, so the card shows the placeholder weather of the day.
+# Usage: scripts/screenshot-calendar-card.sh [output-dir]   (default docs/screenshots)
+# XVFB_DISPLAY=77 picks the display number; otherwise a free one is used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/xvfb-session.sh
+out="${1:-docs/screenshots}"
+mkdir -p "$out"
+
+gcc -shared -fPIC -O2 -o "$tmp/shifted-clock.so" scripts/lib/shifted-clock.c -ldl
+target=$(date -d '2026-02-10 09:30' +%s)
+export CORVANE_CLOCK_SHIFT=$(( target - $(date +%s) ))
+export LD_PRELOAD="$tmp/shifted-clock.so"
+export CORVANE_REDUCE_MOTION=1
+
+# Todos on three days of the month: one day with more than eight open todos.
+todos=$(python3 - <<'PY'
+import base64, json, uuid
+epoch2001 = 978307200
+created = 1770700000 - epoch2001
+items = []
+def todo(title, day, done=False, important=False, minute=None):
+    t = {"id": str(uuid.uuid4()).upper(), "title": title, "isDone": done, "dayKey": day,
+         "createdAt": created, "priority": "important" if important else "normal",
+         "scheduleKind": "timed" if minute is not None else "allDay", "sortOrder": len(items),
+         "checklist": [], "repeatRule": "none"}
+    if minute is not None:
+        t["dueMinuteOfDay"] = minute
+    items.append(t)
+todo("回复重要邮件", "2026-02-12", important=True, minute=600)
+todo("完成设计评审", "2026-02-12", minute=840)
+todo("整理本周待办", "2026-02-12")
+todo("给爸妈买年货", "2026-02-13", done=True)
+for i, title in enumerate(["贴春联", "包饺子", "打扫卫生", "准备红包", "买烟花", "拜年视频", "订年夜饭", "洗车", "理发"]):
+    todo(title, "2026-02-16", important=(i == 0), minute=(540 + 30 * i) if i % 2 == 0 else None)
+print(base64.b64encode(json.dumps(items, ensure_ascii=False).encode()).decode())
+PY
+)
+
+start_xvfb
+start_desktop
+start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}'
+sleep 1.5
+# Without a tray host the main window opens at start: out of the way.
+for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+done
+sleep 0.5
+
+# The expanded island is 440 wide, centred at 756; the card starts 20 inside it.
+left=$(( 756 - 440 / 2 ))
+card_x=$(( left + 20 ))
+card_y=46
+xdotool mousemove 20 600
+sleep 0.3
+xdotool mousemove 756 10
+sleep 2.5
+import -window root -crop 520x280+496+0 "$out/island-calendar-card.png"
+
+# The day popover: rest on 16 February (Monday of the third week, first column).
+# The grid starts 176 into the card; 30 per column, 23 per day row after the
+# title (14 + 4) and weekday rows (12 + 4).
+cell_x() { echo $(( card_x + 176 + 30 * $1 + 15 )); }
+cell_y() { echo $(( card_y + 14 + 18 + 16 + 23 * $1 + 11 )); }
+xdotool mousemove "$(cell_x 0)" "$(cell_y 3)"
+sleep 1.2
+import -window root -crop 520x300+496+0 "$out/island-calendar-day-popover.png"
+
+# The zodiac panel: a click on the chip at the bottom of the weather column.
+xdotool mousemove $(( card_x + 40 )) $(( card_y + 194 - 14 - 8 )) click 1
+sleep 1
+import -window root -crop 520x300+496+0 "$out/island-calendar-zodiac.png"
+echo "screenshots in $out"

@@ -1,0 +1,573 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Corvane
+
+// The calendar-and-weather card: on the left the weather (condition, large
+// temperature, the city that can be edited in place, today's range, details),
+// the holiday countdown and the zodiac chip; on the right the current month
+// with lunar days, festivals, holiday marks and todo dots. The texts and the
+// grid come from IslandCalendarWeatherModel; this file is layout and pointer
+// handling. Only passing state lives here: the zodiac panel, the day whose todo
+// panel is open, and the city draft.
+Item {
+    id: card
+    required property AppState appState
+    required property AppSettings settings
+    readonly property alias model: calendar
+
+    property bool showZodiac: false
+    property string todoHoverDayKey: ""
+    property Item todoHoverCell: null
+    readonly property bool cityFocused: cityInput.activeFocus
+
+    width: 400
+    height: 148
+
+    // The system palette of dark surfaces.
+    readonly property color orange: "#ff9f0a"
+    readonly property color green: "#30d158"
+    readonly property color red: "#ff453a"
+    readonly property color cyan: "#64d2ff"
+    readonly property color yellow: "#ffd60a"
+    readonly property color pink: "#ff375f"
+
+    IslandCalendarWeatherModel {
+        id: calendar
+        objectName: "calendarWeatherModel"
+        metrics: card.appState.metrics
+        weather: card.appState.weather
+        todos: card.appState.todos
+    }
+
+    // The field reports its focus into the island's text editing, so a pointer
+    // leaving the island does not close it mid-typing; focus lost while the
+    // field is open commits the city as Return does.
+    onCityFocusedChanged: {
+        card.appState.islandTextEditing = card.cityFocused
+        if (!card.cityFocused && calendar.editingCity)
+            calendar.commitCity(cityInput.text)
+    }
+    Connections {
+        target: card.settings
+        function onIslandExpandedChanged() {
+            if (!card.settings.islandExpanded && card.cityFocused)
+                cityInput.focus = false
+        }
+    }
+    Component.onDestruction: {
+        if (card.cityFocused)
+            card.appState.islandTextEditing = false
+    }
+
+    // Background: card fill, the weather backdrop dimmed, a dark veil for the text.
+    Rectangle {
+        anchors.fill: parent
+        radius: 18
+        color: IslandTheme.cardFill
+    }
+    IslandWeatherBackdropSlot {
+        anchors.fill: parent
+        radius: 18
+        opacity: 0.55
+        condition: calendar.conditionText
+        windKmh: calendar.windKmh
+        paused: !card.settings.islandExpanded
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 18
+        color: Qt.rgba(0, 0, 0, 0.28)
+    }
+    // A press elsewhere on the card takes the focus from the city field, which
+    // commits the city.
+    MouseArea {
+        anchors.fill: parent
+        enabled: calendar.editingCity
+        onPressed: mouse => {
+            cityInput.focus = false
+            mouse.accepted = false
+        }
+    }
+
+    // ---- Weather column ----
+    Item {
+        id: weatherColumn
+        x: 14
+        y: 14
+        width: 148
+        height: card.height - 28
+
+        Column {
+            width: parent.width
+            spacing: 6
+
+            Item {
+                width: parent.width
+                height: 30
+                Text {
+                    id: symbol
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Symbols.glyph(calendar.weatherSymbol)
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 18
+                    color: card.yellow
+                }
+                Text {
+                    objectName: "calendarConditionText"
+                    anchors.left: symbol.right
+                    anchors.leftMargin: 6
+                    anchors.right: temperature.left
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: calendar.conditionText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                }
+                Text {
+                    id: temperature
+                    objectName: "calendarTemperatureText"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: calendar.tempText
+                    font.pixelSize: 26
+                    font.bold: true
+                    color: card.orange
+                }
+            }
+
+            // The city (a button, or the field while it is edited) and today's range.
+            Item {
+                width: parent.width
+                height: 16
+                Item {
+                    id: cityButton
+                    objectName: "calendarCityButton"
+                    visible: !calendar.editingCity
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: cityRow.implicitWidth
+                    height: 16
+                    Row {
+                        id: cityRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Symbols.glyph("location.fill")
+                            font.family: Symbols.fontFamily
+                            font.pixelSize: 7
+                            color: Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.9)
+                        }
+                        Text {
+                            objectName: "calendarCityText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            // Leaves room for the range at the row's other end.
+                            width: Math.min(implicitWidth, range.x - 5 - 10)
+                            text: calendar.cityText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 10
+                            font.weight: Font.Medium
+                            color: Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.9)
+                        }
+                    }
+                    MouseArea {
+                        id: cityArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: card.beginCityEdit()
+                    }
+                    IslandToolTip {
+                        visible: cityArea.containsMouse
+                        text: qsTr("点击修改城市（留空自动定位）")
+                    }
+                }
+                TextInput {
+                    id: cityInput
+                    objectName: "calendarCityField"
+                    visible: calendar.editingCity
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 56
+                    font.pixelSize: 10
+                    color: "white"
+                    selectionColor: Qt.rgba(0, 0.73, 1, 0.5)
+                    selectByMouse: true
+                    clip: true
+                    // Committed first, so the focus it then gives up commits nothing more.
+                    onAccepted: {
+                        calendar.commitCity(text)
+                        cityInput.focus = false
+                    }
+                    Keys.onEscapePressed: cityInput.focus = false
+                    Text {
+                        anchors.fill: parent
+                        visible: cityInput.text.length === 0
+                        text: qsTr("城市名")
+                        font.pixelSize: 10
+                        color: Qt.rgba(1, 1, 1, 0.35)
+                    }
+                }
+                Row {
+                    id: range
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    Text {
+                        text: "▾" + calendar.lowText
+                        font.pixelSize: 10
+                        color: card.cyan
+                    }
+                    Text {
+                        text: "▴" + calendar.highText
+                        font.pixelSize: 10
+                        color: card.pink
+                    }
+                }
+            }
+
+            Repeater {
+                model: calendar.detailLines
+                delegate: Text {
+                    required property string modelData
+                    required property int index
+                    width: weatherColumn.width
+                    text: modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 10
+                    fontSizeMode: index === 0 && calendar.hasSnapshot ? Text.HorizontalFit : Text.FixedSize
+                    minimumPixelSize: 9
+                    color: Qt.rgba(1, 1, 1, index === 0 && calendar.hasSnapshot ? 0.5 : 0.45)
+                }
+            }
+        }
+
+        // The countdown and the chip sit at the bottom; spare height stays above them.
+        Column {
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            width: parent.width
+            spacing: 6
+
+            Row {
+                objectName: "calendarHolidayCountdown"
+                visible: calendar.hasHoliday
+                spacing: 3
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Symbols.glyph(calendar.holidayToday ? "party.popper.fill" : "beach.umbrella.fill")
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 10
+                    color: calendar.holidayToday ? card.yellow : card.green
+                }
+                Text {
+                    objectName: "calendarHolidayText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: calendar.holidayText
+                    font.pixelSize: 10
+                    font.weight: calendar.holidayToday ? Font.Medium : Font.Normal
+                    color: calendar.holidayToday ? Qt.rgba(card.yellow.r, card.yellow.g, card.yellow.b, 0.95)
+                                                 : Qt.rgba(1, 1, 1, 0.6)
+                }
+            }
+
+            Rectangle {
+                id: zodiacChip
+                objectName: "calendarZodiacChip"
+                width: chipRow.implicitWidth + 12
+                height: chipRow.implicitHeight + 4
+                radius: height / 2
+                color: Qt.rgba(1, 1, 1, 0.08)
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 3
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.zodiacSymbol
+                        font.pixelSize: 11
+                        color: Qt.rgba(1, 1, 1, 0.8)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.zodiacName
+                        font.pixelSize: 10
+                        font.weight: Font.Medium
+                        color: Qt.rgba(1, 1, 1, 0.8)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Symbols.glyph("info.circle")
+                        font.family: Symbols.fontFamily
+                        font.pixelSize: 8
+                        color: Qt.rgba(1, 1, 1, 0.4)
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: card.showZodiac = !card.showZodiac
+                }
+                IslandCalendarPopover {
+                    objectName: "calendarZodiacPanel"
+                    edge: Qt.RightEdge
+                    windowWidth: card.Window.width
+                    windowHeight: card.Window.height
+                    shown: card.showZodiac
+                    onDismissed: card.showZodiac = false
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        Row {
+                            spacing: 6
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: calendar.zodiacSymbol
+                                font.pixelSize: 22
+                                color: "white"
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 1
+                                Text {
+                                    text: calendar.zodiacName
+                                    font.pixelSize: 13
+                                    font.bold: true
+                                    color: "white"
+                                }
+                                Text {
+                                    text: calendar.zodiacDateRange
+                                    font.pixelSize: 10
+                                    color: IslandTheme.textSecondary
+                                }
+                            }
+                        }
+                        Row {
+                            spacing: 8
+                            SymbolLabel { symbol: "sparkles"; text: calendar.zodiacElement }
+                            SymbolLabel { symbol: "moon.stars"; text: calendar.zodiacRuler }
+                        }
+                        Text {
+                            text: calendar.zodiacKeywords
+                            font.pixelSize: 10
+                            font.weight: Font.Medium
+                            color: "white"
+                        }
+                        Text {
+                            width: parent.width
+                            text: calendar.zodiacIntro
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 10
+                            color: IslandTheme.textSecondary
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Month grid ----
+    Column {
+        id: monthGrid
+        objectName: "calendarMonthGrid"
+        x: 176
+        y: 14
+        width: 210
+        spacing: 4
+
+        Item {
+            width: parent.width
+            height: 14
+            Text {
+                objectName: "calendarMonthTitle"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: calendar.grid.month + "月"
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: Qt.rgba(1, 1, 1, 0.7)
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: calendar.grid.lunarTitle
+                font.pixelSize: 9
+                color: Qt.rgba(1, 1, 1, 0.4)
+            }
+        }
+        Row {
+            Repeater {
+                model: ["一", "二", "三", "四", "五", "六", "日"]
+                delegate: Text {
+                    required property string modelData
+                    width: 30
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    font.pixelSize: 9
+                    font.weight: Font.Medium
+                    color: Qt.rgba(1, 1, 1, 0.35)
+                }
+            }
+        }
+        Grid {
+            columns: 7
+            Repeater {
+                model: calendar.grid
+                delegate: dayCell
+            }
+        }
+    }
+
+    Component {
+        id: dayCell
+        Item {
+            id: cell
+            required property int day
+            required property string dayKey
+            required property string secondLine
+            required property int secondLineTone
+            required property bool isToday
+            required property bool isSelected
+            required property bool inHoliday
+            required property bool isMakeupWorkday
+            required property int todoCount
+            required property int openCount
+            required property string toolTip
+            objectName: day > 0 ? "calendarDay_" + dayKey : "calendarBlank"
+            width: 30
+            height: 23
+
+            Rectangle {
+                visible: cell.day > 0
+                anchors.fill: parent
+                radius: 4
+                color: cell.isToday ? Qt.rgba(card.orange.r, card.orange.g, card.orange.b, 0.3) : "transparent"
+                border.width: cell.isSelected && !cell.isToday ? 0.8 : 0
+                border.color: Qt.rgba(1, 1, 1, 0.5)
+            }
+            Text {
+                visible: cell.day > 0
+                x: 0
+                y: 1
+                width: parent.width
+                height: 11
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: cell.day
+                font.pixelSize: 10
+                font.bold: cell.isToday
+                color: cell.isToday ? card.orange
+                                    : cell.inHoliday ? Qt.rgba(card.green.r, card.green.g, card.green.b, 0.9)
+                                                     : Qt.rgba(1, 1, 1, 0.8)
+                Text {
+                    visible: cell.inHoliday || cell.isMakeupWorkday
+                    x: parent.width / 2 + parent.contentWidth / 2 - 1
+                    y: -2
+                    text: cell.inHoliday ? "休" : "班"
+                    font.pixelSize: 6
+                    font.bold: true
+                    color: cell.inHoliday ? card.green : card.red
+                }
+            }
+            Text {
+                visible: cell.day > 0
+                x: 1
+                y: 12
+                width: parent.width - 2
+                height: 8
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: cell.secondLine
+                font.pixelSize: 8
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 6
+                elide: Text.ElideRight
+                color: cell.secondLineTone === 1 ? Qt.rgba(card.red.r, card.red.g, card.red.b, 0.9)
+                     : cell.secondLineTone === 2 ? Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.85)
+                                                 : Qt.rgba(1, 1, 1, 0.35)
+            }
+            Rectangle {
+                visible: cell.day > 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 20
+                width: 3
+                height: 3
+                radius: 1.5
+                color: cell.todoCount > 0 ? Qt.rgba(card.green.r, card.green.g, card.green.b, 0.9) : "transparent"
+            }
+            MouseArea {
+                id: cellArea
+                objectName: "calendarDayArea"
+                enabled: cell.day > 0
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: calendar.grid.select(cell.dayKey)
+                onContainsMouseChanged: {
+                    if (containsMouse && cell.openCount > 0) {
+                        card.todoHoverCell = cell
+                        card.todoHoverDayKey = cell.dayKey
+                    } else if (card.todoHoverDayKey === cell.dayKey) {
+                        card.todoHoverDayKey = ""
+                    }
+                }
+            }
+            IslandToolTip {
+                visible: cellArea.containsMouse && card.todoHoverDayKey !== cell.dayKey
+                text: cell.toolTip
+            }
+        }
+    }
+
+    // The todos of the day under the pointer, under its cell: one panel that
+    // moves from cell to cell.
+    IslandCalendarPopover {
+        id: dayPopover
+        objectName: "calendarDayPopover"
+        parent: card.todoHoverCell ?? card
+        edge: Qt.LeftEdge
+        windowWidth: card.Window.width
+        windowHeight: card.Window.height
+        shown: card.todoHoverDayKey !== ""
+        onDismissed: card.todoHoverDayKey = ""
+        IslandCalendarDayTodos {
+            width: parent.width
+            maxHeight: card.Window.height - 8 - 24
+            grid: calendar.grid
+            metrics: card.appState.metrics
+            dayKey: card.todoHoverDayKey
+        }
+    }
+
+    function beginCityEdit() {
+        cityInput.text = calendar.beginCityEdit()
+        card.appState.islandTextEditing = true
+        cityInput.forceActiveFocus()
+        cityInput.selectAll()
+    }
+
+    component SymbolLabel: Row {
+        id: label
+        property string symbol
+        property string text
+        spacing: 3
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: Symbols.glyph(label.symbol)
+            font.family: Symbols.fontFamily
+            font.pixelSize: 10
+            color: IslandTheme.textSecondary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: label.text
+            font.pixelSize: 10
+            color: IslandTheme.textSecondary
+        }
+    }
+}

@@ -1,0 +1,200 @@
+#include "DynamicIsland/IslandCalendarWeatherModel.h"
+#include "Services/Metrics/SystemMetrics.h"
+#include "Services/Weather/WeatherService.h"
+#include "Stores/TodoStore.h"
+
+#include "IslandCardHost.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The calendar-and-weather card in the real island window (offscreen), over the
+// application state's own metrics, weather service and todo store on temporary
+// preferences; no weather fetch reaches a server.
+class CalendarWeatherCard : public IslandCardHost {
+protected:
+    IslandCalendarWeatherModel *model = nullptr;
+
+    void openCard(QDateTime now = QDateTime(QDate(2026, 4, 30), QTime(10, 0)))
+    {
+        store.clock.setWallClock(now);
+        host({IslandModuleID::calendarWeather});
+        app.metrics()->refresh(true);
+        ASSERT_TRUE(open(QStringLiteral("calendarWeather")));
+        model = cardObject<IslandCalendarWeatherModel>(QStringLiteral("calendarWeather"),
+                                                       QStringLiteral("calendarWeatherModel"));
+        ASSERT_TRUE(model);
+        // The strip fades in after the card has loaded.
+        QQuickItem *strip = item(QStringLiteral("islandModuleStrip"));
+        ASSERT_TRUE(spinUntil([&] { return strip->parentItem()->opacity() == 1; }, 3000));
+    }
+
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+
+    void clickOn(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target && target->isVisible()) << name.toStdString();
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        drainEvents();
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window(), &press);
+            QCoreApplication::sendEvent(window(), &release);
+        }
+        drainEvents();
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(window(), k);
+        drainEvents();
+    }
+};
+
+// Without a snapshot the card shows the metrics' placeholder of the day, the
+// automatic city, the holiday countdown and today's sign; the card keeps the
+// module kit's width.
+TEST_F(CalendarWeatherCard, ShowsThePlaceholderWeatherCountdownAndSign)
+{
+    openCard();
+    SystemMetrics &metrics = *app.metrics();
+    EXPECT_EQ(item(QStringLiteral("moduleCard_calendarWeather"))->width(), 400);
+    EXPECT_EQ(text(QStringLiteral("calendarConditionText")), metrics.weatherCondition());
+    EXPECT_EQ(text(QStringLiteral("calendarTemperatureText")), QString::number(metrics.weatherTempHigh()) + u'°');
+    EXPECT_EQ(text(QStringLiteral("calendarCityText")), QStringLiteral("自动定位"));
+    EXPECT_EQ(text(QStringLiteral("calendarHolidayText")), QStringLiteral("劳动节还有 1 天"));
+    EXPECT_EQ(model->zodiacName(), QStringLiteral("金牛座"));
+    EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("4月"));
+    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-30")));
+    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-30"))->property("isToday").toBool());
+
+    // The next tick on a holiday turns the countdown into a greeting.
+    store.clock.setWallClock(QDateTime(QDate(2026, 5, 2), QTime(0, 0, 1)));
+    metrics.refresh();
+    drainEvents();
+    EXPECT_EQ(text(QStringLiteral("calendarHolidayText")), QStringLiteral("今天劳动节，假期愉快！"));
+    EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("5月"));
+}
+
+// Resting on a day with open todos opens its panel beside the cell: as many rows
+// as the island's height holds (four), the rest counted, done todos counted; a
+// day without open todos opens none.
+TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
+{
+    TodoStore &todos = *app.todos();
+    for (int i = 0; i < 9; ++i)
+        todos.add(QStringLiteral("todo %1").arg(i), QStringLiteral("2026-04-12"));
+    todos.setDone(todos.add(QStringLiteral("done"), QStringLiteral("2026-04-12")).id, true);
+    todos.setDone(todos.add(QStringLiteral("only done"), QStringLiteral("2026-04-13")).id, true);
+    openCard();
+
+    const auto inWindow = [&](const QString &name) { return findItem(window()->contentItem(), name); };
+    const auto hover = [&](const QString &day) {
+        QQuickItem *cell = item(QStringLiteral("calendarDay_") + day);
+        ASSERT_TRUE(cell);
+        QTest::mouseMove(window(), cell->mapToScene(QPointF(15, 11)).toPoint());
+        drainEvents();
+    };
+    hover(QStringLiteral("2026-04-12"));
+    QQuickItem *count = inWindow(QStringLiteral("dayTodosCount"));
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("9 待办"));
+    EXPECT_EQ(findItems(window()->contentItem(), QStringLiteral("dayTodoRow")).size(), 4);
+    EXPECT_EQ(inWindow(QStringLiteral("dayTodosMore"))->property("text").toString(), QStringLiteral("还有 5 项…"));
+    EXPECT_EQ(inWindow(QStringLiteral("dayTodosDone"))->property("text").toString(), QStringLiteral("已完成 1"));
+
+    // A todo added meanwhile shows at once.
+    todos.add(QStringLiteral("late"), QStringLiteral("2026-04-12"));
+    drainEvents();
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("10 待办"));
+
+    hover(QStringLiteral("2026-04-13"));
+    EXPECT_FALSE(count->isVisible()) << "only done todos: no panel";
+    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-13"))->property("todoCount").toInt() == 1);
+}
+
+// The placeholder's symbols by condition, and the snapshot winning over it.
+TEST(IslandCalendarWeatherModel, PlaceholderSymbolsAndCityFallbacks)
+{
+    IslandCalendarWeatherModel model;
+    EXPECT_EQ(model.cityText(), QStringLiteral("自动定位"));
+    EXPECT_EQ(model.weatherSymbol(), QStringLiteral("sun.max.fill"));
+    EXPECT_TRUE(model.detailLines().isEmpty());
+    EXPECT_FALSE(model.hasHoliday());
+}
+
+// Return commits the typed city once and closes the field; the focus that the
+// field then loses commits nothing more. The island is in text editing only
+// while the field has focus.
+TEST_F(CalendarWeatherCard, ReturnCommitsTheCityOnceAndEndsTextEditing)
+{
+    openCard();
+    QSignalSpy committed(model, &IslandCalendarWeatherModel::cityCommitted);
+    clickOn(QStringLiteral("calendarCityButton"));
+    QQuickItem *field = item(QStringLiteral("calendarCityField"));
+    ASSERT_TRUE(field && field->isVisible());
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(app.islandTextEditing());
+    EXPECT_EQ(field->property("text").toString(), QString()) << "automatic location: an empty draft";
+
+    type(QStringLiteral("Hangzhou"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(committed.first().first().toString(), QStringLiteral("Hangzhou"));
+    EXPECT_EQ(app.weather()->manualCity(), QStringLiteral("Hangzhou"));
+    EXPECT_FALSE(model->editingCity());
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_FALSE(app.islandTextEditing());
+    EXPECT_TRUE(item(QStringLiteral("calendarCityButton"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("calendarCityText")), QStringLiteral("Hangzhou"));
+
+    // Opening again starts from the typed city; clearing it and clicking
+    // elsewhere commits once, back to automatic location.
+    clickOn(QStringLiteral("calendarCityButton"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Hangzhou"));
+    key(Qt::Key_Backspace); // the draft is selected: one key clears it
+    clickOn(QStringLiteral("calendarMonthTitle"));
+    EXPECT_EQ(committed.count(), 2);
+    EXPECT_EQ(app.weather()->manualCity(), QString());
+    EXPECT_EQ(text(QStringLiteral("calendarCityText")), QStringLiteral("自动定位"));
+    EXPECT_FALSE(app.islandTextEditing());
+}
+
+// Collapsing the island while the field has focus ends the text editing.
+TEST_F(CalendarWeatherCard, CollapsingWhileEditingEndsTextEditing)
+{
+    openCard();
+    clickOn(QStringLiteral("calendarCityButton"));
+    ASSERT_TRUE(app.islandTextEditing());
+    collapse();
+    EXPECT_FALSE(app.islandTextEditing());
+    EXPECT_FALSE(model->editingCity());
+}
+
+// Switching the module off while the field has focus ends the text editing too.
+TEST_F(CalendarWeatherCard, RemovingTheCardWhileEditingEndsTextEditing)
+{
+    openCard();
+    clickOn(QStringLiteral("calendarCityButton"));
+    ASSERT_TRUE(app.islandTextEditing());
+    settings.setEnabledModules({IslandModuleID::pomodoro});
+    drainEvents();
+    EXPECT_FALSE(item(QStringLiteral("moduleCard_calendarWeather")));
+    EXPECT_FALSE(app.islandTextEditing());
+}
+
+} // namespace
