@@ -60,6 +60,10 @@ void MusicVisualizerCanvas::setFusedCornerRadius(double r)
 
 void MusicVisualizerCanvas::setBands(MusicVisualizerBands bands)
 {
+    // An update schedules a frame of the whole window even while this item is
+    // hidden: an unchanged frame (the resting pose) must not ask for one.
+    if (bands == m_bands)
+        return;
     m_bands = std::move(bands);
     update();
 }

@@ -89,6 +89,16 @@ TEST_F(IslandMusicViews, CompactBarReplacesTheCapsuleAndAnimatesOnlyWhilePlaying
     EXPECT_FALSE(strip->ticking());
     EXPECT_EQ(strip->bands().levels, QList<double>(28, MusicVisualizerEngine::restingLevel));
 
+    // Resting, a new position (the lyric tick publishes one four times a second)
+    // draws no frame of the island.
+    int frames = 0;
+    QObject::connect(controller->panel(), &QQuickWindow::afterRendering, controller->panel(), [&] { ++frames; });
+    for (double at : {20.0, 20.25, 20.5}) {
+        music.setPublishedElapsed(at);
+        drainEvents();
+    }
+    EXPECT_EQ(frames, 0);
+
     // The hidden window runs no timer either.
     settings.setIslandMusicVisualizer(true);
     drainEvents();
