@@ -12,6 +12,10 @@ import Corvane
 Item {
     id: pill
     required property IslandCompactModel compact
+    // The music bar replaces the capsule when the face asks for it; it needs both.
+    property MusicNowPlayingStore music: null
+    property AppSettings settings: null
+    readonly property bool showsMusicBar: compact.showsMusicBar && music !== null && settings !== null
     property real pillHeight: 28
     property bool hoverPrimed: false
     signal clicked
@@ -23,9 +27,21 @@ Item {
         NumberAnimation { duration: IslandTheme.microSpringMs(); easing.type: Easing.OutCubic }
     }
 
+    Repeater {
+        model: pill.showsMusicBar ? 1 : 0
+        delegate: IslandCompactMusicBar {
+            objectName: "compactMusicBar"
+            anchors.centerIn: pill
+            width: pill.width - 12
+            music: pill.music
+            settings: pill.settings
+        }
+    }
+
     Item {
         id: capsule
         objectName: "compactCapsule"
+        visible: !pill.showsMusicBar
         anchors.centerIn: parent
         height: Math.max(pill.pillHeight - 6, 22)
         width: Math.min(row.implicitWidth + 20, pill.width - 12)

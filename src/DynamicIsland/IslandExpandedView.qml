@@ -41,6 +41,20 @@ Item {
         blurActive: shell.chromeBlurActive
         bottomCornerRadius: 30
     }
+    // The music backdrop over the chrome, once the content has bloomed.
+    Loader {
+        objectName: "musicVisualizerBackground"
+        anchors.fill: parent
+        active: shell.contentBloomed && bloom.stage >= 2 && shell.settings.islandMusicVisualizer
+                && shell.appState.music !== null
+        // qmllint disable unqualified
+        sourceComponent: IslandMusicVisualizerBackground {
+            music: shell.appState.music
+            settings: shell.settings
+            bottomCornerRadius: 30
+        }
+        // qmllint enable unqualified
+    }
 
     // The top bar is laid out (invisible) while an expansion is only imminent.
     Item {
@@ -232,6 +246,7 @@ Item {
     // The built module cards by module id; the others keep a placeholder.
     readonly property var moduleCards: ({
         calendarWeather: calendarWeatherModule,
+        musicStream: appState.music !== null ? musicModule : undefined,
         pomodoro: pomodoroModule,
         quickNote: quickNoteModule,
         mirror: mirrorModule,
@@ -248,6 +263,14 @@ Item {
         IslandCalendarWeatherModule {
             height: Math.max(148, strip.height)
             appState: shell.appState
+            settings: shell.settings
+        }
+    }
+    Component {
+        id: musicModule
+        IslandMusicModule {
+            height: Math.max(148, strip.height)
+            music: shell.appState.music
             settings: shell.settings
         }
     }

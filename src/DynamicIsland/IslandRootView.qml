@@ -53,6 +53,8 @@ Item {
         // qmllint disable unqualified
         sourceComponent: IslandCompactView {
             compact: island.compact
+            music: island.appState.music
+            settings: island.settings
             pillHeight: island.root.pillHeight
             hoverPrimed: island.root.hoverPrimed
             onClicked: island.appState.sendClickToggle()

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Whole-process CPU of corvane with music playing (the tests' MPRIS player, with
+# cover art), on a private Xvfb display with openbox and a private session bus:
+#   1. collapsed, music bar with the wave strip drawing (20 frames a second);
+#   2. collapsed, visualizer switched off: the strip is not shown, nothing draws;
+#   3. expanded (pointer resting on the island): music card and the full-size
+#      visualizer backdrop drawing. Target: a few percent of one core at most.
+# Each over DURATION seconds (default 30) after settling. GUI wake-ups per second
+# tell whether a timer keeps running.
+# Usage: bench/music-visuals-bench.sh [duration-seconds]
+# Figures (Xvfb + llvmpipe, 20 s each, on a machine at load ~20 over 8 cores;
+# the same run without the music card: 2.35 %, 11 wake-ups/s):
+#   collapsed with the strip 7.95 %, 343/s; visualizer off 2.80 %, 10.8/s (no
+#   frames: as without the card); expanded 27.3 %, 1132/s. While the visualizer
+#   draws, its frames cost more than the target under llvmpipe: whole-window
+#   redraws and the full-size glow are where to look next.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+duration="${1:-30}"
+source scripts/lib/xvfb-session.sh
+source scripts/lib/music-session.sh
+
+start_xvfb
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 0.5
+export CORVANE_REDUCE_MOTION=1
+xdotool mousemove 20 900
+start_player
+
+hz=$(getconf CLK_TCK)
+measure() { # label pid
+  local pid=$2 t0 t1 s0 s1
+  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  s0=$(awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$pid/status")
+  sleep "$duration"
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  s1=$(awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$pid/status")
+  awk -v l="$1" -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" \
+    'BEGIN { printf "%-44s %6.2f %% of one core over %d s, %6.1f GUI wake-ups/s\n", l, 100 * t / hz / d, d, s / d }'
+}
+run() { # prefs-json
+  start_corvane "$1"
+  corvane=${pids[-1]}
+  sleep 5 # start-up, first polls and the artwork settle
+}
+stop_last() { kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true; unset 'pids[-1]'; }
+
+modules='"tulnar.enabledModules":{"array":[{"string":"musicStream"}]},"tulnar.guideMode":{"string":"off"}'
+run "{$modules}"
+measure "collapsed, playing, wave strip shown" "$corvane"
+xdotool mousemove 756 10
+sleep 4
+measure "expanded, playing, card + visualizer" "$corvane"
+xdotool mousemove 20 900
+stop_last
+
+run "{$modules,\"tulnar.islandMusicVisualizer\":{\"bool\":false}}"
+measure "collapsed, playing, visualizer off (no strip)" "$corvane"
+stop_last

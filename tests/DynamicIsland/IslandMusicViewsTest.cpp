@@ -1,0 +1,190 @@
+#include "DynamicIsland/AlbumArtBlurLayer.h"
+#include "DynamicIsland/IslandCompactFeed.h"
+#include "DynamicIsland/IslandPanel.h"
+#include "DynamicIsland/IslandWindowController.h"
+#include "DynamicIsland/MusicVisualizerLive.h"
+#include "DynamicIsland/MusicVisualizerPreview.h"
+#include "Services/MusicVisuals/MusicVisualizerEngine.h"
+
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+#include "support/MemoryWindowSystem.h"
+#include "support/OnePlayer.h"
+#include "support/QuickItems.h"
+#include "support/TempPreferences.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real island window (offscreen) over one playing player, with the music
+// card on: the pill's music bar, the music card and the visualizer backdrop.
+class IslandMusicViews : public ::testing::Test {
+protected:
+    TempPreferences prefs;
+    ManualClock clock;
+    OnePlayerAppState player{*prefs, clock, true};
+    AppState &app = *player.app;
+    AppSettings &settings = app.settings();
+    MusicNowPlayingStore &music = *app.music();
+    MemoryWindowSystem ws;
+    std::unique_ptr<IslandWindowController> controller;
+    std::unique_ptr<IslandCompactFeed> feed;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing() && !music.isIdle(); }));
+        ws.useScreen(1512, 982);
+        settings.setEnabledModules({IslandModuleID::musicStream});
+        controller = std::make_unique<IslandWindowController>(
+            app, IslandWindowController::Environment{&ws, nullptr, &clock, nullptr, 1000, app.pomodoro()});
+        controller->frameAnimator().setTimerEnabled(false);
+        feed = std::make_unique<IslandCompactFeed>(app, *controller->compactModel());
+        controller->compactWidthInputs = [this] { return feed->widthInputs(); };
+        QObject::connect(feed.get(), &IslandCompactFeed::resolved, controller.get(),
+                         &IslandWindowController::compactInputsChanged);
+        controller->show();
+        drainEvents();
+        ASSERT_TRUE(controller->panel()->errors().isEmpty());
+    }
+
+    QQuickItem *item(const QString &name) { return findItem(controller->panel()->rootObject(), name); }
+
+    bool expand()
+    {
+        app.performIslandEvent(IslandExpandEvent::clickToggle());
+        drainEvents();
+        return spinUntil(
+            [&] {
+                QQuickItem *card = item(QStringLiteral("moduleCard_musicStream"));
+                return card && card->property("active").toBool() && item(QStringLiteral("backgroundVisualizer"));
+            },
+            3000);
+    }
+};
+
+TEST_F(IslandMusicViews, CompactBarReplacesTheCapsuleAndAnimatesOnlyWhilePlaying)
+{
+    QQuickItem *bar = item(QStringLiteral("compactMusicBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("compactCapsule"))->isVisible());
+    EXPECT_EQ(bar->height(), 32);
+    EXPECT_EQ(item(QStringLiteral("barTitle"))->property("text").toString(), QStringLiteral("Song"));
+    // No lyric line: the artist after the composer label.
+    EXPECT_EQ(item(QStringLiteral("barTrailing"))->property("text").toString(), QStringLiteral("作曲：Band"));
+
+    auto *strip = qobject_cast<MusicVisualizerLive *>(item(QStringLiteral("waveStripCanvas")));
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->ticking());
+    EXPECT_EQ(strip->bands().levels.size(), 28);
+
+    // Visualizer off: the strip stands still in its resting pose; no timer runs.
+    settings.setIslandMusicVisualizer(false);
+    drainEvents();
+    EXPECT_FALSE(strip->ticking());
+    EXPECT_EQ(strip->bands().levels, QList<double>(28, MusicVisualizerEngine::restingLevel));
+
+    // Resting, a new position (the lyric tick publishes one four times a second)
+    // draws no frame of the island.
+    int frames = 0;
+    QObject::connect(controller->panel(), &QQuickWindow::afterRendering, controller->panel(), [&] { ++frames; });
+    for (double at : {20.0, 20.25, 20.5}) {
+        music.setPublishedElapsed(at);
+        drainEvents();
+    }
+    EXPECT_EQ(frames, 0);
+
+    // The hidden window runs no timer either.
+    settings.setIslandMusicVisualizer(true);
+    drainEvents();
+    EXPECT_TRUE(strip->ticking());
+    controller->panel()->hide();
+    drainEvents();
+    EXPECT_FALSE(strip->ticking());
+}
+
+TEST_F(IslandMusicViews, MusicCardShowsTheRecordWithProgress)
+{
+    ASSERT_TRUE(expand());
+    QQuickItem *card = item(QStringLiteral("moduleCard_musicStream"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(item(QStringLiteral("cardTitle"))->property("text").toString(), QStringLiteral("Song"));
+    EXPECT_EQ(item(QStringLiteral("cardArtistLine"))->property("text").toString(), QStringLiteral("Band · VLC"));
+    EXPECT_FALSE(item(QStringLiteral("cardLyric"))->isVisible());
+    EXPECT_EQ(item(QStringLiteral("elapsedText"))->property("text").toString(), QStringLiteral("0:10"));
+    EXPECT_EQ(item(QStringLiteral("durationText"))->property("text").toString(), QStringLiteral("3:20"));
+    QQuickItem *fill = item(QStringLiteral("progressFill"));
+    ASSERT_TRUE(fill);
+    const double full = fill->parentItem()->width();
+    EXPECT_GT(full, 100);
+    EXPECT_NEAR(fill->width(), std::max(4.0, full * 10 / 200), 0.01);
+    // The media-remote route's badge.
+    EXPECT_EQ(findItem(card, QStringLiteral("sourceBadge"))->property("color").value<QColor>(),
+              QColor::fromRgbF(1.0f, 0.231f, 0.188f));
+
+    auto *visualizer = qobject_cast<MusicVisualizerLive *>(item(QStringLiteral("backgroundVisualizer")));
+    ASSERT_TRUE(visualizer);
+    EXPECT_TRUE(visualizer->ticking());
+    EXPECT_EQ(visualizer->bands().levels.size(), 32);
+}
+
+TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
+{
+    QQuickWindow view;
+    view.resize(200, 100);
+    MusicVisualizerPreview a(view.contentItem());
+    MusicVisualizerPreview b(view.contentItem());
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'123, Qt::UTC);
+    for (auto *p : {&a, &b}) {
+        p->setStyleRaw(QStringLiteral("radial"));
+        p->renderFrame(at);
+    }
+    EXPECT_EQ(a.bands(), b.bands());
+    EXPECT_EQ(a.bands().levels.size(), 28);
+    // 96 s later the demonstration repeats.
+    b.renderFrame(at.addSecs(96));
+    EXPECT_EQ(a.bands(), b.bands());
+
+    EXPECT_EQ(a.frameIntervalMs(), 100);
+    a.setSelected(true);
+    EXPECT_EQ(a.frameIntervalMs(), 50);
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_TRUE(a.ticking());
+    a.setVisible(false);
+    EXPECT_FALSE(a.ticking());
+    view.hide();
+    EXPECT_FALSE(b.ticking());
+}
+
+TEST(AlbumArtBlurLayer, BlursOncePerArtworkNotPerFrame)
+{
+    QQuickWindow view;
+    view.resize(300, 60);
+    auto *layer = new AlbumArtBlurLayer(view.contentItem());
+    layer->setSize(QSizeF(300, 60));
+    QImage art(64, 64, QImage::Format_RGB32);
+    art.fill(Qt::darkCyan);
+    layer->setImage(art);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(spinUntil([&] { return layer->renderCount() == 1; }, 3000));
+    for (int i = 0; i < 5; ++i) {
+        layer->update();
+        drainEvents();
+    }
+    // Repaints blit the cached bitmap; only a new artwork or look renders again.
+    EXPECT_EQ(layer->renderCount(), 1);
+    QImage other(64, 64, QImage::Format_RGB32);
+    other.fill(Qt::darkRed);
+    layer->setImage(other);
+    ASSERT_TRUE(spinUntil([&] { return layer->renderCount() == 2; }, 3000));
+}
+
+} // namespace
