@@ -237,7 +237,8 @@ Item {
         photos: photosModule,
         fileStaging: fileStagingModule,
         appLauncher: appLauncherModule,
-        shortcuts: shortcutsModule
+        shortcuts: shortcutsModule,
+        todos: todosModule
     })
 
     // qmllint disable unqualified
@@ -301,6 +302,14 @@ Item {
         IslandShortcutsModule {
             height: Math.max(148, strip.height)
             settings: shell.settings
+        }
+    }
+    Component {
+        id: todosModule
+        IslandTodosModule {
+            height: Math.max(148, strip.height)
+            appState: shell.appState
+            onOpenTodoPage: shell.model.openTodoPage()
         }
     }
     Component {

@@ -44,6 +44,13 @@ void IslandExpandedViewModel::openSettings()
         showMainWindowPage(SidebarItem::settings);
 }
 
+void IslandExpandedViewModel::openTodoPage()
+{
+    m_appState.navigate(SidebarItem::todo);
+    if (showMainWindowPage)
+        showMainWindowPage(SidebarItem::todo);
+}
+
 void IslandExpandedViewModel::togglePin()
 {
     TulnHaptics::perform(m_settings.hapticMode(), TulnHaptics::Moment::alignment);

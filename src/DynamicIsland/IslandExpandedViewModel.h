@@ -38,6 +38,8 @@ public:
     // The gear: lets a hover-opened island close, then shows the settings page.
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void togglePin();
+    // The todos card's title: the todo page, then the main window forward.
+    Q_INVOKABLE void openTodoPage();
     // A pinned application or folder (a desktop entry starts through GIO).
     Q_INVOKABLE void openApplication(const QString &path);
     Q_INVOKABLE void prewarmIcons(const QStringList &paths, double size);

@@ -1,3 +1,4 @@
+#include "Models/TodoItem.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/WindowSystem/EwmhConnection.h"
 #include "Services/QuickNote/QuickNoteRichTextCodec.h"
@@ -8,6 +9,8 @@
 #include "support/XvfbSession.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -75,6 +78,24 @@ protected:
     int movePointer(int x, int y)
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    }
+
+    // One module card alone in the island (420 wide): the main window, open at
+    // start without a tray host, is put away, then the pointer opens the island.
+    void openIsland()
+    {
+        ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
+        ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
+        spinUntil([] { return false; }, 600); // let the bloom bring the card in
+    }
+
+    int clickAt(int x, int y)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+                        QStringLiteral("1")});
     }
 
     std::optional<quint32> islandWindow() const
@@ -312,22 +333,6 @@ protected:
         ASSERT_TRUE(prefs.flush());
     }
 
-    void openIsland()
-    {
-        ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
-        ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
-        ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
-        spinUntil([] { return false; }, 600); // let the bloom bring the card in
-    }
-
-    int clickAt(int x, int y)
-    {
-        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
-                        QStringLiteral("1")});
-    }
-
     QByteArray clipboard(const char *type)
     {
         QByteArray out;
@@ -407,6 +412,85 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
     openIsland();
     ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
     EXPECT_TRUE(spinUntil([&] { return clipboard("UTF8_STRING") == QByteArray("remember me"); }, 15000));
+    terminateAndExpectCleanExit();
+}
+
+// The todos card alone in the island (420 wide, the card 20 in from the left),
+// with two open todos of today, driven by real clicks and typing.
+class TodosProcess : public CorvaneProcess {
+protected:
+    static constexpr int cardLeft = 546 + 20;
+
+    void seed(const QList<TodoItem> &todos)
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("todos")});
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        QJsonArray array;
+        for (const TodoItem &t : todos)
+            array.append(t.toJson());
+        prefs.set(QStringLiteral("tulnar.todos"), QJsonDocument(array).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(prefs.flush());
+    }
+
+    QList<TodoItem> stored() const
+    {
+        const QByteArray json = PreferencesDomain(home.path() + QStringLiteral("/corvane"))
+                                    .storedObject(QStringLiteral("tulnar.todos"))
+                                    .toByteArray();
+        QList<TodoItem> out;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            if (auto t = TodoItem::fromJson(v))
+                out.append(*t);
+        return out;
+    }
+    std::optional<TodoItem> storedTitled(const QString &title) const
+    {
+        for (const TodoItem &t : stored())
+            if (t.title == title)
+                return t;
+        return std::nullopt;
+    }
+};
+
+// Type a todo into the card's field and press Return; tick off the first
+// listed todo with its box; hover the next one and press its delete button.
+// Each change reaches the stored list.
+TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    TodoItem first;
+    first.title = QStringLiteral("first");
+    first.dayKey = today;
+    TodoItem second = first;
+    second.id = QUuid::createUuid();
+    second.title = QStringLiteral("second");
+    second.sortOrder = 1;
+    seed({first, second});
+    launch("1");
+    openIsland();
+    // The field is the first target: on a busy machine the strip may still be
+    // scaling in after the base wait.
+    spinUntil([] { return false; }, 1500);
+
+    // Field: below the 24-high header, 10 in; rows below the section header.
+    ASSERT_EQ(clickAt(cardLeft + 80, 46 + 10 + 24 + 6 + 12), 0);
+    ASSERT_EQ(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("third")}), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(spinUntil([&] { return storedTitled(QStringLiteral("third")).has_value(); }, 15000));
+
+    const int firstRowY = 46 + 10 + 24 + 6 + 25 + 6 + 1 + 13 + 6 + 13;
+    ASSERT_EQ(clickAt(cardLeft + 10 + 6 + 8, firstRowY), 0);
+    EXPECT_TRUE(spinUntil([&] { return storedTitled(QStringLiteral("first")).value_or(TodoItem{}).isDone; }, 15000));
+
+    // "second" has moved up into the first row; its buttons show under the pointer.
+    ASSERT_EQ(movePointer(cardLeft + 60, firstRowY), 0);
+    spinUntil([] { return false; }, 400);
+    // The delete button: the last 20 points of the row, inside the card's padding.
+    ASSERT_EQ(clickAt(cardLeft + 176 - 10 - 10, firstRowY), 0);
+    EXPECT_TRUE(spinUntil([&] { return !storedTitled(QStringLiteral("second")).has_value(); }, 15000));
+    EXPECT_TRUE(storedTitled(QStringLiteral("third")).has_value());
     terminateAndExpectCleanExit();
 }
 

@@ -1,0 +1,58 @@
+#include "DynamicIsland/IslandTodosModel.h"
+
+#include "DynamicIsland/IslandTodosCard.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Foundation/Text/UnicodeText.h"
+#include "Stores/AppState.h"
+#include "Stores/TodoStore.h"
+#include "Theme/TL.h"
+
+#include <algorithm>
+
+IslandTodosModel::IslandTodosModel(QObject *parent) : TodoListModel(parent) {}
+
+QList<TodoListEntry> IslandTodosModel::buildEntries() const
+{
+    const QString today = store()->todayKey();
+    const QString overdueTitle = QStringLiteral("逾期");
+    QList<TodoListEntry> out;
+    for (const TodoIslandSection &section : store()->islandDisplaySections()) {
+        out.append(
+            TodoListEntry::header(section.title, int(section.items.size()),
+                                  section.title == overdueTitle ? TL::withOpacity(TL::sunset(), 0.95) : QColor()));
+        for (const TodoItem &todo : section.items)
+            out.append(TodoListEntry::todo(todo, IslandTodosCard::compactDue(todo, today),
+                                           IslandTodosCard::isOverdue(todo, today)));
+    }
+    return out;
+}
+
+int IslandTodosModel::totalToday() const
+{
+    return store() ? int(store()->count(store()->selectedDayKey())) : 0;
+}
+
+int IslandTodosModel::doneToday() const
+{
+    if (!store())
+        return 0;
+    const QString day = store()->selectedDayKey();
+    return int(std::ranges::count_if(store()->items(), [&](const TodoItem &t) { return t.dayKey == day && t.isDone; }));
+}
+
+int IslandTodosModel::visibleOpenCount() const
+{
+    return int(std::ranges::count_if(entries(), [](const TodoListEntry &e) { return !e.isHeader; }));
+}
+
+bool IslandTodosModel::submitDraft(const QString &draft)
+{
+    const QString text = UnicodeText::trimmed(draft);
+    if (text.isEmpty() || !store())
+        return false;
+    if (IslandTodosCard::readsAsPhrase(text))
+        store()->parseNaturalLanguage(text, appState()->clock().now());
+    else
+        store()->add(text);
+    return true;
+}

@@ -1,0 +1,243 @@
+#include "Views/TodoKit/TodoListModel.h"
+
+#include "Foundation/Runtime/Clock.h"
+#include "Stores/AppState.h"
+#include "Stores/TodoStore.h"
+#include "Stores/TodoSyncService.h"
+
+#include <QSet>
+
+TodoListEntry TodoListEntry::header(const QString &title, int count, const QColor &accent)
+{
+    TodoListEntry e;
+    e.key = QStringLiteral("section:") + title;
+    e.isHeader = true;
+    e.sectionTitle = title;
+    e.sectionCount = count;
+    e.sectionAccent = accent;
+    return e;
+}
+
+TodoListEntry TodoListEntry::todo(const TodoItem &item, const QString &dueText, bool overdue)
+{
+    TodoListEntry e;
+    e.key = item.id.toString(QUuid::WithoutBraces);
+    e.item = item;
+    e.dueText = dueText;
+    e.overdue = overdue;
+    return e;
+}
+
+TodoListModel::TodoListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+TodoListModel::~TodoListModel() = default;
+
+void TodoListModel::setAppState(AppState *state)
+{
+    if (m_appState == state)
+        return;
+    if (m_appState)
+        m_appState->todos()->disconnect(this);
+    m_appState = state;
+    if (TodoStore *todos = store()) {
+        connect(todos, &TodoStore::itemsChanged, this, &TodoListModel::refresh);
+        connect(todos, &TodoStore::selectedDayKeyChanged, this, &TodoListModel::refresh);
+    }
+    attach(state);
+    Q_EMIT appStateChanged();
+    refresh();
+}
+
+TodoStore *TodoListModel::store() const
+{
+    return m_appState ? m_appState->todos() : nullptr;
+}
+
+TodoSyncService *TodoListModel::sync() const
+{
+    return m_appState ? m_appState->todoSync() : nullptr;
+}
+
+QList<TodoListEntry> TodoListModel::buildEntries() const
+{
+    return {};
+}
+
+void TodoListModel::refresh()
+{
+    const int before = count();
+    apply(store() ? buildEntries() : QList<TodoListEntry>{});
+    if (count() != before)
+        Q_EMIT countChanged();
+    Q_EMIT refreshed();
+}
+
+void TodoListModel::updateAt(qsizetype row, const TodoListEntry &entry)
+{
+    if (m_entries[row] == entry)
+        return;
+    m_entries[row] = entry;
+    const QModelIndex at = index(int(row));
+    Q_EMIT dataChanged(at, at);
+}
+
+// Removes the rows that left, then walks the new order: a row in place is
+// updated, a row further down is moved up, runs of new rows are inserted at once.
+void TodoListModel::apply(QList<TodoListEntry> next)
+{
+    QSet<QString> nextKeys;
+    nextKeys.reserve(next.size());
+    for (const TodoListEntry &e : next)
+        nextKeys.insert(e.key);
+    for (qsizetype end = m_entries.size() - 1; end >= 0; --end) {
+        if (nextKeys.contains(m_entries[end].key))
+            continue;
+        qsizetype first = end;
+        while (first > 0 && !nextKeys.contains(m_entries[first - 1].key))
+            --first;
+        beginRemoveRows({}, int(first), int(end));
+        m_entries.remove(first, end - first + 1);
+        endRemoveRows();
+        end = first;
+    }
+
+    QSet<QString> currentKeys;
+    currentKeys.reserve(m_entries.size());
+    for (const TodoListEntry &e : std::as_const(m_entries))
+        currentKeys.insert(e.key);
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (i < m_entries.size() && m_entries[i].key == next[i].key) {
+            updateAt(i, next[i]);
+            continue;
+        }
+        if (currentKeys.contains(next[i].key)) {
+            qsizetype from = i + 1;
+            while (m_entries[from].key != next[i].key)
+                ++from;
+            beginMoveRows({}, int(from), int(from), {}, int(i));
+            m_entries.move(from, i);
+            endMoveRows();
+            updateAt(i, next[i]);
+            continue;
+        }
+        qsizetype last = i;
+        while (last + 1 < next.size() && !currentKeys.contains(next[last + 1].key))
+            ++last;
+        beginInsertRows({}, int(i), int(last));
+        for (qsizetype k = i; k <= last; ++k)
+            m_entries.insert(k, next[k]);
+        endInsertRows();
+        i = last;
+    }
+}
+
+int TodoListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TodoListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const TodoListEntry &e = m_entries[index.row()];
+    const TodoItem &t = e.item;
+    switch (role) {
+    case TodoIdRole:
+        return e.isHeader ? QString() : e.key;
+    case IsHeaderRole:
+        return e.isHeader;
+    case TitleRole:
+        return e.isHeader ? e.sectionTitle : t.title;
+    case CountRole:
+        return e.sectionCount;
+    case AccentRole:
+        return e.sectionAccent.isValid() ? e.sectionAccent : QColor(Qt::transparent);
+    case IsDoneRole:
+        return t.isDone;
+    case ImportantRole:
+        return t.priority == TodoPriority::important;
+    case DayKeyRole:
+        return t.dayKey;
+    case ScheduleKindRole:
+        return rawValue(t.scheduleKind);
+    case DueMinuteRole:
+        return int(t.dueMinuteOfDay.value_or(-1));
+    case ChecklistDoneRole:
+        return int(t.checklistProgress().first);
+    case ChecklistTotalRole:
+        return int(t.checklistProgress().second);
+    case RepeatsRole:
+        return t.repeatRule != TodoRepeatRule::none;
+    case DueTextRole:
+        return e.dueText;
+    case OverdueRole:
+        return e.overdue;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TodoListModel::roleNames() const
+{
+    return {{TodoIdRole, "todoId"},
+            {IsHeaderRole, "isHeader"},
+            {TitleRole, "title"},
+            {CountRole, "count"},
+            {AccentRole, "accent"},
+            {IsDoneRole, "isDone"},
+            {ImportantRole, "important"},
+            {DayKeyRole, "dayKey"},
+            {ScheduleKindRole, "scheduleKind"},
+            {DueMinuteRole, "dueMinuteOfDay"},
+            {ChecklistDoneRole, "checklistDone"},
+            {ChecklistTotalRole, "checklistTotal"},
+            {RepeatsRole, "repeats"},
+            {DueTextRole, "dueText"},
+            {OverdueRole, "overdue"}};
+}
+
+int TodoListModel::rowOfTodo(const QString &todoId) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (!m_entries[i].isHeader && m_entries[i].key == todoId)
+            return int(i);
+    return -1;
+}
+
+void TodoListModel::toggle(const QString &todoId)
+{
+    TodoStore *todos = store();
+    const QUuid id = QUuid::fromString(todoId);
+    if (!todos || !todos->item(id))
+        return;
+    todos->toggleDone(id);
+    if (const auto after = todos->item(id); after && sync())
+        sync()->pushReminderMirror(*after);
+}
+
+void TodoListModel::remove(const QString &todoId)
+{
+    TodoStore *todos = store();
+    const QUuid id = QUuid::fromString(todoId);
+    const auto todo = todos ? todos->item(id) : std::nullopt;
+    if (!todo)
+        return;
+    if (sync())
+        sync()->removeLinkedReminder(*todo);
+    todos->remove(id);
+}
+
+void TodoListModel::performAfterSlideOut(const QString &todoId, SwipeAction action)
+{
+    if (!m_appState)
+        return;
+    // The id, not the row: by the time the action runs the row may show another
+    // todo or none. `this` is the guard: the work is dropped with the model.
+    m_appState->clock().schedule(slideOutDelay, this, [this, todoId, action] {
+        if (action == Complete)
+            toggle(todoId);
+        else
+            remove(todoId);
+    });
+}

@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Layouts
+import Corvane
+
+// One todo as one line: the completion box (or, in multi-select, a selection
+// mark), the priority dot, the title with the "重要" chip, the steps counter and
+// the due label. It owns no todo: it shows what it is given and reports clicks;
+// the caller changes the store and hands the changed values back.
+Rectangle {
+    id: row
+    // The todo shown.
+    property string title
+    property bool isDone: false
+    property bool important: false
+    property int checklistDone: 0
+    property int checklistTotal: 0
+
+    property int style: TulnTodoSurface.Style.mainWindow
+    // Empty or "未排期": no due label.
+    property string dueText
+    property bool overdue: false
+    property bool compact: false
+    property bool selected: false
+    property bool showsCheckbox: true
+    // Whether the selection mark and the title answer clicks (a caller that
+    // handles `selectRequested` or `openRequested` sets them).
+    property bool selectable: false
+    property bool openable: false
+
+    signal toggled
+    signal selectRequested
+    signal openRequested
+
+    readonly property TulnTodoPalette palette: TulnTodoVisual.palette(style)
+    readonly property alias hovering: hover.hovered
+    readonly property bool showsDue: dueText.length > 0 && dueText !== "未排期"
+
+    implicitWidth: line.implicitWidth + 2 * (compact ? 6 : 14)
+    implicitHeight: line.implicitHeight + 2 * (compact ? 5 : 12)
+    radius: compact ? 8 : 14
+    // The island's row keeps its background under the pointer.
+    color: hovering && !palette.island ? palette.rowBackgroundHover : palette.rowBackground
+    border.width: selected ? 1.5 : 0
+    border.color: TL.fade(TL.lagoon, 0.35)
+
+    // The whole row is the hover area, gaps included.
+    HoverHandler { id: hover }
+
+    RowLayout {
+        id: line
+        anchors.fill: parent
+        anchors.leftMargin: row.compact ? 6 : 14
+        anchors.rightMargin: row.compact ? 6 : 14
+        anchors.topMargin: row.compact ? 5 : 12
+        anchors.bottomMargin: row.compact ? 5 : 12
+        spacing: row.compact ? 8 : 12
+
+        TulnTodoCheckbox {
+            objectName: "todoCheckbox"
+            visible: row.showsCheckbox
+            isDone: row.isDone
+            style: row.style
+            size: row.compact ? 16 : 18
+            onClicked: row.toggled()
+        }
+        Text {
+            objectName: "todoSelectMark"
+            visible: !row.showsCheckbox && row.selectable
+            text: Symbols.glyph(row.selected ? "checkmark.circle.fill" : "circle")
+            font.family: Symbols.fontFamily
+            font.pixelSize: row.compact ? 16 : 18
+            color: row.selected ? TL.lagoon : TL.fade(TL.textSecondary, 0.45)
+            MouseArea {
+                anchors.fill: parent
+                onClicked: row.selectRequested()
+            }
+        }
+        Rectangle {
+            objectName: "todoPriorityDot"
+            Layout.preferredWidth: row.compact ? 5 : 6
+            Layout.preferredHeight: Layout.preferredWidth
+            radius: width / 2
+            color: row.palette.priorityColor(row.important, row.overdue)
+        }
+        Item {
+            id: titleBlock
+            objectName: "todoTitleBlock"
+            Layout.fillWidth: true
+            // A narrow row (the island's, with its hover buttons) still shows
+            // the start of the title; the due label gives way first.
+            Layout.minimumWidth: row.compact ? 36 : 60
+            Layout.preferredHeight: titleColumn.implicitHeight
+            implicitWidth: titleColumn.implicitWidth
+            Column {
+                id: titleColumn
+                width: parent.width
+                spacing: row.compact ? 2 : 4
+                Text {
+                    objectName: "todoTitle"
+                    width: parent.width
+                    text: row.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.compact ? 11 : 14
+                    font.weight: row.compact ? Font.Normal : Font.Medium
+                    font.strikeout: row.isDone
+                    color: row.isDone ? row.palette.doneTitleColor : row.palette.titleColor
+                    wrapMode: Text.Wrap
+                    maximumLineCount: row.compact ? 1 : 2
+                    elide: Text.ElideRight
+                }
+                Rectangle {
+                    objectName: "todoImportantChip"
+                    visible: !row.compact && row.important
+                    width: chipText.implicitWidth + 12
+                    height: chipText.implicitHeight + 4
+                    radius: height / 2
+                    color: TL.fade(row.palette.importantAccent, row.palette.island ? 0.18 : 0.12)
+                    Text {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: qsTr("重要")
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                        color: row.palette.importantAccent
+                    }
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: row.openable
+                onClicked: row.openRequested()
+            }
+        }
+        Rectangle {
+            objectName: "todoStepsCounter"
+            visible: row.checklistTotal > 0
+            implicitWidth: counterText.implicitWidth + 2 * (row.compact ? 4 : 6)
+            implicitHeight: counterText.implicitHeight + 2 * (row.compact ? 1 : 2)
+            radius: height / 2
+            color: TL.fade(row.palette.metaColor, row.palette.island ? 0.14 : 0.10)
+            Text {
+                id: counterText
+                anchors.centerIn: parent
+                text: row.checklistDone + "/" + row.checklistTotal
+                font.pixelSize: row.compact ? 9 : 10
+                font.weight: Font.DemiBold
+                color: row.palette.metaColor
+            }
+        }
+        Text {
+            objectName: "todoDueLabel"
+            visible: row.showsDue
+            text: row.dueText
+            textFormat: Text.PlainText
+            font.pixelSize: row.compact ? 9 : 11
+            font.weight: Font.Medium
+            color: row.overdue ? row.palette.overdueAccent : row.palette.metaColor
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
+        }
+    }
+}

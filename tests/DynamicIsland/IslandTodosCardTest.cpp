@@ -1,0 +1,257 @@
+#include "DynamicIsland/IslandTodosCard.h"
+#include "DynamicIsland/IslandTodosModel.h"
+#include "Models/DayKey.h"
+#include "Stores/TodoStore.h"
+#include "Theme/TL.h"
+
+#include "IslandCardHost.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+namespace {
+
+TodoItem todoOn(const QString &day, TodoScheduleKind kind, std::optional<qint64> minute = std::nullopt)
+{
+    TodoItem t;
+    t.title = QStringLiteral("t");
+    t.dayKey = day;
+    t.scheduleKind = kind;
+    t.dueMinuteOfDay = minute;
+    return t;
+}
+
+TEST(IslandTodosCardRules, CompactDueAndOverdue)
+{
+    const QString today = QStringLiteral("2026-03-07");
+    using enum TodoScheduleKind;
+    TodoItem repeating = todoOn(today, timed, 9 * 60 + 5);
+    repeating.repeatRule = TodoRepeatRule::daily;
+    repeating.checklist = {TodoChecklistItem{QUuid::createUuid(), QStringLiteral("a"), true},
+                           TodoChecklistItem{QUuid::createUuid(), QStringLiteral("b"), false},
+                           TodoChecklistItem{QUuid::createUuid(), QStringLiteral("c"), false}};
+    TodoItem doneYesterday = todoOn(QStringLiteral("2026-03-06"), allDay);
+    doneYesterday.isDone = true;
+    struct Case {
+        TodoItem todo;
+        bool overdue;
+        const char *due;
+    };
+    const Case cases[] = {
+        {todoOn(QStringLiteral("2026-03-06"), timed, 600), true, "逾期"}, // no time when overdue
+        {todoOn(QStringLiteral("2026-03-06"), none), false, "03/06"},     // unscheduled is never overdue
+        {doneYesterday, false, "全天"},
+        {todoOn(QStringLiteral("2026-03-09"), allDay), false, "全天"},
+        {todoOn(today, timed), false, "今天"}, // timed without a minute
+        {todoOn(QStringLiteral("2026-03-09"), timed), false, "03/09"},
+        {todoOn(today, none), false, "今天"},
+        {repeating, false, "09:05 · 1/3 · ↻"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(IslandTodosCard::isOverdue(c.todo, today), c.overdue) << c.due;
+        EXPECT_EQ(IslandTodosCard::compactDue(c.todo, today), QString::fromUtf8(c.due));
+    }
+}
+
+TEST(IslandTodosCardRules, PhraseTriggers)
+{
+    for (const char *phrase : {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会"})
+        EXPECT_TRUE(IslandTodosCard::readsAsPhrase(QString::fromUtf8(phrase))) << phrase;
+    for (const char *plain : {"买菜", "周报：周五", "a;b", "甲、乙"})
+        EXPECT_FALSE(IslandTodosCard::readsAsPhrase(QString::fromUtf8(plain))) << plain;
+}
+
+// The todos card in the real island window over the real store.
+class TodosCard : public IslandCardHost {
+protected:
+    TodoStore &todos = *app.todos();
+    IslandTodosModel *model = nullptr;
+
+    void openCard()
+    {
+        host({IslandModuleID::todos});
+        ASSERT_TRUE(open(QStringLiteral("todos")));
+        model = cardObject<IslandTodosModel>(QStringLiteral("todos"), QStringLiteral("islandTodosModel"));
+        ASSERT_TRUE(model);
+        // Clicks land where a user sees the card once the bloom has scaled it in.
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (QQuickItem *i = item(QStringLiteral("moduleCard_todos")); i; i = i->parentItem())
+                    if (i->scale() != 1 || i->opacity() != 1)
+                        return false;
+                return true;
+            },
+            3000));
+    }
+    QString dayFromToday(int days) const { return DayKey::of(DayKey::parse(todos.todayKey())->addDays(days)); }
+    QQuickItem *row(const QString &title) const { return item(QStringLiteral("islandTodo_") + title); }
+    // The list lays out new rows on its next frame.
+    bool listedRow(const QString &title) const
+    {
+        return spinUntil([&] { return row(title) != nullptr; }, 2000);
+    }
+    QQuickItem *part(const QString &title, const QString &name) const { return findItem(row(title), name); }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->data(model->index(r), TodoListModel::TitleRole).toString();
+        return out;
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window(), &press);
+        }
+        QTest::keyClick(window(), Qt::Key_Return);
+        drainEvents();
+    }
+    QPoint centreOf(QQuickItem *target) const
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+    void drag(QQuickItem *target, int dx)
+    {
+        const QPoint from = centreOf(target);
+        QTest::mousePress(window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window(), from + QPoint(dx * step / 10, 0));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(dx, 0));
+        drainEvents();
+    }
+};
+
+// A blank draft stays; a plain title goes to the selected day; a phrase with
+// "点" goes through the quick-add parser onto today; a full-width colon is a
+// plain title.
+TEST_F(TodosCard, SubmitsDraftsAsSpecifiedForTheirText)
+{
+    openCard();
+    const QString day = dayFromToday(2);
+    todos.setSelectedDayKey(day);
+    EXPECT_FALSE(model->submitDraft(QStringLiteral("  \n ")));
+    EXPECT_TRUE(todos.items().isEmpty());
+
+    EXPECT_TRUE(model->submitDraft(QStringLiteral(" 买菜 ")));
+    ASSERT_EQ(todos.items().size(), 1);
+    EXPECT_EQ(todos.items()[0].title, QStringLiteral("买菜"));
+    EXPECT_EQ(todos.items()[0].dayKey, day);
+    EXPECT_EQ(todos.items()[0].scheduleKind, TodoScheduleKind::none);
+    EXPECT_EQ(todos.items()[0].priority, TodoPriority::normal);
+
+    EXPECT_TRUE(model->submitDraft(QStringLiteral("周报：周五")));
+    EXPECT_EQ(todos.items().last().title, QStringLiteral("周报：周五"));
+    EXPECT_EQ(todos.items().last().dayKey, day);
+
+    EXPECT_TRUE(model->submitDraft(QStringLiteral("下午3点 开会")));
+    const TodoItem parsed = todos.items().last();
+    EXPECT_EQ(parsed.dayKey, todos.todayKey());
+    EXPECT_EQ(parsed.scheduleKind, TodoScheduleKind::timed);
+    EXPECT_EQ(parsed.dueMinuteOfDay, 15 * 60);
+}
+
+// The list: overdue first under its accented header, then the selected day's
+// open todos; done ones leave; the ring counts the selected day, the count the
+// listed todos.
+TEST_F(TodosCard, ListsOverdueThenTheDayAndCountsTheRing)
+{
+    TodoItem late = todoOn(dayFromToday(-1), TodoScheduleKind::allDay);
+    late.title = QStringLiteral("交房租");
+    late = todos.upsertExternal(late);
+    openCard();
+    EXPECT_EQ(item(QStringLiteral("islandTodosEmpty"))->isVisible(), false);
+    todos.add(QStringLiteral("买菜"));
+    const TodoItem done = todos.add(QStringLiteral("跑步"));
+    todos.toggleDone(done.id);
+    drainEvents();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("逾期"), QStringLiteral("交房租"), QStringLiteral("今天"),
+                                     QStringLiteral("买菜")}));
+    EXPECT_EQ(model->data(model->index(0), TodoListModel::AccentRole).value<QColor>(),
+              TL::withOpacity(TL::sunset(), 0.95));
+    EXPECT_EQ(model->data(model->index(2), TodoListModel::AccentRole).value<QColor>().alpha(), 0);
+    EXPECT_EQ(model->data(model->index(1), TodoListModel::DueTextRole).toString(), QStringLiteral("逾期"));
+    EXPECT_EQ(model->totalToday(), 2);
+    EXPECT_EQ(model->doneToday(), 1);
+    EXPECT_EQ(model->visibleOpenCount(), 2);
+    EXPECT_EQ(item(QStringLiteral("islandTodosCount"))->property("text").toString(), QStringLiteral("2 项"));
+
+    todos.remove(QSet<QUuid>{late.id, todos.items()[1].id});
+    drainEvents();
+    EXPECT_TRUE(item(QStringLiteral("islandTodosEmpty"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("islandTodosCount"))->isVisible());
+    EXPECT_TRUE(item(QStringLiteral("islandTodosRing"))->isVisible()); // the day's done todo
+}
+
+// Adding by typing, completing with a click on the box, deleting with the
+// hover button: each through the store.
+TEST_F(TodosCard, AddsCompletesAndDeletesWithTheMouseAndKeyboard)
+{
+    openCard();
+    QQuickItem *input = item(QStringLiteral("todoQuickAddInput"));
+    ASSERT_TRUE(input);
+    clickItem(input);
+    EXPECT_TRUE(app.islandTextEditing());
+    type(QStringLiteral("买菜"));
+    type(QStringLiteral("跑步"));
+    EXPECT_EQ(input->property("text").toString(), QString());
+    ASSERT_EQ(todos.items().size(), 2);
+    ASSERT_TRUE(listedRow(QStringLiteral("买菜")) && listedRow(QStringLiteral("跑步")));
+
+    clickItem(part(QStringLiteral("买菜"), QStringLiteral("todoCheckbox")));
+    EXPECT_TRUE(todos.items()[0].isDone);
+    EXPECT_TRUE(spinUntil([&] { return row(QStringLiteral("买菜")) == nullptr; }, 2000));
+
+    QQuickItem *running = row(QStringLiteral("跑步"));
+    QQuickItem *remove = part(QStringLiteral("跑步"), QStringLiteral("todoDeleteButton"));
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->isVisible());
+    QTest::mouseMove(window(), centreOf(running));
+    drainEvents();
+    ASSERT_TRUE(spinUntil([&] { return remove->isVisible() && remove->opacity() == 1; }, 2000));
+    clickItem(remove);
+    EXPECT_EQ(todos.items().size(), 1);
+    EXPECT_EQ(todos.items()[0].title, QStringLiteral("买菜"));
+}
+
+// Swiping right past the threshold completes after the slide-out, left
+// deletes; a short swipe springs back and changes nothing.
+TEST_F(TodosCard, SwipesCompleteAndDelete)
+{
+    const TodoItem a = todos.add(QStringLiteral("买菜"));
+    const TodoItem b = todos.add(QStringLiteral("跑步"));
+    openCard();
+    drag(row(QStringLiteral("买菜")), 40);
+    store.clock.advance(TodoListModel::slideOutDelay);
+    EXPECT_FALSE(todos.item(a.id)->isDone);
+    EXPECT_EQ(todos.items().size(), 2);
+
+    drag(row(QStringLiteral("买菜")), 100);
+    EXPECT_FALSE(todos.item(a.id)->isDone); // not before the slide-out ends
+    store.clock.advance(TodoListModel::slideOutDelay);
+    EXPECT_TRUE(todos.item(a.id)->isDone);
+
+    drag(row(QStringLiteral("跑步")), -100);
+    store.clock.advance(TodoListModel::slideOutDelay);
+    EXPECT_FALSE(todos.item(b.id));
+}
+
+// The field's focus is the island's text editing; the card going away with the
+// field focused ends it.
+TEST_F(TodosCard, FieldFocusIsTheIslandsTextEditing)
+{
+    openCard();
+    QQuickItem *input = item(QStringLiteral("todoQuickAddInput"));
+    clickItem(input);
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_TRUE(app.islandTextEditing());
+    input->setFocus(false);
+    drainEvents();
+    EXPECT_FALSE(app.islandTextEditing());
+    clickItem(input);
+    ASSERT_TRUE(app.islandTextEditing());
+    collapse();
+    ASSERT_TRUE(spinUntil([&] { return !app.islandTextEditing(); }, 3000));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "Platform/Calendars/VdirCalendarBackend.h"
+#include "Stores/AppState.h"
+#include "Stores/TodoStore.h"
+#include "Stores/TodoSyncService.h"
+#include "Theme/TL.h"
+#include "Views/TodoKit/TodoListModel.h"
+#include "Views/TodoKit/TulnTodoStyle.h"
+#include "Views/TodoKit/TulnTodoSwipe.h"
+
+#include "support/EventLoop.h"
+#include "support/QuietAppState.h"
+#include "support/TestAppSettings.h"
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TulnTodoVisual, ShortDayLabel)
+{
+    struct Case {
+        const char *key;
+        const char *today;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"2026-03-07", "2026-03-07", "今天"},
+        {"not a date", "not a date", "今天"}, // equality wins, date or not
+        {"2026-11-30", "2026-03-07", "11/30"},
+        {"2026-3-7", "2026-03-07", "3/7"},
+        {"2026--30", "2026-03-07", "2026--30"}, // two pieces
+        {"20260307", "2026-03-07", "20260307"},
+        {"2026-03-07-01", "2026-03-07", "2026-03-07-01"},
+        {"", "2026-03-07", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TulnTodoVisual::shortDayLabel(QString::fromUtf8(c.key), QString::fromUtf8(c.today)),
+                  QString::fromUtf8(c.label))
+            << c.key;
+}
+
+TEST(TulnTodoVisual, OverdueWinsOverPriorityAndTheIslandUsesPalm)
+{
+    using enum TulnTodoSurfaceStyle;
+    for (TulnTodoSurfaceStyle style : {mainWindow, islandDark}) {
+        EXPECT_EQ(TulnTodoVisual::priorityColor(TodoPriority::important, true, style),
+                  TulnTodoStyle::overdueAccent(style));
+        EXPECT_EQ(TulnTodoVisual::priorityColor(TodoPriority::important, false, style),
+                  TulnTodoStyle::importantAccent(style));
+        EXPECT_EQ(TulnTodoVisual::priorityColor(TodoPriority::normal, false, style),
+                  TulnTodoStyle::normalAccent(style));
+    }
+    EXPECT_EQ(TulnTodoStyle::normalAccent(islandDark), TL::withOpacity(TL::palm(), 0.9));
+    EXPECT_EQ(TulnTodoStyle::normalAccent(mainWindow), TL::lagoon());
+    EXPECT_EQ(TulnTodoStyle::checkboxStroke(islandDark, true), TL::palm());
+    EXPECT_EQ(TulnTodoStyle::checkboxStroke(mainWindow, true), TL::lagoon());
+    EXPECT_EQ(TulnTodoStyle::checkboxFill(mainWindow, false).alpha(), 0);
+    EXPECT_EQ(TulnTodoStyle::checkboxFill(islandDark, false).alpha(), 0);
+}
+
+// A drag moves the row only when mostly horizontal, at most 120 either way,
+// leftwards only when it can be deleted; releasing at 72 or more acts.
+TEST(TulnTodoSwipe, DragAndReleaseRules)
+{
+    using TulnTodoSwipe::dragOffset;
+    struct Drag {
+        double dx, dy;
+        bool enabled, deletable;
+        std::optional<double> offset;
+    };
+    const Drag drags[] = {
+        {100, 80, true, true, 100},                                                // 100 > 92
+        {90, 80, true, true, std::nullopt},                                        // 90 <= 92
+        {0, 200, true, true, std::nullopt},                                        // vertical
+        {200, 0, true, false, 120},                                                // held at 120
+        {-200, 0, true, true, -120},         {-100, 0, true, false, std::nullopt}, // no delete: left drags do nothing
+        {100, 0, false, true, std::nullopt},                                       // swiping off
+    };
+    for (const Drag &d : drags)
+        EXPECT_EQ(dragOffset(d.dx, d.dy, d.enabled, d.deletable), d.offset) << d.dx << "," << d.dy;
+
+    using enum TulnTodoSwipe::Release;
+    struct Let {
+        double offset;
+        bool deletable;
+        TulnTodoSwipe::Release release;
+    };
+    const Let releases[] = {{72, false, complete},    {71.5, true, springBack}, {-72, true, remove},
+                            {-72, false, springBack}, {120, true, complete},    {0, true, springBack}};
+    for (const Let &r : releases)
+        EXPECT_EQ(TulnTodoSwipe::release(r.offset, r.deletable), r.release) << r.offset;
+}
+
+// A list whose next entries the test sets, over the real store.
+class ScriptedTodoList : public TodoListModel {
+public:
+    QList<TodoListEntry> next;
+
+protected:
+    QList<TodoListEntry> buildEntries() const override { return next; }
+};
+
+class TodoListModelTest : public ::testing::Test {
+protected:
+    TestAppSettings store;
+    std::unique_ptr<AppState> state = makeQuietAppState(*store.prefs, store.clock);
+    TodoStore &todos = *state->todos();
+
+    static QList<TodoListEntry> entriesOf(const QString &keys)
+    {
+        QList<TodoListEntry> out;
+        for (const QChar k : keys) {
+            if (k.isUpper()) {
+                out.append(TodoListEntry::header(QString(k), 1));
+                continue;
+            }
+            TodoItem t;
+            t.id = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000") +
+                                     QString::number(k.unicode(), 16));
+            t.title = QString(k);
+            out.append(TodoListEntry::todo(t));
+        }
+        return out;
+    }
+    static QString keysOf(const TodoListModel &m)
+    {
+        QString out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out += m.data(m.index(r), TodoListModel::TitleRole).toString();
+        return out;
+    }
+};
+
+// Each new list is applied by identity: rows that stay keep their persistent
+// index (so their delegates survive), nothing resets, and the rows end in the
+// new order.
+TEST_F(TodoListModelTest, AppliesEachListByIdentityWithoutReset)
+{
+    ScriptedTodoList model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setAppState(state.get());
+
+    const QStringList steps = {QStringLiteral("Aabc"),    QStringLiteral("Aabcdefg"), QStringLiteral("Agfedcba"),
+                               QStringLiteral("Bbd"),     QStringLiteral("Abxdy"),    QStringLiteral("yxAdb"),
+                               QStringLiteral(""),        QStringLiteral("Aa"),       QStringLiteral("Babcdefgh"),
+                               QStringLiteral("hBgacfde")};
+    for (const QString &step : steps) {
+        QHash<QString, QPersistentModelIndex> kept;
+        for (int r = 0; r < model.rowCount(); ++r)
+            kept.insert(keysOf(model).mid(r, 1), QPersistentModelIndex(model.index(r)));
+        model.next = entriesOf(step);
+        model.refresh();
+        EXPECT_EQ(keysOf(model), step);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (!step.contains(it.key()))
+                EXPECT_FALSE(it.value().isValid()) << it.key().toStdString();
+            else if (it.value().isValid())
+                EXPECT_EQ(it.value().data(TodoListModel::TitleRole).toString(), it.key())
+                    << step.toStdString() << " " << it.key().toStdString();
+            else
+                ADD_FAILURE() << "row of " << it.key().toStdString() << " was rebuilt at " << step.toStdString();
+        }
+    }
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// An edit of a listed todo changes its row in place.
+TEST_F(TodoListModelTest, AnEditChangesTheRowInPlace)
+{
+    ScriptedTodoList model;
+    model.setAppState(state.get());
+    model.next = entriesOf(QStringLiteral("ab"));
+    model.refresh();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.next[1].item.isDone = true;
+    model.next[1].dueText = QStringLiteral("逾期");
+    model.refresh();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_TRUE(model.data(model.index(1), TodoListModel::IsDoneRole).toBool());
+    model.refresh(); // the same list again: no signal
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// A finished swipe acts on the todo it was made on, a beat later, through the
+// store; for a todo gone by then, or a model gone, nothing happens.
+TEST_F(TodoListModelTest, SwipeActionsRunLaterForTheirIdOnly)
+{
+    const TodoItem a = todos.add(QStringLiteral("买菜"));
+    const TodoItem b = todos.add(QStringLiteral("跑步"));
+    const TodoItem c = todos.add(QStringLiteral("读书"));
+    const QString idOf[] = {a.id.toString(QUuid::WithoutBraces), b.id.toString(QUuid::WithoutBraces),
+                            c.id.toString(QUuid::WithoutBraces)};
+    auto model = std::make_unique<ScriptedTodoList>();
+    model->setAppState(state.get());
+
+    model->performAfterSlideOut(idOf[0], TodoListModel::Complete);
+    model->performAfterSlideOut(idOf[1], TodoListModel::Delete);
+    store.clock.advance(TodoListModel::slideOutDelay - std::chrono::milliseconds(1));
+    EXPECT_FALSE(todos.item(a.id)->isDone);
+    EXPECT_TRUE(todos.item(b.id));
+    store.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(todos.item(a.id)->isDone);
+    EXPECT_FALSE(todos.item(b.id));
+
+    // Gone by the time the action runs: nothing changes, nothing is stored.
+    model->performAfterSlideOut(idOf[2], TodoListModel::Complete);
+    model->performAfterSlideOut(idOf[2], TodoListModel::Delete);
+    todos.remove(c.id);
+    todos.flushPendingWrite();
+    QSignalSpy itemsChanged(&todos, &TodoStore::itemsChanged);
+    const QList<TodoItem> before = todos.items();
+    store.clock.advance(TodoListModel::slideOutDelay);
+    EXPECT_EQ(itemsChanged.count(), 0);
+    EXPECT_EQ(todos.items(), before);
+    EXPECT_FALSE(todos.hasPendingWrite());
+
+    // The model went away before the action: it never runs.
+    model->performAfterSlideOut(idOf[0], TodoListModel::Complete);
+    model.reset();
+    store.clock.advance(TodoListModel::slideOutDelay);
+    EXPECT_TRUE(todos.item(a.id)->isDone);
+}
+
+// Completing and deleting through the list mirror the todo onto its linked
+// reminder in the user's reminder folders: ticked, then removed.
+TEST(TodoListModelMirror, CompletingAndDeletingReachTheLinkedReminder)
+{
+    TestAppSettings store;
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("calendars"));
+    auto backend = std::make_shared<VdirCalendarBackend>(root);
+    ASSERT_TRUE(backend->requestAccess());
+    VdirCalendarBackend other(root); // another program reading the same folders
+    AppStateEnvironment env;
+    env.preferences = &*store.prefs;
+    env.clock = &store.clock;
+    env.calendars = backend;
+    env.startMonitors = false;
+    env.enableSitTracker = false;
+    AppState state(std::move(env));
+    TodoStore &todos = *state.todos();
+    TodoSyncService &sync = *state.todoSync();
+    ASSERT_TRUE(spinUntil([&] { return !sync.availableReminderLists().isEmpty(); }));
+
+    const TodoItem todo = todos.add(QStringLiteral("交房租"));
+    bool passed = false;
+    sync.syncOnce(todos, [&](SyncResult) { passed = true; });
+    ASSERT_TRUE(spinUntil([&] { return passed; }));
+    const std::optional<QString> reminder = todos.item(todo.id)->reminderIdentifier;
+    ASSERT_TRUE(reminder);
+    ASSERT_TRUE(other.reminder(*reminder));
+
+    ScriptedTodoList model;
+    model.setAppState(&state);
+    QSignalSpy mirrored(&sync, &TodoSyncService::mirrorFinished);
+    model.toggle(todo.id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(spinUntil([&] { return mirrored.count() == 1; }));
+    EXPECT_TRUE(other.reminder(*reminder)->isCompleted);
+
+    model.remove(todo.id.toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(todos.item(todo.id));
+    ASSERT_TRUE(spinUntil([&] { return mirrored.count() == 2; }));
+    EXPECT_FALSE(other.reminder(*reminder));
+}
+
+} // namespace
