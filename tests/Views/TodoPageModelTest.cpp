@@ -1,7 +1,6 @@
 #include "Views/Todo/TodoPageModel.h"
 #include "Stores/TodoStore.h"
 #include "Views/Todo/TodoDetailModel.h"
-#include "Views/Todo/TodoTaskListModel.h"
 
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
@@ -9,7 +8,6 @@
 #include "support/ScopedTimeZone.h"
 #include "support/TempPreferences.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -20,77 +18,6 @@ namespace {
 const QString kToday = QStringLiteral("2027-01-15");
 const QString kYesterday = QStringLiteral("2027-01-14");
 const QString kTomorrow = QStringLiteral("2027-01-16");
-
-// ---------------------------------------------------------------------------
-// The list model turns one list into the next by row operations only.
-
-TodoTaskRow rowOf(const TodoItem &item, TodoSection section = TodoSection::open)
-{
-    TodoTaskRow row;
-    row.item = item;
-    row.section = section;
-    return row;
-}
-
-TEST(TodoTaskListModel, ReachesEveryNextListWithoutAResetAndRowsFollowTheirTodo)
-{
-    QList<TodoItem> t;
-    for (int i = 0; i < 8; ++i) {
-        TodoItem item;
-        item.title = QString::number(i);
-        t.append(item);
-    }
-    const auto rows = [&](std::initializer_list<int> order, TodoSection section = TodoSection::open) {
-        std::vector<TodoTaskRow> out;
-        for (int i : order)
-            out.push_back(rowOf(t[i], section));
-        return out;
-    };
-    TodoTaskRow renamed = rowOf(t[2]);
-    renamed.item.title = QStringLiteral("two");
-    struct Case {
-        const char *name;
-        std::vector<TodoTaskRow> from;
-        std::vector<TodoTaskRow> to;
-    };
-    const std::vector<Case> cases = {
-        {"insert in the middle", rows({0, 1, 3}), rows({0, 1, 2, 3})},
-        {"remove scattered", rows({0, 1, 2, 3, 4, 5}), rows({1, 3, 5})},
-        {"move one down", rows({0, 1, 2, 3}), rows({0, 2, 1, 3})},
-        {"move last to first", rows({0, 1, 2, 3}), rows({3, 0, 1, 2})},
-        {"reverse", rows({0, 1, 2, 3, 4}), rows({4, 3, 2, 1, 0})},
-        {"mixed", rows({0, 1, 2, 3, 4}), rows({5, 3, 0, 6, 7})},
-        {"from empty", {}, rows({0, 1, 2})},
-        {"to empty", rows({0, 1, 2}), {}},
-        {"changed in place", rows({1, 2, 3}), {rowOf(t[1]), renamed, rowOf(t[3])}},
-        // The same todo in another section is another row.
-        {"section change", rows({0, 1}), {rowOf(t[0]), rowOf(t[1], TodoSection::done)}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TodoTaskListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-        model.apply(c.from);
-        QList<QPersistentModelIndex> kept;
-        for (int i = 0; i < model.rowCount(); ++i)
-            kept.append(QPersistentModelIndex(model.index(i)));
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        model.apply(c.to);
-        EXPECT_EQ(resets.count(), 0);
-        EXPECT_TRUE(model.rows() == c.to);
-        // A row that stays is still found where its todo now stands.
-        for (qsizetype i = 0; i < kept.size(); ++i) {
-            const TodoTaskRow &before = c.from[size_t(i)];
-            const auto now = std::find_if(c.to.cbegin(), c.to.cend(), [&](const TodoTaskRow &r) {
-                return r.item.id == before.item.id && r.section == before.section;
-            });
-            if (now == c.to.cend())
-                EXPECT_FALSE(kept[i].isValid());
-            else
-                EXPECT_EQ(kept[i].row(), int(now - c.to.cbegin()));
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The page model over a real app state.
@@ -114,9 +41,9 @@ struct PageModelFixture : ::testing::Test {
     QStringList shown(TodoSection section)
     {
         QStringList out;
-        for (const TodoTaskRow &row : page.tasks()->rows())
-            if (row.section == section && !row.header)
-                out.append(row.item.title);
+        for (const TodoListEntry &e : page.tasks()->entries())
+            if (!e.isHeader && TodoPageListModel::sectionOf(e) == section)
+                out.append(e.item.title);
         return out;
     }
     QString lastToast() const { return toasts.isEmpty() ? QString() : toasts.last().at(0).toString(); }

@@ -39,18 +39,18 @@ struct TodoPage : ::testing::Test {
 TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
 {
     EXPECT_TRUE(f.find("emptyState")->isVisible());
-    f.click("quickAddInput");
+    f.click("todoQuickAddInput");
     f.type(QStringLiteral("买牛奶"));
     key(Qt::Key_Return);
     ASSERT_EQ(store.items().size(), 1);
     EXPECT_EQ(store.items().front().dayKey, kToday);
-    EXPECT_EQ(f.find("quickAddInput")->property("text").toString(), QString()) << "the field is emptied";
+    EXPECT_EQ(f.find("todoQuickAddInput")->property("text").toString(), QString()) << "the field is emptied";
     EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已添加"));
 
     ASSERT_NE(row(QStringLiteral("买牛奶")), nullptr);
-    f.click(f.find("rowCheckbox", row(QStringLiteral("买牛奶"))));
+    f.click(f.find("todoCheckbox", row(QStringLiteral("买牛奶"))));
     EXPECT_TRUE(store.items().front().isDone);
-    QQuickItem *title = f.find("rowTitleText", row(QStringLiteral("买牛奶"), QStringLiteral("done")));
+    QQuickItem *title = f.find("todoTitle", row(QStringLiteral("买牛奶"), QStringLiteral("done")));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->property("font").value<QFont>().strikeOut());
     EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已完成"));
@@ -64,7 +64,7 @@ TEST_F(TodoPage, TheDetailPanelSavesOnlyTheTodoItShows)
     const TodoItem b = store.add(QStringLiteral("买菜"), kToday);
     drainEvents();
 
-    f.click(f.find("rowTitle", row(QStringLiteral("写提纲"))));
+    f.click(f.find("todoTitleBlock", row(QStringLiteral("写提纲"))));
     QQuickItem *panel = f.find("detailPanel");
     ASSERT_TRUE(panel->isVisible());
     QQuickItem *field = f.find("detailTitle", panel);
@@ -74,7 +74,7 @@ TEST_F(TodoPage, TheDetailPanelSavesOnlyTheTodoItShows)
     f.type(QStringLiteral("（草稿）"));
     f.click(f.find("detailImportant", panel));
 
-    f.click(f.find("rowTitle", row(QStringLiteral("买菜"))));
+    f.click(f.find("todoTitleBlock", row(QStringLiteral("买菜"))));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("买菜"));
     f.click(field);
     key(Qt::Key_End);

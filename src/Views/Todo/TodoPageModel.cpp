@@ -6,6 +6,8 @@
 #include "Services/Todos/TodoReminderMerge.h"
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
+#include "Theme/TL.h"
+#include "Views/TodoKit/TulnTodoStyle.h"
 
 #include <QLocale>
 
@@ -26,14 +28,18 @@ QString idText(const QUuid &id)
 std::optional<TodoSection> sectionOf(const QString &name)
 {
     for (TodoSection s : {TodoSection::overdue, TodoSection::open, TodoSection::done})
-        if (TodoTaskListModel::sectionName(s) == name)
+        if (TodoPageListModel::sectionName(s) == name)
             return s;
     return std::nullopt;
 }
 
 } // namespace
 
-TodoPageModel::TodoPageModel(QObject *parent) : QObject(parent), m_tasks(this) {}
+TodoPageModel::TodoPageModel(QObject *parent) : QObject(parent), m_tasks(this)
+{
+    m_tasks.setBuilder([this] { return entries(); });
+    connect(&m_tasks, &TodoListModel::refreshed, this, &TodoPageModel::listRefreshed);
+}
 
 TodoStore *TodoPageModel::store() const
 {
@@ -58,6 +64,7 @@ void TodoPageModel::setAppState(AppState *appState)
         disconnect(c);
     m_storeConnections.clear();
     m_appState = appState;
+    m_tasks.setAppState(appState);
     if (TodoStore *todos = store()) {
         m_storeConnections.append(connect(todos, &TodoStore::itemsChanged, this, &TodoPageModel::storeChanged));
         m_storeConnections.append(
@@ -69,9 +76,17 @@ void TodoPageModel::setAppState(AppState *appState)
 
 void TodoPageModel::storeChanged()
 {
-    rebuild();
+    // The list follows the store by itself; a todo deleted elsewhere (a swipe,
+    // the island) closes the detail panel that showed it.
+    if (!m_inspectorItemId.isNull() && store() && !store()->item(m_inspectorItemId)) {
+        m_inspectorItemId = QUuid();
+        Q_EMIT inspectorItemIdChanged();
+    }
     Q_EMIT countsChanged();
     Q_EMIT dayStripChanged();
+    // The open section's title names the selected day.
+    if (m_scope == TodoScope::scheduled)
+        Q_EMIT listChanged();
 }
 
 void TodoPageModel::setScope(TodoScope scope)
@@ -314,65 +329,73 @@ QString TodoPageModel::dateText(const QString &dayKey) const
 
 void TodoPageModel::rebuild()
 {
+    m_tasks.refresh();
+}
+
+QList<TodoListEntry> TodoPageModel::entries() const
+{
     TodoStore *todos = store();
-    std::vector<TodoTaskRow> rows;
-    int counts[3] = {0, 0, 0};
-    if (todos) {
-        QList<TodoItem> overdue;
-        QList<TodoItem> open;
-        QList<TodoItem> done;
-        switch (m_scope) {
-        case TodoScope::today:
-            overdue = todos->overdueItems();
-            open = todos->todayOpenItems();
-            done = todos->todayDoneItems();
-            break;
-        case TodoScope::inbox:
-            open = todos->inboxOpenItems();
-            break;
-        case TodoScope::scheduled:
-            open = todos->selectedOpenItems();
-            done = todos->selectedDoneItems();
-            break;
-        case TodoScope::all:
-            overdue = todos->overdueItems();
-            open = todos->allOpenItems();
-            break;
-        case TodoScope::done:
-            done = todos->allDoneItems();
-            break;
-        }
-        if (m_scope == TodoScope::today && !overdue.isEmpty()) {
-            QSet<QUuid> overdueIds;
-            for (const TodoItem &t : std::as_const(overdue))
-                overdueIds.insert(t.id);
-            open.removeIf([&](const TodoItem &t) { return overdueIds.contains(t.id); });
-        }
-        const QDateTime reference = now();
-        const auto add = [&](TodoSection section, const QList<TodoItem> &list) {
-            const QList<TodoItem> shown = TodoStore::filter(list, m_searchText);
-            counts[int(section)] = int(shown.size());
-            if (shown.isEmpty())
-                return;
-            TodoTaskRow header{section, true, TodoItem{}, {}, false, 0, int(shown.size())};
-            header.item.id = QUuid();
-            header.item.createdAt = QDateTime();
-            rows.push_back(header);
-            for (qsizetype i = 0; i < shown.size(); ++i)
-                rows.push_back({section, false, shown[i], todos->dueLabel(shown[i], reference),
-                                section == TodoSection::overdue, int(i), int(shown.size())});
-        };
-        add(TodoSection::overdue, overdue);
-        add(TodoSection::open, open);
-        add(TodoSection::done, done);
+    if (!todos)
+        return {};
+    QList<TodoItem> overdue;
+    QList<TodoItem> open;
+    QList<TodoItem> done;
+    switch (m_scope) {
+    case TodoScope::today:
+        overdue = todos->overdueItems();
+        open = todos->todayOpenItems();
+        done = todos->todayDoneItems();
+        break;
+    case TodoScope::inbox:
+        open = todos->inboxOpenItems();
+        break;
+    case TodoScope::scheduled:
+        open = todos->selectedOpenItems();
+        done = todos->selectedDoneItems();
+        break;
+    case TodoScope::all:
+        overdue = todos->overdueItems();
+        open = todos->allOpenItems();
+        break;
+    case TodoScope::done:
+        done = todos->allDoneItems();
+        break;
     }
-    const bool wasEmpty = listEmpty();
-    m_tasks.apply(std::move(rows));
+    if (m_scope == TodoScope::today && !overdue.isEmpty()) {
+        QSet<QUuid> overdueIds;
+        for (const TodoItem &t : std::as_const(overdue))
+            overdueIds.insert(t.id);
+        open.removeIf([&](const TodoItem &t) { return overdueIds.contains(t.id); });
+    }
+    const QDateTime reference = now();
+    QList<TodoListEntry> out;
+    const auto add = [&](TodoSection section, const QList<TodoItem> &list, const QString &title, const QColor &accent) {
+        const QList<TodoItem> shown = TodoStore::filter(list, m_searchText);
+        if (shown.isEmpty())
+            return;
+        out.append(TodoPageListModel::header(section, title, int(shown.size()), accent));
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            out.append(TodoPageListModel::todo(section, shown[i], todos->dueLabel(shown[i], reference), int(i)));
+    };
+    add(TodoSection::overdue, overdue, QStringLiteral("逾期"),
+        TulnTodoStyle::overdueAccent(TulnTodoSurface::Style::mainWindow));
+    add(TodoSection::open, open, openTitle(), {});
+    add(TodoSection::done, done, QStringLiteral("已完成"), TL::textSecondary());
+    return out;
+}
+
+void TodoPageModel::listRefreshed()
+{
+    int counts[3] = {0, 0, 0};
+    for (const TodoListEntry &e : m_tasks.entries())
+        if (e.isHeader)
+            counts[int(TodoPageListModel::sectionOf(e))] = e.sectionCount;
     if (counts[0] != m_overdueShown || counts[1] != m_openShown || counts[2] != m_doneShown ||
-        wasEmpty != listEmpty() || m_scope == TodoScope::scheduled) {
+        m_wasEmpty != listEmpty()) {
         m_overdueShown = counts[0];
         m_openShown = counts[1];
         m_doneShown = counts[2];
+        m_wasEmpty = listEmpty();
         Q_EMIT listChanged();
     }
 }
@@ -548,9 +571,9 @@ void TodoPageModel::toggleSelected(const QString &id)
 void TodoPageModel::selectAllVisible()
 {
     m_selectedIds.clear();
-    for (const TodoTaskRow &row : m_tasks.rows())
-        if (!row.header && row.section != TodoSection::done)
-            m_selectedIds.insert(row.item.id);
+    for (const TodoListEntry &e : m_tasks.entries())
+        if (!e.isHeader && TodoPageListModel::sectionOf(e) != TodoSection::done)
+            m_selectedIds.insert(e.item.id);
     Q_EMIT selectionChanged();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Stores/AppState.h"
+#include "Views/Todo/TodoPageListModel.h"
 #include "Views/Todo/TodoScope.h"
-#include "Views/Todo/TodoTaskListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +48,7 @@ class TodoPageModel : public QObject {
     Q_PROPERTY(bool showsReorderArrows READ showsReorderArrows NOTIFY modesChanged)
 
     // The list and its sections.
-    Q_PROPERTY(TodoTaskListModel *tasks READ tasks CONSTANT)
+    Q_PROPERTY(TodoPageListModel *tasks READ tasks CONSTANT)
     Q_PROPERTY(int overdueShown READ overdueShown NOTIFY listChanged)
     Q_PROPERTY(int openShown READ openShown NOTIFY listChanged)
     Q_PROPERTY(int doneShown READ doneShown NOTIFY listChanged)
@@ -93,12 +93,12 @@ public:
     [[nodiscard]] bool scopeSupportsSwipe() const;
     [[nodiscard]] bool showsReorderArrows() const;
 
-    [[nodiscard]] TodoTaskListModel *tasks() { return &m_tasks; }
+    [[nodiscard]] TodoPageListModel *tasks() { return &m_tasks; }
     [[nodiscard]] int overdueShown() const { return m_overdueShown; }
     [[nodiscard]] int openShown() const { return m_openShown; }
     [[nodiscard]] int doneShown() const { return m_doneShown; }
     [[nodiscard]] QString openTitle() const;
-    [[nodiscard]] bool listEmpty() const { return m_tasks.rows().empty(); }
+    [[nodiscard]] bool listEmpty() const { return m_tasks.count() == 0; }
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyLine() const;
     [[nodiscard]] QVariantList dayStrip() const;
@@ -163,6 +163,8 @@ private:
     [[nodiscard]] QDateTime now() const;
     void storeChanged();
     void rebuild();
+    [[nodiscard]] QList<TodoListEntry> entries() const;
+    void listRefreshed();
     void afterSlideOut(const QString &id, void (TodoPageModel::*action)(const QString &));
     void move(const QString &id, const QString &section, int step);
     void forgetInspected(const QSet<QUuid> &gone);
@@ -174,9 +176,10 @@ private:
     bool m_reorderMode = false;
     QSet<QUuid> m_selectedIds;
     QUuid m_inspectorItemId;
-    TodoTaskListModel m_tasks;
+    TodoPageListModel m_tasks;
     int m_overdueShown = 0;
     int m_openShown = 0;
     int m_doneShown = 0;
+    bool m_wasEmpty = true;
     QList<QMetaObject::Connection> m_storeConnections;
 };

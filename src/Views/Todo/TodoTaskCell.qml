@@ -12,7 +12,10 @@ Item {
     id: cell
     required property TodoPageModel page
     required property string todoId
+    required property bool isHeader
     required property string title
+    required property int count
+    required property color accent
     required property bool isDone
     required property bool important
     required property bool overdue
@@ -22,10 +25,10 @@ Item {
     required property string section
     required property int sectionIndex
     required property int sectionSize
-    required property bool isHeader
 
     objectName: isHeader ? "sectionHeader_" + section : "todoRow_" + title
-    height: isHeader ? headerRow.implicitHeight + 4 + (section === "overdue" ? 0 : 10) : rowContent.height + 10
+    // Headers after the first section stand apart from the rows above them.
+    height: isHeader ? header.implicitHeight + (section === "overdue" ? 4 : 14) : rowContent.height + 10
 
     readonly property bool doneSection: section === "done"
     readonly property bool showsArrows: page.showsReorderArrows && !doneSection
@@ -34,28 +37,14 @@ Item {
     readonly property bool selected: page.inspectorItemId === todoId
         || (page.multiSelectMode && page.selectedIds.length > 0 && page.isSelected(todoId))
 
-    Row {
-        id: headerRow
+    TulnTodoSectionHeader {
+        id: header
         visible: cell.isHeader
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 4
-        spacing: 6
-        Text {
-            id: headerTitle
-            text: cell.section === "overdue" ? qsTr("逾期") : cell.section === "done" ? qsTr("已完成")
-                                                                                      : cell.page.openTitle
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            color: cell.section === "overdue" ? Qt.rgba(0.85, 0.25, 0.22, 1)
-                 : cell.section === "done" ? TL.textSecondary : TL.textPrimary
-        }
-        Text {
-            anchors.baseline: headerTitle.baseline
-            text: cell.sectionSize
-            font.pixelSize: 12
-            font.weight: Font.Medium
-            color: TL.textSecondary
-        }
+        title: cell.title
+        count: cell.count
+        accent: cell.accent
     }
 
     Column {
@@ -95,37 +84,45 @@ Item {
         anchors.leftMargin: cell.showsArrows ? 8 : 0
         anchors.right: parent.right
         y: 5
-        height: row.height
+        height: actions.implicitHeight
 
-        TodoSwipeRowStandIn {
-            id: swipe
-            anchors.fill: parent
-            enabled: cell.actionsEnabled
-            onComplete: cell.page.swipeComplete(cell.todoId)
-            onRemove: cell.page.swipeDelete(cell.todoId)
+        TulnTodoCompactActionRow {
+            id: actions
+            width: parent.width
+            actionsShown: cell.actionsEnabled && !cell.page.reorderMode
+            deletable: true
+            onCompleteClicked: cell.page.toggleItem(cell.todoId)
+            onDeleteClicked: cell.page.deleteItem(cell.todoId)
 
-            TodoRowStandIn {
-                id: row
-                width: rowContent.width
-                title: cell.title
-                isDone: cell.isDone
-                important: cell.important
-                overdue: cell.overdue
-                dueText: cell.dueText
-                checklistDone: cell.checklistDone
-                checklistTotal: cell.checklistTotal
-                selected: cell.selected
-                showsCheckbox: !cell.page.multiSelectMode
-                showsHoverActions: cell.actionsEnabled && !cell.page.reorderMode
-                onToggle: cell.page.toggleItem(cell.todoId)
-                onSelect: cell.page.toggleSelected(cell.todoId)
-                onOpen: {
-                    if (!cell.page.multiSelectMode)
-                        cell.page.inspectorItemId = cell.todoId
+            TulnTodoSwipeRow {
+                width: parent.width
+                swipeEnabled: cell.actionsEnabled
+                todoId: cell.todoId
+                model: cell.page.tasks
+                deletable: true
+
+                TulnTodoRow {
+                    id: row
+                    width: parent.width
+                    title: cell.title
+                    isDone: cell.isDone
+                    important: cell.important
+                    overdue: cell.overdue
+                    dueText: cell.dueText
+                    checklistDone: cell.checklistDone
+                    checklistTotal: cell.checklistTotal
+                    selected: cell.selected
+                    showsCheckbox: !cell.page.multiSelectMode
+                    selectable: cell.page.multiSelectMode
+                    openable: !cell.page.multiSelectMode
+                    onToggled: cell.page.toggleItem(cell.todoId)
+                    onSelectRequested: cell.page.toggleSelected(cell.todoId)
+                    onOpenRequested: cell.page.inspectorItemId = cell.todoId
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: contextMenu.menu.popup()
+                    }
                 }
-                onHoverComplete: cell.page.toggleItem(cell.todoId)
-                onHoverDelete: cell.page.deleteItem(cell.todoId)
-                onContextMenu: contextMenu.menu.popup()
             }
         }
     }

@@ -268,7 +268,7 @@ Rectangle {
                             required property var modelData
                             width: steps.width
                             spacing: 8
-                            TodoCheckboxStandIn {
+                            TulnTodoCheckbox {
                                 anchors.verticalCenter: parent.verticalCenter
                                 size: 16
                                 isDone: step.modelData.isDone

@@ -146,7 +146,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 18
             spacing: 8
-            TodoProgressRingStandIn {
+            TulnTodoProgressRing {
                 done: pageModel.doneCount
                 total: Math.max(1, pageModel.totalCount)
                 size: 36
@@ -341,7 +341,7 @@ Item {
                 visible: !pageModel.multiSelectMode
                 width: parent.width
                 height: visible ? quickAdd.height + 12 : 0
-                TodoQuickAddStandIn {
+                TulnTodoQuickAddField {
                     id: quickAdd
                     objectName: "quickAdd"
                     x: 24
@@ -349,8 +349,8 @@ Item {
                     width: parent.width - 48
                     text: todoPage.quickDraft
                     placeholder: pageModel.quickAddPlaceholder
-                    onTextEdited: value => todoPage.quickDraft = value
-                    onSubmit: {
+                    onTextChanged: todoPage.quickDraft = text
+                    onSubmitted: {
                         if (pageModel.submitQuickAdd(todoPage.quickDraft))
                             todoPage.quickDraft = ""
                     }
