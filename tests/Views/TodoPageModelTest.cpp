@@ -80,6 +80,11 @@ TEST_F(PageModelFixture, EachScopeListsItsSectionsAndTheSearchNarrowsOnlyTheList
 
     page.setScopeName(QStringLiteral("today"));
     EXPECT_EQ(page.subtitle(), QStringLiteral("含 1 项逾期"));
+    QSignalSpy subtitle(&page, &TodoPageModel::countsChanged);
+    page.setScopeName(QStringLiteral("done"));
+    EXPECT_EQ(subtitle.count(), 1) << "the subtitle follows the scope";
+    EXPECT_EQ(page.subtitle(), QStringLiteral("最近完成的任务"));
+    page.setScopeName(QStringLiteral("today"));
     const QVariantList before = page.scopes();
     page.setSearchText(QStringLiteral("不存在"));
     EXPECT_TRUE(page.listEmpty());

@@ -33,9 +33,11 @@ PageSheet {
         titleField.forceActiveFocus()
     }
 
+    // Tighter than the form's usual 18 between sections, so that the whole
+    // form fits the main window at its smallest.
     Column {
         width: 480 - 48
-        spacing: 18
+        spacing: 10
 
         Column {
             spacing: 4

@@ -119,8 +119,8 @@ Row {
     Component {
         id: overflowLabel
         Rectangle {
-            width: 30
-            height: 30
+            implicitWidth: 30
+            implicitHeight: 30
             radius: 15
             color: TL.fade(TL.pillGray, 0.7)
             Text {

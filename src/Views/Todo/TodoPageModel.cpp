@@ -101,6 +101,8 @@ void TodoPageModel::setScope(TodoScope scope)
     m_reorderMode = false;
     rebuild();
     Q_EMIT scopeChanged();
+    // The subtitle is the scope's.
+    Q_EMIT countsChanged();
     Q_EMIT selectionChanged();
     Q_EMIT modesChanged();
 }
