@@ -9,12 +9,11 @@
 #include "App/MainWindowHost.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
-#include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Platform/Preferences/PreferencesDomain.h"
-#include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
 #include "Stores/TodoStore.h"
 #include "support/QuickItems.h"
+#include "support/QuietAppState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,10 +65,8 @@ double untilFrame(QQuickView &view, const QElapsedTimer &since)
 struct TodoPage {
     QTemporaryDir dir;
     PreferencesDomain prefs{dir.filePath(QStringLiteral("prefs"))};
-    PreferencesDomain standard{dir.filePath(QStringLiteral("standard"))};
-    LaunchAtLogin launchAtLogin{dir.filePath(QStringLiteral("autostart"))};
-    AppSettings settings{prefs, AppSettings::defaultPrefix, AppSettingsEnvironment{&standard, nullptr, &launchAtLogin}};
-    AppState app{settings};
+    std::unique_ptr<AppState> state = makeQuietAppState(prefs, Clock::system());
+    AppState &app = *state;
     QQmlEngine engine;
     MainWindowHost host{engine, app};
 
@@ -102,7 +99,13 @@ void BM_ClickToStrikeThrough(benchmark::State &state)
     for (auto _ : state) {
         // The first open row: its todo is reopened between the timed clicks.
         QQuickItem *listView = page.find(QStringLiteral("taskListView"));
-        QQuickItem *box = listView ? findItem(listView, QStringLiteral("todoCheckbox")) : nullptr;
+        QQuickItem *box = nullptr;
+        // The topmost shown one: headers hold a hidden row, and rows below the
+        // view wait in its cache.
+        for (QQuickItem *candidate : findItems(listView, QStringLiteral("todoCheckbox")))
+            if (candidate->isVisible() && candidate->mapToScene({0, 0}).y() >= listView->mapToScene({0, 0}).y() &&
+                (!box || candidate->mapToScene({0, 0}).y() < box->mapToScene({0, 0}).y()))
+                box = candidate;
         if (!box) {
             state.SkipWithError("no row checkbox");
             return;
