@@ -329,8 +329,12 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
             if (todo.calendarEventIdentifier) {
                 const auto it = events.constFind(*todo.calendarEventIdentifier);
                 if (it != events.cend()) {
-                    if (!todo.isDone)
+                    if (!todo.isDone) {
+                        // A kept event of a reopened todo loses its completion mark.
+                        if (it->title.startsWith(kCheckPrefix))
+                            plan.renamedEvents.append({it->identifier, it->title.mid(kCheckPrefix.size())});
                         continue;
+                    }
                     if (m_completionHandling == TodoCompletionHandling::keepAndRename) {
                         if (!it->title.startsWith(kCheckPrefix))
                             plan.renamedEvents.append(

@@ -2,12 +2,14 @@
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/WindowSystem/EwmhConnection.h"
 #include "Services/QuickNote/QuickNoteRichTextCodec.h"
+#include "Stores/StoredArray.h"
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/XvfbSession.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -649,3 +651,118 @@ TEST_F(CorvaneWithTray, SecondStartOpensTheMainWindowWhenNothingElseShows)
 }
 
 } // namespace
+
+// The todo page of the real main window, driven with the pointer and keys as
+// a user would; what it did is read back from the preferences file.
+class TodoPageProcess : public CorvaneProcess {
+protected:
+    QRect window;
+
+    void open()
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+        launch("1");
+        ASSERT_TRUE(spinUntil([&] { return mainWindowShown(); }, 20000));
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (w.id == *mainWindow())
+                window = w.bounds.value_or(QRect());
+        ASSERT_EQ(window.size(), QSize(1100, 760));
+        ASSERT_EQ(clickAt(39, 140 + 2 * 50 + 22), 0); // the sidebar's 待办事项
+        spinUntil([] { return false; }, 2000);
+    }
+
+    // At a point of the main window.
+    int clickAt(int x, int y)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(window.x() + x), QString::number(window.y() + y),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+    int type(const QString &text)
+    {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+    int key(const QString &name) { return xdotool({QStringLiteral("key"), name}); }
+
+    [[nodiscard]] QList<TodoItem> todos() const
+    {
+        const QVariant raw =
+            PreferencesDomain(home.path() + QStringLiteral("/corvane")).storedObject(QStringLiteral("tulnar.todos"));
+        return StoredArray::decode<TodoItem>(raw.toByteArray(), TodoItem::fromJson).items;
+    }
+    [[nodiscard]] QByteArray stored() const
+    {
+        QFile file(home.path() + QStringLiteral("/corvane/preferences.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    [[nodiscard]] std::optional<TodoItem> todo(const QString &title) const
+    {
+        for (const TodoItem &t : todos())
+            if (t.title == title)
+                return t;
+        return std::nullopt;
+    }
+    void quickAdd(const QString &title)
+    {
+        ASSERT_EQ(clickAt(kQuickAddX, kQuickAddY), 0);
+        ASSERT_EQ(type(title), 0);
+        ASSERT_EQ(key(QStringLiteral("Return")), 0);
+        ASSERT_TRUE(spinUntil([&] { return todo(title).has_value(); }, 10000))
+            << title.toStdString() << " " << stored().constData();
+    }
+
+    // Page places at this window size: the quick-add field, and the rows of
+    // today's list (open todos first, in the order they were added).
+    static constexpr int kQuickAddX = 500;
+    static constexpr int kQuickAddY = 158;
+    static constexpr int kFirstRowY = 272;
+    static constexpr int kRowPitch = 55;
+    static constexpr int kCheckboxX = 78 + 221 + 24 + 14 + 9;
+    static constexpr int kDetailTitleX = 1100 - 360 + 90;
+    static constexpr int kDetailTitleY = 108;
+    static constexpr int kSaveX = 1100 - 50;
+    static constexpr int kSaveY = 719;
+    static int rowY(int n) { return kFirstRowY + n * kRowPitch; }
+};
+
+TEST_F(TodoPageProcess, QuickAddCompleteSwipeAndTheDetailPanelEditOnlyTheTodoItShows)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(QStringLiteral("milk")));
+    ASSERT_EQ(clickAt(kCheckboxX, rowY(0)), 0);
+    ASSERT_TRUE(spinUntil([&] { return todo(QStringLiteral("milk")).value_or(TodoItem{}).isDone; }, 10000));
+
+    ASSERT_NO_FATAL_FAILURE(quickAdd(QStringLiteral("outline")));
+    ASSERT_NO_FATAL_FAILURE(quickAdd(QStringLiteral("groceries")));
+    ASSERT_NO_FATAL_FAILURE(quickAdd(QStringLiteral("trash")));
+
+    // Drag the third open row 150 px to the left: it slides out and is deleted.
+    const int y = window.y() + rowY(2);
+    const int x = window.x() + 600;
+    ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("mousedown"),
+                       QStringLiteral("1")}),
+              0);
+    for (int dx = 10; dx <= 150; dx += 10)
+        ASSERT_EQ(movePointer(x - dx, y), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    ASSERT_TRUE(spinUntil([&] { return !todo(QStringLiteral("trash")); }, 10000));
+
+    // Open the detail panel on the first todo, edit it, switch to the second,
+    // edit that and save: only the second changes.
+    ASSERT_EQ(clickAt(500, rowY(0)), 0);
+    spinUntil([] { return false; }, 500);
+    ASSERT_EQ(clickAt(kDetailTitleX, kDetailTitleY), 0);
+    ASSERT_EQ(key(QStringLiteral("End")), 0);
+    ASSERT_EQ(type(QStringLiteral(" draft")), 0);
+    ASSERT_EQ(clickAt(450, rowY(1)), 0);
+    spinUntil([] { return false; }, 500);
+    ASSERT_EQ(clickAt(kDetailTitleX, kDetailTitleY), 0);
+    ASSERT_EQ(key(QStringLiteral("End")), 0);
+    ASSERT_EQ(type(QStringLiteral(" and fruit")), 0);
+    ASSERT_EQ(clickAt(kSaveX, kSaveY), 0);
+    ASSERT_TRUE(spinUntil([&] { return todo(QStringLiteral("groceries and fruit")).has_value(); }, 10000));
+    EXPECT_TRUE(todo(QStringLiteral("outline")).has_value());
+    EXPECT_EQ(todos().size(), 3);
+    terminateAndExpectCleanExit();
+}

@@ -275,7 +275,9 @@ TEST_F(TodoSyncFixture, ARemovedOrMissingEventIsForgottenSoReopeningRecreatesIt)
     EXPECT_TRUE(other.event(third));
 }
 
-TEST_F(TodoSyncFixture, KeepAndRenameMarksTheEventOnce)
+// Completing marks the kept event once; reopening the todo takes the mark off
+// the same event again.
+TEST_F(TodoSyncFixture, KeepAndRenameMarksTheEventOnceAndReopeningUnmarksIt)
 {
     service->setCompletionHandling(TodoCompletionHandling::keepAndRename);
     const TodoItem todo = add(QStringLiteral("交作业"), QStringLiteral("2027-01-16"), TodoScheduleKind::allDay);
@@ -285,6 +287,12 @@ TEST_F(TodoSyncFixture, KeepAndRenameMarksTheEventOnce)
     pass();
     pass();
     EXPECT_EQ(other.event(id)->title, QStringLiteral("✓ 交作业"));
+    EXPECT_EQ(current(todo).calendarEventIdentifier, id);
+
+    setDone(todo, false);
+    pass();
+    pass();
+    EXPECT_EQ(other.event(id)->title, QStringLiteral("交作业"));
     EXPECT_EQ(current(todo).calendarEventIdentifier, id);
 }
 

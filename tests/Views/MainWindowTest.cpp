@@ -52,7 +52,8 @@ struct MainWindowFixture {
     bool shows(SidebarItem item) const
     {
         static const QHash<SidebarItem, QString> builtPages{{SidebarItem::home, QStringLiteral("homePage")},
-                                                            {SidebarItem::about, QStringLiteral("aboutPage")}};
+                                                            {SidebarItem::about, QStringLiteral("aboutPage")},
+                                                            {SidebarItem::todo, QStringLiteral("todoPage")}};
         const QQuickItem *page = pageItem();
         if (!page)
             return false;
@@ -239,7 +240,7 @@ TEST(MainWindowHost, IslandGearAndReopeningLandOnTheSelectedPage)
     // Changed from outside the window: the page follows without a click.
     f.appState->navigate(SidebarItem::todo);
     drainEvents();
-    EXPECT_EQ(f.pageTitle(), QStringLiteral("待办事项"));
+    EXPECT_TRUE(f.shows(SidebarItem::todo));
 
     f.host.window()->close();
     drainEvents();

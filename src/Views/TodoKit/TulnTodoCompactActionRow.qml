@@ -7,6 +7,9 @@ import Corvane
 Item {
     id: actions
     property bool deletable: false
+    // False hides the buttons whatever the pointer does (the rows of a list
+    // that offers no quick actions in its current mode).
+    property bool actionsShown: true
     signal completeClicked
     signal deleteClicked
     default property alias content: holder.data
@@ -33,7 +36,7 @@ Item {
             symbolSize: 9
             tint: TL.palm
             fill: TL.fade(TL.palm, 0.18)
-            shown: actions.hovering
+            shown: actions.actionsShown && actions.hovering
             changeMs: actions.changeMs
             onClicked: actions.completeClicked()
         }
@@ -43,7 +46,7 @@ Item {
             symbolSize: 8
             tint: TL.fade(TL.sunset, 0.9)
             fill: TL.fade(TL.sunset, 0.16)
-            shown: actions.hovering && actions.deletable
+            shown: actions.actionsShown && actions.hovering && actions.deletable
             changeMs: actions.changeMs
             onClicked: actions.deleteClicked()
         }

@@ -1,0 +1,223 @@
+// The todo page of the main window with 1,000 and 10,000 todos, all filed on
+// today so that the today scope lists every one of them:
+//   - click to strike-through: a click on a row's checkbox until the first frame
+//     after it (the store completes the todo, the list moves its row into the
+//     done section, struck through);
+//   - search: one typed character, and one backspace, until the next frame;
+//   - scroll: the list moved 40 px a frame, the time from each step to its frame.
+// Needs a display (bench/mainwindow-bench.sh starts a private one).
+#include "App/MainWindowHost.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Models/DayKey.h"
+#include "Platform/Preferences/PreferencesDomain.h"
+#include "Stores/AppState.h"
+#include "Stores/TodoStore.h"
+#include "support/QuickItems.h"
+#include "support/QuietAppState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QList<TodoItem> todosOfToday(int count)
+{
+    QList<TodoItem> out;
+    const QString today = DayKey::of(QDateTime::currentDateTime());
+    for (int i = 0; i < count; ++i) {
+        TodoItem t;
+        t.title = QStringLiteral("任务 %1 回复邮件并整理本周的评审材料").arg(i);
+        t.dayKey = today;
+        t.priority = i % 7 == 0 ? TodoPriority::important : TodoPriority::normal;
+        t.scheduleKind = static_cast<TodoScheduleKind>(i % 3);
+        if (t.scheduleKind == TodoScheduleKind::timed)
+            t.dueMinuteOfDay = (i * 37) % 1440;
+        t.sortOrder = i;
+        if (i % 5 == 0)
+            t.checklist = {{QUuid::createUuid(), QStringLiteral("第一步"), i % 2 == 0},
+                           {QUuid::createUuid(), QStringLiteral("第二步"), false}};
+        out.append(t);
+    }
+    return out;
+}
+
+// Milliseconds from now until the next frame is on screen.
+double untilFrame(QQuickView &view, const QElapsedTimer &since)
+{
+    QEventLoop swapped;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &swapped, &QEventLoop::quit);
+    view.update();
+    swapped.exec();
+    return double(since.nsecsElapsed()) / 1e6;
+}
+
+// The main window on the todo page with `count` todos of today.
+struct TodoPage {
+    QTemporaryDir dir;
+    PreferencesDomain prefs{dir.filePath(QStringLiteral("prefs"))};
+    std::unique_ptr<AppState> state = makeQuietAppState(prefs, Clock::system());
+    AppState &app = *state;
+    QQmlEngine engine;
+    MainWindowHost host{engine, app};
+
+    explicit TodoPage(int count)
+    {
+        app.todos()->setItems(todosOfToday(count));
+        host.showPage(SidebarItem::todo);
+        QElapsedTimer t;
+        t.start();
+        untilFrame(view(), t);
+    }
+    QQuickView &view() { return *host.window(); }
+    QQuickItem *find(const QString &name) { return findItem(view().rootObject(), name); }
+};
+
+void recordPercentiles(benchmark::State &state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+void BM_ClickToStrikeThrough(benchmark::State &state)
+{
+    TodoPage page(int(state.range(0)));
+    TodoStore &store = *page.app.todos();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        // The first open row: its todo is reopened between the timed clicks.
+        QQuickItem *listView = page.find(QStringLiteral("taskListView"));
+        QQuickItem *box = nullptr;
+        // The topmost shown one: headers hold a hidden row, and rows below the
+        // view wait in its cache.
+        for (QQuickItem *candidate : findItems(listView, QStringLiteral("todoCheckbox")))
+            if (candidate->isVisible() && candidate->mapToScene({0, 0}).y() >= listView->mapToScene({0, 0}).y() &&
+                (!box || candidate->mapToScene({0, 0}).y() < box->mapToScene({0, 0}).y()))
+                box = candidate;
+        if (!box) {
+            state.SkipWithError("no row checkbox");
+            return;
+        }
+        const QPointF at = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+        const qsizetype doneBefore = store.doneCount();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(&page.view(), Qt::LeftButton, {}, at.toPoint());
+        const double ms = untilFrame(page.view(), clock);
+        state.SetIterationTime(ms / 1e3);
+        samples.push_back(ms);
+        if (store.doneCount() != doneBefore + 1) {
+            state.SkipWithError("the click completed nothing");
+            return;
+        }
+        state.PauseTiming();
+        for (const TodoItem &t : store.items())
+            if (t.isDone)
+                store.setDone(t.id, false);
+        QElapsedTimer settle;
+        settle.start();
+        untilFrame(page.view(), settle);
+        state.ResumeTiming();
+    }
+    recordPercentiles(state, samples);
+}
+BENCHMARK(BM_ClickToStrikeThrough)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    TodoPage page(int(state.range(0)));
+    QQuickItem *field = page.find(QStringLiteral("todoSearchField"));
+    if (!field) {
+        state.SkipWithError("no search field");
+        return;
+    }
+    field->forceActiveFocus();
+    // Typing "1" narrows to the titles with a 1, "12" further; the backspace
+    // widens again: the per-keystroke cost both ways.
+    const QString typed = QStringLiteral("12");
+    std::vector<double> narrow;
+    std::vector<double> widen;
+    for (auto _ : state) {
+        for (const QChar ch : typed) {
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(&page.view(), ch.toLatin1());
+            narrow.push_back(untilFrame(page.view(), clock));
+        }
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(&page.view(), Qt::Key_Backspace);
+            widen.push_back(untilFrame(page.view(), clock));
+        }
+        double total = 0;
+        for (size_t i = narrow.size() - size_t(typed.size()); i < narrow.size(); ++i)
+            total += narrow[i] + widen[i];
+        state.SetIterationTime(total / 1e3 / double(2 * typed.size()));
+    }
+    recordPercentiles(state, narrow);
+    std::sort(widen.begin(), widen.end());
+    state.counters["backspace_median_ms"] = widen[widen.size() / 2];
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollFrames(benchmark::State &state)
+{
+    TodoPage page(int(state.range(0)));
+    QQuickItem *listView = page.find(QStringLiteral("taskListView"));
+    if (!listView) {
+        state.SkipWithError("no list");
+        return;
+    }
+    std::vector<double> frames;
+    double y = 0;
+    for (auto _ : state) {
+        // 120 steps down the list, then back to the top outside the timing.
+        for (int i = 0; i < 120; ++i) {
+            y += 40;
+            QElapsedTimer clock;
+            clock.start();
+            listView->setProperty("contentY", y);
+            frames.push_back(untilFrame(page.view(), clock));
+        }
+        state.SetIterationTime(std::accumulate(frames.end() - 120, frames.end(), 0.0) / 1e3 / 120);
+        state.PauseTiming();
+        y = 0;
+        listView->setProperty("contentY", y);
+        QElapsedTimer settle;
+        settle.start();
+        untilFrame(page.view(), settle);
+        state.ResumeTiming();
+    }
+    recordPercentiles(state, frames);
+}
+BENCHMARK(BM_ScrollFrames)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The tray menu's widgets need a widget application, as in the program.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,339 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Corvane
+
+// Linking the todos with the user's reminder lists and calendars: status,
+// access, targets, the rule for events of completed todos and the one button
+// that runs a sync pass.
+Item {
+    id: sheet
+    required property AppState appState
+    property bool shown: false
+    signal closed
+
+    anchors.fill: parent
+    visible: shown
+    z: 100
+
+    TodoSyncSheetModel {
+        id: syncModel
+        appState: sheet.appState
+    }
+    onShownChanged: {
+        if (shown)
+            syncModel.appear()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.25)
+        MouseArea {
+            anchors.fill: parent
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 520
+        height: Math.min(640, sheet.height - 24)
+        radius: 14
+        color: Qt.rgba(0.96, 0.96, 0.96, 1)
+        border.width: 1
+        border.color: TL.divider
+        clip: true
+
+        Flickable {
+            id: scroll
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.implicitHeight + 48
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+            Column {
+                id: column
+                x: 24
+                y: 24
+                width: scroll.width - 48
+                spacing: 18
+
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    Text { text: qsTr("同步设置"); font.pixelSize: 18; font.weight: Font.Bold; color: TL.textPrimary }
+                    Hint {
+                        text: qsTr("把任务和系统提醒、日历连起来，也可以在这里查看权限和同步状态。")
+                        font.pixelSize: 12
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    Heading { text: qsTr("同步状态") }
+                    Hint { text: qsTr("最近一次双向同步和当前执行状态会显示在这里。") }
+                    WhiteCard {
+                        Column {
+                            width: parent.width
+                            spacing: 4
+                            Text { text: qsTr("定时回拉"); font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
+                            Hint { objectName: "syncStatusLine"; text: syncModel.statusLine; font.pixelSize: 12 }
+                        }
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    Heading { text: qsTr("权限") }
+                    Hint { text: qsTr("允许访问后，待办才能和系统提醒、日历互相更新。") }
+                    PermissionRow {
+                        objectName: "remindersPermission"
+                        title: qsTr("提醒事项同步")
+                        subtitle: qsTr("把待办同步到提醒事项，也会把你在提醒事项里的完成、删除和日期改动带回来。")
+                        stateLabel: syncModel.remindersAuthLabel
+                        authorized: syncModel.remindersAuthorized
+                        onRequest: syncModel.requestRemindersAccess()
+                    }
+                    PermissionRow {
+                        objectName: "calendarPermission"
+                        title: qsTr("日历事件同步")
+                        subtitle: qsTr("把有日期的任务显示到日历里，也会把你在日历里的时间改动带回来。")
+                        stateLabel: syncModel.calendarAuthLabel
+                        authorized: syncModel.calendarAuthorized
+                        onRequest: syncModel.requestCalendarAccess()
+                    }
+                    Hint {
+                        text: qsTr("如果你刚刚允许访问，但这里还没更新，先完全退出并重新打开 ") + "Corvane"
+                            + qsTr("，再点一次“立即同步”试试看。部分系统权限需要重启应用后才会完全生效。")
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    Heading { text: qsTr("同步目标") }
+                    Hint { text: qsTr("选择要同步到哪个提醒列表和日历。第一次连接已有内容时，我会先问你要不要导入。") }
+                    Text { text: qsTr("提醒列表"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
+                    TargetPicker {
+                        objectName: "reminderListPicker"
+                        choices: syncModel.reminderLists
+                        current: syncModel.reminderListName
+                        placeholder: syncModel.remindersAuthorized ? qsTr("暂无列表") : qsTr("尚未选择")
+                        onChosen: name => syncModel.chooseReminderList(name)
+                    }
+                    Text { text: qsTr("日历目标"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
+                    TargetPicker {
+                        objectName: "calendarPicker"
+                        choices: syncModel.calendars
+                        current: syncModel.calendarTargetName
+                        placeholder: syncModel.calendarAuthorized ? qsTr("暂无日历") : qsTr("尚未选择")
+                        onChosen: name => syncModel.chooseCalendar(name)
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    Heading { text: qsTr("完成后事件处理") }
+                    Hint { text: qsTr("这个规则只影响日历事件，不会改动本地待办本身。") }
+                    Repeater {
+                        model: syncModel.handlings
+                        delegate: Rectangle {
+                            id: rule
+                            required property var modelData
+                            objectName: "handling_" + modelData.raw
+                            width: column.width
+                            height: ruleText.implicitHeight + 28
+                            radius: 12
+                            color: modelData.selected ? TL.accentSoft : "white"
+                            Column {
+                                id: ruleText
+                                x: 14
+                                y: 14
+                                width: parent.width - 28
+                                spacing: 4
+                                Text { text: rule.modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
+                                Hint { text: rule.modelData.subtitle }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: syncModel.chooseHandling(rule.modelData.raw)
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    width: parent.width
+                    height: syncButton.height
+                    Rectangle {
+                        id: syncButton
+                        objectName: "syncNow"
+                        width: syncText.implicitWidth + 36
+                        height: syncText.implicitHeight + 20
+                        radius: height / 2
+                        color: syncModel.isSyncing ? TL.fade(TL.accent, 0.5) : TL.accent
+                        Text {
+                            id: syncText
+                            anchors.centerIn: parent
+                            text: syncModel.isSyncing ? qsTr("同步中…") : qsTr("立即同步")
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: "white"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: !syncModel.isSyncing
+                            onClicked: syncModel.syncNow()
+                        }
+                    }
+                    Rectangle {
+                        objectName: "syncDone"
+                        anchors.right: parent.right
+                        width: doneText.implicitWidth + 36
+                        height: doneText.implicitHeight + 20
+                        radius: height / 2
+                        color: "white"
+                        Text {
+                            id: doneText
+                            anchors.centerIn: parent
+                            text: qsTr("完成")
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            color: TL.textPrimary
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: sheet.closed()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component Heading: Text {
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: TL.textPrimary
+    }
+    component Hint: Text {
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: TL.textSecondary
+    }
+    component WhiteCard: Rectangle {
+        id: card
+        default property alias body: cardBody.data
+        width: column.width
+        height: cardBody.childrenRect.height + 28
+        radius: 12
+        color: "white"
+        Item {
+            id: cardBody
+            x: 14
+            y: 14
+            width: parent.width - 28
+        }
+    }
+    component PermissionRow: Rectangle {
+        id: permission
+        property string title
+        property string subtitle
+        property string stateLabel
+        property bool authorized: false
+        signal request
+        width: column.width
+        height: Math.max(permissionText.implicitHeight, permissionSide.implicitHeight) + 28
+        radius: 12
+        color: "white"
+        Column {
+            id: permissionText
+            x: 14
+            y: 14
+            width: parent.width - 28 - permissionSide.width - 12
+            spacing: 4
+            Text { text: permission.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
+            Hint { text: permission.subtitle }
+        }
+        Column {
+            id: permissionSide
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            y: 14
+            spacing: 6
+            Text {
+                anchors.right: parent.right
+                text: permission.stateLabel
+                font.pixelSize: 11
+                color: permission.authorized ? TL.freeGreen : TL.textSecondary
+            }
+            Rectangle {
+                objectName: "allowAccess"
+                visible: !permission.authorized
+                anchors.right: parent.right
+                width: allowText.implicitWidth + 24
+                height: allowText.implicitHeight + 14
+                radius: height / 2
+                color: TL.accent
+                Text {
+                    id: allowText
+                    anchors.centerIn: parent
+                    text: qsTr("允许访问")
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: permission.request()
+                }
+            }
+        }
+    }
+    component TargetPicker: Item {
+        id: picker
+        property var choices: []
+        property string current
+        property string placeholder
+        signal chosen(string name)
+        width: column.width
+        height: 36
+        Rectangle {
+            visible: picker.choices.length === 0
+            anchors.fill: parent
+            radius: 10
+            color: "white"
+            Text {
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: picker.placeholder
+                font.pixelSize: 12
+                color: TL.textSecondary
+            }
+        }
+        TLBorderlessMenu {
+            id: menu
+            visible: picker.choices.length > 0
+            title: picker.current
+            // qmllint disable unqualified
+            Instantiator {
+                model: picker.choices
+                delegate: Action {
+                    required property string modelData
+                    text: modelData
+                    checkable: true
+                    checked: modelData === picker.current
+                    onTriggered: picker.chosen(modelData)
+                }
+                onObjectAdded: (index, object) => menu.menu.insertAction(index, object)
+                onObjectRemoved: (index, object) => menu.menu.removeAction(object)
+            }
+            // qmllint enable unqualified
+        }
+    }
+}

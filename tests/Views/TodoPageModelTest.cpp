@@ -1,0 +1,304 @@
+#include "Views/Todo/TodoPageModel.h"
+#include "Stores/TodoStore.h"
+#include "Views/Todo/TodoDetailModel.h"
+
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+#include "support/QuietAppState.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempPreferences.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2027-01-15 08:00 UTC, a Friday.
+const QString kToday = QStringLiteral("2027-01-15");
+const QString kYesterday = QStringLiteral("2027-01-14");
+const QString kTomorrow = QStringLiteral("2027-01-16");
+
+// ---------------------------------------------------------------------------
+// The page model over a real app state.
+
+struct PageModelFixture : ::testing::Test {
+    ScopedTimeZone utc{"UTC0"};
+    TempPreferences preferences;
+    ManualClock clock;
+    std::unique_ptr<AppState> appState = makeQuietAppState(*preferences, clock);
+    TodoStore &store = *appState->todos();
+    TodoPageModel page;
+    QSignalSpy toasts{&page, &TodoPageModel::toast};
+
+    void SetUp() override { page.setAppState(appState.get()); }
+
+    TodoItem add(const QString &title, const QString &day, TodoScheduleKind kind = TodoScheduleKind::none,
+                 std::optional<qint64> minute = std::nullopt)
+    {
+        return store.add(title, day, TodoPriority::normal, kind, minute);
+    }
+    QStringList shown(TodoSection section)
+    {
+        QStringList out;
+        for (const TodoListEntry &e : page.tasks()->entries())
+            if (!e.isHeader && TodoPageListModel::sectionOf(e) == section)
+                out.append(e.item.title);
+        return out;
+    }
+    QString lastToast() const { return toasts.isEmpty() ? QString() : toasts.last().at(0).toString(); }
+    static QString idOf(const TodoItem &t) { return t.id.toString(QUuid::WithoutBraces); }
+    [[nodiscard]] TodoItem stored(const TodoItem &t) const { return store.item(t.id).value(); }
+};
+
+TEST_F(PageModelFixture, EachScopeListsItsSectionsAndTheSearchNarrowsOnlyTheList)
+{
+    add(QStringLiteral("逾期报告"), kYesterday, TodoScheduleKind::allDay);
+    add(QStringLiteral("今天开会"), kToday, TodoScheduleKind::timed, 600);
+    add(QStringLiteral("收件想法"), kToday);
+    const TodoItem done = add(QStringLiteral("已交作业"), kToday);
+    store.toggleDone(done.id);
+    add(QStringLiteral("明天体检"), kTomorrow, TodoScheduleKind::allDay);
+
+    struct Case {
+        const char *scope;
+        QStringList overdue, open, done;
+    };
+    const std::vector<Case> cases = {
+        {"today", {"逾期报告"}, {"今天开会", "收件想法"}, {"已交作业"}},
+        {"inbox", {}, {"收件想法"}, {}},
+        {"all", {"逾期报告"}, {"今天开会", "逾期报告", "明天体检", "收件想法"}, {}},
+        {"done", {}, {}, {"已交作业"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scope);
+        page.setScopeName(QString::fromUtf8(c.scope));
+        EXPECT_EQ(shown(TodoSection::overdue), c.overdue);
+        EXPECT_EQ(shown(TodoSection::open), c.open);
+        EXPECT_EQ(shown(TodoSection::done), c.done);
+    }
+
+    page.setScopeName(QStringLiteral("today"));
+    EXPECT_EQ(page.subtitle(), QStringLiteral("含 1 项逾期"));
+    QSignalSpy subtitle(&page, &TodoPageModel::countsChanged);
+    page.setScopeName(QStringLiteral("done"));
+    EXPECT_EQ(subtitle.count(), 1) << "the subtitle follows the scope";
+    EXPECT_EQ(page.subtitle(), QStringLiteral("最近完成的任务"));
+    page.setScopeName(QStringLiteral("today"));
+    const QVariantList before = page.scopes();
+    page.setSearchText(QStringLiteral("不存在"));
+    EXPECT_TRUE(page.listEmpty());
+    EXPECT_EQ(page.emptyTitle(), QStringLiteral("今天很清爽"));
+    EXPECT_EQ(page.scopes(), before) << "the sidebar counts ignore the search";
+    EXPECT_EQ(page.scopes()[0].toMap()[QStringLiteral("count")].toInt(), 3);
+}
+
+// The island can move the selected day; the today scope still files new todos
+// on today, so they show in the list the user is looking at.
+TEST_F(PageModelFixture, TheTodayScopeAddsOnTodayWhateverDayIsSelected)
+{
+    store.setSelectedDayKey(QStringLiteral("2027-01-20"));
+    page.submitQuickAdd(QStringLiteral("  买牛奶 "));
+    EXPECT_EQ(lastToast(), QStringLiteral("已添加"));
+    EXPECT_EQ(page.defaultDayKeyForAdd(), kToday);
+    page.addTask(QStringLiteral("写周报"), page.defaultDayKeyForAdd(), false, QStringLiteral("none"), 9, 0);
+    page.importSamples();
+    for (const TodoItem &t : store.items())
+        EXPECT_EQ(t.dayKey, kToday) << t.title.toStdString();
+    EXPECT_EQ(store.items().size(), 6);
+    EXPECT_EQ(shown(TodoSection::open).size(), 6);
+    EXPECT_EQ(store.items().front().title, QStringLiteral("买牛奶"));
+
+    // The scheduled scope files on the selected day.
+    page.setScopeName(QStringLiteral("scheduled"));
+    page.selectDay(kTomorrow);
+    page.submitQuickAdd(QStringLiteral("取快递"));
+    EXPECT_EQ(store.items().last().dayKey, kTomorrow);
+    EXPECT_EQ(page.openTitle(), QStringLiteral("1月16日 星期六"));
+}
+
+TEST_F(PageModelFixture, QuickAddParsesOnlyOnItsFourMarkers)
+{
+    struct Case {
+        const char *scope;
+        const char *text;
+        qsizetype added;
+        const char *toast;
+        const char *day;
+    };
+    const std::vector<Case> cases = {
+        {"inbox", "整理书架", 1, "已添加", "2027-01-15"},
+        {"done", "整理书架", 1, "已添加", "2027-01-15"},
+        {"today", "下午3点 开会", 1, "已添加 1 条", "2027-01-15"},
+        {"today", "买菜，做饭", 2, "已添加 2 条", "2027-01-15"},
+        {"today", "10：30 站会", 1, "已添加", "2027-01-15"},
+        {"scheduled", "写报告,校对", 2, "已添加 2 条", "2027-01-16"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        store.setItems({});
+        page.setScopeName(QString::fromUtf8(c.scope));
+        if (page.scope() == TodoScope::scheduled)
+            page.selectDay(kTomorrow);
+        EXPECT_TRUE(page.submitQuickAdd(QString::fromUtf8(c.text)));
+        ASSERT_EQ(store.items().size(), c.added);
+        EXPECT_EQ(lastToast(), QString::fromUtf8(c.toast));
+        for (const TodoItem &t : store.items())
+            EXPECT_EQ(t.dayKey, QString::fromUtf8(c.day));
+    }
+    const qsizetype before = toasts.size();
+    EXPECT_FALSE(page.submitQuickAdd(QStringLiteral("   ")));
+    EXPECT_EQ(toasts.size(), before);
+}
+
+// While a search narrows the list the arrows are not offered, and a move
+// finds its todo by identity in the store's own list.
+TEST_F(PageModelFixture, ReorderingMovesTheTodoItNamesEvenUnderASearch)
+{
+    const TodoItem a = add(QStringLiteral("写提纲"), kToday);
+    const TodoItem b = add(QStringLiteral("买菜"), kToday);
+    const TodoItem c = add(QStringLiteral("写正文"), kToday);
+    page.setReorderMode(true);
+    EXPECT_TRUE(page.showsReorderArrows());
+    page.setSearchText(QStringLiteral("写"));
+    EXPECT_FALSE(page.showsReorderArrows());
+    EXPECT_EQ(shown(TodoSection::open), (QStringList{"写提纲", "写正文"}));
+
+    // Moving 写提纲 down swaps it with its neighbour in the whole list, 买菜,
+    // and never moves 买菜 in its place.
+    page.moveDown(idOf(a), QStringLiteral("open"));
+    EXPECT_EQ(stored(b).sortOrder, 0);
+    EXPECT_EQ(stored(a).sortOrder, 1);
+    EXPECT_EQ(stored(c).sortOrder, 2);
+    page.setSearchText({});
+    EXPECT_EQ(shown(TodoSection::open), (QStringList{"买菜", "写提纲", "写正文"}));
+    page.moveUp(idOf(b), QStringLiteral("open"));
+    EXPECT_EQ(stored(b).sortOrder, 0) << "the first cannot move up";
+    page.moveDown(idOf(c), QStringLiteral("open"));
+    EXPECT_EQ(stored(c).sortOrder, 2) << "the last cannot move down";
+
+    page.setScopeName(QStringLiteral("inbox"));
+    EXPECT_FALSE(page.reorderMode()) << "a scope change leaves reorder mode";
+}
+
+TEST_F(PageModelFixture, MultiSelectActsOnTheVisibleOpenTodosAndClosesAnInspectedOne)
+{
+    const TodoItem a = add(QStringLiteral("甲"), kToday);
+    const TodoItem b = add(QStringLiteral("乙"), kToday);
+    add(QStringLiteral("丙"), kToday);
+    const TodoItem d = add(QStringLiteral("丁"), kToday);
+    store.toggleDone(d.id);
+    page.setMultiSelectMode(true);
+    page.setSearchText(QStringLiteral("甲"));
+    page.selectAllVisible();
+    EXPECT_EQ(page.selectedIds(), QStringList{idOf(a)});
+    page.setSearchText({});
+    page.selectAllVisible();
+    EXPECT_EQ(page.selection().size(), 3) << "done todos are never selected";
+
+    page.setInspectorItemId(idOf(b));
+    page.deleteSelected();
+    EXPECT_EQ(lastToast(), QStringLiteral("已删除 3 项"));
+    EXPECT_TRUE(page.inspectorItemId().isEmpty());
+    EXPECT_FALSE(page.multiSelectMode());
+    EXPECT_EQ(store.items().size(), 1);
+}
+
+// A swipe's action runs 0.12 s after the release, by the todo's id; a todo
+// deleted meanwhile is left alone and no toast claims otherwise.
+TEST_F(PageModelFixture, ASwipedActionLandsLaterAndSkipsATodoThatIsGone)
+{
+    const TodoItem a = add(QStringLiteral("甲"), kToday);
+    const TodoItem b = add(QStringLiteral("乙"), kToday);
+    page.swipeComplete(idOf(a));
+    page.swipeDelete(idOf(b));
+    EXPECT_FALSE(stored(a).isDone) << "not before the slide-out";
+    store.remove(b.id);
+    const qsizetype before = toasts.size();
+    clock.advance(std::chrono::milliseconds(120));
+    drainEvents();
+    EXPECT_TRUE(stored(a).isDone);
+    EXPECT_EQ(toasts.size(), before + 1);
+    EXPECT_EQ(lastToast(), QStringLiteral("已完成"));
+}
+
+// ---------------------------------------------------------------------------
+// The detail panel.
+
+struct DetailFixture : PageModelFixture {
+    TodoDetailModel detail;
+    void SetUp() override
+    {
+        PageModelFixture::SetUp();
+        detail.setAppState(appState.get());
+    }
+};
+
+TEST_F(DetailFixture, SwitchingTodosReloadsAndASaveWritesOnlyWhatWasEdited)
+{
+    const TodoItem a = add(QStringLiteral("甲"), kToday, TodoScheduleKind::timed, 615);
+    const TodoItem b = add(QStringLiteral("乙"), kTomorrow);
+    detail.setItemId(idOf(a));
+    EXPECT_EQ(detail.hour(), 10);
+    EXPECT_EQ(detail.minute(), 15);
+    detail.setTitle(QStringLiteral("甲改"));
+    detail.setImportant(true);
+
+    // Pointing the panel at another todo shows that todo, unsaved edits gone.
+    detail.setItemId(idOf(b));
+    EXPECT_EQ(detail.title(), QStringLiteral("乙"));
+    EXPECT_FALSE(detail.important());
+    EXPECT_EQ(detail.schedule(), QStringLiteral("none"));
+    EXPECT_EQ(detail.hour(), 9) << "a todo without a time starts at 9:00";
+    EXPECT_EQ(detail.dayKey(), kTomorrow);
+
+    // Meanwhile the list renames 乙; the panel edits only its repeat rule.
+    store.updateTitle(b.id, QStringLiteral("乙（列表改）"));
+    detail.setRepeatRule(QStringLiteral("daily"));
+    detail.save();
+    EXPECT_EQ(stored(b).title, QStringLiteral("乙（列表改）")) << "an untouched field is not written back";
+    EXPECT_EQ(stored(b).repeatRule, TodoRepeatRule::daily);
+    EXPECT_EQ(stored(b).priority, TodoPriority::normal);
+    EXPECT_EQ(stored(a).title, QStringLiteral("甲"));
+    EXPECT_EQ(stored(a).priority, TodoPriority::normal);
+    EXPECT_EQ(detail.title(), QStringLiteral("乙（列表改）")) << "after saving the panel shows what is stored";
+}
+
+TEST_F(DetailFixture, ScheduleEditsFollowTheStoreRules)
+{
+    const TodoItem a = add(QStringLiteral("甲"), kToday, TodoScheduleKind::timed, 615);
+    detail.setItemId(idOf(a));
+    detail.setMinute(20);
+    detail.save();
+    EXPECT_EQ(stored(a).dueMinuteOfDay, 620);
+
+    detail.setSchedule(QStringLiteral("allDay"));
+    detail.setDayKey(kTomorrow);
+    detail.save();
+    EXPECT_EQ(stored(a).scheduleKind, TodoScheduleKind::allDay);
+    EXPECT_FALSE(stored(a).dueMinuteOfDay);
+    EXPECT_EQ(stored(a).dayKey, kTomorrow);
+
+    // Steps change only on save; a blank step is refused.
+    EXPECT_FALSE(detail.addStep(QStringLiteral("  ")));
+    EXPECT_TRUE(detail.addStep(QStringLiteral(" 订票 ")));
+    EXPECT_TRUE(detail.addStep(QStringLiteral("收拾")));
+    detail.toggleStep(detail.checklist()[0].toMap()[QStringLiteral("id")].toString());
+    EXPECT_EQ(detail.checklistDone(), 1);
+    EXPECT_TRUE(stored(a).checklist.isEmpty());
+    detail.save();
+    ASSERT_EQ(stored(a).checklist.size(), 2);
+    EXPECT_EQ(stored(a).checklist[0].title, QStringLiteral("订票"));
+    EXPECT_TRUE(stored(a).checklist[0].isDone);
+
+    detail.setTitle(QStringLiteral("   "));
+    EXPECT_FALSE(detail.canSave());
+    detail.save();
+    EXPECT_EQ(stored(a).title, QStringLiteral("甲"));
+
+    detail.deleteTodo();
+    EXPECT_FALSE(store.item(a.id));
+    EXPECT_FALSE(detail.exists());
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "Stores/TodoStore.h"
+#include "Views/PageTestFixture.h"
+#include "support/ScopedTimeZone.h"
+
+#include <QFont>
+
+namespace {
+
+const QString kToday = QStringLiteral("2027-01-15");
+
+struct TodoPage : ::testing::Test {
+    ScopedTimeZone utc{"UTC0"};
+    PageFixture f{SidebarItem::todo};
+    TodoStore &store = *f.appState->todos();
+
+    // The row of the todo in a section; the list keeps rows it no longer shows
+    // for reuse, so a title alone may name a stale one too.
+    static QQuickItem *rowIn(QQuickItem *item, const QString &name, const QString &section)
+    {
+        if (item->objectName() == name && item->property("section").toString() == section)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = rowIn(child, name, section))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *row(const QString &title, const QString &section = QStringLiteral("open"))
+    {
+        return rowIn(f.host.window()->rootObject(), QStringLiteral("todoRow_") + title, section);
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(f.host.window(), k);
+        drainEvents();
+    }
+    [[nodiscard]] QString storedTitle(const QUuid &id) const { return store.item(id).value().title; }
+};
+
+TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
+{
+    EXPECT_TRUE(f.find("emptyState")->isVisible());
+    f.click("todoQuickAddInput");
+    f.type(QStringLiteral("买牛奶"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().front().dayKey, kToday);
+    EXPECT_EQ(f.find("todoQuickAddInput")->property("text").toString(), QString()) << "the field is emptied";
+    EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已添加"));
+
+    ASSERT_NE(row(QStringLiteral("买牛奶")), nullptr);
+    f.click(f.find("todoCheckbox", row(QStringLiteral("买牛奶"))));
+    EXPECT_TRUE(store.items().front().isDone);
+    QQuickItem *title = f.find("todoTitle", row(QStringLiteral("买牛奶"), QStringLiteral("done")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->property("font").value<QFont>().strikeOut());
+    EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已完成"));
+}
+
+// Edits typed for one todo never reach another: switching the panel reloads
+// it, and 保存 writes the second todo only.
+TEST_F(TodoPage, TheDetailPanelSavesOnlyTheTodoItShows)
+{
+    const TodoItem a = store.add(QStringLiteral("写提纲"), kToday);
+    const TodoItem b = store.add(QStringLiteral("买菜"), kToday);
+    drainEvents();
+
+    f.click(f.find("todoTitleBlock", row(QStringLiteral("写提纲"))));
+    QQuickItem *panel = f.find("detailPanel");
+    ASSERT_TRUE(panel->isVisible());
+    QQuickItem *field = f.find("detailTitle", panel);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("写提纲"));
+    f.click(field);
+    key(Qt::Key_End);
+    f.type(QStringLiteral("（草稿）"));
+    f.click(f.find("detailImportant", panel));
+
+    f.click(f.find("todoTitleBlock", row(QStringLiteral("买菜"))));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("买菜"));
+    f.click(field);
+    key(Qt::Key_End);
+    f.type(QStringLiteral("和水果"));
+    f.click(f.find("detailSave", panel));
+
+    EXPECT_EQ(storedTitle(b.id), QStringLiteral("买菜和水果"));
+    EXPECT_EQ(store.item(b.id)->priority, TodoPriority::normal);
+    EXPECT_EQ(storedTitle(a.id), QStringLiteral("写提纲"));
+    EXPECT_EQ(store.item(a.id)->priority, TodoPriority::normal);
+    ASSERT_NE(row(QStringLiteral("买菜和水果")), nullptr);
+
+    f.click(f.find("detailClose", panel));
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(TodoPage, TheAddSheetAndScopeSwitchesFollowTheScope)
+{
+    store.setSelectedDayKey(QStringLiteral("2027-01-20"));
+    f.click("newTodoButton");
+    QQuickItem *sheet = f.find("addSheet");
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->property("dayKey").toString(), kToday) << "the today scope adds on today";
+    f.click(f.find("addTitleField", sheet));
+    f.type(QStringLiteral("交房租"));
+    f.click(f.find("addSchedule_timed", sheet));
+    f.click(f.find("addConfirm", sheet));
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().front().dayKey, kToday);
+    EXPECT_EQ(store.items().front().dueMinuteOfDay, 540);
+
+    f.click("scope_scheduled");
+    EXPECT_EQ(f.find("scopeTitle")->property("text").toString(), QStringLiteral("计划"));
+    f.click("dayChip_2027-01-16");
+    EXPECT_EQ(store.selectedDayKey(), QStringLiteral("2027-01-16"));
+    EXPECT_EQ(f.find("emptyTitle")->property("text").toString(), QStringLiteral("这一天还没有安排"));
+    f.click("scope_today");
+    EXPECT_EQ(store.selectedDayKey(), kToday);
+}
+
+} // namespace
