@@ -5,7 +5,8 @@
 #   island-ai-panel-standby.png     the AI panel after a question without a key: the stand-by answer
 #   island-ai-panel-action-card.png a stored session whose answer carries a todos card with its drafts
 #   island-ai-panel-file.png        the file summary action naming the shelf file before sending
-#   settings-ai-sections.png        the settings page's AI key, AI pane, desktop lyrics and help sections
+#   settings-ai-keys.png            the settings page's AI key section, one key saved
+#   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
 # A key is stored for OpenAI only and the selected model is DeepSeek's, so
 # nothing is sent anywhere: every answer here is the stand-by one.
 # Usage: scripts/screenshot-ai.sh [output-dir]   (default docs/screenshots)
@@ -68,12 +69,22 @@ for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
 done
 sleep 1
 
+# Chinese text reaches the field through the clipboard: xdotool's typing of
+# characters without a keysym on the keyboard map is unreliable.
+paste_text() {
+  printf '%s' "$1" | xclip -selection clipboard -loops 4 & pids+=($!)
+  sleep 0.3
+  xdotool key ctrl+v
+  sleep 0.3
+}
 island_shot() { import -window root -crop "$2" +repage "$out/$1.png"; }
 panel=960x500+276+0
 
 # Home: the shelf card and the AI card in the strip.
 xdotool mousemove 756 10
 sleep 2
+xdotool mousemove 600 240
+sleep 0.5
 width=$((20 + 168 + 16 + 168 + 20))
 [ $width -lt 420 ] && width=420
 island_shot island-ai-card "$((width + 40))x296+$((756 - width / 2 - 20))+0"
@@ -84,7 +95,7 @@ sleep 2
 # Ask without a key: the stand-by answer.
 xdotool mousemove $((276 + 560)) 413 click 1
 sleep 0.3
-xdotool type --delay 30 '帮我想一个周报标题'
+paste_text '帮我想一个周报标题'
 sleep 0.3
 xdotool key Return
 sleep 1.5
@@ -94,7 +105,11 @@ island_shot island-ai-panel-standby "$panel"
 
 # The older session: its answer carries the todos card.
 xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 80)) click 1
-sleep 1.5
+sleep 1
+# The list keeps its place when the other session has as many messages: down to the card's button.
+xdotool mousemove $((276 + 560)) 250
+for _ in $(seq 6); do xdotool click 5; done
+sleep 1
 island_shot island-ai-panel-action-card "$panel"
 
 # The file summary action names the shelf file before anything is sent.
@@ -103,7 +118,7 @@ sleep 0.5
 xdotool mousemove $((276 + 204 + 14 + 150)) $((46 + 14 + 40 + 14 + 12)) click 1
 sleep 0.5
 xdotool mousemove $((276 + 560)) 413 click 1
-xdotool type --delay 30 '摘要暂存区第一个文件'
+paste_text '摘要暂存区第一个文件'
 sleep 0.8
 island_shot island-ai-panel-file "$panel"
 xdotool key ctrl+a BackSpace Escape
@@ -117,11 +132,11 @@ sleep 1.5
 for _ in $(seq 40); do xdotool click 5; done
 sleep 1.5
 import -window root "$tmp/root.png"
-convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-sections.png"
-for _ in $(seq 12); do xdotool click 4; done
+convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-keys.png"
+for _ in $(seq 40); do xdotool click 5; done
 sleep 1.5
 import -window root "$tmp/root.png"
-convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-keys.png"
+convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-sections.png"
 
 if grep -q . "$tmp/corvane.log"; then
   echo "corvane wrote to stderr:" >&2

@@ -811,6 +811,8 @@ Item {
 
     component IslandScrollBar: T.ScrollBar {
         policy: T.ScrollBar.AsNeeded
+        // The template leaves showing to the style: only a list that overflows has one.
+        visible: size < 1
         implicitWidth: 6
         contentItem: Rectangle {
             radius: 3
