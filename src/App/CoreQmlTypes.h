@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Models/IslandExpand.h"
-#include "Stores/AppSettings.h"
-#include "Stores/AppState.h"
-#include "Stores/FileStagingStore.h"
+#include "Services/AI/AIMarkdownStyle.h"
 #include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Weather/WeatherService.h"
 #include "Stores/AIChatEngine.h"
+#include "Stores/AppSettings.h"
+#include "Stores/AppState.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/PomodoroEngine.h"
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
@@ -99,3 +100,10 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(IslandExpand)
 QML_NAMED_ELEMENT(IslandExpand)
 } // namespace IslandExpandQml
+
+// The surface chat text stands on, read as `AIMarkdown.AIMarkdownStyle.islandDark`.
+namespace AIMarkdownStyleQml {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(AIMarkdownStyles)
+QML_NAMED_ELEMENT(AIMarkdown)
+} // namespace AIMarkdownStyleQml

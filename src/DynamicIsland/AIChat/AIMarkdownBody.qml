@@ -1,0 +1,202 @@
+import QtQuick
+import Corvane
+
+// One message's text rendered as Markdown: headings, paragraphs, lists with
+// task boxes, block quotes, tables, rules and highlighted code blocks. The
+// rendering comes from the shared per-message cache, so building this item
+// again for the same message parses nothing. Links open on a click, and only
+// web and mail links (AIChatOpener checks again).
+//
+// Its implicit width is the widest line it needs, capped at `maxWidth`; give it
+// a width to make it wrap there.
+Item {
+    id: body
+
+    required property string content
+    // The message's identifier: the cache key. Empty: the text itself is the key.
+    property string messageId: ""
+    property int style: AIMarkdown.AIMarkdownStyle.islandDark
+    property real fontSize: 12
+    // The widest the text may grow; negative for no limit.
+    property real maxWidth: -1
+    // Text on the user's coloured bubble: its own theme (white text).
+    property bool userBubble: false
+    // The system's appearance, for the light style only.
+    property bool darkAppearance: false
+
+    readonly property int blockCount: document.count
+    readonly property real naturalWidth: naturalWidthOf(blockColumn.naturalWidths)
+
+    implicitWidth: maxWidth >= 0 ? Math.min(maxWidth, naturalWidth) : naturalWidth
+    implicitHeight: blockColumn.implicitHeight
+
+    function naturalWidthOf(widths: var): real {
+        let widest = 0
+        for (let i = 0; i < widths.length; ++i)
+            widest = Math.max(widest, widths[i])
+        return Math.ceil(widest)
+    }
+
+    AIMarkdownDocument {
+        id: document
+        content: body.content
+        cacheKey: body.messageId
+        style: body.style
+        userBubble: body.userBubble
+        darkAppearance: body.darkAppearance
+    }
+
+    Column {
+        id: blockColumn
+        width: body.width
+        // Updated by each block when its own natural width settles.
+        property var naturalWidths: []
+
+        Repeater {
+            id: blocks
+            model: document
+
+            // The block picks its look through a Loader, and Qt 6.4's Loader
+            // refuses bound components (pragma ComponentBehavior: Bound), so
+            // the linter cannot see that this file's ids stay in reach in here.
+            // qmllint disable unqualified
+
+            delegate: Item {
+                id: block
+
+                required property int index
+                required property int kind
+                required property string html
+                required property real pixelSize
+                required property int fontWeight
+                required property real spaceBefore
+                required property real spaceAfter
+                required property int listDepth
+                required property int quoteDepth
+                required property int marker
+                required property string markerText
+                required property string language
+
+                readonly property real quoteIndent: quoteDepth * 13
+                readonly property real listIndent: listDepth * 18
+                readonly property real contentX: quoteIndent + listIndent
+                readonly property real availableWidth: Math.max(0, width - contentX)
+                readonly property Item loaded: content.item as Item
+                readonly property real naturalWidth: contentX + (loaded ? loaded.implicitWidth : 0)
+
+                width: blockColumn.width
+                height: spaceBefore + (loaded ? loaded.height : 0) + spaceAfter
+
+                onNaturalWidthChanged: {
+                    const widths = blockColumn.naturalWidths.slice()
+                    widths[index] = naturalWidth
+                    widths.length = blocks.count
+                    blockColumn.naturalWidths = widths
+                }
+
+                Repeater {
+                    model: block.quoteDepth
+                    delegate: Rectangle {
+                        required property int index
+                        x: index * 13
+                        y: 0
+                        width: 3
+                        height: block.height - block.spaceAfter
+                        radius: 2
+                        color: document.quoteBar ? document.quoteBarColor : Qt.rgba(0.5, 0.5, 0.5, 0.35)
+                    }
+                }
+
+                // The list marker sits in the indent before the block's first line.
+                Item {
+                    visible: block.marker !== AIMarkdownDocument.NoMarker
+                    x: block.contentX - 18
+                    y: block.spaceBefore
+                    width: 18
+                    height: Math.round(block.pixelSize * 1.4)
+
+                    Text {
+                        visible: block.marker === AIMarkdownDocument.BulletMarker
+                                 || block.marker === AIMarkdownDocument.OrderedMarker
+                        anchors.right: parent.right
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: block.marker === AIMarkdownDocument.OrderedMarker ? block.markerText
+                                                                                 : (block.listDepth > 1 ? "◦" : "•")
+                        textFormat: Text.PlainText
+                        font.pixelSize: block.pixelSize
+                        color: document.textColor
+                    }
+                    Rectangle {
+                        visible: block.marker === AIMarkdownDocument.TaskOpenMarker
+                                 || block.marker === AIMarkdownDocument.TaskDoneMarker
+                        anchors.right: parent.right
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 11
+                        height: 11
+                        radius: 3
+                        color: block.marker === AIMarkdownDocument.TaskDoneMarker ? document.textColor : "transparent"
+                        border.width: 1
+                        border.color: document.textColor
+                        Text {
+                            anchors.centerIn: parent
+                            visible: block.marker === AIMarkdownDocument.TaskDoneMarker
+                            text: Symbols.glyph("checkmark")
+                            font.family: Symbols.fontFamily
+                            font.pixelSize: 10
+                            // The tick takes the surface's side of the box's colour.
+                            color: document.textColor.hslLightness > 0.5 ? "black" : "white"
+                        }
+                    }
+                }
+
+                Loader {
+                    id: content
+                    x: block.contentX
+                    y: block.spaceBefore
+                    sourceComponent: block.kind === AIMarkdownDocument.CodeBlock ? codeComponent
+                                   : block.kind === AIMarkdownDocument.RuleBlock ? ruleComponent
+                                   : textComponent
+                }
+
+                Component {
+                    id: textComponent
+                    AIMarkdownText {
+                        width: Math.min(implicitWidth, block.availableWidth)
+                        html: block.html
+                        pixelSize: block.pixelSize
+                        fontWeight: block.fontWeight
+                        color: document.textColor
+                    }
+                }
+
+                Component {
+                    id: codeComponent
+                    TulnMarkdownCodeBlock {
+                        width: block.availableWidth
+                        html: block.html
+                        language: block.language
+                        style: body.style
+                        fontSize: body.fontSize
+                    }
+                }
+
+                Component {
+                    id: ruleComponent
+                    Item {
+                        width: block.availableWidth
+                        implicitWidth: 0
+                        height: 5
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width
+                            height: 1
+                            color: document.quoteBar ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

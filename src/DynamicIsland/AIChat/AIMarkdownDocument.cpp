@@ -1,0 +1,158 @@
+#include "AIMarkdownDocument.h"
+
+#include "Services/AI/AIMarkdownCache.h"
+#include "Services/AI/AIMarkdownStrip.h"
+
+static_assert(int(AIMarkdownBlock::Kind::rule) == AIMarkdownDocument::RuleBlock);
+static_assert(int(AIMarkdownBlock::Marker::taskDone) == AIMarkdownDocument::TaskDoneMarker);
+
+AIMarkdownDocument::AIMarkdownDocument(QObject *parent) : QAbstractListModel(parent) {}
+
+void AIMarkdownDocument::setContent(const QString &content)
+{
+    if (m_content == content)
+        return;
+    m_content = content;
+    Q_EMIT contentChanged();
+    refresh();
+}
+
+void AIMarkdownDocument::setCacheKey(const QString &key)
+{
+    if (m_cacheKey == key)
+        return;
+    m_cacheKey = key;
+    Q_EMIT cacheKeyChanged();
+    refresh();
+}
+
+void AIMarkdownDocument::setStyle(AIMarkdownStyle style)
+{
+    if (m_style == style)
+        return;
+    m_style = style;
+    Q_EMIT styleChanged();
+    refresh();
+}
+
+void AIMarkdownDocument::setUserBubble(bool userBubble)
+{
+    if (m_userBubble == userBubble)
+        return;
+    m_userBubble = userBubble;
+    Q_EMIT userBubbleChanged();
+    refresh();
+}
+
+void AIMarkdownDocument::setDarkAppearance(bool dark)
+{
+    if (m_darkAppearance == dark)
+        return;
+    m_darkAppearance = dark;
+    Q_EMIT darkAppearanceChanged();
+    refresh();
+}
+
+void AIMarkdownDocument::componentComplete()
+{
+    m_complete = true;
+    refresh();
+}
+
+void AIMarkdownDocument::refresh()
+{
+    // Properties arrive one by one while QML builds the item: render once, at the end.
+    if (!m_complete)
+        return;
+    const QString shown = AIMarkdownStrip::displayContent(m_content);
+    const auto options = AIMarkdownRenderOptions::forBody(m_style, m_userBubble, m_darkAppearance);
+    const QString key = m_cacheKey.isEmpty() ? QString::number(qHash(shown), 16) : m_cacheKey;
+    auto rendered = AIMarkdownCache::shared().rendered(key, shown, options);
+    if (rendered == m_rendered)
+        return;
+    beginResetModel();
+    m_rendered = std::move(rendered);
+    endResetModel();
+    Q_EMIT renderedChanged();
+}
+
+QColor AIMarkdownDocument::textColor() const
+{
+    return m_rendered ? m_rendered->textColor : QColor(Qt::white);
+}
+
+QColor AIMarkdownDocument::quoteBarColor() const
+{
+    return m_rendered ? m_rendered->quoteBarColor : QColor();
+}
+
+bool AIMarkdownDocument::quoteBar() const
+{
+    return m_rendered && m_rendered->quoteBar;
+}
+
+int AIMarkdownDocument::count() const
+{
+    return rowCount();
+}
+
+int AIMarkdownDocument::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_rendered ? 0 : int(m_rendered->blocks.size());
+}
+
+QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const AIMarkdownBlock &b = m_rendered->blocks.at(index.row());
+    switch (role) {
+    case KindRole:
+        return int(b.kind);
+    case HtmlRole:
+        return b.html;
+    case HeadingLevelRole:
+        return b.headingLevel;
+    case PixelSizeRole:
+        return b.pixelSize;
+    case FontWeightRole:
+        return b.fontWeight;
+    case SpaceBeforeRole:
+        return b.spaceBefore;
+    case SpaceAfterRole:
+        return b.spaceAfter;
+    case ListDepthRole:
+        return b.listDepth;
+    case QuoteDepthRole:
+        return b.quoteDepth;
+    case MarkerRole:
+        return int(b.marker);
+    case MarkerTextRole:
+        return b.markerText;
+    case LanguageRole:
+        return b.language;
+    case CodeRole:
+        return b.code;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> AIMarkdownDocument::roleNames() const
+{
+    return {
+        {KindRole, "kind"},
+        {HtmlRole, "html"},
+        {HeadingLevelRole, "headingLevel"},
+        {PixelSizeRole, "pixelSize"},
+        {FontWeightRole, "fontWeight"},
+        {SpaceBeforeRole, "spaceBefore"},
+        {SpaceAfterRole, "spaceAfter"},
+        {ListDepthRole, "listDepth"},
+        {QuoteDepthRole, "quoteDepth"},
+        {MarkerRole, "marker"},
+        {MarkerTextRole, "markerText"},
+        {LanguageRole, "language"},
+        {CodeRole, "code"},
+    };
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import Corvane
+
+// A fenced or indented code block of a chat message: the language in capitals
+// above the highlighted code; long lines scroll sideways instead of wrapping.
+// No copy button and no line numbers.
+Item {
+    id: codeBlock
+
+    // The code as coloured runs in a <pre>, built by the renderer.
+    required property string html
+    // The info string's first word; no label when empty.
+    property string language: ""
+    property int style: AIMarkdown.AIMarkdownStyle.islandDark
+    property real fontSize: 12
+
+    readonly property bool dark: style === AIMarkdown.AIMarkdownStyle.islandDark
+
+    implicitWidth: stack.implicitWidth + 20
+    implicitHeight: stack.implicitHeight + 20
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: codeBlock.dark ? Qt.rgba(0, 0, 0, 0.38) : Qt.rgba(0, 0, 0, 0.06)
+        border.width: 0.8
+        border.color: codeBlock.dark ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.08)
+    }
+
+    Column {
+        id: stack
+        x: 10
+        y: 10
+        width: codeBlock.width - 20
+        spacing: 4
+
+        Text {
+            visible: codeBlock.language.length > 0
+            text: codeBlock.language.toUpperCase()
+            textFormat: Text.PlainText
+            font.pixelSize: 9
+            font.weight: Font.DemiBold
+            font.family: "monospace"
+            color: codeBlock.dark ? Qt.rgba(1, 1, 1, 0.45) : TL.textSecondary
+        }
+
+        Flickable {
+            id: scroller
+            width: parent.width
+            implicitWidth: code.implicitWidth
+            height: code.implicitHeight + 4
+            contentWidth: code.implicitWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            interactive: contentWidth > width
+
+            TextEdit {
+                id: code
+                y: 2
+                text: codeBlock.html
+                textFormat: TextEdit.RichText
+                readOnly: true
+                selectByMouse: true
+                activeFocusOnPress: false
+                wrapMode: TextEdit.NoWrap
+                font.family: "monospace"
+                font.pixelSize: Math.round(13 * 0.88)
+                color: codeBlock.dark ? Qt.rgba(0.84, 0.84, 0.84, 1) : "black"
+                selectionColor: Qt.rgba(0.39, 0.82, 1, 0.35)
+                selectedTextColor: color
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Services/AI/AIMarkdownStyle.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The look a message's text is rendered with.
+struct AIMarkdownRenderOptions {
+    enum class Theme { island, userBubble, light };
+
+    Theme theme = Theme::island;
+    bool darkCodePalette = true;
+    // Only for `light`: the text follows the system's appearance.
+    bool darkAppearance = false;
+
+    // The theme and palette of a message body: text on the user's bubble has a
+    // theme of its own; code keeps the palette of the surface.
+    [[nodiscard]] static AIMarkdownRenderOptions forBody(AIMarkdownStyle style, bool userBubble, bool darkAppearance);
+    // Distinguishes renderings of one text in the caches.
+    [[nodiscard]] QString tag() const;
+
+    bool operator==(const AIMarkdownRenderOptions &) const = default;
+};
+
+// One block of a rendered message, in reading order. Text and table blocks
+// carry Qt rich text built only from our own tags: every character of the
+// message is escaped, raw HTML is dropped, images are never loaded (their alt
+// text links to them), and only http, https and mailto links become anchors.
+struct AIMarkdownBlock {
+    enum class Kind { text, code, table, rule };
+    enum class Marker { none, bullet, ordered, taskOpen, taskDone };
+
+    Kind kind = Kind::text;
+    QString html;
+    int headingLevel = 0; // 1 to 6 for a heading
+    double pixelSize = 13;
+    int fontWeight = 400;
+    double spaceBefore = 0;
+    double spaceAfter = 0;
+    int listDepth = 0;  // lists the block sits in
+    int quoteDepth = 0; // block quotes the block sits in
+    Marker marker = Marker::none;
+    QString markerText; // "3." for an ordered item
+    // Code blocks: the info string's first word ("" when none), the code, and
+    // the code as coloured runs in a <pre>.
+    QString language;
+    QString code;
+
+    bool operator==(const AIMarkdownBlock &) const = default;
+};
+
+struct AIRenderedMarkdown {
+    QList<AIMarkdownBlock> blocks;
+    QColor textColor;
+    QColor quoteBarColor;
+    bool quoteBar = true; // the island theme's bar; the others use an indent alone
+};
+
+namespace AIMarkdownRenderer {
+
+inline constexpr double baseSize = 13;
+
+// Parses GitHub-flavoured Markdown (tables, strikethrough, autolinks, tag
+// filter, task lists; raw HTML left out) and lays it into blocks. Never fails.
+[[nodiscard]] AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions &options);
+
+// How many times render() has run in this process: the caches are checked by it.
+[[nodiscard]] qint64 renderCount();
+
+} // namespace AIMarkdownRenderer

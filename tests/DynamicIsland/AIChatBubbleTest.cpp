@@ -1,0 +1,436 @@
+// The chat bubble in a real window: rendered Markdown, what it refuses to load
+// or open, its attachments, and its render cache while a long chat scrolls.
+#include "DynamicIsland/AIChat/AIChatOpener.h"
+#include "Models/ChatAttachment.h"
+#include "Services/AI/AIMarkdownRenderer.h"
+
+#include "support/EventLoop.h"
+#include "support/ExecutableScript.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/QuickItems.h"
+#include "support/UrlCatcher.h"
+#include "support/XvfbSession.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A window holding whatever QML the test gives it, with `messages` handed in.
+struct BubbleWindow {
+    QQuickView view;
+    std::unique_ptr<QObject> root;
+
+    BubbleWindow(const QByteArray &qml, const QVariantMap &properties, QSize size = {520, 900})
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Corvane\n" + qml, QUrl());
+        root.reset(component.createWithInitialProperties(properties));
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        if (auto *item = qobject_cast<QQuickItem *>(root.get())) {
+            item->setSize(size);
+            item->setParentItem(view.contentItem());
+        }
+        view.resize(size);
+        view.show();
+        drainEvents();
+    }
+    QQuickItem *item(const QString &name) const { return findItem(view.contentItem(), name); }
+};
+
+// Every item of a QML type (by the class name of its C++ base) below `item`.
+void collect(QQuickItem *item, const char *className, QList<QQuickItem *> &out)
+{
+    if (!item)
+        return;
+    if (item->inherits(className))
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, className, out);
+}
+QList<QQuickItem *> all(QQuickItem *item, const char *className)
+{
+    QList<QQuickItem *> out;
+    collect(item, className, out);
+    return out;
+}
+
+QVariantMap message(const QString &content, bool user, const QVariantList &attachments = {})
+{
+    return {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("user"), user},
+            {QStringLiteral("attachments"), attachments}};
+}
+
+const QByteArray kTwoBubbles = R"(
+Column {
+    required property var messages
+    spacing: 6
+    Repeater {
+        model: parent.messages
+        delegate: AIChatMessageBubble {
+            required property var modelData
+            required property int index
+            objectName: "bubble" + index
+            messageId: modelData.id
+            content: modelData.content
+            attachments: modelData.attachments
+            isUser: modelData.user
+            style: AIMarkdown.AIMarkdownStyle.islandDark
+            maxBubbleWidth: 360
+        }
+    }
+}
+)";
+
+TEST(AIChatMessageBubble, NeverLoadsRemoteImagesOrRawHtml)
+{
+    LoopbackHttpServer server;
+    const QString base = server.baseUrl().toString();
+    const QString answer = QStringLiteral("看图：![远程图片](%1/remote.png)\n\n<img src=\"%1/raw.png\">\n\n"
+                                          "<div style=\"background-image:url(%1/bg.png)\">块</div>\n\n"
+                                          "| 列 | ![表内](%1/cell.png) |\n|---|---|\n| <img src=%1/td.png> | x |\n")
+                               .arg(base);
+    const QString userText = QStringLiteral("我的 ![图](%1/user.png) 和 <img src=\"%1/user-raw.png\">").arg(base);
+    BubbleWindow window(kTwoBubbles,
+                        {{QStringLiteral("messages"), QVariantList{message(answer, false), message(userText, true)}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    (void)window.view.grabWindow(); // a frame is drawn, so anything the scene would load has been asked for
+    drainEvents();
+
+    EXPECT_TRUE(server.requests().isEmpty()) << server.requestedPaths().join(u' ').toStdString();
+    for (QQuickItem *image : all(window.view.contentItem(), "QQuickImage")) {
+        const QUrl source = image->property("source").toUrl();
+        EXPECT_TRUE(source.isEmpty() || source.isLocalFile()) << source.toString().toStdString();
+    }
+    const QList<QQuickItem *> texts = all(window.view.contentItem(), "QQuickTextEdit");
+    ASSERT_FALSE(texts.isEmpty());
+    QString shown;
+    for (QQuickItem *text : texts) {
+        EXPECT_FALSE(text->property("text").toString().contains(QLatin1String("<img"), Qt::CaseInsensitive));
+        shown += text->property("text").toString();
+    }
+    // The alt texts stand in for the pictures.
+    EXPECT_TRUE(shown.contains(QStringLiteral("远程图片")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("表内")));
+}
+
+TEST(AIChatMessageBubble, SizesItselfWithinItsBudgetAndLeavesOutAnEmptyStrip)
+{
+    const QString longLine = QStringLiteral("很长的一行文字，").repeated(40);
+    BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"),
+                                       QVariantList{message(longLine, false), message(QStringLiteral("好"), true)}}});
+    QQuickItem *wide = window.item(QStringLiteral("bubble0"));
+    QQuickItem *small = window.item(QStringLiteral("bubble1"));
+    ASSERT_TRUE(wide && small);
+    EXPECT_LE(wide->width(), 360);
+    EXPECT_GT(wide->width(), 300); // the long text wraps at the budget
+    EXPECT_LT(small->width(), 80); // a short one keeps the bubble small
+    // No attachments: the body starts right at the padding, with no strip or gap above.
+    for (QQuickItem *text : all(small, "QQuickTextEdit"))
+        EXPECT_NEAR(text->mapToItem(small, QPointF(0, 0)).y(), 10, 0.5);
+}
+
+// Finds a point of a text item over a link, as a user's pointer would.
+std::optional<QPointF> linkPoint(QQuickItem *text)
+{
+    for (qreal y = 2; y < text->height(); y += 4)
+        for (qreal x = 1; x < text->width(); x += 3) {
+            QString link;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (!link.isEmpty())
+                return text->mapToScene(QPointF(x, y));
+        }
+    return std::nullopt;
+}
+
+TEST(AIChatMessageBubble, OpensOnlyWebLinksAndOnlyOnAClick)
+{
+    UrlCatcher web;
+    UrlCatcher other;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+    for (const char *scheme : {"javascript", "file", "data"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &other, "open");
+
+    BubbleWindow window(
+        kTwoBubbles,
+        {{QStringLiteral("messages"),
+          QVariantList{message(QStringLiteral("[文档](https://example.com/doc)"), false),
+                       message(QStringLiteral("[危险](javascript:alert(1)) [文件](file:///etc/passwd)"), true)}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    QQuickItem *safe = all(window.item(QStringLiteral("bubble0")), "QQuickTextEdit").value(0);
+    QQuickItem *unsafe = all(window.item(QStringLiteral("bubble1")), "QQuickTextEdit").value(0);
+    ASSERT_TRUE(safe && unsafe);
+
+    const auto point = linkPoint(safe);
+    ASSERT_TRUE(point);
+    QTest::mouseMove(&window.view, point->toPoint());
+    drainEvents();
+    EXPECT_TRUE(web.opened.isEmpty()); // hovering opens nothing
+    QTest::mouseClick(&window.view, Qt::LeftButton, {}, point->toPoint());
+    drainEvents();
+    EXPECT_EQ(web.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/doc"))});
+
+    // Refused targets are no links at all, and the opener refuses them again.
+    EXPECT_FALSE(linkPoint(unsafe));
+    AIChatOpener opener;
+    EXPECT_FALSE(opener.openLink(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(opener.openLink(QStringLiteral("file:///etc/passwd")));
+    EXPECT_TRUE(other.opened.isEmpty());
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    for (const char *scheme : {"javascript", "file", "data"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST(AIChatAttachmentChip, OpensPlainFilesAndRefusesExecutables)
+{
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    const QString script = dir.filePath(QStringLiteral("install.sh"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(writeExecutableScript(script, "true"));
+    ChatAttachment plain;
+    plain.fileName = QStringLiteral("notes.txt");
+    plain.localPath = notes;
+    ChatAttachment executable;
+    executable.fileName = QStringLiteral("install.sh");
+    executable.localPath = script;
+
+    UrlCatcher files;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    BubbleWindow window(
+        kTwoBubbles, {{QStringLiteral("messages"),
+                       QVariantList{message(QStringLiteral("附件"), true, AIChatOpener::forBubble({plain, executable})),
+                                    message(QStringLiteral("无"), false)}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+    QSignalSpy refusals(bubble, SIGNAL(attachmentRefused(QString)));
+    QList<QQuickItem *> chips;
+    for (QQuickItem *item : all(bubble, "QQuickItem"))
+        if (item->property("attachment").isValid())
+            chips << item;
+    ASSERT_EQ(chips.size(), 2);
+
+    clickItem(chips[0]);
+    EXPECT_EQ(files.opened, QList<QUrl>{QUrl::fromLocalFile(notes)});
+    clickItem(chips[1]);
+    EXPECT_EQ(files.opened.size(), 1);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0][0].toString().contains(QStringLiteral("install.sh")));
+    EXPECT_EQ(chips[1]->property("refusal").toString(), refusals[0][0].toString());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST(AIChatMessageBubble, ALongChatScrollsWithoutParsingAgain)
+{
+    QVariantList messages;
+    for (int i = 0; i < 200; ++i)
+        messages << message(
+            QStringLiteral("## 第 %1 条\n\n| a | b |\n|---|---|\n| %1 | **x** |\n\n```python\nprint(%1)\n```\n"
+                           "- 项目 `code`\n")
+                .arg(i),
+            i % 2 == 0);
+    const QByteArray qml = R"(
+ListView {
+    required property var messages
+    objectName: "list"
+    model: messages
+    spacing: 6
+    delegate: AIChatMessageBubble {
+        required property var modelData
+        messageId: modelData.id
+        content: modelData.content
+        isUser: modelData.user
+        maxBubbleWidth: 360
+    }
+}
+)";
+    const qint64 before = AIMarkdownRenderer::renderCount();
+    BubbleWindow window(qml, {{QStringLiteral("messages"), messages}}, {420, 500});
+    auto *list = window.item(QStringLiteral("list"));
+    ASSERT_TRUE(list);
+    const auto scrollThrough = [&](bool down) {
+        for (int step = 0; step < 400; ++step) {
+            const qreal y = list->property("contentY").toReal();
+            const bool atEnd = list->property(down ? "atYEnd" : "atYBeginning").toBool();
+            if (atEnd)
+                break;
+            list->setProperty("contentY", y + (down ? 300 : -300));
+            drainEvents();
+        }
+    };
+    scrollThrough(true);
+    ASSERT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_EQ(AIMarkdownRenderer::renderCount() - before, 200); // every message once on the way down
+    scrollThrough(false);
+    scrollThrough(true);
+    EXPECT_EQ(AIMarkdownRenderer::renderCount() - before, 200); // and never again
+}
+
+// An answer with a table and code in the island's look and on a light surface,
+// drawn by the real scene graph; saved for the docs when CORVANE_SCREENSHOT_DIR is set.
+const QByteArray kChatScene = R"(
+Row {
+    id: scene
+    required property var messages
+    required property var attachments
+    spacing: 0
+    Repeater {
+        model: [AIMarkdown.AIMarkdownStyle.islandDark, AIMarkdown.AIMarkdownStyle.light]
+        delegate: Rectangle {
+            id: surface
+            required property int modelData
+            objectName: modelData === AIMarkdown.AIMarkdownStyle.islandDark ? "darkSurface" : "lightSurface"
+            width: 400
+            height: chat.implicitHeight + 24
+            color: modelData === AIMarkdown.AIMarkdownStyle.islandDark ? "#0c0c10" : "#f2f2f5"
+            Column {
+                id: chat
+                x: 12
+                y: 12
+                width: 376
+                spacing: 8
+                Repeater {
+                    model: scene.messages
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        width: chat.width
+                        height: bubble.height
+                        AIChatMessageBubble {
+                            id: bubble
+                            objectName: row.modelData.user ? "userBubble" : "answerBubble"
+                            anchors.right: row.modelData.user ? parent.right : undefined
+                            width: implicitWidth
+                            messageId: row.modelData.id
+                            content: row.modelData.content
+                            attachments: row.modelData.user ? scene.attachments : []
+                            isUser: row.modelData.user
+                            style: surface.modelData
+                            maxBubbleWidth: 360
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+TEST(AIChatBubblesOnX, DrawAnAnswerWithATableAndCode)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on a private X server, started by DrawsOnARealScreen";
+    QTemporaryDir dir;
+    QImage picture(120, 80, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 120, 80);
+    gradient.setColorAt(0, QColor(255, 140, 60));
+    gradient.setColorAt(1, QColor(60, 90, 220));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    const QString picturePath = dir.filePath(QStringLiteral("日落.png"));
+    ASSERT_TRUE(picture.save(picturePath));
+    ChatAttachment image;
+    image.kind = ChatAttachment::Kind::image;
+    image.fileName = QStringLiteral("日落.png");
+    image.localPath = picturePath;
+    ChatAttachment pdf;
+    pdf.kind = ChatAttachment::Kind::pdf;
+    pdf.fileName = QStringLiteral("季度报告-2026-第三季度-终版.pdf");
+    pdf.localPath = dir.filePath(QStringLiteral("missing.pdf"));
+
+    const QString question = QStringLiteral("帮我比较一下这两种 **缓存** 方案，并给个 Swift 示例？");
+    const QString answer = QStringLiteral(
+        "### 两种方案\n\n"
+        "按消息缓存渲染结果，滚动时不再解析；详见 [文档](https://example.com/cache)。\n\n"
+        "| 方案 | 命中率 | 内存 |\n|:---|---:|:---:|\n| LRU | 92% | 中 |\n| 全量 | 100% | ~~高~~ 较高 |\n\n"
+        "```swift\nstruct Cache<Key: Hashable> {\n    var limit = 512 // 条\n"
+        "    func value(for key: Key) -> String? { nil }\n}\n```\n\n"
+        "- [x] 每条消息只解析一次\n- [ ] 图片只显示替代文字：![远程图](https://example.com/a.png)\n\n"
+        "> 提示：`limit` 取 **512** 足够。");
+    const QVariantList messages{message(question, true), message(answer, false)};
+    const QVariantList attachments = AIChatOpener::forBubble({image, pdf});
+
+    BubbleWindow window(kChatScene,
+                        {{QStringLiteral("messages"), messages}, {QStringLiteral("attachments"), attachments}},
+                        {800, 1000});
+    QQuickView &view = window.view;
+    auto *scene = qobject_cast<QQuickItem *>(window.root.get());
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *dark = window.item(QStringLiteral("darkSurface"));
+    ASSERT_TRUE(dark);
+    // The thumbnail decodes off the GUI thread.
+    ASSERT_TRUE(spinUntil([&] {
+        for (QQuickItem *image : all(dark, "QQuickImage"))
+            if (image->property("status").toInt() == 1)
+                return true;
+        return false;
+    }));
+    drainEvents();
+    const QImage shot = view.grabWindow().copy(0, 0, int(scene->implicitWidth()), int(scene->implicitHeight()));
+    ASSERT_FALSE(shot.isNull());
+    if (const QByteArray out = qgetenv("CORVANE_SCREENSHOT_DIR"); !out.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("ai-chat-bubbles.png")));
+
+    // The code is drawn in the dark palette's colours inside the island's answer.
+    QQuickItem *answerBubble = findItem(dark, QStringLiteral("answerBubble"));
+    ASSERT_TRUE(answerBubble);
+    const QRect area = answerBubble->mapRectToScene(QRectF(0, 0, answerBubble->width(), answerBubble->height()))
+                           .toRect()
+                           .intersected(shot.rect());
+    // Glyph edges blend the text colour into the background: a pixel counts when
+    // it lies at least half-way along the line from the background to the colour.
+    const QColor background = shot.pixelColor(area.left() + 4, area.bottom() - 4);
+    const auto seen = [&](const QColor &wanted) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                const double share = double(c.red() - background.red()) / (wanted.red() - background.red());
+                if (share < 0.5 || share > 1.05)
+                    continue;
+                const auto expected = [&](int from, int to) { return from + share * (to - from); };
+                if (std::abs(c.green() - expected(background.green(), wanted.green())) < 10 &&
+                    std::abs(c.blue() - expected(background.blue(), wanted.blue())) < 10)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(seen(QColor::fromRgbF(0.992f, 0.791f, 0.45f)));  // keyword
+    EXPECT_TRUE(seen(QColor::fromRgbF(0.559f, 0.504f, 0.745f))); // number
+    EXPECT_TRUE(seen(QColor(100, 210, 255)));                    // link
+}
+
+TEST(AIChatMessageBubble, DrawsOnARealScreen)
+{
+    if (!XvfbSession::xvfbInstalled())
+        GTEST_SKIP() << "needs Xvfb";
+    XvfbSession::Options options;
+    options.windowManager = false;
+    auto session = XvfbSession::start(options);
+    ASSERT_TRUE(session);
+    QByteArray output;
+    EXPECT_TRUE(session->runTestsHere(QStringLiteral("AIChatBubblesOnX.*"), &output)) << output.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,463 @@
+#include "Services/AI/AICodePalette.h"
+#include "Services/AI/AIMarkdownCache.h"
+#include "Services/AI/AIMarkdownLinks.h"
+#include "Services/AI/AIMarkdownRenderer.h"
+#include "Services/AI/AIMarkdownStrip.h"
+#include "Services/AI/ChatAttachmentFactory.h"
+#include "Services/AI/ChatAttachmentOpening.h"
+#include "Services/AI/TulnCodeSyntaxHighlighter.h"
+
+#include "support/ExecutableScript.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using Block = AIMarkdownBlock;
+
+AIMarkdownRenderOptions island()
+{
+    return AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, false, false);
+}
+
+// What a block shows, as the view's rich-text engine reads our HTML.
+QString shownText(const Block &block)
+{
+    if (block.kind == Block::Kind::rule)
+        return {};
+    QTextDocument document;
+    document.setHtml(block.html);
+    return document.toPlainText();
+}
+
+QString shownText(const AIRenderedMarkdown &rendered)
+{
+    QString out;
+    for (const Block &block : rendered.blocks)
+        out += shownText(block) + u'\n';
+    return out;
+}
+
+// cmark-gfm's own plain-text rendering of the same document.
+QString cmarkPlainText(const QString &markdown)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    for (const char *name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"})
+        cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
+    const QByteArray utf8 = markdown.toUtf8();
+    cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
+    cmark_node *document = cmark_parser_finish(parser);
+    char *text = cmark_render_plaintext(document, CMARK_OPT_DEFAULT, 0);
+    const QString result = QString::fromUtf8(text);
+    std::free(text);
+    cmark_node_free(document);
+    cmark_parser_free(parser);
+    return result;
+}
+
+// The characters two renderings show, apart from layout: white space, the list
+// markers and task boxes (we draw them as items), and the bars, rules and
+// tildes cmark-gfm writes for tables and struck text (its cells also escape "|").
+QString comparable(QString text, bool fromCmark)
+{
+    if (fromCmark) {
+        static const QRegularExpression marker(QStringLiteral(R"(^[ \t]*(?:[-*+]|\d+[.)])[ \t]+(?:\[[ xX]\][ \t]+)?)"),
+                                               QRegularExpression::MultilineOption);
+        text.remove(marker);
+        text.replace(QStringLiteral("\\|"), QStringLiteral("|"));
+        static const QRegularExpression alignment(QStringLiteral(R"(:(?=-)|(?<=-):)"));
+        text.remove(alignment); // a table rule's colons
+    }
+    static const QRegularExpression layout(QStringLiteral(R"([\s|~-])"));
+    text.remove(layout);
+    return text;
+}
+
+struct Example {
+    QString name;
+    QString markdown;
+};
+
+QList<Example> gfmExamples()
+{
+    QFile file(QStringLiteral(CORVANE_TEST_DATA_DIR "/markdown/gfm-examples.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<Example> examples;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("%%%% "))) {
+            examples.append({line.mid(5), {}});
+        } else if (!examples.isEmpty()) {
+            examples.last().markdown += line + u'\n';
+        }
+    }
+    return examples;
+}
+
+QStringList hrefsIn(const QString &html)
+{
+    static const QRegularExpression href(QStringLiteral(R"(href="([^"]*)\")"));
+    QStringList out;
+    for (auto it = href.globalMatch(html); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+// ---- hiding the action block ------------------------------------------------
+
+TEST(AIMarkdownStrip, HidesTheFirstCompleteActionBlockOnly)
+{
+    const QString block = QStringLiteral("```tulnar-action\n{\"kind\":\"todos\"}\n```");
+    struct Case {
+        QString content;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("\n\nplain answer\n\n"), QStringLiteral("\n\nplain answer\n\n")},
+        {QStringLiteral("你好\n\n") + block + QStringLiteral("\n\n再见"), QStringLiteral("你好\n\n\n\n再见")},
+        {block, QString()},
+        {QStringLiteral("  ") + block + QStringLiteral("\n"), QString()},
+        {QStringLiteral("a ```tulnar-action {\"x\":1}"), QStringLiteral("a ```tulnar-action {\"x\":1}")},
+        {QStringLiteral("a") + block + QStringLiteral("b") + block, QStringLiteral("ab") + block},
+        {QStringLiteral("x ```TULNAR-action\n{}\n``` y"), QStringLiteral("x ```TULNAR-action\n{}\n``` y")},
+        {QStringLiteral("```json\n{}\n```"), QStringLiteral("```json\n{}\n```")},
+        {QStringLiteral("mid-line```tulnar-action{}```tail"), QStringLiteral("mid-linetail")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AIMarkdownStrip::displayContent(c.content), c.shown) << c.content.toStdString();
+}
+
+// ---- the GFM examples ---------------------------------------------------------
+
+TEST(AIMarkdownRenderer, RendersEveryGfmExampleWithCmarkGfmsPlainText)
+{
+    const QList<Example> examples = gfmExamples();
+    ASSERT_GT(examples.size(), 30);
+    for (const auto &options : {island(), AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, true, false),
+                                AIMarkdownRenderOptions::forBody(AIMarkdownStyle::light, false, true)}) {
+        for (const Example &example : examples) {
+            const AIRenderedMarkdown rendered = AIMarkdownRenderer::render(example.markdown, options);
+            EXPECT_EQ(comparable(shownText(rendered), false), comparable(cmarkPlainText(example.markdown), true))
+                << example.name.toStdString();
+        }
+    }
+}
+
+TEST(AIMarkdownRenderer, LaysOutBlocksWithTheirMarkersDepthsAndLanguages)
+{
+    const AIRenderedMarkdown r = AIMarkdownRenderer::render(
+        QStringLiteral("## Title\n\n> quote\n\n- [x] done\n- [ ] open\n  1. inner\n\n```Swift\nlet a = 1\n```\n\n"
+                       "    indented\n\n---\n\n| a |\n|---|\n| b |\n"),
+        island());
+    ASSERT_EQ(r.blocks.size(), 9);
+    EXPECT_EQ(r.blocks[0].headingLevel, 2);
+    EXPECT_DOUBLE_EQ(r.blocks[0].pixelSize, 13 * 1.2);
+    EXPECT_EQ(r.blocks[0].fontWeight, 700);
+    EXPECT_EQ(r.blocks[1].quoteDepth, 1);
+    EXPECT_EQ(r.blocks[2].marker, Block::Marker::taskDone);
+    EXPECT_EQ(r.blocks[3].marker, Block::Marker::taskOpen);
+    EXPECT_EQ(r.blocks[4].marker, Block::Marker::ordered);
+    EXPECT_EQ(r.blocks[4].markerText, QStringLiteral("1."));
+    EXPECT_EQ(r.blocks[4].listDepth, 2);
+    EXPECT_EQ(r.blocks[5].kind, Block::Kind::code);
+    EXPECT_EQ(r.blocks[5].language, QStringLiteral("Swift"));
+    EXPECT_EQ(r.blocks[5].code, QStringLiteral("let a = 1"));
+    EXPECT_EQ(r.blocks[6].kind, Block::Kind::code);
+    EXPECT_EQ(r.blocks[6].language, QString());
+    EXPECT_EQ(r.blocks[7].kind, Block::Kind::rule);
+    EXPECT_EQ(r.blocks[8].kind, Block::Kind::table);
+}
+
+// ---- untrusted answers ------------------------------------------------------------
+
+TEST(AIMarkdownRenderer, NeverPassesRawHtmlImagesOrUnsafeLinksToTheView)
+{
+    const QStringList hostile{
+        QStringLiteral("<script>alert(1)</script>"),
+        QStringLiteral("a <img src=\"http://127.0.0.1:9/x.png\"> b"),
+        QStringLiteral("<div style=\"background:url(http://127.0.0.1:9/bg)\">x</div>"),
+        QStringLiteral("<iframe src=\"https://example.com\"></iframe>"),
+        QStringLiteral("<style>*{color:red}</style>text"),
+        QStringLiteral("![remote](http://127.0.0.1:9/remote.png)"),
+        QStringLiteral("![local](file:///etc/hosts) ![data](data:image/png;base64,AAAA)"),
+        QStringLiteral("[click](javascript:alert(1)) [f](file:///etc/passwd) [v](vbscript:x) [d](data:text/html,x)"),
+        QStringLiteral("<javascript:alert(1)> [x](  JAVASCRIPT:alert(1) )"),
+        QStringLiteral("[q](https://e.example/\"onmouseover=\"alert(1))"),
+        QStringLiteral("| <img src=x> | <b>b</b> |\n|---|---|\n| ![i](http://127.0.0.1:9/t.png) | c |"),
+        QStringLiteral("`<img src=http://127.0.0.1:9/c.png>`"),
+        QStringLiteral("```html\n<img src=\"http://127.0.0.1:9/code.png\">\n```"),
+        QStringLiteral("&lt;img src=x&gt; &#60;script&#62;"),
+    };
+    // Every "<" in our HTML opens a tag of ours (the message's own are escaped):
+    // only these tags, attributes and styles, and never a resource to load.
+    const QSet<QString> tags{QStringLiteral("span"),  QStringLiteral("a"),  QStringLiteral("i"),
+                             QStringLiteral("s"),     QStringLiteral("br"), QStringLiteral("pre"),
+                             QStringLiteral("table"), QStringLiteral("tr"), QStringLiteral("th"),
+                             QStringLiteral("td")};
+    const QSet<QString> attributes{QStringLiteral("style"),       QStringLiteral("href"),
+                                   QStringLiteral("border"),      QStringLiteral("cellspacing"),
+                                   QStringLiteral("cellpadding"), QStringLiteral("align")};
+    static const QRegularExpression tag(QStringLiteral(R"(<\/?([A-Za-z0-9]+)([^>]*)>)"));
+    static const QRegularExpression attribute(QStringLiteral(R"(([A-Za-z-]+)="([^"]*)\")"));
+    for (const auto &options : {island(), AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, true, false),
+                                AIMarkdownRenderOptions::forBody(AIMarkdownStyle::light, false, false)}) {
+        for (const QString &markdown : hostile) {
+            const AIRenderedMarkdown r = AIMarkdownRenderer::render(markdown, options);
+            for (const Block &block : r.blocks) {
+                for (auto t = tag.globalMatch(block.html); t.hasNext();) {
+                    const auto match = t.next();
+                    EXPECT_TRUE(tags.contains(match.captured(1))) << block.html.toStdString();
+                    for (auto a = attribute.globalMatch(match.captured(2)); a.hasNext();) {
+                        const auto pair = a.next();
+                        EXPECT_TRUE(attributes.contains(pair.captured(1))) << block.html.toStdString();
+                        EXPECT_FALSE(pair.captured(2).contains(QLatin1String("url("))) << block.html.toStdString();
+                    }
+                }
+                for (const QString &href : hrefsIn(block.html)) {
+                    const QString scheme = QUrl(href).scheme();
+                    EXPECT_TRUE(scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                                scheme == QLatin1String("mailto"))
+                        << href.toStdString();
+                }
+                // Qt's rich text lists every resource a document would load.
+                QTextDocument document;
+                document.setHtml(block.html);
+                for (auto b = document.begin(); b != document.end(); b = b.next())
+                    for (auto it = b.begin(); !it.atEnd(); ++it)
+                        EXPECT_FALSE(it.fragment().charFormat().isImageFormat()) << markdown.toStdString();
+            }
+        }
+    }
+}
+
+TEST(AIMarkdownRenderer, ShowsHostileNestingAsTextWithoutRunningOutOfStack)
+{
+    struct Case {
+        const char *name;
+        QString markdown;
+        QString innermost;
+    };
+    const QList<Case> cases{
+        {"quotes", QString(20000, u'>') + QStringLiteral(" 最里面"), QStringLiteral("最里面")},
+        {"lists",
+         [] {
+             QString s;
+             for (int i = 0; i < 3000; ++i)
+                 s += QString(i * 2, u' ') + QStringLiteral("- l%1\n").arg(i);
+             return s;
+         }(),
+         QStringLiteral("l2999")},
+        {"emphasis", QString(5000, u'*') + QStringLiteral("深") + QString(5000, u'*'), QStringLiteral("深")},
+        {"links",
+         QStringLiteral("[").repeated(3000) + QStringLiteral("核心") +
+             QStringLiteral("](https://e.example)").repeated(3000),
+         QStringLiteral("核心")},
+    };
+    for (const Case &c : cases) {
+        const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
+        EXPECT_TRUE(shownText(r).contains(c.innermost)) << c.name;
+        for (const Block &block : r.blocks) {
+            EXPECT_LE(block.quoteDepth, 8) << c.name;
+            EXPECT_LE(block.listDepth, 8) << c.name;
+        }
+    }
+}
+
+TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
+{
+    const Block b =
+        AIMarkdownRenderer::render(QStringLiteral("![日落](https://example.com/sun.png)"), island()).blocks[0];
+    EXPECT_EQ(shownText(b), QStringLiteral("日落"));
+    EXPECT_EQ(hrefsIn(b.html), QStringList{QStringLiteral("https://example.com/sun.png")});
+    // Without alt text the address itself is the link's text.
+    const Block bare = AIMarkdownRenderer::render(QStringLiteral("![](https://example.com/a.png)"), island()).blocks[0];
+    EXPECT_EQ(shownText(bare), QStringLiteral("https://example.com/a.png"));
+}
+
+TEST(AIMarkdownLinks, OpensOnlyWebAndMailLinks)
+{
+    const QStringList allowed{QStringLiteral("https://example.com/a?b=1"), QStringLiteral("http://localhost:8080/"),
+                              QStringLiteral("HTTPS://EXAMPLE.COM"), QStringLiteral("mailto:me@example.com")};
+    const QStringList refused{QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/passwd"),
+                              QStringLiteral("data:text/html,x"),    QStringLiteral("ftp://example.com/"),
+                              QStringLiteral("docs/page.html"),      QStringLiteral("//example.com/x"),
+                              QStringLiteral("https:///nohost"),     QStringLiteral("mailto:"),
+                              QStringLiteral("corvane://settings"),  QString()};
+    for (const QString &link : allowed)
+        EXPECT_TRUE(AIMarkdownLinks::openableUrl(link)) << link.toStdString();
+    for (const QString &link : refused)
+        EXPECT_FALSE(AIMarkdownLinks::openableUrl(link)) << link.toStdString();
+}
+
+// ---- code colours -------------------------------------------------------------------
+
+QColor colorOf(const QList<AICodePiece> &pieces, const QString &text)
+{
+    for (const AICodePiece &piece : pieces)
+        if (piece.text.contains(text))
+            return piece.color.value_or(QColor());
+    return {};
+}
+
+TEST(TulnCodeSyntaxHighlighter, ColoursTokensWithThePalette)
+{
+    const AICodePalette &dark = AICodePalette::dark();
+    const AICodePalette &light = AICodePalette::light();
+    // Our own grammar: an empty or unknown tag.
+    for (const QString &tag : {QString(), QStringLiteral("no-such-language")}) {
+        const auto pieces = TulnCodeSyntaxHighlighter::highlight(
+            QStringLiteral("#include <x>\nlet value = Foo.make(42) // note\nreturn \"s\""), tag, dark);
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("#include")), dark.color(AICodeTokenType::preprocessing));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("let")), dark.color(AICodeTokenType::keyword));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("Foo")), dark.color(AICodeTokenType::type));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("make")), dark.color(AICodeTokenType::call));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("42")), dark.color(AICodeTokenType::number));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("// note")), dark.color(AICodeTokenType::comment));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("\"s\"")), dark.color(AICodeTokenType::string));
+        EXPECT_EQ(colorOf(pieces, QStringLiteral("value")), dark.plainText);
+    }
+    // A language source-highlight knows, with the light palette.
+    const auto python = TulnCodeSyntaxHighlighter::highlight(QStringLiteral("def f(x):\n    # c\n    return 'q' + 1"),
+                                                             QStringLiteral("python"), light);
+    EXPECT_EQ(colorOf(python, QStringLiteral("def")), light.color(AICodeTokenType::keyword));
+    EXPECT_EQ(colorOf(python, QStringLiteral("# c")), light.color(AICodeTokenType::comment));
+    EXPECT_EQ(colorOf(python, QStringLiteral("'q'")), light.color(AICodeTokenType::string));
+    // Nothing is lost or added, white space stays uncoloured.
+    for (const auto &pieces :
+         {python, TulnCodeSyntaxHighlighter::highlight(QStringLiteral("a  b\n\tc"), QString(), dark)}) {
+        QString joined;
+        for (const AICodePiece &piece : pieces) {
+            joined += piece.text;
+            if (piece.text.trimmed().isEmpty()) {
+                EXPECT_FALSE(piece.color);
+            }
+        }
+        EXPECT_FALSE(joined.isEmpty());
+    }
+    // Without a tag at all nothing is tokenised.
+    EXPECT_EQ(TulnCodeSyntaxHighlighter::highlight(QStringLiteral("let x"), std::nullopt, dark),
+              (QList<AICodePiece>{{QStringLiteral("let x"), std::nullopt}}));
+}
+
+TEST(AIMarkdownRenderer, PicksTheCodePaletteBySurfaceAndAppearance)
+{
+    const QString markdown = QStringLiteral("```\nreturn x\n```");
+    const auto keywordIn = [&](const AIMarkdownRenderOptions &options) {
+        return AIMarkdownRenderer::render(markdown, options).blocks[0].html;
+    };
+    const QString darkKeyword = AICodePalette::dark().color(AICodeTokenType::keyword).name();
+    const QString lightKeyword = AICodePalette::light().color(AICodeTokenType::keyword).name();
+    // The user's bubble keeps its surface's palette.
+    EXPECT_TRUE(
+        keywordIn(AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, true, false)).contains(darkKeyword));
+    EXPECT_TRUE(
+        keywordIn(AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, false, false)).contains(darkKeyword));
+    EXPECT_TRUE(
+        keywordIn(AIMarkdownRenderOptions::forBody(AIMarkdownStyle::light, false, false)).contains(lightKeyword));
+    EXPECT_TRUE(keywordIn(AIMarkdownRenderOptions::forBody(AIMarkdownStyle::light, false, true)).contains(darkKeyword));
+}
+
+// ---- the cache ----------------------------------------------------------------------
+
+TEST(AIMarkdownCache, RendersEachMessageOnceUntilItsTextChanges)
+{
+    AIMarkdownCache cache(8);
+    const qint64 before = AIMarkdownRenderer::renderCount();
+    const auto first = cache.rendered(QStringLiteral("m1"), QStringLiteral("**a**"), island());
+    EXPECT_EQ(cache.rendered(QStringLiteral("m1"), QStringLiteral("**a**"), island()), first);
+    EXPECT_EQ(AIMarkdownRenderer::renderCount() - before, 1);
+    // Another look of the same message, and a changed text, are rendered anew.
+    const auto user = AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, true, false);
+    EXPECT_NE(cache.rendered(QStringLiteral("m1"), QStringLiteral("**a**"), user), first);
+    EXPECT_NE(cache.rendered(QStringLiteral("m1"), QStringLiteral("**b**"), island()), first);
+    EXPECT_EQ(AIMarkdownRenderer::renderCount() - before, 3);
+    // Bounded: the least recently used entry goes first.
+    for (int i = 0; i < 8; ++i)
+        (void)cache.rendered(QStringLiteral("x%1").arg(i), QStringLiteral("x"), island());
+    const qint64 filled = AIMarkdownRenderer::renderCount();
+    (void)cache.rendered(QStringLiteral("m1"), QStringLiteral("**b**"), island());
+    EXPECT_EQ(AIMarkdownRenderer::renderCount() - filled, 1);
+}
+
+// ---- attachments ----------------------------------------------------------------------
+
+TEST(ChatAttachmentFactory, TakesTheKindFromTheLowerCasedExtension)
+{
+    struct Case {
+        QString path;
+        ChatAttachment::Kind kind;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("/a/photo.PNG"), ChatAttachment::Kind::image},
+        {QStringLiteral("/a/shot.Heic"), ChatAttachment::Kind::image},
+        {QStringLiteral("/a/scan.TIFF"), ChatAttachment::Kind::image},
+        {QStringLiteral("/a/x.jpeg"), ChatAttachment::Kind::image},
+        {QStringLiteral("/a/x.webp"), ChatAttachment::Kind::image},
+        {QStringLiteral("/a/paper.PDF"), ChatAttachment::Kind::pdf},
+        {QStringLiteral("/a/scan.tif"), ChatAttachment::Kind::document},
+        {QStringLiteral("/a/x.bmp"), ChatAttachment::Kind::document},
+        {QStringLiteral("/a/x.svg"), ChatAttachment::Kind::document},
+        {QStringLiteral("/a/README"), ChatAttachment::Kind::document},
+    };
+    for (const Case &c : cases) {
+        const ChatAttachment a = ChatAttachmentFactory::fromFileURL(QUrl::fromLocalFile(c.path));
+        EXPECT_EQ(a.kind, c.kind) << c.path.toStdString();
+        EXPECT_EQ(a.fileName, QFileInfo(c.path).fileName());
+        EXPECT_EQ(a.localPath, c.path);
+        EXPECT_FALSE(a.mimeType);
+    }
+    EXPECT_NE(ChatAttachmentFactory::fromFileURL(QUrl::fromLocalFile(QStringLiteral("/a/x.png"))).id,
+              ChatAttachmentFactory::fromFileURL(QUrl::fromLocalFile(QStringLiteral("/a/x.png"))).id);
+}
+
+TEST(ChatAttachmentOpening, OpensPlainFilesAndFoldersAndRefusesTheRest)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("notes.txt"));
+    const QString script = dir.filePath(QStringLiteral("run.sh"));
+    const QString groupExec = dir.filePath(QStringLiteral("group.bin"));
+    const QString linkToScript = dir.filePath(QStringLiteral("innocent.txt"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(writeExecutableScript(script, "true"));
+    ASSERT_TRUE(writeExecutableScript(groupExec, "true", QFile::ReadOwner | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::link(script, linkToScript));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    using ChatAttachmentOpening::decide;
+    EXPECT_EQ(decide(plain).open, QUrl::fromLocalFile(plain));
+    EXPECT_EQ(decide(folder).open, QUrl::fromLocalFile(folder));
+    for (const QString &path : {script, groupExec, linkToScript, dir.filePath(QStringLiteral("gone.txt")),
+                                QStringLiteral("/dev/null"), QStringLiteral("relative/notes.txt")}) {
+        const auto decision = decide(path);
+        EXPECT_FALSE(decision.open) << path.toStdString();
+        EXPECT_FALSE(decision.refusal.isEmpty()) << path.toStdString();
+    }
+    // No path: nothing to open and nothing to say.
+    EXPECT_FALSE(decide(std::nullopt).open);
+    EXPECT_TRUE(decide(std::nullopt).refusal.isEmpty());
+
+    using ChatAttachmentOpening::thumbnailUrl;
+    EXPECT_EQ(thumbnailUrl(ChatAttachment::Kind::image, plain), QUrl::fromLocalFile(plain));
+    EXPECT_TRUE(thumbnailUrl(ChatAttachment::Kind::document, plain).isEmpty());
+    EXPECT_TRUE(thumbnailUrl(ChatAttachment::Kind::image, QStringLiteral("/dev/zero")).isEmpty());
+    EXPECT_TRUE(thumbnailUrl(ChatAttachment::Kind::image, dir.filePath(QStringLiteral("gone.png"))).isEmpty());
+}
+
+} // namespace
