@@ -4,6 +4,7 @@
 #   island-ai-card.png              the expanded island with the AI card beside the shelf card
 #   island-ai-panel-standby.png     the AI panel after a question without a key: the stand-by answer
 #   island-ai-panel-action-card.png a stored session whose answer carries a todos card with its drafts
+#   island-ai-panel-markdown.png    a stored answer in Markdown with a table and a code block
 #   island-ai-panel-file.png        the file summary action naming the shelf file before sending
 #   settings-ai-keys.png            the settings page's AI key section, one key saved
 #   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
@@ -25,7 +26,7 @@ printf '{"openai":"sk-demo-0000000000000000wxyz"}' >"$XDG_DATA_HOME/corvane/ai-a
 chmod 600 "$XDG_DATA_HOME/corvane/ai-api-keys.json"
 printf '本周完成：发布 1.2 版，修复托盘菜单。\n下周计划：AI 面板与设置页。\n' >"$tmp/周报草稿.md"
 
-# Two stored sessions: the active one empty, the older one with a todos card.
+# Three stored sessions: the active one empty, one with a todos card, one with a Markdown answer.
 prefs=$(python3 - "$tmp/周报草稿.md" <<'EOF'
 import base64, json, sys, time, uuid
 now = time.time() - 978307200  # seconds since 2001-01-01
@@ -44,9 +45,32 @@ older = {"id": str(uuid.uuid4()).upper(), "title": "周末安排", "updatedAt": 
     system,
     msg("user", "请拆成待办：周末要买菜、给妈妈打电话、整理书桌，周日早上跑步", 7260),
     msg("assistant", "按时间拆成 4 项：周六处理家务和电话，周日早上运动。", 7200, card)]}
+answer = """三种常见排序的对比：
+
+| 算法 | 平均 | 最坏 | 稳定 |
+|---|---|---|---|
+| 快速排序 | O(n log n) | O(n²) | 否 |
+| 归并排序 | O(n log n) | O(n log n) | **是** |
+| 插入排序 | O(n²) | O(n²) | 是 |
+
+小数组用插入排序即可：
+
+```python
+def insertion_sort(a):
+    for i in range(1, len(a)):
+        key, j = a[i], i - 1
+        while j >= 0 and a[j] > key:
+            a[j + 1] = a[j]
+            j -= 1
+        a[j + 1] = key
+```"""
+markdown = {"id": str(uuid.uuid4()).upper(), "title": "排序算法对比", "updatedAt": now - 86400 * 2, "messages": [
+    msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 2 + 60),
+    msg("user", "比较一下快排、归并和插入排序", 86400 * 2 + 30),
+    msg("assistant", answer, 86400 * 2)]}
 active = {"id": str(uuid.uuid4()).upper(), "title": "新对话", "updatedAt": now - 30,
           "messages": [msg("system", "你是 Corvane 灵动岛智能协作助手。", 30)]}
-sessions = json.dumps([active, older], ensure_ascii=False).encode()
+sessions = json.dumps([active, older, markdown], ensure_ascii=False).encode()
 staged = [{"id": str(uuid.uuid4()).upper(), "path": sys.argv[1], "name": sys.argv[1].split("/")[-1],
            "addedAt": now - 600, "sizeBytes": 80, "isDirectory": False, "existsOnDisk": True}]
 values = {
@@ -111,6 +135,14 @@ xdotool mousemove $((276 + 560)) 250
 for _ in $(seq 6); do xdotool click 5; done
 sleep 1
 island_shot island-ai-panel-action-card "$panel"
+
+# A Markdown answer with a table and a code block.
+xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 142)) click 1
+sleep 1.5
+xdotool mousemove $((276 + 560)) 250
+for _ in $(seq 1); do xdotool click 5; done
+sleep 1
+island_shot island-ai-panel-markdown "$panel"
 
 # The file summary action names the shelf file before anything is sent.
 xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 20)) click 1

@@ -332,12 +332,22 @@ Item {
                     Item {
                         width: parent.width
                         height: bubble.height
-                        AIPlainBubble {
+                        AIChatMessageBubble {
                             id: bubble
                             x: row.modelData.isUser ? parent.width - width : 0
-                            maxWidth: Math.min(360, parent.width - 40)
-                            text: row.modelData.content
+                            width: Math.min(implicitWidth, maxBubbleWidth)
+                            height: implicitHeight
+                            messageId: row.modelData.id
+                            content: row.modelData.content
+                            attachments: row.modelData.attachments
+                            style: AIMarkdown.AIMarkdownStyle.islandDark
                             isUser: row.modelData.isUser
+                            userBubbleColor: TL.fade(sys.blue, 0.85)
+                            assistantBubbleColor: Qt.rgba(1, 1, 1, 0.1)
+                            lightAssistantFill: "white"
+                            fontSize: 12
+                            maxBubbleWidth: Math.min(360, parent.width - 40)
+                            onAttachmentRefused: message => panelModel.showToast(message)
                         }
                     }
                     Loader {
@@ -543,29 +553,6 @@ Item {
     Component.onDestruction: {
         if (input.activeFocus)
             panel.appState.islandTextEditing = false
-    }
-
-    // The answer's text as it was written; answers are outside text.
-    component AIPlainBubble: Rectangle {
-        id: plain
-        property string text
-        property bool isUser: false
-        property real maxWidth: 360
-        width: Math.min(maxWidth, bubbleText.implicitWidth + 24)
-        height: bubbleText.height + 16
-        radius: 12
-        color: isUser ? TL.fade(sys.blue, 0.85) : Qt.rgba(1, 1, 1, 0.1)
-        Text {
-            id: bubbleText
-            x: 12
-            y: 8
-            width: plain.width - 24
-            text: plain.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 12
-            color: "white"
-        }
     }
 
     component ActionCard: Rectangle {

@@ -1,5 +1,6 @@
 #include "DynamicIsland/IslandAIPanelModel.h"
 
+#include "DynamicIsland/AIChat/AIChatOpener.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Foundation/Text/UnicodeText.h"
 #include "Models/StoredJson.h"
@@ -166,6 +167,7 @@ QVariantList IslandAIPanelModel::messages() const
             QVariantMap{{QStringLiteral("id"), StoredJson::uuidText(m.id)},
                         {QStringLiteral("isUser"), isUser},
                         {QStringLiteral("content"), m.content},
+                        {QStringLiteral("attachments"), AIChatOpener::forBubble(m.attachments)},
                         {QStringLiteral("card"), !isUser && m.actionCard ? cardVariant(*m.actionCard) : QVariant()}});
     }
     return out;

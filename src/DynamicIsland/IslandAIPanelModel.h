@@ -25,7 +25,8 @@ class IslandAIPanelModel : public QObject {
     // Each {id, title, updated, active}, in the engine's order.
     Q_PROPERTY(QVariantList sessions READ sessions NOTIFY sessionsChanged)
     // The active session's messages without the system ones, each {id, isUser,
-    // content, card}; card is null or {kind, title, summary, applied, action, drafts}.
+    // content, attachments, card}; card is null or {kind, title, summary,
+    // applied, action, drafts}.
     Q_PROPERTY(QVariantList messages READ messages NOTIFY messagesChanged)
     // Each {raw, title, icon, selected}, in the chips' order.
     Q_PROPERTY(QVariantList workActions READ workActions NOTIFY workActionChanged)
@@ -89,7 +90,7 @@ public:
     // Applies the card of that message and shows the result as the toast.
     Q_INVOKABLE void applyCard(const QString &messageID);
 
-    void showToast(const QString &text);
+    Q_INVOKABLE void showToast(const QString &text);
     // The toast timer's end: clears the toast only if it is still that generation's.
     void expireToast(quint64 generation);
 
