@@ -227,6 +227,16 @@ Item {
                 // qmllint enable unqualified
             }
             Loader {
+                objectName: "islandAIPanel"
+                anchors.fill: parent
+                active: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
+                // qmllint disable unqualified
+                sourceComponent: IslandAIPanel {
+                    appState: shell.appState
+                }
+                // qmllint enable unqualified
+            }
+            Loader {
                 objectName: "islandLaunchpadPanel"
                 anchors.fill: parent
                 active: shell.appState.islandPanelMode === "launchpad"
@@ -252,6 +262,7 @@ Item {
         mirror: mirrorModule,
         photos: photosModule,
         fileStaging: fileStagingModule,
+        aiChat: aiChatModule,
         appLauncher: appLauncherModule,
         shortcuts: shortcutsModule,
         todos: todosModule
@@ -319,6 +330,14 @@ Item {
             height: Math.max(148, strip.height)
             staging: shell.appState.staging
             onOpenPanel: shell.model.selectPanel("files")
+        }
+    }
+    Component {
+        id: aiChatModule
+        IslandAIChatModule {
+            height: Math.max(148, strip.height)
+            engine: shell.appState.aiChat
+            onOpenPanel: shell.model.selectPanel("ai")
         }
     }
     Component {

@@ -20,9 +20,11 @@
 
 namespace {
 
-AIChatEngineEnvironment aiChatEnvironment(AISecretsStore &secrets, PreferencesDomain &preferences, Clock &clock)
+AIChatEngineEnvironment aiChatEnvironment(AISecretsStore &secrets, PreferencesDomain &preferences, Clock &clock,
+                                          const AIServiceEndpoints &endpoints)
 {
     AIChatEngineEnvironment env;
+    env.endpoints = endpoints;
     env.secrets = &secrets;
     env.defaults = &preferences;
     env.clock = &clock;
@@ -48,7 +50,8 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
       m_pomodoro(std::make_unique<PomodoroEngine>(*env.preferences, *env.clock)),
       m_staging(std::make_unique<FileStagingStore>(*env.preferences)),
       m_aiSecrets(std::make_unique<AISecretsStore>(env.aiKeyFolder)),
-      m_aiChat(std::make_unique<AIChatEngine>(aiChatEnvironment(*m_aiSecrets, *env.preferences, *env.clock))),
+      m_aiChat(std::make_unique<AIChatEngine>(
+          aiChatEnvironment(*m_aiSecrets, *env.preferences, *env.clock, env.aiEndpoints))),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music)),
       m_preferences(env.preferences), m_systemStatsRoots(std::move(env.systemStats)),
       m_weatherEndpoints(std::move(env.weatherEndpoints)), m_startServices(env.startServices)

@@ -3,6 +3,7 @@
 #include "Models/IslandPanelMode.h"
 #include "Models/SidebarItem.h"
 #include "Platform/SystemStats/SystemStatsReader.h"
+#include "Services/AI/AIServiceEndpoints.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Weather/WeatherWebFormats.h"
 #include "Stores/AppSettings.h"
@@ -44,6 +45,8 @@ struct AppStateEnvironment {
     std::unique_ptr<MusicNowPlayingStore> music;
     // The folder of the AI key file; empty keeps the keys in memory only (tests).
     QString aiKeyFolder;
+    // Where the AI services are reached; tests point them at a loopback server.
+    AIServiceEndpoints aiEndpoints;
     // Where the metrics and the weather read; tests point them at fixtures.
     SystemStatsRoots systemStats;
     WeatherWebFormats::Endpoints weatherEndpoints;

@@ -51,6 +51,8 @@ protected:
     {
         corvane = session->spawn(QStringLiteral(CORVANE_BINARY_DIR "/src/corvane"), {},
                                  {QStringLiteral("XDG_CONFIG_HOME=") + home.path(),
+                                  // The AI key file lives there: never the user's.
+                                  QStringLiteral("XDG_DATA_HOME=") + home.path(),
                                   // Its own runtime folder, so parallel tests are separate instances.
                                   QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
                                   QStringLiteral("CORVANE_REDUCE_MOTION=") + QLatin1String(reduceMotion),
@@ -597,6 +599,44 @@ TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
     ASSERT_EQ(clickAt(cardLeft + 176 - 10 - 10, firstRowY), 0);
     EXPECT_TRUE(spinUntil([&] { return !storedTitled(QStringLiteral("second")).has_value(); }, 15000));
     EXPECT_TRUE(storedTitled(QStringLiteral("third")).has_value());
+    terminateAndExpectCleanExit();
+}
+
+// The same island with one card, without the clipboard tool.
+class AIPanelProcess : public QuickNoteProcess {
+protected:
+    void SetUp() override { CorvaneProcess::SetUp(); }
+};
+
+// The AI card alone in the island opens the AI panel (960 by 500 at the top
+// centre); while the composer has the text being typed the pointer may leave
+// and the island stays open, and Return then sends what was typed.
+TEST_F(AIPanelProcess, TypingInTheAIComposerKeepsTheIslandOpenWhenThePointerLeaves)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("aiChat")});
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("1");
+    openIsland();
+    ASSERT_EQ(clickAt(cardLeft + 84, 140), 0); // anywhere on the AI card
+    const QRect panel(276, 0, 960, 500);
+    ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << (island() ? island()->width() : -1);
+    spinUntil([] { return false; }, 600); // let the panel come in
+
+    // The composer's field: the chat column's bottom box, above its control row.
+    ASSERT_EQ(clickAt(panel.x() + 560, 413), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("hello island")}),
+              0);
+    ASSERT_EQ(movePointer(756, 900), 0);
+    EXPECT_FALSE(spinUntil([&] { return island() != panel; }, 2500)) << "the island closed while typing";
+    ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(spinUntil([&] { return stored("ai.sessions").toByteArray().contains("hello island"); }, 15000))
+        << "what was typed reached the composer and was sent";
+    EXPECT_EQ(island(), panel);
     terminateAndExpectCleanExit();
 }
 

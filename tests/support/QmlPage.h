@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -63,4 +65,15 @@ struct QmlPage {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     void click(const QQuickItem *item) const { QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(item)); }
+    // Types the text into the focused item, one key event per character, as an
+    // input method would deliver Chinese text.
+    void type(const QString &text) const
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(view.get(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(view.get(), &release);
+        }
+    }
 };

@@ -220,6 +220,12 @@ Item {
                 width: parent.width
                 settings: page.appSettings
             }
+
+            AssistantAndHelpSections {
+                width: parent.width
+                appState: page.appState
+                settings: page.appSettings
+            }
         }
     }
 }

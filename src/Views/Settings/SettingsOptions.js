@@ -14,3 +14,4 @@ const hapticMode = [{value: "off", label: "关闭"}, {value: "single", label: "�
 const backgroundStyle = [{value: "solid", label: "纯黑色"}, {value: "blur", label: "毛玻璃"}]
 const multiDisplayStrategy = [{value: "builtIn", label: "仅内建屏"}, {value: "main", label: "仅主屏"},
                               {value: "all", label: "所有屏幕"}]
+const paneSide = [{value: "left", label: "左侧"}, {value: "right", label: "右侧"}]

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Takes the AI views' screenshots in docs/screenshots, from the real program on a
+# private Xvfb display with openbox and xcompmgr:
+#   island-ai-card.png              the expanded island with the AI card beside the shelf card
+#   island-ai-panel-standby.png     the AI panel after a question without a key: the stand-by answer
+#   island-ai-panel-action-card.png a stored session whose answer carries a todos card with its drafts
+#   island-ai-panel-markdown.png    a stored answer in Markdown with a table and a code block
+#   island-ai-panel-file.png        the file summary action naming the shelf file before sending
+#   settings-ai-keys.png            the settings page's AI key section, one key saved
+#   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
+# A key is stored for OpenAI only and the selected model is DeepSeek's, so
+# nothing is sent anywhere: every answer here is the stand-by one.
+# Usage: scripts/screenshot-ai.sh [output-dir]   (default docs/screenshots)
+# XVFB_DISPLAY=64 picks the display number; otherwise a free one is used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/xvfb-session.sh
+out="${1:-docs/screenshots}"
+mkdir -p "$out"
+start_xvfb +extension RANDR
+start_desktop
+export CORVANE_REDUCE_MOTION=1
+export XDG_DATA_HOME="$tmp/data"
+mkdir -p -m 700 "$XDG_DATA_HOME/corvane"
+printf '{"openai":"sk-demo-0000000000000000wxyz"}' >"$XDG_DATA_HOME/corvane/ai-api-keys.json"
+chmod 600 "$XDG_DATA_HOME/corvane/ai-api-keys.json"
+printf '本周完成：发布 1.2 版，修复托盘菜单。\n下周计划：AI 面板与设置页。\n' >"$tmp/周报草稿.md"
+
+# Three stored sessions: the active one empty, one with a todos card, one with a Markdown answer.
+prefs=$(python3 - "$tmp/周报草稿.md" <<'EOF'
+import base64, json, sys, time, uuid
+now = time.time() - 978307200  # seconds since 2001-01-01
+def msg(role, content, ago, card=None):
+    m = {"id": str(uuid.uuid4()).upper(), "role": role, "content": content,
+         "createdAt": now - ago, "attachments": [], "modelName": "DeepSeek V4 Flash"}
+    if card: m["actionCard"] = card
+    return m
+system = msg("system", "你是 Corvane 灵动岛智能协作助手。", 7300)
+drafts = {"items": [{"title": "买菜和水果", "scheduleHint": "周六上午"},
+                    {"title": "给妈妈打电话", "priority": "important", "scheduleHint": "周六晚上8点"},
+                    {"title": "整理书桌"}, {"title": "跑步 5 公里", "scheduleHint": "周日早上7点"}]}
+card = {"id": str(uuid.uuid4()).upper(), "kind": "todos", "title": "待办清单", "summary": "共 4 项",
+        "payloadJSON": json.dumps(drafts, ensure_ascii=False), "applied": False}
+older = {"id": str(uuid.uuid4()).upper(), "title": "周末安排", "updatedAt": now - 7200, "messages": [
+    system,
+    msg("user", "请拆成待办：周末要买菜、给妈妈打电话、整理书桌，周日早上跑步", 7260),
+    msg("assistant", "按时间拆成 4 项：周六处理家务和电话，周日早上运动。", 7200, card)]}
+answer = """三种常见排序的对比：
+
+| 算法 | 平均 | 最坏 | 稳定 |
+|---|---|---|---|
+| 快速排序 | O(n log n) | O(n²) | 否 |
+| 归并排序 | O(n log n) | O(n log n) | **是** |
+| 插入排序 | O(n²) | O(n²) | 是 |
+
+小数组用插入排序即可：
+
+```python
+def insertion_sort(a):
+    for i in range(1, len(a)):
+        key, j = a[i], i - 1
+        while j >= 0 and a[j] > key:
+            a[j + 1] = a[j]
+            j -= 1
+        a[j + 1] = key
+```"""
+markdown = {"id": str(uuid.uuid4()).upper(), "title": "排序算法对比", "updatedAt": now - 86400 * 2, "messages": [
+    msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 2 + 60),
+    msg("user", "比较一下快排、归并和插入排序", 86400 * 2 + 30),
+    msg("assistant", answer, 86400 * 2)]}
+active = {"id": str(uuid.uuid4()).upper(), "title": "新对话", "updatedAt": now - 30,
+          "messages": [msg("system", "你是 Corvane 灵动岛智能协作助手。", 30)]}
+sessions = json.dumps([active, older, markdown], ensure_ascii=False).encode()
+staged = [{"id": str(uuid.uuid4()).upper(), "path": sys.argv[1], "name": sys.argv[1].split("/")[-1],
+           "addedAt": now - 600, "sizeBytes": 80, "isDirectory": False, "existsOnDisk": True}]
+values = {
+    "tulnar.enabledModules": {"array": [{"string": "fileStaging"}, {"string": "aiChat"}]},
+    "tulnar.guideMode": {"string": "off"},
+    "tulnar.ai.model": {"string": "deepseek.v4-flash"},
+    "tulnar.ai.sessions": {"data": base64.b64encode(sessions).decode()},
+    "tulnar.ai.activeSession": {"string": active["id"]},
+    "tulnar.fileStaging": {"data": base64.b64encode(json.dumps(staged, ensure_ascii=False).encode()).decode()},
+}
+print(json.dumps(values, ensure_ascii=False))
+EOF
+)
+xdotool mousemove 20 900
+start_corvane "$prefs"
+sleep 2
+# No tray host: the main window opens at start; out of the way until the settings shot.
+for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+done
+sleep 1
+
+# Chinese text reaches the field through the clipboard: xdotool's typing of
+# characters without a keysym on the keyboard map is unreliable.
+paste_text() {
+  printf '%s' "$1" | xclip -selection clipboard -loops 4 & pids+=($!)
+  sleep 0.3
+  xdotool key ctrl+v
+  sleep 0.3
+}
+island_shot() { import -window root -crop "$2" +repage "$out/$1.png"; }
+panel=960x500+276+0
+
+# Home: the shelf card and the AI card in the strip.
+xdotool mousemove 756 10
+sleep 2
+xdotool mousemove 600 240
+sleep 0.5
+width=$((20 + 168 + 16 + 168 + 20))
+[ $width -lt 420 ] && width=420
+island_shot island-ai-card "$((width + 40))x296+$((756 - width / 2 - 20))+0"
+
+# A click anywhere on the AI card opens the panel.
+xdotool mousemove $((756 - width / 2 + 20 + 168 + 16 + 84)) 200 click 1
+sleep 2
+# Ask without a key: the stand-by answer.
+xdotool mousemove $((276 + 560)) 413 click 1
+sleep 0.3
+paste_text '帮我想一个周报标题'
+sleep 0.3
+xdotool key Return
+sleep 1.5
+xdotool mousemove $((276 + 480)) 300
+sleep 0.5
+island_shot island-ai-panel-standby "$panel"
+
+# The older session: its answer carries the todos card.
+xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 80)) click 1
+sleep 1
+# The list keeps its place when the other session has as many messages: down to the card's button.
+xdotool mousemove $((276 + 560)) 250
+for _ in $(seq 6); do xdotool click 5; done
+sleep 1
+island_shot island-ai-panel-action-card "$panel"
+
+# A Markdown answer with a table and a code block.
+xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 142)) click 1
+sleep 1.5
+xdotool mousemove $((276 + 560)) 250
+for _ in $(seq 1); do xdotool click 5; done
+sleep 1
+island_shot island-ai-panel-markdown "$panel"
+
+# The file summary action names the shelf file before anything is sent.
+xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 20)) click 1
+sleep 0.5
+xdotool mousemove $((276 + 204 + 14 + 150)) $((46 + 14 + 40 + 14 + 12)) click 1
+sleep 0.5
+xdotool mousemove $((276 + 560)) 413 click 1
+paste_text '摘要暂存区第一个文件'
+sleep 0.8
+island_shot island-ai-panel-file "$panel"
+xdotool key ctrl+a BackSpace Escape
+xdotool mousemove 756 900
+sleep 2
+
+# Settings: the main window scrolled to the end of the page.
+open_main_window
+xdotool mousemove $((x + 39)) $((y + 140 + 7 * 50 + 22)) click 1 mousemove $((x + 600)) $((y + 400))
+sleep 1.5
+for _ in $(seq 40); do xdotool click 5; done
+sleep 1.5
+import -window root "$tmp/root.png"
+convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-keys.png"
+for _ in $(seq 40); do xdotool click 5; done
+sleep 1.5
+import -window root "$tmp/root.png"
+convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-sections.png"
+
+if grep -q . "$tmp/corvane.log"; then
+  echo "corvane wrote to stderr:" >&2
+  cat "$tmp/corvane.log" >&2
+fi
+echo "screenshots in $out"

@@ -1,0 +1,287 @@
+#include "DynamicIsland/IslandAIChatCardModel.h"
+#include "DynamicIsland/IslandAIPanelModel.h"
+#include "Services/AI/AISecretsStore.h"
+#include "Stores/AIChatEngine.h"
+#include "Stores/AppState.h"
+#include "Stores/FileStagingStore.h"
+#include "Stores/NotificationCoordinator.h"
+#include "Stores/TodoStore.h"
+#include "support/EventLoop.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ManualClock.h"
+#include "support/QmlPage.h"
+#include "support/TempPreferences.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDeepSeekPath = QStringLiteral("/deepseek/chat/completions");
+
+QByteArray openAIAnswer(const QString &content)
+{
+    return QJsonDocument(
+               QJsonObject{{"choices", QJsonArray{QJsonObject{{"message", QJsonObject{{"content", content}}}}}}})
+        .toJson();
+}
+
+// Whether a visible item below `item` shows text that contains `part`.
+bool showsText(QQuickItem *item, const QString &part)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->property("text").toString().contains(part))
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return showsText(c, part); });
+}
+
+// The AI panel in a window over an application state whose AI services are a
+// loopback server; the default model is DeepSeek's.
+struct PanelFixture {
+    TempPreferences prefs;
+    ManualClock clock;
+    LoopbackHttpServer server;
+    std::unique_ptr<AppState> app;
+    QQmlEngine engine;
+    std::unique_ptr<QmlPage> page;
+
+    PanelFixture()
+    {
+        AppStateEnvironment env;
+        env.preferences = prefs.domain.get();
+        env.clock = &clock;
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        env.aiEndpoints.deepseek = AIServiceEndpoints::join(server.baseUrl(), QStringLiteral("/deepseek"));
+        app = std::make_unique<AppState>(std::move(env));
+        page = std::make_unique<QmlPage>(engine, QStringLiteral("DynamicIsland/IslandAIPanel.qml"),
+                                         QVariantMap{{QStringLiteral("appState"), QVariant::fromValue(app.get())}},
+                                         QSize(920, 440));
+        EXPECT_TRUE(page->root()) << "the panel loads";
+    }
+    AIChatEngine &ai() const { return *app->aiChat(); }
+    IslandAIPanelModel &model() const
+    {
+        return *qobject_cast<IslandAIPanelModel *>(page->root()->property("model").value<QObject *>());
+    }
+    QQuickItem *item(const QString &name) const { return QmlPage::findIn(page->root(), name); }
+    void type(const QString &text) const
+    {
+        page->type(text);
+        drainEvents();
+    }
+    void pressReturn() const
+    {
+        QTest::keyClick(page->view.get(), Qt::Key_Return);
+        drainEvents();
+    }
+    [[nodiscard]] qsizetype userMessages() const
+    {
+        const QList<ChatMessage> all = ai().messages();
+        return std::count_if(all.begin(), all.end(), [](const ChatMessage &m) { return m.role == "user"; });
+    }
+};
+
+// The composer keeps the island open while it edits, and Return obeys the send
+// button's rule: nothing goes out while a reply is awaited, and the text stays.
+TEST(IslandAIPanel, TheComposerReportsEditingAndReturnWaitsForThePendingReply)
+{
+    PanelFixture f;
+    f.app->aiSecrets()->saveKey(QStringLiteral("sk-panel-0123456789abcdef"), AIProviderID::deepseek);
+    f.server.route(kDeepSeekPath, LoopbackHttpServer::Response{200, {}, {}, true}); // never answers
+
+    QQuickItem *input = f.item(QStringLiteral("aiComposerInput"));
+    ASSERT_NE(input, nullptr);
+    f.page->click(input);
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_TRUE(f.app->islandTextEditing()) << "a pointer leaving must not close the island now";
+
+    f.type(QStringLiteral("第一条"));
+    f.pressReturn();
+    ASSERT_TRUE(spinUntil([&] { return f.server.requests().size() == 1; }));
+    EXPECT_TRUE(f.ai().isSending());
+    EXPECT_EQ(input->property("text").toString(), QString());
+
+    f.type(QStringLiteral("第二条"));
+    EXPECT_FALSE(f.item(QStringLiteral("aiSendButton"))->property("enabled").toBool());
+    f.pressReturn();
+    EXPECT_EQ(f.userMessages(), 1) << "Return sent while a reply was pending";
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("第二条")) << "the waiting text is kept";
+    EXPECT_TRUE(f.item(QStringLiteral("aiThinkingRow"))->isVisible());
+
+    input->setFocus(false);
+    EXPECT_FALSE(f.app->islandTextEditing());
+    f.page->click(input);
+    EXPECT_TRUE(f.app->islandTextEditing());
+    f.page.reset(); // the panel goes away with its field focused
+    EXPECT_FALSE(f.app->islandTextEditing());
+}
+
+// A blank submission only clears the field; without a key the stand-by answer
+// comes back and shows in its bubble.
+TEST(IslandAIPanel, BlankReturnClearsAndTheStandByAnswerShows)
+{
+    PanelFixture f;
+    f.page->click(f.item(QStringLiteral("aiComposerInput")));
+    f.type(QStringLiteral("   "));
+    f.pressReturn();
+    EXPECT_EQ(f.userMessages(), 0);
+    EXPECT_EQ(f.model().draft(), QString());
+
+    f.type(QStringLiteral("你好 <b>x</b>"));
+    f.pressReturn();
+    ASSERT_TRUE(spinUntil([&] { return f.model().messages().size() == 2; }));
+    EXPECT_TRUE(f.server.requests().isEmpty()) << "no key: the stand-by answer, nothing sent";
+    drainEvents();
+    EXPECT_TRUE(showsText(f.page->root(), QStringLiteral("已收到："))) << "the answer shows in its bubble";
+    EXPECT_EQ(f.item(QStringLiteral("aiConnectionLabel"))->property("text").toString(), QStringLiteral("未配置 Key"));
+}
+
+// Before a file summary leaves, the composer names the shelf file that goes with
+// it (the first one on disk that is not a folder), and that file is what is sent.
+TEST(IslandAIPanel, TheComposerNamesTheShelfFileBeforeItIsSent)
+{
+    PanelFixture f;
+    QTemporaryDir disk;
+    QFile file(disk.filePath(QStringLiteral("周报.md")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("本周完成了三件事。");
+    file.close();
+    f.app->staging()->add(file.fileName());
+    f.app->staging()->add(disk.filePath(QStringLiteral("gone.txt"))); // newest, but not on disk
+    ASSERT_TRUE(spinUntil([&] { return !f.app->staging()->readingDisk(); }));
+
+    f.model().setWorkAction(QStringLiteral("summarizeFile"));
+    f.page->click(f.item(QStringLiteral("aiComposerInput")));
+    f.type(QStringLiteral("请总结"));
+    QQuickItem *notice = f.item(QStringLiteral("aiFileToSend"));
+    EXPECT_FALSE(notice->isVisible()) << "no shelf word, no file";
+    f.type(QStringLiteral("暂存区第一个文件"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(), QStringLiteral("将发送暂存区文件：周报.md"));
+
+    f.pressReturn();
+    ASSERT_TRUE(spinUntil([&] { return f.userMessages() == 1 && !f.model().busy(); }));
+    const QString sent = f.ai().messages()[1].content;
+    EXPECT_TRUE(sent.contains(QStringLiteral("文件：周报.md"))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("本周完成了三件事。")));
+    EXPECT_FALSE(notice->isVisible()) << "the field is empty again";
+}
+
+// A todos card lists the drafts it will write; applying it writes them, the
+// toast reports it and the card then shows it is applied.
+TEST(IslandAIPanel, ATodosCardListsItsDraftsAndAppliesOnce)
+{
+    PanelFixture f;
+    f.app->aiSecrets()->saveKey(QStringLiteral("sk-panel-0123456789abcdef"), AIProviderID::deepseek);
+    const QString block =
+        QStringLiteral("拆好了。\n```tulnar-action\n{\"kind\":\"todos\",\"title\":\"待办清单\",\"summary\":\"共 2 项\","
+                       "\"payloadJSON\":\"{\\\"items\\\":[{\\\"title\\\":\\\"买牛奶\\\"},{\\\"title\\\":\\\"写周报\\\","
+                       "\\\"priority\\\":\\\"important\\\",\\\"scheduleHint\\\":\\\"明天下午3点\\\"}]}\"}\n```");
+    f.server.route(kDeepSeekPath, LoopbackHttpServer::Response{200, openAIAnswer(block), "application/json", false});
+    f.model().setWorkAction(QStringLiteral("createTodos"));
+    f.model().setDraft(QStringLiteral("周末安排"));
+    f.model().send();
+    ASSERT_TRUE(spinUntil([&] { return f.model().messages().size() == 2; }));
+    drainEvents();
+
+    QQuickItem *drafts = f.item(QStringLiteral("aiCardDrafts"));
+    ASSERT_NE(drafts, nullptr);
+    EXPECT_TRUE(drafts->isVisible());
+    EXPECT_TRUE(QmlPage::textIn(drafts, QStringLiteral("买牛奶")));
+    EXPECT_TRUE(QmlPage::textIn(drafts, QStringLiteral("！写周报 · 明天下午3点")));
+
+    const qsizetype before = f.app->todos()->items().size();
+    f.page->click(f.item(QStringLiteral("aiCardApply")));
+    EXPECT_EQ(f.app->todos()->items().size(), before + 2);
+    EXPECT_EQ(f.model().toast(), QStringLiteral("已写入 2 条待办"));
+    drainEvents();
+    EXPECT_TRUE(f.item(QStringLiteral("aiCardApplied"))->isVisible());
+    EXPECT_FALSE(f.item(QStringLiteral("aiCardApply"))->isVisible());
+}
+
+// A toast's timer clears only its own toast: a later toast keeps its full time.
+TEST(IslandAIPanelModel, AnEarlierToastsTimerLeavesALaterToast)
+{
+    IslandAIPanelModel model;
+    model.showToast(QStringLiteral("第一条"));
+    const quint64 first = model.toastGeneration();
+    model.showToast(QStringLiteral("第二条"));
+    model.expireToast(first);
+    EXPECT_EQ(model.toast(), QStringLiteral("第二条"));
+    model.expireToast(model.toastGeneration());
+    EXPECT_EQ(model.toast(), QString());
+}
+
+TEST(IslandAIPanelModel, SessionTimesReadAsRelativeDates)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+    const struct {
+        qint64 secondsAgo;
+        const char *text;
+    } cases[] = {
+        {0, "刚刚"},           {59, "刚刚"},
+        {60, "1 分钟前"},      {3599, "59 分钟前"},
+        {3600, "1 小时前"},    {86399, "23 小时前"},
+        {86400, "昨天"},       {3 * 86400, "3 天前"},
+        {8 * 86400, "3月2日"}, {400 * 86400, "2025年2月3日"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IslandAIPanelModel::relativeDate(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text))
+            << c.secondsAgo;
+}
+
+// The AI card reads the engine: only the selected provider's key counts, the
+// last three messages that are not system ones show, and the session count.
+TEST(IslandAIChatCardModel, FollowsTheEngine)
+{
+    TempPreferences prefs;
+    ManualClock clock;
+    AISecretsStore secrets{QString()};
+    AIChatEngineEnvironment env;
+    env.secrets = &secrets;
+    env.defaults = prefs.domain.get();
+    env.clock = &clock;
+    AIChatEngine engine(std::move(env));
+    IslandAIChatCardModel card;
+    card.setEngine(&engine);
+
+    EXPECT_FALSE(card.hasKey());
+    secrets.saveKey(QStringLiteral("sk-other-0123456789abcdef"), AIProviderID::openai);
+    EXPECT_FALSE(card.hasKey()) << "another provider's key does not count";
+    secrets.saveKey(QStringLiteral("sk-deep-0123456789abcdef"), engine.selectedModel().provider);
+    EXPECT_TRUE(card.hasKey());
+    EXPECT_EQ(card.sessionTitle(), QStringLiteral("新对话"));
+    EXPECT_TRUE(card.recentMessages().isEmpty()) << "the system prompt alone shows the hints";
+
+    QList<ChatMessage> messages = engine.messages();
+    for (int i = 1; i <= 5; ++i) {
+        ChatMessage m;
+        m.role = i % 2 ? QStringLiteral("user") : QStringLiteral("assistant");
+        m.content = QStringLiteral("消息%1").arg(i);
+        messages.append(m);
+    }
+    engine.setMessages(messages);
+    const QVariantList recent = card.recentMessages();
+    ASSERT_EQ(recent.size(), 3);
+    EXPECT_EQ(recent[0].toMap().value("snippet"), QStringLiteral("消息3"));
+    EXPECT_EQ(recent[0].toMap().value("label"), QStringLiteral("你"));
+    EXPECT_EQ(recent[2].toMap().value("snippet"), QStringLiteral("消息5"));
+
+    EXPECT_EQ(card.sessionCount(), 1);
+    engine.createSession();
+    EXPECT_EQ(card.sessionCount(), 2);
+    engine.setWorkAction(AIWorkAction::polishText);
+    EXPECT_EQ(card.actionTitle(), QStringLiteral("润色"));
+    EXPECT_EQ(card.actionHint(), QStringLiteral("粘贴需要润色的文字"));
+}
+
+} // namespace
