@@ -237,7 +237,8 @@ Item {
         photos: photosModule,
         fileStaging: fileStagingModule,
         appLauncher: appLauncherModule,
-        shortcuts: shortcutsModule
+        shortcuts: shortcutsModule,
+        systemMonitor: systemMonitorModule
     })
 
     // qmllint disable unqualified
@@ -301,6 +302,13 @@ Item {
         IslandShortcutsModule {
             height: Math.max(148, strip.height)
             settings: shell.settings
+        }
+    }
+    Component {
+        id: systemMonitorModule
+        IslandSystemMonitorModule {
+            height: Math.max(148, strip.height)
+            metrics: shell.appState.metrics
         }
     }
     Component {
