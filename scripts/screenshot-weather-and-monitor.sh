@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # Takes docs/screenshots/island-card-system-monitor.png (the expanded island with
-# the system-status card, and a close-up of the card) and the weather backdrops:
-# the notices page's gallery with each mood chosen in turn, drawn by the shader
-# (Xvfb's OpenGL, llvmpipe), weather-atmosphere-<mood>.png, and the same four
-# moods on the software scene graph, where the backdrop is drawn with vector
-# shapes: weather-atmosphere-drawn.png.
+# the system-status card, the machine's own figures) and a close-up of the card.
 # Usage: scripts/screenshot-weather-and-monitor.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/xvfb-session.sh
-source scripts/lib/main-window.sh
 out="${1:-docs/screenshots}"
 mkdir -p "$out"
 
@@ -32,14 +27,8 @@ import -window root "$tmp/root.png"
 convert "$tmp/root.png" -crop 460x276+526+0 +repage "$out/island-card-system-monitor.png"
 convert "$tmp/root.png" -crop 210x200+566+46 +repage "$out/island-card-system-monitor-zoom.png"
 convert "$out/island-card-system-monitor-zoom.png" -filter point -resize 200% "$out/island-card-system-monitor-zoom.png"
-xdotool mousemove 756 12 click 1
-sleep 1.5
-
-# The gallery on the notices page (sidebar entry 7), scrolled into view; a
-# second start hands over to the first, which shows its main window.
-"$binary" >>"$tmp/corvane.log" 2>&1
-find_main_window
-click_sidebar_entry 7
-for _ in $(seq "${GALLERY_SCROLL:-8}"); do xdotool click 5; sleep 0.05; done
-sleep 1.5
-shoot_main_window weather-gallery-page.png
+if grep -q . "$tmp/corvane.log"; then
+  echo "corvane wrote to stderr:" >&2
+  cat "$tmp/corvane.log" >&2
+fi
+echo "screenshots in $out"
