@@ -7,6 +7,7 @@
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
+#include "WindowFrames.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,17 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A camera that is always there; the frames come from the test source.
 class TestSourceCamera final : public CameraDevice {
@@ -107,21 +99,7 @@ void BM_MirrorShowingFrames(benchmark::State &state)
     QObject::connect(&source, &QThread::started, &tick, qOverload<>(&QTimer::start));
     source.start();
 
-    int swaps = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    for (auto _ : state) {
-        const double cpuBefore = cpuSeconds();
-        swaps = 0;
-        QElapsedTimer wall;
-        wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        state.counters["cpu_percent_of_core"] = 100 * (cpuSeconds() - cpuBefore) / seconds;
-        state.counters["frames_drawn_per_s"] = swaps / seconds;
-    }
+    measureWindowFrames(state, view, 5000);
     QMetaObject::invokeMethod(&tick, &QTimer::stop, Qt::BlockingQueuedConnection);
     source.quit();
     source.wait();

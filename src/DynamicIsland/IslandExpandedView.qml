@@ -265,7 +265,8 @@ Item {
         aiChat: aiChatModule,
         appLauncher: appLauncherModule,
         shortcuts: shortcutsModule,
-        todos: todosModule
+        todos: todosModule,
+        systemMonitor: systemMonitorModule
     })
 
     // qmllint disable unqualified
@@ -361,6 +362,13 @@ Item {
             height: Math.max(148, strip.height)
             appState: shell.appState
             onOpenTodoPage: shell.model.openTodoPage()
+        }
+    }
+    Component {
+        id: systemMonitorModule
+        IslandSystemMonitorModule {
+            height: Math.max(148, strip.height)
+            metrics: shell.appState.metrics
         }
     }
     Component {

@@ -146,6 +146,7 @@ constexpr Entry kEntries[] = {
     {"wave.3.right.circle", "access-point", 0xF002},
     {"waveform", "pulse", 0xF430},
     {"wifi", "wifi", 0xF5A9},
+    {"wind", "weather-windy", 0xF59D},
     {"xmark", "close", 0xF156},
     {"xmark.circle.fill", "close-circle", 0xF159},
 };

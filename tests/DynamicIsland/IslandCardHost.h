@@ -26,6 +26,13 @@ protected:
     MemoryWindowSystem ws;
     std::unique_ptr<IslandWindowController> controller;
 
+    IslandCardHost() = default;
+    // The machine's figures come from this fixture tree.
+    explicit IslandCardHost(SystemStatsRoots systemStats)
+        : state(makeQuietAppState(*store.prefs, store.clock, nullptr, std::move(systemStats)))
+    {
+    }
+
     void host(const QSet<IslandModuleID> &modules)
     {
         ws.useScreen(1512, 982);

@@ -10,10 +10,12 @@ class WindowSystem;
 
 // The application's state with its own stores on `preferences` and `clock`, but
 // with the monitors and the sit tracker left off, so only the test moves it.
+// `systemStats` is where its metrics read, once a view asks for them.
 inline std::unique_ptr<AppState> makeQuietAppState(PreferencesDomain &preferences, Clock &clock,
-                                                   WindowSystem *windows = nullptr)
+                                                   WindowSystem *windows = nullptr, SystemStatsRoots systemStats = {})
 {
     AppStateEnvironment env;
+    env.systemStats = std::move(systemStats);
     env.preferences = &preferences;
     env.clock = &clock;
     env.windows = windows;

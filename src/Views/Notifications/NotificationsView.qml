@@ -182,6 +182,11 @@ Item {
                 }
             }
 
+            WeatherCardShowcaseView {
+                objectName: "weatherShowcase"
+                width: column.width
+            }
+
             Section {
                 caption: qsTr("设备状态提醒")
                 SwitchRow { objectName: "deviceAlertsEnabled"; key: "deviceAlertsEnabled"; title: qsTr("设备状态提醒"); subtitle: qsTr("统一管理电池、性能、存储空间和网络提醒"); icon: "desktopcomputer" }

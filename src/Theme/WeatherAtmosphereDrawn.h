@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Models/WeatherAtmosphereKind.h"
+
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+
+// The drawn weather backdrop as a scene item: paints one frame of the scene at
+// `phase` and repaints only when the phase, the kind, `compact` or the size
+// change. The clock that moves the phase (at most 15 times a second) lives in
+// the canvas around it.
+class WeatherAtmosphereDrawn : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // One of WeatherAtmosphere.sun, .wind, .rain, .snow.
+    Q_PROPERTY(int kind READ kindValue WRITE setKindValue NOTIFY kindChanged)
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+    Q_PROPERTY(double phase READ phase WRITE setPhase NOTIFY phaseChanged)
+    // Clipped to a rounded rectangle with corners of this radius (0: square).
+    Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+
+public:
+    explicit WeatherAtmosphereDrawn(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] WeatherAtmosphereKind kind() const { return m_kind; }
+    void setKind(WeatherAtmosphereKind kind);
+    [[nodiscard]] int kindValue() const { return int(m_kind); }
+    void setKindValue(int kind);
+    [[nodiscard]] bool compact() const { return m_compact; }
+    void setCompact(bool compact);
+    [[nodiscard]] double phase() const { return m_phase; }
+    void setPhase(double phase);
+    [[nodiscard]] double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    // Frames painted so far: what the backdrop has cost. Painting may run on the
+    // render thread, hence a counter rather than a signal.
+    [[nodiscard]] int framesDrawn() const { return m_framesDrawn.load(); }
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void kindChanged();
+    void compactChanged();
+    void phaseChanged();
+    void cornerRadiusChanged();
+
+private:
+    WeatherAtmosphereKind m_kind = WeatherAtmosphereKind::sun;
+    bool m_compact = false;
+    double m_phase = 0;
+    double m_cornerRadius = 0;
+    std::atomic<int> m_framesDrawn{0};
+};

@@ -1,0 +1,106 @@
+#include "Services/Metrics/SystemMetrics.h"
+#include "Theme/SystemColors.h"
+
+#include "IslandCardHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A machine at a one-minute load of 1.5, 75 % of 16 GB of
+// memory in use, up for 1 h 2 min, on a battery at 20 % that is not charging.
+class FixtureMachine {
+public:
+    FixtureMachine()
+    {
+        write("proc/meminfo", "MemTotal:       16777216 kB\nMemFree:  1000 kB\nMemAvailable:    4194304 kB\n");
+        write("proc/stat", "cpu  100 0 50 800 50 0 0 0 0 0\ncpu0 1 2 3 4\ncpu1 1 2 3 4\ncpu2 1 2 3 4\ncpu3 1 2 3 4\n");
+        write("proc/loadavg", "1.50 0.40 0.30 1/200 1234\n");
+        write("proc/uptime", "3725.40 40000.00\n");
+        for (const char *pid : {"1", "42", "4242"})
+            QDir().mkpath(m_dir.filePath(QStringLiteral("proc/") + QLatin1String(pid)));
+        write("sys/class/power_supply/BAT0/type", "Battery\n");
+        write("sys/class/power_supply/BAT0/capacity", "20\n");
+        write("sys/class/power_supply/BAT0/status", "Discharging\n");
+        QDir().mkpath(m_dir.filePath(QStringLiteral("sys/class/thermal")));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("sys/class/net")));
+    }
+    [[nodiscard]] SystemStatsRoots roots() const
+    {
+        return {m_dir.filePath(QStringLiteral("proc")), m_dir.filePath(QStringLiteral("sys")), m_dir.path()};
+    }
+
+private:
+    void write(const char *relative, const char *content)
+    {
+        const QString file = m_dir.filePath(QString::fromUtf8(relative));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(content);
+    }
+    QTemporaryDir m_dir;
+};
+
+const FixtureMachine &machine()
+{
+    static const FixtureMachine fixture;
+    return fixture;
+}
+
+class SystemMonitorCard : public IslandCardHost {
+protected:
+    SystemMonitorCard() : IslandCardHost(machine().roots()) {}
+
+    QString chipText(const char *chip) const
+    {
+        QQuickItem *found = item(QString::fromUtf8(chip));
+        QQuickItem *text = found ? findItem(found, QStringLiteral("chipText")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    }
+    QString ringText(const char *ring) const
+    {
+        QQuickItem *found = item(QString::fromUtf8(ring));
+        QQuickItem *text = found ? findItem(found, QStringLiteral("ringCentre")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    }
+};
+
+// The card sits in the strip at its own width and reads the sampler's figures
+// as they are published: the load ring shows the load itself, the battery
+// badge turns red at 20 %, and the texts follow their rules.
+TEST_F(SystemMonitorCard, ShowsTheSampledFigures)
+{
+    host({IslandModuleID::systemMonitor});
+    ASSERT_TRUE(open(QStringLiteral("systemMonitor")));
+    QQuickItem *loader = item(QStringLiteral("moduleCard_systemMonitor"));
+    auto *card = loader->property("item").value<QQuickItem *>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->width(), 210);
+    EXPECT_GE(card->height(), 148);
+
+    SystemMetrics *metrics = app.metrics();
+    metrics->refresh(true);
+    drainEvents();
+
+    EXPECT_EQ(ringText("ringLoad"), QStringLiteral("1.5"));
+    EXPECT_EQ(ringText("ringMemory"), QStringLiteral("75%"));
+    EXPECT_EQ(chipText("chipMemory"), QStringLiteral("12.0G/16G"));
+    EXPECT_EQ(chipText("chipCounts"), QStringLiteral("%1核 · 3进程").arg(metrics->processorCount()));
+    EXPECT_EQ(chipText("chipUptime"), QStringLiteral("1时2分"));
+    EXPECT_EQ(chipText("chipUp"), QStringLiteral("0 KB/s"));
+    EXPECT_EQ(chipText("chipThermal"), metrics->thermalLabel());
+
+    ASSERT_EQ(metrics->batteryPercent(), std::optional<int>(20));
+    QQuickItem *battery = item(QStringLiteral("systemMonitorBattery"));
+    ASSERT_TRUE(battery);
+    EXPECT_TRUE(battery->property("present").toBool());
+    EXPECT_EQ(battery->property("level").toInt(), 20);
+    QQuickItem *glyph = item(QStringLiteral("systemMonitorBatteryGlyph"));
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->property("color").value<QColor>().rgb(), SystemColors::red().rgb());
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "Platform/Motion/SystemReduceMotion.h"
+#include "Theme/WeatherAtmosphereDrawn.h"
+#include "Theme/WeatherAtmosphereScene.h"
+#include "Theme/WeatherAtmosphereTimeline.h"
+
+#include "support/EventLoop.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Equal up to the rounding of one 8-bit step per channel.
+bool sameColour(QRgb a, const QColor &b)
+{
+    const QColor c(a);
+    return std::abs(c.red() - b.red()) <= 1 && std::abs(c.green() - b.green()) <= 1 &&
+           std::abs(c.blue() - b.blue()) <= 1;
+}
+
+QImage frame(WeatherAtmosphereKind kind, bool compact, double t, QSize size = {320, 160})
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    WeatherAtmosphereScene::paint(painter, size, kind, compact, t);
+    return image;
+}
+
+// Every mood paints an opaque sky with its own layer over it; a still frame is
+// the same every time, and a moving one changes with the phase.
+TEST(WeatherAtmosphereScene, EveryMoodPaintsItsLayerOverTheSky)
+{
+    const QColor skyTop[] = {QColor::fromRgbF(0.12F, 0.18F, 0.32F), QColor::fromRgbF(0.10F, 0.16F, 0.22F),
+                             QColor::fromRgbF(0.08F, 0.12F, 0.22F), QColor::fromRgbF(0.12F, 0.14F, 0.22F)};
+    for (WeatherAtmosphereKind kind : allCases<WeatherAtmosphereKind>()) {
+        for (bool compact : {false, true}) {
+            SCOPED_TRACE(rawValue(kind).toStdString() + (compact ? " compact" : ""));
+            const QImage still = frame(kind, compact, 0);
+            EXPECT_EQ(still, frame(kind, compact, 0));
+            EXPECT_TRUE(sameColour(still.pixel(still.width() - 1, 0), skyTop[WeatherAtmosphere::ordinal(kind)]));
+            // The layer differs from a bare sky somewhere.
+            QImage sky(still.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&sky);
+            WeatherAtmosphereScene::drawBackground(painter, sky.size(), kind);
+            painter.end();
+            EXPECT_NE(still, sky);
+            for (int y = 0; y < still.height(); y += 8)
+                for (int x = 0; x < still.width(); x += 8)
+                    ASSERT_EQ(qAlpha(still.pixel(x, y)), 255) << "a hole in the sky at " << x << "," << y;
+            EXPECT_NE(frame(kind, compact, 12.3), still) << "the picture moves with the phase";
+        }
+    }
+    // The sun's core sits at (0.72 w, 0.28 h).
+    const QImage sun = frame(WeatherAtmosphereKind::sun, false, 0);
+    EXPECT_TRUE(sameColour(sun.pixel(230, 45), QColor::fromRgbF(1.00F, 0.88F, 0.45F)));
+}
+
+TEST(WeatherAtmosphereScene, PhaseCountsFromTwoThousandOneUnlessStill)
+{
+    const QDateTime at(QDate(2001, 1, 2), QTime(0, 0, 1, 500), Qt::UTC);
+    EXPECT_DOUBLE_EQ(WeatherAtmosphereScene::phase(at, false), 86401.5);
+    EXPECT_EQ(WeatherAtmosphereScene::phase(at, true), 0);
+}
+
+// The canvas in a window on the software scene graph (the drawn path), with the
+// desktop's reduce-motion setting as the test sets it.
+class WeatherAtmosphereCanvasTest : public ::testing::Test {
+protected:
+    QQuickView view;
+    QQuickItem *canvas = nullptr;
+
+    void TearDown() override { setReduceMotion(true); }
+
+    static void setReduceMotion(bool reduce)
+    {
+        qputenv("CORVANE_REDUCE_MOTION", reduce ? "1" : "0");
+        Q_EMIT SystemReduceMotion::instance().desktopValueChanged(reduce);
+    }
+
+    void show(const QString &properties)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData(("import QtQuick\nimport Corvane\nItem { width: 300; height: 150\n"
+                           "WeatherAtmosphereCanvas { objectName: \"canvas\"; anchors.fill: parent; " +
+                           properties + " } }")
+                              .toUtf8(),
+                          QUrl());
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        view.setContent(QUrl(), &component, root);
+        view.resize(300, 150);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        canvas = root->findChild<QQuickItem *>(QStringLiteral("canvas"));
+        ASSERT_TRUE(canvas);
+        drainEvents();
+    }
+
+    WeatherAtmosphereTimeline *timeline() const
+    {
+        return canvas->property("timeline").value<WeatherAtmosphereTimeline *>();
+    }
+    WeatherAtmosphereDrawn *drawn() const
+    {
+        auto *loader = canvas->findChild<QQuickItem *>(QStringLiteral("weatherAtmosphereDrawn"));
+        return loader ? qobject_cast<WeatherAtmosphereDrawn *>(loader->property("item").value<QObject *>()) : nullptr;
+    }
+    // Renders whatever the scene asks for now.
+    int framesAfterRender()
+    {
+        view.grabWindow();
+        return drawn()->framesDrawn();
+    }
+};
+
+// Paused (as on a collapsed island) the clock is off and a render paints
+// nothing new; running, the clock ticks at 15 a second at most and each tick
+// paints one frame; pausing again stops both at once.
+TEST_F(WeatherAtmosphereCanvasTest, PausedDrawsNothingRunningDrawsAtItsRate)
+{
+    setReduceMotion(false);
+    show(QStringLiteral("kind: WeatherAtmosphere.rain; compact: true; paused: true"));
+    ASSERT_TRUE(drawn()) << "the software scene graph takes the drawn path";
+    EXPECT_FALSE(canvas->property("gpuShown").toBool());
+    EXPECT_FALSE(timeline()->isTicking());
+    const int still = framesAfterRender();
+    EXPECT_EQ(drawn()->phase(), 0) << "a paused drawn canvas shows the phase-0 picture";
+    drainEvents();
+    EXPECT_EQ(framesAfterRender(), still);
+
+    canvas->setProperty("paused", false);
+    EXPECT_TRUE(timeline()->isTicking());
+    EXPECT_EQ(timeline()->interval(), 67) << "at most 15 frames a second";
+    const int ticks = timeline()->ticks();
+    ASSERT_TRUE(spinUntil([&] { return timeline()->ticks() >= ticks + 3; }, 5000));
+    const int moving = framesAfterRender();
+    EXPECT_GT(moving, still + 1);
+    EXPECT_LE(moving, still + 1 + (timeline()->ticks() - ticks)) << "never more than one frame a tick";
+    EXPECT_GT(drawn()->phase(), 7e8) << "the phase is the wall clock";
+
+    canvas->setProperty("paused", true);
+    EXPECT_FALSE(timeline()->isTicking());
+    const int frozen = framesAfterRender();
+    drainEvents();
+    EXPECT_EQ(framesAfterRender(), frozen);
+    EXPECT_EQ(drawn()->phase(), 0);
+}
+
+// Reduce motion freezes a running canvas at the still picture, and lifting it
+// starts the clock again; a hidden canvas stops its clock too.
+TEST_F(WeatherAtmosphereCanvasTest, ReduceMotionAndHidingFreezeIt)
+{
+    setReduceMotion(true);
+    show(QStringLiteral("kind: WeatherAtmosphere.snow"));
+    EXPECT_FALSE(timeline()->isTicking());
+    const int still = framesAfterRender();
+    EXPECT_EQ(drawn()->phase(), 0);
+    drainEvents();
+    EXPECT_EQ(framesAfterRender(), still);
+
+    setReduceMotion(false);
+    EXPECT_TRUE(timeline()->isTicking());
+    const int ticks = timeline()->ticks();
+    ASSERT_TRUE(spinUntil([&] { return timeline()->ticks() > ticks; }, 5000));
+    EXPECT_GT(framesAfterRender(), still);
+
+    canvas->setVisible(false);
+    EXPECT_FALSE(timeline()->isTicking());
+    canvas->setVisible(true);
+    setReduceMotion(true);
+    EXPECT_FALSE(timeline()->isTicking());
+    EXPECT_EQ(drawn()->phase(), 0);
+}
+
+// The canvas takes no clicks: they reach the item beneath it.
+TEST_F(WeatherAtmosphereCanvasTest, ClicksPassThrough)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData(R"(
+        import QtQuick
+        import Corvane
+        Item {
+            width: 200; height: 100
+            property int clicks: 0
+            MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
+            WeatherAtmosphereCanvas { anchors.fill: parent; kind: WeatherAtmosphere.sun }
+        })",
+                      QUrl());
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    view.setContent(QUrl(), &component, root);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 50));
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+}
+
+} // namespace
