@@ -65,12 +65,14 @@ Item {
         radius: 18
         color: IslandTheme.cardFill
     }
-    IslandWeatherBackdropSlot {
+    WeatherAtmosphereCanvas {
+        objectName: "weatherBackdrop"
         anchors.fill: parent
-        radius: 18
+        cornerRadius: 18
         opacity: 0.55
-        condition: calendar.conditionText
-        windKmh: calendar.windKmh
+        kind: WeatherAtmosphere.resolved(calendar.conditionText, calendar.windKmh)
+        compact: true
+        quality: WeatherAtmosphere.island
         paused: !card.settings.islandExpanded
     }
     Rectangle {
