@@ -49,7 +49,8 @@ Item {
                 pomodoro: "Pomodoro/PomodoroView.qml",
                 notifications: "Notifications/NotificationsView.qml",
                 launcher: "Launcher/LauncherView.qml",
-                shortcuts: "Shortcuts/ShortcutsView.qml"
+                shortcuts: "Shortcuts/ShortcutsView.qml",
+                music: "Music/MusicStreamView.qml"
             })
             // Set by a sidebar click just before the page changes.
             property bool springIn: false
