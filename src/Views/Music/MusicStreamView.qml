@@ -67,12 +67,12 @@ Item {
                             {symbol: "safari", tint: "#007aff", name: "Safari"},
                             {symbol: "globe", tint: "#ff9500", name: "Chrome"}
                         ]
-                        delegate: Column {
+                        delegate: Item {
                             id: tile
                             required property var modelData
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            spacing: 8
+                            implicitHeight: 64 + 8 + name.implicitHeight
                             Rectangle {
                                 width: parent.width
                                 height: 64
@@ -87,6 +87,8 @@ Item {
                                 }
                             }
                             Text {
+                                id: name
+                                y: 72
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: tile.modelData.name

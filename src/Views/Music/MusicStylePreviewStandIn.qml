@@ -45,12 +45,22 @@ Rectangle {
             x: 2
             width: parent.width - 4
             spacing: 3
-            Text {
-                text: card.texts[card.style][0] + (card.selected ? "  " + Symbols.glyph("checkmark.circle.fill") : "")
-                font.family: card.selected ? Symbols.fontFamily : undefined
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-                color: TL.textPrimary
+            Row {
+                spacing: 6
+                Text {
+                    text: card.texts[card.style][0]
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: TL.textPrimary
+                }
+                Text {
+                    visible: card.selected
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Symbols.glyph("checkmark.circle.fill")
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 12
+                    color: TL.lagoon
+                }
             }
             Text {
                 width: parent.width
