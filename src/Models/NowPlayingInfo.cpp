@@ -10,11 +10,17 @@ QString NowPlayingInfo::sourceID() const
     return transportTarget;
 }
 
+double NowPlayingInfo::sanitizedSeconds(double seconds)
+{
+    return std::isfinite(seconds) && std::abs(seconds) <= maxPlausibleSeconds ? seconds : 0;
+}
+
 double NowPlayingInfo::progress() const
 {
-    if (!(duration > 0))
+    const double length = sanitizedSeconds(duration);
+    if (!(length > 0))
         return 0;
-    const double value = elapsed / duration;
+    const double value = sanitizedSeconds(elapsed) / length;
     if (!(value >= 0))
         return 0;
     return value > 1 ? 1 : value;
@@ -23,8 +29,8 @@ double NowPlayingInfo::progress() const
 QString NowPlayingInfo::formatTime(double seconds)
 {
     // Non-finite or absurd values show as 0:00 rather than overflowing.
-    double rounded = std::round(seconds);
-    if (!std::isfinite(rounded) || rounded < 0 || rounded > double(std::numeric_limits<int>::max()))
+    double rounded = std::round(sanitizedSeconds(seconds));
+    if (rounded < 0)
         rounded = 0;
     const int total = int(rounded);
     return QString::asprintf("%d:%02d", total / 60, total % 60);

@@ -48,6 +48,11 @@ public:
 
     // "m:ss" of the seconds rounded half away from zero; negatives show 0:00.
     static QString formatTime(double seconds);
+    // Players report positions and lengths as they like: a value that is not a
+    // number, infinite or beyond any real track (a player's microseconds taken for
+    // seconds) counts as 0, before anything is divided or turned into an integer.
+    static constexpr double maxPlausibleSeconds = 1e7;
+    static double sanitizedSeconds(double seconds);
     static const NowPlayingInfo &demo();
 
     // NaN durations/positions compare unequal, as doubles do.

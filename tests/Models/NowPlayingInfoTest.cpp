@@ -31,8 +31,12 @@ TEST(NowPlayingInfo, ProgressIsBoundedToZeroAndOne)
         double duration, elapsed, expected;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Unusable positions and lengths count as 0: no full bar from an infinite
+    // or absurd position, no progress against an infinite length.
     for (const Case &c : {Case{0, 50, 0}, Case{-1, 5, 0}, Case{100, 150, 1}, Case{100, -5, 0}, Case{100, 25, 0.25},
-                          Case{100, nan, 0}}) {
+                          Case{100, nan, 0}, Case{100, inf, 0}, Case{100, -inf, 0}, Case{100, 1e300, 0},
+                          Case{inf, 50, 0}, Case{nan, 50, 0}, Case{1e300, 50, 0}, Case{3600, 1800, 0.5}}) {
         NowPlayingInfo info = record();
         info.duration = c.duration;
         info.elapsed = c.elapsed;
@@ -50,6 +54,10 @@ TEST(NowPlayingInfo, TimeTextRoundsHalvesAwayFromZero)
         {-3, "0:00"},
         {0.49, "0:00"},
         {std::numeric_limits<double>::infinity(), "0:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
+        {1e9, "0:00"},
+        {-1e300, "0:00"},
+        {36000, "600:00"},
     };
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(NowPlayingInfo::formatTime(seconds), QString::fromLatin1(text)) << seconds;

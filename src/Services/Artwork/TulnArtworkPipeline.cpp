@@ -1,7 +1,7 @@
 #include "Services/Artwork/TulnArtworkPipeline.h"
 
 #include "Foundation/Logging/TulnLog.h"
-#include "Services/Imaging/ImageDownscale.h"
+#include "Services/MusicVisuals/AlbumArtworkDecoder.h"
 
 #include <QStandardPaths>
 #include <QUrl>
@@ -49,12 +49,8 @@ std::optional<QImage> decodeArtwork(ImagePipeline &pipeline, const QByteArray &d
     const QString address = keyAddress(cacheKey);
     if (auto cached = pipeline.cachedImage(address))
         return cached;
-    if (data.isEmpty())
-        return std::nullopt;
-    // Artwork comes from other programs: decode straight at the reduced size under
-    // an allocation limit.
-    auto image = ImageDownscale::decodeMaxPixel(data, maxPixel);
-    if (!image || image->isNull())
+    auto image = AlbumArtworkDecoder::decode(data, maxPixel);
+    if (!image)
         return std::nullopt;
     pipeline.storeCachedImage(address, *image);
     return image;

@@ -1,0 +1,41 @@
+import QtQuick
+import Corvane
+
+// Fills its area with the artwork enlarged, blurred and darkened, optionally
+// washed with the artwork's colour, over black. Without artwork it is plain
+// black; the artwork layer fades in and out over 0.55 s.
+Item {
+    id: backdrop
+    property var image
+    // An invalid colour (the store's "none") draws no wash.
+    property color tint: "transparent"
+    property real blurRadius: 36
+    property real artOpacity: 0.78
+    property real scrimOpacity: 0.42
+    property bool showTintWash: true
+    property real artScale: 1.18
+    // Corner radius of the area, baked into the rendered layer.
+    property real radius: 0
+
+    Rectangle {
+        anchors.fill: parent
+        radius: backdrop.radius
+        color: "black"
+    }
+    AlbumArtBlurLayer {
+        id: layer
+        objectName: "artBlurLayer"
+        anchors.fill: parent
+        image: backdrop.image
+        tint: backdrop.tint
+        blurRadius: backdrop.blurRadius
+        artOpacity: backdrop.artOpacity
+        scrimOpacity: backdrop.scrimOpacity
+        showTintWash: backdrop.showTintWash
+        artScale: backdrop.artScale
+        radius: backdrop.radius
+        visible: opacity > 0
+        opacity: hasImage ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }
+    }
+}

@@ -1,0 +1,54 @@
+#include "DynamicIsland/MusicVisualizerPreview.h"
+
+#include "Services/MusicVisuals/MusicVisualizerEngine.h"
+
+#include <cmath>
+
+MusicVisualizerPreview::MusicVisualizerPreview(QQuickItem *parent)
+    : MusicVisualizerCanvas(parent), m_timeline(this, [this] { renderFrame(m_clock()); })
+{
+    setCompact(true);
+    m_timeline.setIntervalMs(100);
+    connect(&m_timeline, &FrameTimeline::runningChanged, this, &MusicVisualizerPreview::tickingChanged);
+    m_timeline.setWanted(true);
+    renderFrame(m_clock());
+}
+
+void MusicVisualizerPreview::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_timeline.setIntervalMs(selected ? 50 : 100);
+    Q_EMIT selectedChanged();
+}
+
+int MusicVisualizerPreview::bandCount(IslandVisualizerStyle style)
+{
+    switch (style) {
+    case IslandVisualizerStyle::radial:
+        return 28;
+    case IslandVisualizerStyle::particles:
+        return 22;
+    case IslandVisualizerStyle::aurora:
+        return 16;
+    case IslandVisualizerStyle::spectrum:
+    case IslandVisualizerStyle::mirror:
+    case IslandVisualizerStyle::wave:
+        break;
+    }
+    return 20;
+}
+
+double MusicVisualizerPreview::previewElapsed(const QDateTime &at)
+{
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const double seconds = double(reference.msecsTo(at)) / 1000.0;
+    return std::fmod(seconds, 96.0);
+}
+
+void MusicVisualizerPreview::renderFrame(const QDateTime &at)
+{
+    setBands(MusicVisualizerEngine::bands(previewElapsed(at), 180, true, QStringLiteral("tuln.preview.") + styleRaw(),
+                                          bandCount(style())));
+}
