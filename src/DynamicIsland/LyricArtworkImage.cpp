@@ -1,5 +1,6 @@
 #include "DynamicIsland/LyricArtworkImage.h"
 
+#include "Services/Imaging/ImageBlur.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 
 #include <QPainter>
@@ -7,41 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-namespace {
-
-// One box-blur pass of `radius` pixels along rows (horizontal) or columns.
-void boxPass(QImage &image, int radius, bool horizontal)
-{
-    const int w = image.width();
-    const int h = image.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    std::vector<QRgb> line(static_cast<size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> QRgb & {
-            const int x = horizontal ? i : l;
-            const int y = horizontal ? l : i;
-            return reinterpret_cast<QRgb *>(image.scanLine(y))[x];
-        };
-        for (int i = 0; i < length; ++i)
-            line[size_t(i)] = at(i);
-        for (int i = 0; i < length; ++i) {
-            int a = 0, r = 0, g = 0, b = 0, n = 0;
-            for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k, ++n) {
-                const QRgb p = line[size_t(k)];
-                a += qAlpha(p);
-                r += qRed(p);
-                g += qGreen(p);
-                b += qBlue(p);
-            }
-            at(i) = qRgba(r / n, g / n, b / n, a / n);
-        }
-    }
-}
-
-} // namespace
 
 LyricArtworkImage::LyricArtworkImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -120,12 +86,7 @@ QImage LyricArtworkImage::blurred(const QImage &image, qreal blurRadius, qreal d
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The radius in pixels of the small copy that matches `blurRadius` points at the drawn size.
     const double scale = double(std::max(small.width(), small.height())) / std::max(drawnSize, 1.0);
-    const int radius = std::clamp(int(std::lround(blurRadius * scale / 3)), 1, 16);
-    for (int pass = 0; pass < 3; ++pass) {
-        boxPass(small, radius, true);
-        boxPass(small, radius, false);
-    }
-    return small;
+    return ImageBlur::blurred(small, std::clamp(blurRadius * scale / 2, 0.5, 16.0));
 }
 
 void LyricArtworkImage::paint(QPainter *painter)

@@ -34,8 +34,8 @@ public:
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
-    // A soft copy of `image`: shrunk to at most 64 pixels a side, then box-blurred
-    // three times, which approaches a Gaussian; drawn enlarged it stays smooth.
+    // A soft copy of `image`: shrunk to at most 64 pixels a side, then blurred by
+    // the radius that `blurRadius` points give at the drawn size; drawn enlarged it stays smooth.
     [[nodiscard]] static QImage blurred(const QImage &image, qreal blurRadius, qreal drawnSize);
 
 Q_SIGNALS:

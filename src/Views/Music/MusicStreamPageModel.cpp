@@ -1,5 +1,7 @@
 #include "Views/Music/MusicStreamPageModel.h"
 
+#include "Services/MusicVisuals/IslandVisualizerStyle.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,4 +27,14 @@ QStringList MusicStreamPageModel::standardDataFolders()
     QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share"));
     return folders;
+}
+
+QVariantList MusicStreamPageModel::visualizerStyles()
+{
+    QVariantList styles;
+    for (const IslandVisualizerStyle style : allCases<IslandVisualizerStyle>())
+        styles << QVariantMap{{QStringLiteral("id"), rawValue(style)},
+                              {QStringLiteral("title"), IslandVisualizerStyles::title(style)},
+                              {QStringLiteral("subtitle"), IslandVisualizerStyles::subtitle(style)}};
+    return styles;
 }

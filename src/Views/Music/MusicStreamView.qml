@@ -156,16 +156,18 @@ Item {
                             columnSpacing: 10
                             rowSpacing: 10
                             Repeater {
-                                model: ["spectrum", "mirror", "wave", "radial", "particles", "aurora"]
-                                delegate: MusicStylePreviewStandIn {
-                                    required property string modelData
-                                    objectName: "style_" + modelData
+                                model: pageModel.visualizerStyles
+                                delegate: MusicVisualizerStylePreviewCard {
+                                    required property var modelData
+                                    objectName: "style_" + modelData.id
                                     Layout.fillWidth: true
                                     Layout.minimumWidth: 10
                                     Layout.preferredWidth: 1
-                                    style: modelData
-                                    selected: musicPage.s.islandVisualizerStyle === modelData
-                                    onClicked: musicPage.s.islandVisualizerStyle = modelData
+                                    style: modelData.id
+                                    title: modelData.title
+                                    subtitle: modelData.subtitle
+                                    selected: musicPage.s.islandVisualizerStyle === modelData.id
+                                    onClicked: musicPage.s.islandVisualizerStyle = modelData.id
                                 }
                             }
                         }
