@@ -344,8 +344,14 @@ TEST_F(LyricWindowsOnX, PanelsKeepAboveOnEveryDesktopAndCinemaTakesEscape)
     EXPECT_TRUE(windows->ewmh().isOnAllDesktops(id));
     EXPECT_TRUE(windows->ewmh().inputRegion(id).isEmpty()) << "locked: an empty input shape";
     const QRect screen = windows->primaryScreen()->availableGeometry;
-    EXPECT_EQ(ktv->geometry().size(), QSize(int(std::min(0.46 * screen.width(), 560.0) + 0.5), 200));
-    EXPECT_EQ(ktv->geometry().x(), screen.x() + 28);
+    const QSize size(int(std::min(0.46 * screen.width(), 560.0) + 0.5), 200);
+    // The window manager may place a window anew as it maps it; the next sync
+    // (each poll of the store leads to one) puts it back.
+    EXPECT_TRUE(spinUntil([&] {
+        manager->sync();
+        return ktv->geometry().size() == size && ktv->geometry().x() == screen.x() + 28;
+    })) << ktv->geometry().x()
+        << "," << ktv->geometry().y();
 
     // Cinema: over the whole screen with the keyboard focus; a real Escape key
     // from the X server (no grab anywhere) ends it.
