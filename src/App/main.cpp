@@ -7,6 +7,7 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
+#include "DynamicIsland/LyricBarrageWindowManager.h"
 #include "DynamicIsland/OverlayWindows.h"
 #include "Foundation/Logging/TulnLog.h"
 #include "Platform/HotKey/XcbGlobalHotKey.h"
@@ -104,7 +105,18 @@ int main(int argc, char *argv[])
                      &IslandWindowController::compactInputsChanged);
 
     AppDelegate::Hooks hooks;
-    hooks.showIslandIfNeeded = [&island, &settings] { settings.islandEnabled() ? island.show() : island.hide(); };
+    // The lyric windows measure the island's screen; they are made on the first
+    // show-island pass, whether the island is enabled or not, and follow every pass.
+    std::unique_ptr<LyricBarrageWindowManager> lyricWindows;
+    hooks.showIslandIfNeeded = [&] {
+        settings.islandEnabled() ? island.show() : island.hide();
+        if (!lyricWindows) {
+            lyricWindows = std::make_unique<LyricBarrageWindowManager>(LyricBarrageWindowManager::Environment{
+                windowSystem.get(), &windowSystem->ewmh(), &engine, [&island] { return island.targetScreen(); }});
+            lyricWindows->attach(&appState);
+        }
+        lyricWindows->sync();
+    };
     hooks.openMainWindow = [&mainWindow] { mainWindow.show(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     HotKeyRegistry hotKeys(preferences, [] { return std::make_unique<XcbGlobalHotKey>(); });

@@ -123,6 +123,7 @@ constexpr Entry kEntries[] = {
     {"plus.circle", "plus-circle-outline", 0xF419},
     {"plus.circle.fill", "plus-circle", 0xF417},
     {"questionmark.circle", "help-circle-outline", 0xF625},
+    {"safari", "compass", 0xF18C},
     {"slider.horizontal.3", "tune", 0xF62E},
     {"sparkles", "auto-fix", 0xF068},
     {"square", "checkbox-blank-outline", 0xF131},

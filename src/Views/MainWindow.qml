@@ -50,7 +50,8 @@ Item {
                 notifications: "Notifications/NotificationsView.qml",
                 launcher: "Launcher/LauncherView.qml",
                 shortcuts: "Shortcuts/ShortcutsView.qml",
-                todo: "Todo/TodoView.qml"
+                todo: "Todo/TodoView.qml",
+                music: "Music/MusicStreamView.qml"
             })
             // Set by a sidebar click just before the page changes.
             property bool springIn: false

@@ -1,6 +1,7 @@
 // A scriptable MPRIS player for tests: fake-mpris-player NAME [DESKTOP_ENTRY]
 // registers org.mpris.MediaPlayer2.NAME and takes lines on stdin:
-//   meta TITLE<TAB>ARTIST<TAB>ALBUM<TAB>LENGTH_MICROS[<TAB>ART_URL]
+//   meta TITLE<TAB>ARTIST<TAB>ALBUM<TAB>LENGTH_MICROS[<TAB>ART_URL[<TAB>LYRICS]]
+//                              (LYRICS: xesam:asText, with "\n" for each line break)
 //   status Playing|Paused|Stopped
 //   position MICROS            (also emits Seeked)
 //   rate RATE                  (what the Rate property reports)
@@ -31,7 +32,7 @@ public:
     QString name;
     QString desktopEntry;
     QString status = QStringLiteral("Stopped");
-    QString title, artist, album, artUrl;
+    QString title, artist, album, artUrl, lyrics;
     QVariant length;
     qlonglong position = 0;
     double rate = 1.0;
@@ -57,6 +58,8 @@ public:
             map.insert(QStringLiteral("mpris:length"), length);
         if (!artUrl.isEmpty())
             map.insert(QStringLiteral("mpris:artUrl"), artUrl);
+        if (!lyrics.isEmpty())
+            map.insert(QStringLiteral("xesam:asText"), lyrics);
         return map;
     }
 
@@ -228,6 +231,7 @@ void handle(FakePlayer &player, const QString &line)
         player.album = f.value(2);
         player.length = lengthValue(f.value(3));
         player.artUrl = f.value(4);
+        player.lyrics = f.value(5).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         player.track = 0;
         player.changed({QStringLiteral("Metadata")});
     } else if (command == QLatin1String("status")) {
