@@ -102,6 +102,31 @@ protected:
                         QStringLiteral("1")});
     }
 
+    // A click into a text field of the island, which then takes the keyboard: keys
+    // typed before the window manager has handed it over would go elsewhere. The
+    // card is built while the island opens and may come in late on a loaded
+    // machine: a click before it lands on nothing, so click again. The panel takes
+    // input only while a field edits, so its input hint tells a click that reached
+    // the field from one that did not (the window manager may call a panel active
+    // that takes no keys).
+    void clickIntoField(int x, int y)
+    {
+        const std::optional<quint32> panel = islandWindow();
+        ASSERT_TRUE(panel);
+        const auto takesInput = [&] {
+            QByteArray hints;
+            session->run(QStringLiteral("xprop"),
+                         {QStringLiteral("-id"), QString::number(*panel), QStringLiteral("WM_HINTS")}, &hints);
+            return hints.contains("input focus: True");
+        };
+        bool taken = false;
+        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+            ASSERT_EQ(clickAt(x, y), 0);
+            taken = spinUntil([&] { return ewmh->activeWindow() == panel && takesInput(); }, 3000);
+        }
+        ASSERT_TRUE(taken) << "the field did not take the keyboard";
+    }
+
     std::optional<quint32> islandWindow() const
     {
         for (const WindowInfo &w : ewmh->clientWindows(false))
@@ -373,29 +398,8 @@ protected:
         ASSERT_TRUE(prefs.flush());
     }
 
-    // A click into the note's editor, which takes the keyboard for the panel. The
-    // card is built while the island opens and may come in late on a loaded
-    // machine: a click before it lands on nothing, so click again. The panel takes
-    // input only while a field edits, so its input hint tells a click that reached
-    // the editor from one that did not (the window manager may call a panel
-    // active that takes no keys).
-    void clickIntoNote()
-    {
-        const std::optional<quint32> panel = islandWindow();
-        ASSERT_TRUE(panel);
-        const auto takesInput = [&] {
-            QByteArray hints;
-            session->run(QStringLiteral("xprop"),
-                         {QStringLiteral("-id"), QString::number(*panel), QStringLiteral("WM_HINTS")}, &hints);
-            return hints.contains("input focus: True");
-        };
-        bool taken = false;
-        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
-            ASSERT_EQ(clickAt(cardLeft + 120, 110), 0);
-            taken = spinUntil([&] { return ewmh->activeWindow() == panel && takesInput(); }, 3000);
-        }
-        ASSERT_TRUE(taken) << "the note did not take the keyboard";
-    }
+    // A click into the note's editor, which takes the keyboard for the panel.
+    void clickIntoNote() { clickIntoField(cardLeft + 120, 110); }
 
     // With `other` the active window, hover opens the island, a click into the
     // note takes the keyboard and `text` typed lands in the saved note; Escape then
@@ -582,7 +586,7 @@ TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
     spinUntil([] { return false; }, 1500);
 
     // Field: below the 24-high header, 10 in; rows below the section header.
-    ASSERT_EQ(clickAt(cardLeft + 80, 46 + 10 + 24 + 6 + 12), 0);
+    ASSERT_NO_FATAL_FAILURE(clickIntoField(cardLeft + 80, 46 + 10 + 24 + 6 + 12));
     ASSERT_EQ(
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("third")}), 0);
     ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
@@ -627,7 +631,7 @@ TEST_F(AIPanelProcess, TypingInTheAIComposerKeepsTheIslandOpenWhenThePointerLeav
     spinUntil([] { return false; }, 600); // let the panel come in
 
     // The composer's field: the chat column's bottom box, above its control row.
-    ASSERT_EQ(clickAt(panel.x() + 560, 413), 0);
+    ASSERT_NO_FATAL_FAILURE(clickIntoField(panel.x() + 560, 413));
     ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QStringLiteral("hello island")}),
               0);
