@@ -56,6 +56,18 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
     EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已完成"));
 }
 
+// Due texts mixing Chinese and digits are a fraction of a pixel wide; a wide
+// row shows them whole rather than eliding the last characters.
+TEST_F(TodoPage, AWideRowShowsTheWholeDueText)
+{
+    store.add(QStringLiteral("开会"), kToday, TodoPriority::normal, TodoScheduleKind::timed, 15 * 60);
+    drainEvents();
+    QQuickItem *due = f.find("todoDueLabel", row(QStringLiteral("开会")));
+    ASSERT_NE(due, nullptr);
+    EXPECT_EQ(due->property("text").toString(), QStringLiteral("今天 15:00"));
+    EXPECT_FALSE(due->property("truncated").toBool()) << due->width() << " < " << due->implicitWidth();
+}
+
 // Edits typed for one todo never reach another: switching the panel reloads
 // it, and 保存 writes the second todo only.
 TEST_F(TodoPage, TheDetailPanelSavesOnlyTheTodoItShows)

@@ -157,8 +157,12 @@ Rectangle {
             color: row.overdue ? row.palette.overdueAccent : row.palette.metaColor
             maximumLineCount: 1
             elide: Text.ElideRight
+            // Whole pixels: the layout rounds widths down, and a label that
+            // loses a fraction of a pixel (CJK glyphs advance in fractions)
+            // is elided although the row has room.
             Layout.minimumWidth: 0
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.fillWidth: true
         }
     }
