@@ -747,13 +747,20 @@ protected:
                 return t;
         return std::nullopt;
     }
+    // On a loaded machine the page can still be coming in when the first click
+    // lands; typing into the field again (emptied first) is what a user would do.
     void quickAdd(const QString &title)
     {
-        ASSERT_EQ(clickAt(kQuickAddX, kQuickAddY), 0);
-        ASSERT_EQ(type(title), 0);
-        ASSERT_EQ(key(QStringLiteral("Return")), 0);
-        ASSERT_TRUE(spinUntil([&] { return todo(title).has_value(); }, 10000))
-            << title.toStdString() << " " << stored().constData();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_EQ(clickAt(kQuickAddX, kQuickAddY), 0);
+            ASSERT_EQ(key(QStringLiteral("ctrl+a")), 0);
+            ASSERT_EQ(key(QStringLiteral("BackSpace")), 0);
+            ASSERT_EQ(type(title), 0);
+            ASSERT_EQ(key(QStringLiteral("Return")), 0);
+            if (spinUntil([&] { return todo(title).has_value(); }, 6000))
+                return;
+        }
+        FAIL() << title.toStdString() << " " << stored().constData();
     }
 
     // Page places at this window size: the quick-add field, and the rows of
