@@ -6,6 +6,8 @@
 # Prints one line per target: executions, and "ok" or the fault with its input,
 # which is written to build/fuzz/findings/<target>/. A found input belongs in
 # tests/data/fuzz/<target>/ once the reader is mended, so the normal tests replay it.
+# FUZZ_ASAN_OPTIONS adds AddressSanitizer options, e.g. "quarantine_size_mb=16:max_malloc_fill_size=0"
+# for readers whose every run allocates a lot (ICU, libical): about twice the executions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -37,7 +39,7 @@ for target in "${targets[@]}"; do
   log="$work/$target.log"
   # The corpus grows in a scratch folder: the kept inputs stay the small, reviewed set.
   set +e
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1${FUZZ_ASAN_OPTIONS:+:$FUZZ_ASAN_OPTIONS}" \
     "$program" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work/$target" "tests/data/fuzz/$target" >"$log" 2>&1
   rc=$?

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QUuid>
@@ -19,9 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Far above any single reminder or event; a larger file is not ours to read.
-constexpr qint64 kMaxItemBytes = 4 * 1024 * 1024;
 
 struct IcalFree {
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
@@ -38,15 +36,45 @@ void logSkipped(const QString &path, const char *why)
 std::optional<QByteArray> readItemFile(const QString &path)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > kMaxItemBytes || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || file.size() > VdirCalendarBackend::kMaxItemBytes ||
+        !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+// Whether every END closes the component its BEGIN opened and nothing follows
+// the calendar. libical reads a stray END as closing whatever is open and moves
+// the lines after it to the calendar, complaining only on stderr: such a file
+// would be rewritten with an item's properties torn off it.
+bool componentsNest(const QByteArray &ics)
+{
+    QList<QByteArray> open;
+    bool closed = false;
+    for (QByteArray line : ics.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith(' ') || line.startsWith('\t'))
+            continue;
+        if (closed)
+            return false;
+        const QByteArray upper = line.toUpper();
+        if (upper.startsWith("BEGIN:")) {
+            open.append(upper.mid(6).trimmed());
+        } else if (upper.startsWith("END:")) {
+            if (open.isEmpty() || open.takeLast() != upper.mid(4).trimmed())
+                return false;
+            closed = open.isEmpty();
+        }
+    }
+    return open.isEmpty();
 }
 
 // Nothing for text libical reads only with complaints: rewriting it would turn
 // those complaints into properties of the file.
 IcalPtr parseCalendar(const QByteArray &ics)
 {
+    if (!componentsNest(ics))
+        return nullptr;
     IcalPtr cal(icalparser_parse_string(ics.constData()));
     if (!cal || icalcomponent_isa(cal.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(cal.get()) > 0)
         return nullptr;
@@ -409,6 +437,29 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+QSet<QString> itemUids(icalcomponent *cal)
+{
+    QSet<QString> uids;
+    forEachItem(cal, [&](icalcomponent *c, bool) { uids.insert(text(icalcomponent_get_uid(c))); });
+    return uids;
+}
+
+// Replaces an item's file with the calendar as changed in memory, once the new
+// text is known to read back cleanly with every item: libical writes some
+// values it took from a damaged file in a form it then refuses (a month 52),
+// and the file must not become one we skip.
+bool rewriteChecked(const QString &path, icalcomponent *cal, const QList<ForeignBlock> &blocks)
+{
+    const QByteArray bytes = withForeignBlocks(serialize(cal), blocks);
+    const IcalPtr reread = parseCalendar(bytes);
+    if (!reread || !itemUids(reread.get()).contains(itemUids(cal))) {
+        TulnLog::island().warning(QStringLiteral("calendar item %1 not written: the change would not read back")
+                                      .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    return writeAtomically(path, bytes);
+}
+
 QString folderTitle(const QString &folder)
 {
     QFile file(QDir(folder).filePath(QStringLiteral("displayname")));
@@ -638,7 +689,7 @@ bool VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
     if (current == reminder)
         return true; // nothing to write
     applyReminder(todo, reminder);
-    return writeAtomically(loaded->path, withForeignBlocks(serialize(loaded->cal.get()), foreignBlocks(loaded->bytes)));
+    return rewriteChecked(loaded->path, loaded->cal.get(), foreignBlocks(loaded->bytes));
 }
 
 bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &title)
@@ -651,7 +702,7 @@ bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &
         return true;
     setSummary(event, title);
     stamp(event);
-    return writeAtomically(loaded->path, withForeignBlocks(serialize(loaded->cal.get()), foreignBlocks(loaded->bytes)));
+    return rewriteChecked(loaded->path, loaded->cal.get(), foreignBlocks(loaded->bytes));
 }
 
 bool VdirCalendarBackend::removeItem(const QString &identifier)
@@ -672,7 +723,7 @@ bool VdirCalendarBackend::removeItem(const QString &identifier)
         icalcomponent_free(item);
         QList<ForeignBlock> kept = foreignBlocks(loaded->bytes);
         kept.removeIf([&](const ForeignBlock &b) { return QString::fromUtf8(b.ownerUid) == identifier; });
-        ok = writeAtomically(loaded->path, withForeignBlocks(serialize(cal), kept));
+        ok = rewriteChecked(loaded->path, cal, kept);
     }
     if (ok) {
         QMutexLocker lock(&m_mutex);

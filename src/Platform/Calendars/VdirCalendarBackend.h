@@ -27,6 +27,8 @@ public:
     // The folder and title of the list made by requestAccess().
     static inline const QString kDefaultFolder = QStringLiteral("corvane");
     static inline const QString kDefaultTitle = QStringLiteral("待办");
+    // Far above any single reminder or event; a larger file is skipped unread.
+    static constexpr qint64 kMaxItemBytes = 4 * 1024 * 1024;
 
     explicit VdirCalendarBackend(QString root = defaultRoot());
 

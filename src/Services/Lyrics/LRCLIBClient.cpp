@@ -32,20 +32,7 @@ std::optional<LRCLIBItem> decodeItem(const QJsonObject &object)
 
 QList<LRCLIBItem> decodeItems(const std::optional<QByteArray> &body)
 {
-    if (!body)
-        return {};
-    const std::optional<QJsonArray> array = StrictJson::parseArray(*body);
-    StrictJson json;
-    if (!array || !json.allObjects(*array))
-        return {};
-    QList<LRCLIBItem> items;
-    for (const QJsonValue &value : *array) {
-        std::optional<LRCLIBItem> item = decodeItem(value.toObject());
-        if (!item)
-            return {}; // one bad element spoils the whole answer
-        items.append(std::move(*item));
-    }
-    return items;
+    return body ? decodeLRCLIBSearch(*body) : QList<LRCLIBItem>{};
 }
 
 bool isInstrumental(const LRCLIBItem &item)
@@ -81,11 +68,7 @@ std::optional<LyricsTrack> lrclibGet(const LyricsLookupContext &context, const Q
     if (duration > 0 && std::isfinite(duration) && duration < 1e9)
         items.append({"duration", QString::number(qint64(std::round(duration)))});
     const std::optional<QByteArray> body = syncGET(context, makeURL(context.endpoints.lrclib, "/api/get", items));
-    const std::optional<QJsonObject> object = StrictJson::parseObject(body);
-    if (!object)
-        return std::nullopt;
-    const std::optional<LRCLIBItem> item = decodeItem(*object);
-    return item ? trackFromItem(*item) : std::nullopt;
+    return body ? decodeLRCLIBGet(*body) : std::nullopt;
 }
 
 QList<LRCLIBItem> lrclibSearchItems(const LyricsLookupContext &context, const QString &query)
@@ -101,6 +84,31 @@ QList<LRCLIBItem> lrclibSearchStructured(const LyricsLookupContext &context, con
 }
 
 } // namespace
+
+QList<LRCLIBItem> decodeLRCLIBSearch(const QByteArray &body)
+{
+    const std::optional<QJsonArray> array = StrictJson::parseArray(body);
+    StrictJson json;
+    if (!array || !json.allObjects(*array))
+        return {};
+    QList<LRCLIBItem> items;
+    for (const QJsonValue &value : *array) {
+        std::optional<LRCLIBItem> item = decodeItem(value.toObject());
+        if (!item)
+            return {}; // one bad element spoils the whole answer
+        items.append(std::move(*item));
+    }
+    return items;
+}
+
+std::optional<LyricsTrack> decodeLRCLIBGet(const QByteArray &body)
+{
+    const std::optional<QJsonObject> object = StrictJson::parseObject(body);
+    if (!object)
+        return std::nullopt;
+    const std::optional<LRCLIBItem> item = decodeItem(*object);
+    return item ? trackFromItem(*item) : std::nullopt;
+}
 
 std::optional<LyricsTrack> pickBest(const QList<LRCLIBItem> &items, double preferredDuration,
                                     const QString &preferredArtist, const QString &preferredTitle)

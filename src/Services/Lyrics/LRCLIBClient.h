@@ -26,6 +26,12 @@ struct LRCLIBItem {
 [[nodiscard]] std::optional<LyricsTrack> fetchLRCLIB(const LyricsLookupContext &context, const QString &title,
                                                      const QString &artist, const QString &album, double duration);
 
+// A search answer's items; empty when any element is malformed.
+[[nodiscard]] QList<LRCLIBItem> decodeLRCLIBSearch(const QByteArray &body);
+// An exact fetch's answer as a track; nothing for an instrumental, a malformed
+// answer or one without lyric text.
+[[nodiscard]] std::optional<LyricsTrack> decodeLRCLIBGet(const QByteArray &body);
+
 [[nodiscard]] std::optional<LyricsTrack> pickBest(const QList<LRCLIBItem> &items, double preferredDuration,
                                                   const QString &preferredArtist, const QString &preferredTitle);
 

@@ -26,6 +26,21 @@ QList<NetEaseSongCandidate> cloudSearchNetEase(const LyricsLookupContext &contex
         context,
         makeURL(context.endpoints.netEaseApi, "/api/cloudsearch/pc", {{"s", query}, {"type", "1"}, {"limit", "8"}}),
         referer(context));
+    return body ? decodeNetEaseSearch(*body) : QList<NetEaseSongCandidate>{};
+}
+
+std::optional<NetEaseLyricAnswer> requestLyric(const LyricsLookupContext &context, const QString &path,
+                                               const QueryItems &items)
+{
+    const std::optional<QByteArray> body =
+        syncGET(context, makeURL(context.endpoints.netEaseApi, path, items), referer(context));
+    return body ? decodeNetEaseLyricAnswer(*body) : std::nullopt;
+}
+
+} // namespace
+
+QList<NetEaseSongCandidate> decodeNetEaseSearch(const QByteArray &body)
+{
     const std::optional<QJsonObject> root = StrictJson::parseObject(body);
     if (!root)
         return {};
@@ -56,17 +71,8 @@ QList<NetEaseSongCandidate> cloudSearchNetEase(const LyricsLookupContext &contex
     return candidates;
 }
 
-struct NetEaseLyricResponse {
-    std::optional<QString> lrc;
-    std::optional<QString> tlyric;
-    std::optional<QString> yrc;
-};
-
-std::optional<NetEaseLyricResponse> requestLyric(const LyricsLookupContext &context, const QString &path,
-                                                 const QueryItems &items)
+std::optional<NetEaseLyricAnswer> decodeNetEaseLyricAnswer(const QByteArray &body)
 {
-    const std::optional<QByteArray> body =
-        syncGET(context, makeURL(context.endpoints.netEaseApi, path, items), referer(context));
     const std::optional<QJsonObject> root = StrictJson::parseObject(body);
     if (!root)
         return std::nullopt;
@@ -76,13 +82,11 @@ std::optional<NetEaseLyricResponse> requestLyric(const LyricsLookupContext &cont
         const std::optional<QJsonObject> part = json.object(*root, key);
         return part ? json.string(*part, "lyric") : std::nullopt;
     };
-    NetEaseLyricResponse response{lyricOf("lrc"), lyricOf("tlyric"), lyricOf("yrc")};
+    NetEaseLyricAnswer response{lyricOf("lrc"), lyricOf("tlyric"), lyricOf("yrc")};
     if (!json.ok)
         return std::nullopt;
     return response;
 }
-
-} // namespace
 
 std::optional<LyricsTrack> bilingualTrack(const std::optional<QString> &originalRaw,
                                           const std::optional<QString> &translationRaw, const QString &source)
@@ -146,27 +150,29 @@ std::optional<NetEaseSongCandidate> pickBestNetEaseSong(const QList<NetEaseSongC
 std::optional<LyricsTrack> fetchNetEaseLyric(const LyricsLookupContext &context, qint64 songID)
 {
     const QString id = QString::number(songID);
-    std::optional<NetEaseLyricResponse> response = requestLyric(
+    std::optional<NetEaseLyricAnswer> response = requestLyric(
         context, "/api/song/lyric/v1", {{"id", id}, {"lv", "-1"}, {"kv", "-1"}, {"tv", "-1"}, {"yv", "-1"}});
     if (!response)
         response = requestLyric(context, "/api/song/lyric", {{"id", id}, {"lv", "1"}, {"kv", "1"}, {"tv", "-1"}});
-    if (!response)
-        return std::nullopt;
+    return response ? netEaseLyricTrack(*response) : std::nullopt;
+}
 
+std::optional<LyricsTrack> netEaseLyricTrack(const NetEaseLyricAnswer &answer)
+{
     QList<LyricLine> translations;
-    if (response->tlyric) {
-        if (const std::optional<LyricsTrack> t = trackFromRaw(*response->tlyric, QStringLiteral("netease.trans")))
+    if (answer.tlyric) {
+        if (const std::optional<LyricsTrack> t = trackFromRaw(*answer.tlyric, QStringLiteral("netease.trans")))
             translations = t->lines;
     }
-    if (response->yrc) {
-        const QString wordTimed = UnicodeText::trimmed(*response->yrc);
+    if (answer.yrc) {
+        const QString wordTimed = UnicodeText::trimmed(*answer.yrc);
         if (!wordTimed.isEmpty()) {
             QList<LyricLine> lines = YRCParser::parse(wordTimed);
             if (!lines.isEmpty())
                 return LyricsTrack{std::move(lines), translations, QStringLiteral("netease.yrc"), true};
         }
     }
-    return bilingualTrack(response->lrc, response->tlyric, QStringLiteral("netease"));
+    return bilingualTrack(answer.lrc, answer.tlyric, QStringLiteral("netease"));
 }
 
 std::optional<LyricsTrack> fetchNetEase(const LyricsLookupContext &context, const QString &title, const QString &artist,

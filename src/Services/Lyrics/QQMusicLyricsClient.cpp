@@ -25,38 +25,7 @@ QList<QQSongCandidate> clientSearchQQMusic(const LyricsLookupContext &context, c
                 makeURL(context.endpoints.qqMusicApi, "/soso/fcgi-bin/client_search_cp",
                         {{"p", "1"}, {"n", "8"}, {"w", query}, {"format", "json"}, {"cr", "1"}, {"aggr", "1"}}),
                 makeURL(context.endpoints.qqMusicWeb, "/", {}).toString());
-    const std::optional<QJsonObject> root = StrictJson::parseObject(body);
-    if (!root)
-        return {};
-    StrictJson json;
-    json.integer(*root, "code");
-    const std::optional<QJsonObject> data = json.object(*root, "data");
-    const std::optional<QJsonObject> song = data ? json.object(*data, "song") : std::nullopt;
-    const std::optional<QJsonArray> list = song ? json.objectArray(*song, "list") : std::nullopt;
-    if (!json.ok || !list)
-        return {};
-
-    QList<QQSongCandidate> candidates;
-    for (const QJsonValue &value : *list) {
-        const QJsonObject item = value.toObject();
-        const std::optional<QString> songmid = json.string(item, "songmid");
-        const std::optional<QString> mid = json.string(item, "mid");
-        const std::optional<QString> songname = json.string(item, "songname");
-        const std::optional<QString> name = json.string(item, "name");
-        const std::optional<double> interval = json.number(item, "interval");
-        const std::optional<QString> albumname = json.string(item, "albumname");
-        const QStringList artists = json.names(item, "singer");
-        if (!json.ok)
-            return {};
-        // Only an absent "songmid"/"songname" falls back to "mid"/"name".
-        const QString trimmedMid = UnicodeText::trimmed(songmid ? *songmid : mid.value_or(QString()));
-        const QString trimmedName = UnicodeText::trimmed(songname ? *songname : name.value_or(QString()));
-        if (trimmedMid.isEmpty() || trimmedName.isEmpty())
-            continue;
-        candidates.append(
-            QQSongCandidate{trimmedMid, trimmedName, artists, albumname.value_or(QString()), interval.value_or(0)});
-    }
-    return candidates;
+    return body ? decodeQQMusicSearch(*body) : QList<QQSongCandidate>{};
 }
 
 QString replaceDecimalReferences(const QString &text)
@@ -127,6 +96,56 @@ std::optional<QString> decodeQQLyricField(const std::optional<QString> &field)
         }
     }
     return text;
+}
+
+QList<QQSongCandidate> decodeQQMusicSearch(const QByteArray &body)
+{
+    const std::optional<QJsonObject> root = StrictJson::parseObject(body);
+    if (!root)
+        return {};
+    StrictJson json;
+    json.integer(*root, "code");
+    const std::optional<QJsonObject> data = json.object(*root, "data");
+    const std::optional<QJsonObject> song = data ? json.object(*data, "song") : std::nullopt;
+    const std::optional<QJsonArray> list = song ? json.objectArray(*song, "list") : std::nullopt;
+    if (!json.ok || !list)
+        return {};
+
+    QList<QQSongCandidate> candidates;
+    for (const QJsonValue &value : *list) {
+        const QJsonObject item = value.toObject();
+        const std::optional<QString> songmid = json.string(item, "songmid");
+        const std::optional<QString> mid = json.string(item, "mid");
+        const std::optional<QString> songname = json.string(item, "songname");
+        const std::optional<QString> name = json.string(item, "name");
+        const std::optional<double> interval = json.number(item, "interval");
+        const std::optional<QString> albumname = json.string(item, "albumname");
+        const QStringList artists = json.names(item, "singer");
+        if (!json.ok)
+            return {};
+        // Only an absent "songmid"/"songname" falls back to "mid"/"name".
+        const QString trimmedMid = UnicodeText::trimmed(songmid ? *songmid : mid.value_or(QString()));
+        const QString trimmedName = UnicodeText::trimmed(songname ? *songname : name.value_or(QString()));
+        if (trimmedMid.isEmpty() || trimmedName.isEmpty())
+            continue;
+        candidates.append(
+            QQSongCandidate{trimmedMid, trimmedName, artists, albumname.value_or(QString()), interval.value_or(0)});
+    }
+    return candidates;
+}
+
+std::optional<LyricsTrack> decodeQQMusicLyric(const QByteArray &body)
+{
+    const std::optional<QJsonObject> root = StrictJson::parseObject(body);
+    if (!root)
+        return std::nullopt;
+    StrictJson json;
+    const std::optional<qint64> code = json.integer(*root, "code");
+    const std::optional<QString> lyric = json.string(*root, "lyric");
+    const std::optional<QString> trans = json.string(*root, "trans");
+    if (!json.ok || (code && *code != 0))
+        return std::nullopt;
+    return bilingualTrack(decodeQQLyricField(lyric), decodeQQLyricField(trans), QStringLiteral("qqmusic"));
 }
 
 QList<QQSongCandidate> searchQQMusicSongs(const LyricsLookupContext &context, const QString &title,
@@ -200,16 +219,7 @@ std::optional<LyricsTrack> fetchQQMusicLyric(const LyricsLookupContext &context,
                          {"platform", "yqq.json"},
                          {"needNewCode", "0"}}),
                 makeURL(context.endpoints.qqMusicWeb, "/portal/player.html", {}).toString());
-    const std::optional<QJsonObject> root = StrictJson::parseObject(body);
-    if (!root)
-        return std::nullopt;
-    StrictJson json;
-    const std::optional<qint64> code = json.integer(*root, "code");
-    const std::optional<QString> lyric = json.string(*root, "lyric");
-    const std::optional<QString> trans = json.string(*root, "trans");
-    if (!json.ok || (code && *code != 0))
-        return std::nullopt;
-    return bilingualTrack(decodeQQLyricField(lyric), decodeQQLyricField(trans), QStringLiteral("qqmusic"));
+    return body ? decodeQQMusicLyric(*body) : std::nullopt;
 }
 
 std::optional<LyricsTrack> fetchQQMusic(const LyricsLookupContext &context, const QString &title, const QString &artist,

@@ -30,6 +30,12 @@ struct QQSongCandidate {
                                                                  const QString &album, double duration);
 [[nodiscard]] std::optional<LyricsTrack> fetchQQMusicLyric(const LyricsLookupContext &context, const QString &songMid);
 
+// A search answer's songs; empty when any song is malformed.
+[[nodiscard]] QList<QQSongCandidate> decodeQQMusicSearch(const QByteArray &body);
+// A lyric answer as a track with its translation; nothing for an error answer,
+// a malformed one or one without lyric text.
+[[nodiscard]] std::optional<LyricsTrack> decodeQQMusicLyric(const QByteArray &body);
+
 // A lyric field cleaned of HTML character references and, where it is Base64 for
 // lyric text, decoded.
 [[nodiscard]] std::optional<QString> decodeQQLyricField(const std::optional<QString> &field);

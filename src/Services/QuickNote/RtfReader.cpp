@@ -159,7 +159,9 @@ const QHash<QByteArray, KeywordInfo> &keywords()
 
 // The text as a note may hold it. NUL (from \u0, \'00 or a raw byte) is never
 // shown text, and would cut the note short for readers that stop at it (C
-// strings, the clipboard): dropped. A noncharacter (U+FFFE, U+FFFF, ...) stands
+// strings, the clipboard): dropped, as are the other control characters but
+// tab and line feed, which the note's writer leaves out too (a note that
+// changed on being saved would look edited). A noncharacter (U+FFFE, U+FFFF, ...) stands
 // for nothing readable: U+FFFD, as for half a surrogate pair.
 QString shownText(const QString &text)
 {
@@ -167,7 +169,7 @@ QString shownText(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c.isNull())
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0x7F)
             continue;
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t codePoint = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();

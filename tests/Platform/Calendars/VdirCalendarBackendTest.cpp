@@ -250,3 +250,60 @@ TEST_F(VdirFixture, EventsCarryTheirZoneOrAreAllDayAndCanBeRenamedAndRemoved)
 }
 
 } // namespace
+
+// libical reads these with complaints on stderr only, moving lines from the item
+// to the calendar; written back, the item would lose them or no longer read.
+TEST_F(VdirFixture, FilesWhoseComponentsDoNotNestAreSkippedAndNeverWritten)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    const QByteArray item = "BEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\n";
+    const QByteArray cases[] = {
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + item +
+            "END:VTE\r\nDUE:20261216T045506Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VALARM\r\n" + item + "END:VTODO\r\nEND:VCALENDAR\r\n",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + item + "END:VTODO\r\nEND:VCALENDAR\r\nSUMMARY:after the end\r\n",
+    };
+    const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
+    for (const QByteArray &ics : cases) {
+        writeFile(path, ics);
+        const CalendarSnapshot snapshot = backend.scan();
+        EXPECT_FALSE(snapshot.complete) << ics.constData();
+        EXPECT_TRUE(snapshot.reminders.isEmpty()) << ics.constData();
+        EXPECT_FALSE(backend.updateReminder(
+            {QStringLiteral("x1"), QStringLiteral("home"), QStringLiteral("y"), true, 0, std::nullopt}));
+        EXPECT_EQ(readFile(path), ics);
+    }
+}
+
+// libical takes a damaged date-time as a date it then writes and refuses to read
+// (month 52): such a change is not written, and the file stays as it was.
+TEST_F(VdirFixture, AChangeThatWouldNotReadBackLeavesTheFileAsItWas)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\n"
+                           "CREATED;VALUE=DATE-TIME:2045522Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
+    writeFile(path, ics);
+    ASSERT_EQ(backend.scan().reminders.size(), 1);
+    std::optional<ReminderRecord> reminder = backend.reminder(QStringLiteral("x1"));
+    ASSERT_TRUE(reminder);
+    reminder->title = QStringLiteral("bread");
+    EXPECT_FALSE(backend.updateReminder(*reminder));
+    EXPECT_EQ(readFile(path), ics);
+    EXPECT_EQ(backend.reminder(QStringLiteral("x1"))->title, QStringLiteral("milk"));
+}
+
+TEST_F(VdirFixture, AFileOverTheSizeCapIsSkippedUnread)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\nDESCRIPTION:";
+    const QByteArray tail = "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
+    writeFile(path, head + QByteArray(VdirCalendarBackend::kMaxItemBytes - head.size() - tail.size(), 'a') + tail);
+    EXPECT_EQ(backend.scan().reminders.size(), 1); // at the cap: read
+
+    writeFile(path, head + QByteArray(VdirCalendarBackend::kMaxItemBytes - head.size() - tail.size() + 1, 'a') + tail);
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_FALSE(snapshot.complete);
+    EXPECT_TRUE(snapshot.reminders.isEmpty());
+}

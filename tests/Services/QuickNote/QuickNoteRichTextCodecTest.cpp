@@ -152,6 +152,13 @@ TEST(QuickNoteRichTextCodec, FieldResultsShowAndOddCodePointsDoNotLeakIn)
         {"\\u0", R"({\rtf1 a\u0?b})", QStringLiteral("ab")},
         {"\\'00", R"({\rtf1 a\'00b})", QStringLiteral("ab")},
         {"NUL as a raw byte", QByteArray("{\\rtf1 a\0b}", 11), QStringLiteral("ab")},
+        // Control characters the note's writer leaves out: a saved note must read back unchanged.
+        {"\\'02 in the ANSI code page", R"({\rtf1\ansi a\'02b\'7fc})", QStringLiteral("abc")},
+        {"\\u27 (escape) and a raw control byte",
+         QByteArray("{\\rtf1 a\\u27?b\x01"
+                    "c}"),
+         QStringLiteral("abc")},
+        {"tab and line break stay", R"({\rtf1 a\tab b\par c})", QStringLiteral("a\tb\nc")},
         {"\\u65536 (out of range)", R"({\rtf1 a\u65536?b})", QStringLiteral("a\uFFFDb")},
         {"\\u131071 (out of range)", R"({\rtf1 a\u131071?b})", QStringLiteral("a\uFFFDb")},
         {"\\u-32769 (out of range)", R"({\rtf1 a\u-32769?b})", QStringLiteral("a\uFFFDb")},
