@@ -25,8 +25,9 @@ CORVANE_FUZZ_TARGET(ai_action_card)
         abort();
     switch (card.kind) {
     case AIActionCardKind::todos:
+        // Applying writes (and the card lists) only the first drafts.
         if (const auto payload = AIActionPayloads::decode<TodoPayload>(card.payloadJSON))
-            for (const AITodoDraft &draft : payload->items) {
+            for (const AITodoDraft &draft : payload->items.mid(0, AIActionApplier::kMaxDrafts)) {
                 (void)AIActionApplier::cleanLine(draft.title, AIActionApplier::kMaxTitleCharacters);
                 (void)AIActionApplier::cleanLine(draft.scheduleHint.value_or(QString()),
                                                  AIActionApplier::kMaxHintCharacters);
