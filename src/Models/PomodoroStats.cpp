@@ -4,6 +4,7 @@
 #include "Models/StoredJson.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 template <typename Fold>
@@ -45,6 +46,14 @@ void readMap(StoredJson::ObjectReader &r, const QString &key, QMap<QString, qint
 }
 } // namespace
 
+qint64 PomodoroStats::saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 out = 0;
+    if (__builtin_add_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return out;
+}
+
 QString PomodoroStats::monthPrefix(const QDateTime &instant)
 {
     return DayKey::monthPrefix(instant);
@@ -52,12 +61,12 @@ QString PomodoroStats::monthPrefix(const QDateTime &instant)
 
 qint64 PomodoroStats::completions(const QString &prefix) const
 {
-    return foldPrefix(monthlyCompletions, prefix, 0, [](qint64 a, qint64 v) { return a + v; });
+    return foldPrefix(monthlyCompletions, prefix, 0, saturatingAdd);
 }
 
 qint64 PomodoroStats::minutes(const QString &prefix) const
 {
-    return foldPrefix(monthlyMinutes, prefix, 0, [](qint64 a, qint64 v) { return a + v; });
+    return foldPrefix(monthlyMinutes, prefix, 0, saturatingAdd);
 }
 
 qint64 PomodoroStats::activeDays(const QString &prefix) const

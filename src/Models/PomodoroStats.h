@@ -24,6 +24,10 @@ struct PomodoroStats {
 
     static PomodoroStats empty() { return {}; }
 
+    // a + b, held at the integer range's ends: the stored counts are read as they
+    // are, so sums of them must not overflow.
+    static qint64 saturatingAdd(qint64 a, qint64 b);
+
     // "yyyy-MM" of the instant's day in the system time zone.
     static QString monthPrefix(const QDateTime &instant);
 

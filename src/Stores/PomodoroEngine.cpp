@@ -13,14 +13,6 @@
 #include <limits>
 
 namespace {
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 out = 0;
-    if (__builtin_add_overflow(a, b, &out))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return out;
-}
-
 qint64 runLengthSeconds(const PomodoroTask &task)
 {
     return std::clamp<qint64>(task.durationMinutes, 0, PomodoroEngine::kMaxTaskMinutes) * 60;
@@ -297,16 +289,16 @@ void PomodoroEngine::applyCompletion(qint64 minutes)
 {
     rolloverToday();
     const QString today = DayKey::of(m_clock.now());
-    m_stats.todayCompleted = saturatingAdd(m_stats.todayCompleted, 1);
-    m_stats.totalCompleted = saturatingAdd(m_stats.totalCompleted, 1);
-    m_stats.monthlyCompletions[today] = saturatingAdd(m_stats.monthlyCompletions.value(today, 0), 1);
-    m_stats.monthlyMinutes[today] = saturatingAdd(m_stats.monthlyMinutes.value(today, 0), minutes);
+    m_stats.todayCompleted = PomodoroStats::saturatingAdd(m_stats.todayCompleted, 1);
+    m_stats.totalCompleted = PomodoroStats::saturatingAdd(m_stats.totalCompleted, 1);
+    m_stats.monthlyCompletions[today] = PomodoroStats::saturatingAdd(m_stats.monthlyCompletions.value(today, 0), 1);
+    m_stats.monthlyMinutes[today] = PomodoroStats::saturatingAdd(m_stats.monthlyMinutes.value(today, 0), minutes);
     recomputeWeekMinutes();
 
     // A further run on the same day leaves the streak as it is.
     const std::optional<QString> last = m_stats.lastCompletionDayKey;
     if (last && isYesterday(*last, today))
-        m_stats.streakDays = saturatingAdd(m_stats.streakDays, 1);
+        m_stats.streakDays = PomodoroStats::saturatingAdd(m_stats.streakDays, 1);
     else if (!last || *last != today)
         m_stats.streakDays = 1;
     m_stats.lastCompletionDayKey = today;
@@ -335,7 +327,7 @@ void PomodoroEngine::recomputeWeekMinutes()
     const QDate today = m_clock.now().toLocalTime().date();
     qint64 sum = 0;
     for (int offset = 0; offset >= -6; --offset)
-        sum = saturatingAdd(sum, m_stats.monthlyMinutes.value(DayKey::of(today.addDays(offset)), 0));
+        sum = PomodoroStats::saturatingAdd(sum, m_stats.monthlyMinutes.value(DayKey::of(today.addDays(offset)), 0));
     m_stats.weekMinutes = sum;
 }
 

@@ -5,7 +5,11 @@
 #include "Models/PomodoroTask.h"
 #include "support/Fixtures.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -42,6 +46,23 @@ TEST(PomodoroStats, FixtureRoundTripsAndQueriesSelectByMonth)
         EXPECT_EQ(stats->activeDays(prefix), 0);
         EXPECT_EQ(stats->bestDayCompletions(prefix), 0);
     }
+}
+
+// The stored counts are read as they are: the month sums of two huge ones
+// overflowed (undefined; on x86 a negative total).
+TEST(PomodoroStats, MonthSumsOfHugeStoredCountsHoldAtTheLimits)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const auto stats = PomodoroStats::fromJson(QJsonDocument::fromJson(R"({"todayCompleted":0,"totalCompleted":0,
+        "weekMinutes":0,"streakDays":0,
+        "monthlyCompletions":{"2026-03-01":9000000000000000000,"2026-03-02":9000000000000000000},
+        "monthlyMinutes":{"2026-03-01":-9000000000000000000,"2026-03-02":-9000000000000000000}})")
+                                                   .object());
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->completions(QStringLiteral("2026-03")), kMax);
+    EXPECT_EQ(stats->minutes(QString()), kMin);
+    EXPECT_EQ(PomodoroStats::saturatingAdd(kMax, -1), kMax - 1);
 }
 
 TEST(PomodoroStats, OptionalLastDayAndRequiredCounters)

@@ -1,5 +1,6 @@
 #include "Services/Weather/WeatherService.h"
 
+#include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Services/Weather/WeatherCodeMapper.h"
@@ -8,18 +9,30 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kRequestTimeoutMs = 8000;
-// The answers are a few kilobytes; anything far larger is not one of them.
-constexpr qint64 kMaxAnswerBytes = 1 << 20;
 
-// Halves away from zero, as the snapshot's figures are rounded.
+// Halves away from zero, as the snapshot's figures are rounded. An answer may
+// carry any number: one beyond what a figure holds is clamped (converting it
+// as it is would be undefined), within the integers a double keeps exactly so
+// the cached snapshot reads back the same.
 qint64 rounded(double value)
 {
-    return qint64(std::round(value));
+    constexpr double kLimit = 9.0e15;
+    if (std::isnan(value))
+        return 0;
+    return qint64(std::clamp(std::round(value), -kLimit, kLimit));
+}
+
+void logOversized(const QNetworkReply &reply)
+{
+    TulnLog::island().warning(QStringLiteral("Weather answer larger than the limit; dropped"),
+                              {{QStringLiteral("address"), reply.url().toString(QUrl::RemoveQuery)},
+                               {QStringLiteral("limitBytes"), QString::number(WeatherService::kMaxAnswerBytes)}});
 }
 
 } // namespace
@@ -113,9 +126,13 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
     m_reply = reply;
     // A server that trickles bytes never trips the transfer time-out: cap the whole request.
     QTimer::singleShot(m_requestDeadlineMs, reply, [reply] { reply->abort(); });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxAnswerBytes)
+    // Checked as the bytes come in (the progress signal is throttled and may
+    // first report a fast answer when it is complete), and once more at the end.
+    connect(reply, &QIODevice::readyRead, reply, [reply] {
+        if (reply->isRunning() && reply->bytesAvailable() > kMaxAnswerBytes) {
+            logOversized(*reply);
             reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation, done = std::move(done)] {
         reply->deleteLater();
@@ -124,6 +141,11 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
         // The status code is not examined: an error status whose body reads is used.
         const bool transportFailed =
             reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+        if (!transportFailed && reply->bytesAvailable() > kMaxAnswerBytes) {
+            logOversized(*reply);
+            done(std::nullopt);
+            return;
+        }
         const QByteArray body = transportFailed ? QByteArray() : reply->readAll();
         done(body.isEmpty() ? std::nullopt : std::optional<QByteArray>(body));
     });

@@ -28,6 +28,10 @@ class WeatherService : public QObject {
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
 
 public:
+    // The answers are a few kilobytes; a larger one is not one of them and is
+    // dropped (logged) while it arrives, before it is read or decoded.
+    static constexpr qint64 kMaxAnswerBytes = 1 << 20;
+
     struct Options {
         QString prefix = QStringLiteral("tulnar.weather.");
         bool autoStart = true;

@@ -1,5 +1,6 @@
 #include "Services/Weather/WeatherService.h"
 #include "Services/Weather/WeatherCodeMapper.h"
+#include "support/CapturedSystemLog.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualClock.h"
@@ -193,6 +194,30 @@ TEST(WeatherService, FailuresKeepTheLastSnapshot)
               before);
 }
 
+TEST(WeatherService, AnAnswerOverTheSizeLimitIsDroppedAndLogged)
+{
+    CapturedSystemLog log;
+    WeatherFixture f;
+    f.server.route(QStringLiteral("/v1/search"), LoopbackHttpServer::Response{200, kGeocodeShanghai});
+    auto weather = f.make();
+    weather->setCity(QStringLiteral("上海"));
+    ASSERT_TRUE(settled(*weather));
+    const WeatherSnapshot before = *weather->snapshot();
+
+    // A well-formed forecast that would read if it were taken whole.
+    QByteArray padded = kForecast;
+    padded.insert(1, "\"pad\":\"" + QByteArray(WeatherService::kMaxAnswerBytes, 'x') + "\",");
+    ASSERT_TRUE(decodeForecast(padded));
+    f.server.route(QStringLiteral("/v1/forecast"), LoopbackHttpServer::Response{200, padded});
+    QSignalSpy published(weather.get(), &WeatherService::snapshotChanged);
+    weather->refresh();
+    ASSERT_TRUE(settled(*weather));
+    EXPECT_TRUE(published.isEmpty());
+    EXPECT_EQ(*weather->snapshot(), before);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Weather answer larger than the limit")).size(), 1)
+        << log.lines().join('\n').toStdString();
+}
+
 TEST(WeatherService, RefreshFollowsTheCheckIntervalAndStartsAtOnce)
 {
     WeatherFixture f;
@@ -234,6 +259,25 @@ TEST(WeatherSnapshot, StoredFormAndOldSnapshots)
     EXPECT_EQ(WeatherSnapshot::fromJson(s->toJson()), s);
     EXPECT_FALSE(WeatherSnapshot::fromJson(QByteArray(old).replace("\"tomorrowCondition\":\"多云\",", "")));
     EXPECT_FALSE(WeatherSnapshot::fromJson(QByteArray(old).replace("\"humidity\":50", "\"humidity\":\"50\"")));
+}
+
+// An answer's figure beyond the integer range was converted as it was
+// (undefined; on x86 a huge heat read as the lowest integer).
+TEST(WeatherService, FiguresBeyondTheIntegerRangeAreClampedAndTheCacheReadsBack)
+{
+    const auto forecast = decodeForecast(QByteArray(kForecast)
+                                             .replace("21.5", "1e300")
+                                             .replace("-2.5", "-1e300")
+                                             .replace("21.49", "9.3e18")
+                                             .replace("[18.4,", "[-9.3e18,"));
+    ASSERT_TRUE(forecast);
+    const WeatherSnapshot s =
+        WeatherService::map(QString(), *forecast, QDateTime(QDate(2026, 7, 20), QTime(8, 0), QTimeZone::utc()));
+    EXPECT_EQ(s.temperature, 9'000'000'000'000'000);
+    EXPECT_EQ(s.feelsLike, -9'000'000'000'000'000);
+    EXPECT_EQ(s.windKmh, 9'000'000'000'000'000);
+    EXPECT_EQ(s.todayLow, -9'000'000'000'000'000);
+    EXPECT_EQ(WeatherSnapshot::fromJson(s.toJson()), s);
 }
 
 TEST(WeatherWebFormats, AnswersAndCodes)
