@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointF>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,27 @@ TEST(PreferencesDomain, RefusesValuesItCannotStore)
     TempPreferences prefs;
     prefs->set(QStringLiteral("k"), QVariant::fromValue(QPointF(1, 2)));
     EXPECT_FALSE(prefs->contains(QStringLiteral("k")));
+}
+
+// Values changed in one event-loop turn reach the file together, even while the
+// writer thread is still busy with an earlier turn's file: a kill must not find
+// a store's new list beside its old count.
+TEST(PreferencesDomain, WritesTheChangesOfOneTurnTogether)
+{
+    TempPreferences prefs;
+    const QString path = prefs->filePath();
+    const QString blob(100000, QLatin1Char('x'));
+    int torn = 0;
+    for (int turn = 0; turn < 200; ++turn) {
+        prefs->set(QStringLiteral("counter"), turn);
+        QThread::usleep(300); // a store computing its second value
+        prefs->set(QStringLiteral("blob"), blob + QString::number(turn));
+        QCoreApplication::processEvents(); // the turn ends
+        if (const auto decoded = PreferencesDomain::decode(readFile(path)))
+            torn += decoded->value(QStringLiteral("blob")).toString() !=
+                    blob + QString::number(decoded->value(QStringLiteral("counter")).toLongLong());
+    }
+    EXPECT_EQ(torn, 0);
 }
 
 // A writer killed at arbitrary moments leaves either an older complete file or
