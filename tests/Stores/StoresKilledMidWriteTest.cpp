@@ -323,14 +323,16 @@ std::optional<qint64> readFocus(const QString &folder, const Round &round)
     const std::optional<bool> tasksStored = storedCleanly(domain, round, PomodoroEngine::kTasksKey);
     if (!tasksStored)
         return std::nullopt;
-    // Tasks and statistics are two values; each is old or new on its own.
+    // Tasks and statistics are two values changed in one turn: they land together.
     const qint64 completed = engine.stats().totalCompleted;
     const std::optional<qint64> named = *tasksStored ? stateOf(engine.tasks().first().name) : std::optional<qint64>(0);
     if (!named)
         return failed(round, "focus: the first task's name is none that was written");
     if (engine.tasks().size() != 3)
         return failed(round, "focus: " + std::to_string(engine.tasks().size()) + " tasks");
-    EXPECT_TRUE(round.allows(*named)) << "round " << round.number << ": the task names state " << *named;
+    if (*named != completed)
+        return failed(round, "focus: the task names state " + std::to_string(*named) + ", the statistics " +
+                                 std::to_string(completed));
     return completed;
 }
 
