@@ -163,19 +163,22 @@ Summary run(const QString &folder, int rounds, const std::function<std::optional
         const int logFd = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int fds[2];
         if (logFd < 0 || ::pipe2(fds, O_CLOEXEC) != 0) {
+            if (logFd >= 0)
+                ::close(logFd);
             ADD_FAILURE() << "cannot set up the writer: " << std::strerror(errno);
             return summary;
         }
 
         const pid_t child = ::fork();
         if (child == 0) {
-            // Only async-signal-safe calls until exec.
+            // Only async-signal-safe calls until exec. The log first: it may be
+            // the descriptor the reports are about to take.
+            ::dup2(logFd, STDOUT_FILENO);
+            ::dup2(logFd, STDERR_FILENO);
             if (fds[1] == kReportFd)
                 ::fcntl(kReportFd, F_SETFD, 0);
             else
                 ::dup2(fds[1], kReportFd);
-            ::dup2(logFd, STDOUT_FILENO);
-            ::dup2(logFd, STDERR_FILENO);
             ::execve(launch.program.constData(), argv.data(), envp.data());
             ::_exit(127);
         }
