@@ -358,42 +358,51 @@ QVariant PreferencesDomain::registeredDefault(const QString &key) const
 void PreferencesDomain::markDirty()
 {
     // One write per event-loop turn: the first change of a turn queues it, the
-    // rest ride along because the writer takes the newest snapshot.
+    // rest ride along.
     if (m_writeQueued.exchange(true))
         return;
     if (!QCoreApplication::instance()) {
         m_writeQueued = false;
-        writeSnapshot();
+        flush();
         return;
     }
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_writer.start([this] {
-                m_writeQueued = false;
-                writeSnapshot();
-            });
+            // The values are taken here, after the turn, not on the writer thread:
+            // there they could be taken between two changes made together (a
+            // store's list and its count), and a kill would find one without the other.
+            m_writeQueued = false;
+            QHash<QString, QVariant> snapshot;
+            quint64 generation = 0;
+            {
+                QMutexLocker lock(&m_dataLock);
+                snapshot = m_values;
+                generation = m_generation;
+            }
+            m_writer.start([this, snapshot, generation] { writeSnapshot(snapshot, generation); });
         },
         Qt::QueuedConnection);
 }
 
 bool PreferencesDomain::flush()
 {
-    return writeSnapshot();
-}
-
-bool PreferencesDomain::writeSnapshot()
-{
-    QMutexLocker fileLock(&m_fileLock);
     QHash<QString, QVariant> snapshot;
     quint64 generation = 0;
     {
         QMutexLocker lock(&m_dataLock);
-        generation = m_generation;
-        if (generation == m_writtenGeneration)
-            return true;
         snapshot = m_values;
+        generation = m_generation;
     }
+    return writeSnapshot(snapshot, generation);
+}
+
+bool PreferencesDomain::writeSnapshot(const QHash<QString, QVariant> &snapshot, quint64 generation)
+{
+    QMutexLocker fileLock(&m_fileLock);
+    // A newer state may have been written meanwhile (by flush()); never go back.
+    if (generation <= m_writtenGeneration)
+        return true;
     if (m_quarantined == m_filePath)
         return false;
 

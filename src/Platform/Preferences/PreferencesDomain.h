@@ -83,7 +83,8 @@ private:
     void load();
     void setAside(const QString &why);
     void markDirty();
-    bool writeSnapshot();
+    // Writes the values as they stood at `generation`, unless a newer state is written.
+    bool writeSnapshot(const QHash<QString, QVariant> &snapshot, quint64 generation);
 
     QString m_folder;
     QString m_filePath;

@@ -1,5 +1,6 @@
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "support/EventLoop.h"
+#include "support/KillMidWrite.h"
 #include "support/TempPreferences.h"
 
 #include <QDeadlineTimer>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointF>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -256,36 +258,64 @@ TEST(PreferencesDomain, RefusesValuesItCannotStore)
     EXPECT_FALSE(prefs->contains(QStringLiteral("k")));
 }
 
+// Values changed in one event-loop turn reach the file together, even while the
+// writer thread is still busy with an earlier turn's file: a kill must not find
+// a store's new list beside its old count.
+TEST(PreferencesDomain, WritesTheChangesOfOneTurnTogether)
+{
+    TempPreferences prefs;
+    const QString path = prefs->filePath();
+    const QString blob(100000, QLatin1Char('x'));
+    int torn = 0;
+    for (int turn = 0; turn < 200; ++turn) {
+        prefs->set(QStringLiteral("counter"), turn);
+        QThread::usleep(300); // a store computing its second value
+        prefs->set(QStringLiteral("blob"), blob + QString::number(turn));
+        QCoreApplication::processEvents(); // the turn ends
+        if (const auto decoded = PreferencesDomain::decode(readFile(path)))
+            torn += decoded->value(QStringLiteral("blob")).toString() !=
+                    blob + QString::number(decoded->value(QStringLiteral("counter")).toLongLong());
+    }
+    EXPECT_EQ(torn, 0);
+}
+
 // A writer killed at arbitrary moments leaves either an older complete file or
-// the newer one, never a torn file.
+// the newer one, never a torn file, and the next start reads it.
 TEST(PreferencesDomain, SurvivesACrashBetweenWrites)
 {
-    QTemporaryDir dir;
     const QString blob(20000, QLatin1Char('x'));
-    for (int round = 0; round < 12; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            PreferencesDomain domain(dir.path());
-            for (qint64 i = 0;; ++i) {
-                domain.set(QStringLiteral("counter"), i);
-                domain.set(QStringLiteral("blob"), blob + QString::number(i));
-                domain.flush();
-            }
-        }
-        ::usleep(2000 + round * 1500);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
-        if (!QFile::exists(path))
-            continue; // killed before the first write finished
-        auto decoded = PreferencesDomain::decode(readFile(path));
-        ASSERT_TRUE(decoded.has_value()) << "round " << round;
-        const qint64 counter = decoded->value(QStringLiteral("counter")).toLongLong();
-        EXPECT_EQ(decoded->value(QStringLiteral("blob")).toString(), blob + QString::number(counter));
+    if (const std::optional<KillMidWrite::Writer> writer = KillMidWrite::writer()) {
+        PreferencesDomain domain(writer->folder);
+        writer->writeStates([&](qint64 state) {
+            domain.set(QStringLiteral("counter"), state);
+            domain.set(QStringLiteral("blob"), blob + QString::number(state));
+            drainEvents(); // the write starts on the domain's writer thread
+            if (!domain.flush())
+                ::_exit(2);
+        });
     }
+
+    QTemporaryDir dir;
+    constexpr int kRounds = 12;
+    const KillMidWrite::Summary summary =
+        KillMidWrite::run(dir.path(), kRounds, [&](const KillMidWrite::Round &round) -> std::optional<qint64> {
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+            if (!QFile::exists(path))
+                return 0;
+            auto decoded = PreferencesDomain::decode(readFile(path));
+            PreferencesDomain domain(dir.path());
+            if (!decoded || !domain.quarantinedFile().isEmpty()) {
+                ADD_FAILURE() << "round " << round.number << ": the file could not be read";
+                return std::nullopt;
+            }
+            const qint64 counter = domain.storedObject(QStringLiteral("counter")).toLongLong();
+            EXPECT_EQ(decoded->value(QStringLiteral("counter")).toLongLong(), counter);
+            EXPECT_EQ(domain.storedObject(QStringLiteral("blob")).toString(), blob + QString::number(counter));
+            return counter;
+        });
+    EXPECT_EQ(summary.rounds, kRounds);
+    // Kills that never land inside a write would prove nothing.
+    EXPECT_GE(summary.killedMidWrite, kRounds / 2);
 }
 
 } // namespace
