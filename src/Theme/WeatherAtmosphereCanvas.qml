@@ -45,6 +45,7 @@ Item {
 
     WeatherAtmosphereTimeline {
         id: clock
+        host: canvas
         fps: canvas.gpuShown ? WeatherAtmosphere.fps(canvas.quality) : 15
         running: canvas.visible && !canvas.paused && !clock.reduceMotion && canvas.width > 0 && canvas.height > 0
     }

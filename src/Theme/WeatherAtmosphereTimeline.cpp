@@ -3,6 +3,8 @@
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Theme/WeatherAtmosphereScene.h"
 
+#include <QQuickWindow>
+
 #include <cmath>
 
 WeatherAtmosphereTimeline::WeatherAtmosphereTimeline(QObject *parent)
@@ -52,9 +54,21 @@ void WeatherAtmosphereTimeline::setRunning(bool running)
     Q_EMIT runningChanged();
 }
 
+void WeatherAtmosphereTimeline::setHost(QQuickItem *host)
+{
+    if (host == m_host)
+        return;
+    disconnect(m_hostWindow);
+    m_host = host;
+    if (host)
+        m_hostWindow = connect(host, &QQuickItem::windowChanged, this, &WeatherAtmosphereTimeline::rearm);
+    rearm();
+    Q_EMIT hostChanged();
+}
+
 void WeatherAtmosphereTimeline::rearm()
 {
-    if (m_running)
+    if (m_running && (!m_host || m_host->window()))
         m_timer.start();
     else
         m_timer.stop();

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,6 +12,10 @@
 // backdrop that is paused, hidden or still under reduce motion costs no frames.
 // It also carries the desktop's reduce-motion setting as a property, so the
 // backdrop changes its path when the setting changes.
+//
+// A `host` item that leaves its window stops the timer at once, whatever
+// `running` says: a Loader that drops a card cuts the card's bindings before they
+// can pause the backdrop, and the object lives on until its deferred deletion.
 class WeatherAtmosphereTimeline : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +29,7 @@ class WeatherAtmosphereTimeline : public QObject {
     Q_PROPERTY(int ticks READ ticks NOTIFY secondsChanged)
     Q_PROPERTY(int interval READ interval NOTIFY fpsChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged)
 
 public:
     explicit WeatherAtmosphereTimeline(QObject *parent = nullptr);
@@ -37,6 +44,8 @@ public:
     // Milliseconds between ticks, rounded up so the rate never exceeds `fps`.
     [[nodiscard]] int interval() const;
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
+    [[nodiscard]] QQuickItem *host() const { return m_host; }
+    void setHost(QQuickItem *host);
     // Whether the timer is armed (for the views and benchmarks that watch the cost).
     [[nodiscard]] bool isTicking() const { return m_timer.isActive(); }
 
@@ -45,12 +54,15 @@ Q_SIGNALS:
     void runningChanged();
     void secondsChanged();
     void reduceMotionChanged();
+    void hostChanged();
 
 private:
     void sample();
     void rearm();
 
     QTimer m_timer;
+    QPointer<QQuickItem> m_host;
+    QMetaObject::Connection m_hostWindow;
     int m_fps = 15;
     bool m_running = false;
     bool m_reduceMotion = false;

@@ -1,11 +1,16 @@
 #include "DynamicIsland/IslandCalendarWeatherModel.h"
+#include "Platform/Motion/SystemReduceMotion.h"
 #include "Services/Metrics/SystemMetrics.h"
 #include "Services/Weather/WeatherService.h"
 #include "Stores/TodoStore.h"
+#include "Theme/WeatherAtmosphereDrawn.h"
+#include "Theme/WeatherAtmosphereTimeline.h"
 
 #include "IslandCardHost.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,6 +200,92 @@ TEST_F(CalendarWeatherCard, RemovingTheCardWhileEditingEndsTextEditing)
     drainEvents();
     EXPECT_FALSE(item(QStringLiteral("moduleCard_calendarWeather")));
     EXPECT_FALSE(app.islandTextEditing());
+}
+
+// The weather backdrop behind the card, on the drawn path (the offscreen window
+// has the software scene graph), with the desktop's reduce-motion setting as the
+// test sets it.
+class CalendarWeatherBackdrop : public CalendarWeatherCard {
+protected:
+    void TearDown() override { setReduceMotion(true); }
+
+    static void setReduceMotion(bool reduce)
+    {
+        qputenv("CORVANE_REDUCE_MOTION", reduce ? "1" : "0");
+        Q_EMIT SystemReduceMotion::instance().desktopValueChanged(reduce);
+    }
+    QQuickItem *backdrop() const { return item(QStringLiteral("weatherBackdrop")); }
+    WeatherAtmosphereTimeline *clock() const
+    {
+        QQuickItem *canvas = backdrop();
+        return canvas ? canvas->property("timeline").value<WeatherAtmosphereTimeline *>() : nullptr;
+    }
+    WeatherAtmosphereDrawn *drawn() const
+    {
+        QQuickItem *loader = findItem(backdrop(), QStringLiteral("weatherAtmosphereDrawn"));
+        return loader ? qobject_cast<WeatherAtmosphereDrawn *>(loader->property("item").value<QObject *>()) : nullptr;
+    }
+    // The clock ticks a few times, never faster than its rate.
+    void expectTicksAtItsRate(WeatherAtmosphereTimeline *timeline)
+    {
+        ASSERT_TRUE(timeline);
+        EXPECT_TRUE(timeline->isTicking());
+        EXPECT_EQ(timeline->interval(), 67) << "the drawn path: at most 15 frames a second";
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const int ticks = timeline->ticks();
+        ASSERT_TRUE(spinUntil([&] { return timeline->ticks() >= ticks + 3; }, 5000));
+        EXPECT_LE(timeline->ticks() - ticks, elapsed.elapsed() * 15 / 1000 + 1);
+    }
+};
+
+// Open, the backdrop's clock runs at its rate; the collapse stops it by the time
+// the island reports itself collapsed, and the card goes away with the expanded
+// content; opened again, a new backdrop runs.
+TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
+{
+    setReduceMotion(false);
+    openCard();
+    ASSERT_TRUE(drawn());
+    expectTicksAtItsRate(clock());
+
+    QPointer<WeatherAtmosphereTimeline> running = clock();
+    int collapses = 0;
+    bool stoppedWhenCollapsed = false;
+    QObject watcher;
+    QObject::connect(&settings, &AppSettings::islandExpandedChanged, &watcher, [&] {
+        if (settings.islandExpanded())
+            return;
+        ++collapses;
+        stoppedWhenCollapsed = !running || !running->isTicking();
+    });
+    collapse();
+    ASSERT_EQ(collapses, 1) << "the collapse morph ran to its end";
+    EXPECT_TRUE(stoppedWhenCollapsed);
+    EXPECT_TRUE(!running || !running->isTicking());
+    EXPECT_FALSE(backdrop()) << "the collapsed island holds no card";
+
+    ASSERT_TRUE(open(QStringLiteral("calendarWeather")));
+    ASSERT_TRUE(spinUntil([&] { return clock() && clock()->isTicking(); }, 3000)) << "once the strip shows";
+    expectTicksAtItsRate(clock());
+}
+
+// Reduce motion freezes the backdrop of the open island at its still picture;
+// lifting it starts the clock again.
+TEST_F(CalendarWeatherBackdrop, ReduceMotionFreezesIt)
+{
+    openCard();
+    ASSERT_TRUE(clock() && drawn());
+    EXPECT_FALSE(clock()->isTicking());
+    EXPECT_EQ(drawn()->phase(), 0);
+
+    setReduceMotion(false);
+    expectTicksAtItsRate(clock());
+    EXPECT_GT(drawn()->phase(), 0);
+
+    setReduceMotion(true);
+    EXPECT_FALSE(clock()->isTicking());
+    EXPECT_EQ(drawn()->phase(), 0);
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 // The real island window (offscreen) with some module cards enabled, opened on
-// its home strip; cards and their parts are found by object name.
+// its home strip; cards and their parts are found by object name. The frame
+// animator's timer is off: with reduce motion off, open() and collapse() step
+// the morphs by hand.
 class IslandCardHost : public ::testing::Test {
 protected:
     TestAppSettings store;
@@ -62,7 +64,7 @@ protected:
     {
         if (!settings.islandExpanded())
             app.performIslandEvent(IslandExpandEvent::clickToggle());
-        drainEvents();
+        finishMorph();
         return spinUntil(
             [&] {
                 QQuickItem *card = item(QStringLiteral("moduleCard_") + module);
@@ -73,6 +75,14 @@ protected:
     void collapse()
     {
         app.performIslandEvent(IslandExpandEvent::forceCollapse());
+        finishMorph();
+    }
+    // Runs the frame morph in flight (if any) to its end.
+    void finishMorph()
+    {
+        drainEvents();
+        while (controller->frameAnimator().isRunning())
+            controller->frameAnimator().tick();
         drainEvents();
     }
 };

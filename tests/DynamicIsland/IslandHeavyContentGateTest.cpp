@@ -43,12 +43,6 @@ protected:
     }
     int builds() const { return gate->property("builds").toInt(); }
     QQuickItem *placeholder() const { return findItem(gate.get(), QStringLiteral("heavyContentPlaceholder")); }
-    void finishMorph()
-    {
-        while (controller->frameAnimator().isRunning())
-            controller->frameAnimator().tick();
-        drainEvents();
-    }
 };
 
 // Only the first expand morph holds the card back: the placeholder (at least a
