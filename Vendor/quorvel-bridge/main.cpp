@@ -7,11 +7,13 @@
 #include "HelperBridge.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -31,9 +33,11 @@ const char *setterEnvironment(const QString &word)
 
 int main(int argc, char **argv)
 {
+    // End with the application: the kernel makes the parent's pidfd readable when
+    // the process (not merely the thread that started us) is gone. A parent that
+    // died before the pidfd was open shows as a new parent.
     const pid_t parent = getppid();
-    // End with the application: at once where the kernel tells us, else by the check below.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int parentFd = int(syscall(SYS_pidfd_open, parent, 0));
     if (getppid() != parent)
         return 0;
 
@@ -45,15 +49,20 @@ int main(int argc, char **argv)
     }
     const QString mode = args.at(1);
 
-    QTimer parentCheck;
-    parentCheck.setInterval(5000);
-    QObject::connect(&parentCheck, &QTimer::timeout, [parent] {
-        if (getppid() != parent) {
+    // Without pidfds (kernels before 5.3) the kernel's signal on the death of the
+    // starting thread stands in.
+    std::optional<QSocketNotifier> parentGone;
+    if (parentFd >= 0) {
+        parentGone.emplace(parentFd, QSocketNotifier::Read);
+        QObject::connect(&*parentGone, &QSocketNotifier::activated, [] {
             std::fprintf(stderr, "Parent process died, terminating\n");
             std::exit(0);
-        }
-    });
-    parentCheck.start();
+        });
+    } else {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            return 0;
+    }
 
     HelperBridge bridge;
     if (mode == QLatin1String("loop")) {

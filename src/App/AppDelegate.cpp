@@ -3,23 +3,25 @@
 #include "App/ShellMemoryPressure.h"
 #include "App/TulnHotKeys.h"
 #include "Foundation/Runtime/BackgroundWork.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Models/IslandModuleID.h"
 #include "Services/Icons/AppIconLoader.h"
 #include "Services/Launcher/AppScanner.h"
 #include "Services/Launcher/ShortcutsService.h"
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "Services/Update/AutoUpdateService.h"
 #include "Stores/AppState.h"
-#include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 namespace {
 
-constexpr int kPrewarmDelayMs = 1200;
+using namespace std::chrono_literals;
+
+constexpr auto kPrewarmDelay = 1200ms;
 constexpr qsizetype kPrewarmNamedApps = 16;
 constexpr qsizetype kPrewarmSmallIcons = 4;
 
@@ -48,9 +50,13 @@ void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPres
         m_hooks.trayHostAvailable ? m_hooks.trayHostAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
     if (firstLaunch && !trayHost && m_hooks.openMainWindow)
         m_hooks.openMainWindow();
-    QMetaObject::invokeMethod(
-        this, [] { BrandFontRegistrar::registerBundledFonts(); }, Qt::QueuedConnection);
-    QTimer::singleShot(kPrewarmDelayMs, this, &AppDelegate::prewarmLauncherSurfacesIdle);
+    // The brand fonts are registered by the first view that draws with them (the
+    // main window's section titles); the collapsed island never does. The
+    // launcher's caches fill once the island is up, and only when the island
+    // shows the launcher or the shortcuts: a page opened later fills them itself.
+    if (firstLaunch && (m_appState.settings().isModuleOn(IslandModuleID::appLauncher) ||
+                        m_appState.settings().isModuleOn(IslandModuleID::shortcuts)))
+        m_appState.clock().schedule(kPrewarmDelay, this, [this] { prewarmLauncherSurfacesIdle(); });
     // One observer, however often launching is reported.
     disconnect(m_islandSettingsObserver);
     m_islandSettingsObserver =
@@ -70,6 +76,10 @@ void AppDelegate::showIslandIfNeeded()
 
 void AppDelegate::prewarmLauncherSurfacesIdle()
 {
+    if (m_appState.settings().isModuleOn(IslandModuleID::shortcuts))
+        ShortcutsService::loadShortcutsAsync(false, BackgroundWork::QoS::utility, {});
+    if (!m_appState.settings().isModuleOn(IslandModuleID::appLauncher))
+        return;
     const QStringList pinned = m_appState.settings().launchedAppPaths().mid(0, kPrewarmNamedApps);
     AppIconLoader::prewarm(pinned, 56);
     AppIconLoader::prewarm(pinned.mid(0, kPrewarmSmallIcons), 40);
@@ -83,7 +93,6 @@ void AppDelegate::prewarmLauncherSurfacesIdle()
         [](bool) {});
     // Only to fill the caches: the launcher's pages answer from them later.
     AppScanner::scanAsync(false, {});
-    ShortcutsService::loadShortcutsAsync(false, BackgroundWork::QoS::utility, {});
 }
 
 void AppDelegate::refreshStatusItem()

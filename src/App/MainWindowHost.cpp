@@ -41,6 +41,12 @@ void MainWindowHost::show()
         for (const QQmlError &error : m_window->errors())
             TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
         m_window->resize(QSize(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight)));
+        // Its home page reads the metrics: they tick while it is shown.
+        const auto followShown = [this] {
+            m_appState.setMainWindowShown(m_window->isVisible() && !(m_window->windowStates() & Qt::WindowMinimized));
+        };
+        connect(m_window, &QWindow::visibleChanged, this, followShown);
+        connect(m_window, &QWindow::windowStateChanged, this, followShown);
     }
     m_window->show();
     m_window->raise();

@@ -6,6 +6,7 @@
 #include "App/UpdateOutcomeDialog.h"
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
+#include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "DynamicIsland/LyricBarrageWindowManager.h"
 #include "DynamicIsland/OverlayWindows.h"
@@ -24,7 +25,6 @@
 #include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
-#include "Services/Policies/NetworkReachability.h"
 #include "Services/Update/AutoUpdateService.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -65,7 +66,6 @@ int main(int argc, char *argv[])
     // The language of the last choice, read before the settings mirror it again.
     QTranslator translator;
     AppTranslator::install(preferences, translator);
-    NetworkReachability::start();
 
     auto windowSystem = X11WindowSystem::open();
     if (!windowSystem) {
@@ -83,6 +83,7 @@ int main(int argc, char *argv[])
     environment.aiKeyFolder = AISecretsStore::standardFolder();
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
     environment.startServices = true;
+    environment.servicesWaitForFirstFrame = true;
     AppState appState(std::move(environment));
     appState.staging()->setFolderChooser(std::make_unique<QtFolderChooser>());
     AppSettings &settings = appState.settings();
@@ -99,6 +100,15 @@ int main(int argc, char *argv[])
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
     MainWindowHost mainWindow(engine, appState);
     island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
+    // What the collapsed island does not show waits until it is on screen.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = QObject::connect(
+        island.panel(), &QQuickWindow::frameSwapped, &appState,
+        [&appState, firstFrame] {
+            QObject::disconnect(*firstFrame);
+            appState.firstFrameShown();
+        },
+        Qt::QueuedConnection);
     IslandCompactFeed compactFeed(appState, *island.compactModel());
     island.compactWidthInputs = [&compactFeed] { return compactFeed.widthInputs(); };
     QObject::connect(&compactFeed, &IslandCompactFeed::resolved, &island,

@@ -17,6 +17,7 @@
 
 #include <QQmlEngine>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,7 @@ QRect toRect(const QRectF &r)
 // The window system reports the leave of a resize a little after the frame
 // changed; until then a leave may still come from it.
 constexpr auto ownResizeEcho = 300ms;
+constexpr auto releaseAfterClose = 2s;
 
 bool within(const QRect &a, const QRect &b, int tolerance)
 {
@@ -135,6 +137,21 @@ void IslandWindowController::observe()
     later([this] {
         reposition(false);
         syncPanelKeyPolicy();
+    });
+    // The open island's cards are unmounted when it closes; what they leave
+    // behind (script garbage, textures and glyph caches, freed heap) goes once
+    // the island has stayed closed for a moment, so a quick reopen still finds it.
+    connect(m_root, &IslandRootViewModel::shouldMountExpandedChanged, this, [this] {
+        if (m_root->shouldMountExpanded())
+            return;
+        m_clock.schedule(releaseAfterClose, this, [this] {
+            if (m_root->shouldMountExpanded())
+                return;
+            if (m_engine)
+                m_engine->collectGarbage();
+            m_panel->releaseResources();
+            malloc_trim(0);
+        });
     });
 }
 

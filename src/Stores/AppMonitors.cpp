@@ -2,6 +2,7 @@
 
 #include "Foundation/Runtime/Clock.h"
 #include "Models/IslandModuleID.h"
+#include "Platform/WindowSystem/WindowSystem.h"
 #include "Services/FrontApp/FrontAppSampler.h"
 #include "Services/Lyrics/LyricsRequest.h"
 #include "Services/Metrics/SystemMetrics.h"
@@ -29,7 +30,7 @@ AppMonitors::AppMonitors(AppMonitorsEnvironment env, QObject *parent)
     : QObject(parent), m_settings(*env.settings), m_clock(*env.clock), m_pomodoro(env.pomodoro),
       m_notifications(*env.notifications), m_music(env.music), m_metrics(std::move(env.metrics)),
       m_weather(std::move(env.weather)), m_frontAppSampler(std::make_unique<FrontAppSampler>(env.windows)),
-      m_sitTracker(std::make_unique<SitActivityTracker>(env.idleSource, env.clock->now()))
+      m_sitTracker(std::make_unique<SitActivityTracker>(env.idleSource, env.clock->now())), m_windows(env.windows)
 {
     connect(m_frontAppSampler.get(), &FrontAppSampler::sampled, this, &AppMonitors::applyFrontAppSample);
     if (m_music) {
@@ -43,6 +44,10 @@ AppMonitors::AppMonitors(AppMonitorsEnvironment env, QObject *parent)
     m_noticeTimer.setInterval(kNoticeIntervalMs);
     connect(&m_frontAppTimer, &QTimer::timeout, this, &AppMonitors::pollFrontApp);
     connect(&m_noticeTimer, &QTimer::timeout, this, &AppMonitors::pollNotifications);
+    for (auto signal : {&AppSettings::frontAppLinkChanged, &AppSettings::frontAppInfoModeChanged})
+        connect(&m_settings, signal, this, &AppMonitors::followFrontApp);
+    if (m_windows)
+        connect(m_windows, &WindowSystem::activeWindowChanged, this, &AppMonitors::frontWindowChanged);
 }
 
 AppMonitors::~AppMonitors()
@@ -50,14 +55,52 @@ AppMonitors::~AppMonitors()
     m_frontAppTimer.stop();
     m_noticeTimer.stop();
     m_sitTracker->stop();
+    if (m_frontAppSettle)
+        m_frontAppSettle->cancel();
 }
 
 void AppMonitors::start()
 {
-    m_frontAppTimer.start();
+    m_started = true;
     m_noticeTimer.start();
-    pollFrontApp();
+    followFrontApp();
     pollNotifications();
+}
+
+void AppMonitors::followFrontApp()
+{
+    if (!m_started)
+        return;
+    // The front application is shown only while the island links to it; its
+    // name changes only with the front window, its memory all the time.
+    const bool shown = m_settings.frontAppLink();
+    if (shown && m_settings.frontAppInfoMode() == u"memory")
+        m_frontAppTimer.start();
+    else
+        m_frontAppTimer.stop();
+    if (shown)
+        frontWindowChanged();
+}
+
+void AppMonitors::frontWindowChanged()
+{
+    if (!m_started || !m_settings.frontAppLink())
+        return;
+    pollFrontApp();
+}
+
+void AppMonitors::settleFrontAppLater()
+{
+    // A new application is shown once it has stayed in front for the dwell time:
+    // one more sample then (more while the front keeps changing).
+    if (m_frontAppSettle || !m_started || !m_settings.frontAppLink())
+        return;
+    const auto dwell = std::chrono::milliseconds(qint64(std::max(0.0, m_settings.dwellSeconds()) * 1000) + 50);
+    m_frontAppSettle = m_clock.schedule(dwell, this, [this] {
+        m_frontAppSettle.reset();
+        if (m_settings.frontAppLink())
+            pollFrontApp();
+    });
 }
 
 void AppMonitors::startSitTracker()
@@ -94,6 +137,9 @@ void AppMonitors::applyFrontAppSample(const FrontAppSample &sample)
     }
     m_notifications.setFrontAppName(sample.app.name);
     m_notifications.setFrontAppMemoryMB(sample.memoryMB);
+    const QDateTime now = m_clock.now();
+    if (!sample.app.path.isEmpty() && m_frontAppDwell.settledPath(m_settings.dwellSeconds(), now) != sample.app.path)
+        settleFrontAppLater();
     Q_EMIT frontAppSampled();
 }
 
@@ -108,6 +154,9 @@ void AppMonitors::pollNotifications()
 void AppMonitors::evaluateRules(const QDateTime &now)
 {
     const std::optional<bool> previous = m_notifications.previousNetworkReachable();
+    // The network's state is followed only once a rule reads it (unknown reads as online).
+    if (m_settings.deviceAlertsEnabled() && m_settings.networkAlert())
+        NetworkReachability::start();
     m_networkReachable = NetworkReachability::isOnline();
     m_notifications.setPreviousNetworkReachable(m_networkReachable);
 

@@ -20,6 +20,7 @@ class IdleTimeSource;
 class MusicNowPlayingStore;
 class NotificationCoordinator;
 class PomodoroEngine;
+class ScheduledWork;
 class SitActivityTracker;
 class SystemMetrics;
 class WeatherService;
@@ -43,9 +44,10 @@ struct AppMonitorsEnvironment {
     std::function<WeatherService *()> weather;
 };
 
-// The running application's two monitors: the front application (sampled every
-// 2 s, off the GUI thread) and the notices (every 30 s: expiry, daily care
-// reminders, weather and device rules). Beside them: sit tracking, the
+// The running application's two monitors: the front application (sampled off
+// the GUI thread, only while the island links to it: when the front window
+// changes, and every 2 s only while its memory is shown) and the notices (every
+// 30 s: expiry, daily care reminders, weather and device rules). Beside them: sit tracking, the
 // desktop-lyrics suggestion, the hand-made test notices, and the one rule that
 // decides what the collapsed island shows.
 class AppMonitors : public QObject {
@@ -54,8 +56,9 @@ public:
     explicit AppMonitors(AppMonitorsEnvironment environment, QObject *parent = nullptr);
     ~AppMonitors() override;
 
-    // Starts both timers and runs each pass once at once.
+    // Starts both monitors and runs each pass once at once.
     void start();
+    [[nodiscard]] bool isFrontAppPolling() const { return m_frontAppTimer.isActive(); }
     void startSitTracker();
 
     [[nodiscard]] QString frontAppPath() const { return m_frontAppPath; }
@@ -94,6 +97,9 @@ Q_SIGNALS:
 
 private:
     void applyFrontAppSample(const FrontAppSample &sample);
+    void followFrontApp();
+    void frontWindowChanged();
+    void settleFrontAppLater();
     void suggestDesktopLyrics();
 
     AppSettings &m_settings;
@@ -106,6 +112,9 @@ private:
     std::unique_ptr<FrontAppSampler> m_frontAppSampler;
     FrontAppDwellTracker m_frontAppDwell;
     std::unique_ptr<SitActivityTracker> m_sitTracker;
+    WindowSystem *m_windows;
+    bool m_started = false;
+    std::shared_ptr<ScheduledWork> m_frontAppSettle;
     QTimer m_frontAppTimer;
     QTimer m_noticeTimer;
     QString m_frontAppPath;

@@ -54,7 +54,8 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
           aiChatEnvironment(*m_aiSecrets, *env.preferences, *env.clock, env.aiEndpoints))),
       m_notifications(std::make_unique<NotificationCoordinator>(*env.clock)), m_music(std::move(env.music)),
       m_preferences(env.preferences), m_systemStatsRoots(std::move(env.systemStats)),
-      m_weatherEndpoints(std::move(env.weatherEndpoints)), m_startServices(env.startServices)
+      m_weatherEndpoints(std::move(env.weatherEndpoints)), m_startServices(env.startServices),
+      m_servicesWaiting(env.startServices && env.servicesWaitForFirstFrame)
 {
     // The stored setting wins at start when the catalog knows it; the engine's choice from then on.
     if (AIModelCatalog::model(m_settings.selectedAIModel()))
@@ -78,6 +79,10 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
             }
             return access;
         });
+        // With no player the store does not poll: a changed rule is read at once.
+        for (auto signal : {&AppSettings::accessAppleMusicChanged, &AppSettings::accessSpotifyChanged,
+                            &AppSettings::accessQQMusicChanged, &AppSettings::accessNetEaseChanged})
+            connect(&m_settings, signal, m_music.get(), [music = m_music.get()] { music->refresh(true); });
     }
 
     AppMonitorsEnvironment monitors;
@@ -96,6 +101,7 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
                         &AppSettings::deviceAlertsEnabledChanged, &AppSettings::customIconsEnabledChanged,
                         &AppSettings::leftIconChanged, &AppSettings::rightIconChanged})
         connect(&m_settings, signal, this, &AppState::startServicesInUse);
+    connect(&m_settings, &AppSettings::islandExpandedChanged, this, &AppState::runMetricsWhileShown);
     startServicesInUse();
     if (env.startMonitors)
         m_monitors->start();
@@ -115,16 +121,53 @@ void AppState::startServicesInUse()
     const bool sideLabels = m_settings.customIconsEnabled() && (m_settings.leftIcon() || m_settings.rightIcon());
     if (m_settings.deviceAlertsEnabled() || modules.contains(IslandModuleID::systemMonitor) || sideLabels)
         (void)metrics();
-    if (m_settings.weatherAlertsEnabled() || modules.contains(IslandModuleID::calendarWeather))
+    // The calendar card builds the weather when it first shows; only the alert
+    // rules need it while the island is closed.
+    if (m_settings.weatherAlertsEnabled())
         (void)weather();
+    runMetricsWhileShown();
+}
+
+void AppState::firstFrameShown()
+{
+    if (!m_servicesWaiting)
+        return;
+    m_servicesWaiting = false;
+    if (m_weather)
+        m_weather->start();
+}
+
+void AppState::setMainWindowShown(bool shown)
+{
+    m_mainWindowShown = shown;
+    runMetricsWhileShown();
+}
+
+void AppState::runMetricsWhileShown()
+{
+    if (!m_metrics || !m_startServices)
+        return;
+    // The tick runs while something reads it: the device rules, the pill's side
+    // labels, the open island's cards or the main window; else it would wake the
+    // process every second for figures nobody sees.
+    const bool sideLabels = m_settings.customIconsEnabled() && (m_settings.leftIcon() || m_settings.rightIcon());
+    const bool shown =
+        m_settings.deviceAlertsEnabled() || sideLabels || m_settings.islandExpanded() || m_mainWindowShown;
+    if (shown && !m_metrics->isRunning()) {
+        m_metrics->refresh(true);
+        m_metrics->start();
+    } else if (!shown) {
+        m_metrics->stop();
+    }
 }
 
 SystemMetrics *AppState::metrics()
 {
     if (!m_metrics && m_preferences) {
         SystemMetrics::Options options;
-        options.autoStart = m_startServices;
+        options.autoStart = false;
         m_metrics = std::make_unique<SystemMetrics>(*m_clock, SystemStatsReader(m_systemStatsRoots), options);
+        runMetricsWhileShown();
     }
     return m_metrics.get();
 }
@@ -134,7 +177,7 @@ WeatherService *AppState::weather()
     if (!m_weather && m_preferences) {
         m_network = std::make_unique<QNetworkAccessManager>();
         WeatherService::Options options;
-        options.autoStart = m_startServices;
+        options.autoStart = m_startServices && !m_servicesWaiting;
         options.refreshMinutes = int(std::clamp<qint64>(m_settings.weatherCheckMinutes(), 1, 24 * 60));
         options.endpoints = m_weatherEndpoints;
         m_weather = std::make_unique<WeatherService>(*m_preferences, *m_clock, *m_network, options);

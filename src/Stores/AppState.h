@@ -54,6 +54,9 @@ struct AppStateEnvironment {
     // built. Off unless asked for, so no test reaches the public weather services
     // by accident; the application turns it on.
     bool startServices = false;
+    // With startServices, the weather's first fetch waits for firstFrameShown():
+    // the network stack is not loaded before the island is on screen.
+    bool servicesWaitForFirstFrame = false;
     // The reminder lists and calendars the todos sync with; null: the user's.
     std::shared_ptr<CalendarBackend> calendars;
     bool startMonitors = true;
@@ -118,6 +121,10 @@ public:
     [[nodiscard]] SystemMetrics *metrics();
     [[nodiscard]] WeatherService *weather();
     [[nodiscard]] bool hasMetrics() const { return m_metrics != nullptr; }
+    // The main window shown (not minimised): its home page reads the metrics.
+    void setMainWindowShown(bool shown);
+    // The island's first frame is on screen: services held back for it start.
+    void firstFrameShown();
     [[nodiscard]] bool hasWeather() const { return m_weather != nullptr; }
 
     // The notices page's preview: a short-lived weather notice naming the city (else "本地").
@@ -198,6 +205,7 @@ private:
     void setIslandContentGated(bool on);
     void commitIslandState(const IslandExpandState &state);
     void startServicesInUse();
+    void runMetricsWhileShown();
 
     Clock *m_clock = nullptr;
     std::unique_ptr<AppSettings> m_ownedSettings;
@@ -214,8 +222,10 @@ private:
     SystemStatsRoots m_systemStatsRoots;
     WeatherWebFormats::Endpoints m_weatherEndpoints;
     bool m_startServices = false;
+    bool m_servicesWaiting = false;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<SystemMetrics> m_metrics;
+    bool m_mainWindowShown = false;
     std::unique_ptr<WeatherService> m_weather;
     std::unique_ptr<AppMonitors> m_monitors;
     bool m_islandExpandImminent = false;

@@ -3,6 +3,8 @@
 #include "App/TulnHotKeys.h"
 #include "Services/Settings/IslandSettingsNotice.h"
 #include "Stores/AppState.h"
+#include "Theme/BrandFontRegistrar.h"
+#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/TempPreferences.h"
 
@@ -131,6 +133,18 @@ TEST(AppDelegate, IslandSettingsNoticeIsFollowedOnceLaunchingHasFinished)
     const int shown = f.islandShown;
     IslandSettingsNotice::post();
     EXPECT_EQ(f.islandShown, shown + 1);
+}
+
+// The collapsed island draws nothing in the brand fonts, and with the default
+// modules nothing of the launcher is shown: launching loads neither.
+TEST(AppDelegate, LaunchingLoadsNoFontsTheIslandDoesNotDraw)
+{
+    DelegateFixture f;
+    f.delegate->applicationDidFinishLaunching(nullptr);
+    drainEvents();
+    f.clock.advanceSeconds(5);
+    drainEvents();
+    EXPECT_FALSE(BrandFontRegistrar::shared().didRegister());
 }
 
 } // namespace

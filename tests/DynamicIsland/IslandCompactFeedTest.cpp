@@ -66,20 +66,28 @@ TEST_F(CompactFeed, ChangesWithinOneTurnAreResolvedOnce)
     EXPECT_EQ(model.leadingKind(), QStringLiteral("label"));
 }
 
-// This test process stands in front; only a later sample, once the dwell time has
-// passed, settles it, and samples that change nothing reach no further than the feed.
-TEST(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
-{
+// This test process in front of a window system held in memory, with a 2 s dwell time.
+class CompactFeedFrontApp : public ::testing::Test {
+protected:
+    CompactFeedFrontApp()
+    {
+        windows.active = 7;
+        windows.activePid = qint32(::getpid());
+        app->settings().setDwellSeconds(2);
+    }
     TempPreferences prefs;
     ManualClock clock;
     MemoryWindowSystem windows;
-    windows.active = 7;
-    windows.activePid = qint32(::getpid());
-    auto app = makeQuietAppState(*prefs, clock, &windows);
-    app->settings().setFrontAppLink(true);
-    app->settings().setDwellSeconds(2);
+    std::unique_ptr<AppState> app = makeQuietAppState(*prefs, clock, &windows);
     IslandCompactModel model;
     IslandCompactFeed feed{*app, model};
+};
+
+// This test process stands in front; only a later sample, once the dwell time has
+// passed, settles it, and samples that change nothing reach no further than the feed.
+TEST_F(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
+{
+    app->settings().setFrontAppLink(true);
     int samples = 0;
     int resolutions = 0;
     QObject::connect(app->monitors(), &AppMonitors::frontAppSampled, [&] { ++samples; });
@@ -103,6 +111,47 @@ TEST(CompactFeedFrontApp, SettlesOnALaterSampleAndStaysQuietWhileNothingChanges)
     sample();
     sample();
     EXPECT_EQ(resolutions, shown);
+}
+
+// The front application is read only while the island links to it: when the
+// front window changes and once more when the dwell time has passed; a timer
+// runs only while its memory, which changes all the time, is shown.
+TEST_F(CompactFeedFrontApp, IsFollowedByWindowEventsOnlyWhileLinked)
+{
+    AppSettings &settings = app->settings();
+    AppMonitors &monitors = *app->monitors();
+    int samples = 0;
+    QObject::connect(&monitors, &AppMonitors::frontAppSampled, [&] { ++samples; });
+    monitors.start();
+
+    Q_EMIT windows.activeWindowChanged();
+    drainEvents();
+    EXPECT_EQ(samples, 0);
+    EXPECT_FALSE(monitors.isFrontAppPolling());
+
+    settings.setFrontAppLink(true);
+    ASSERT_TRUE(spinUntil([&] { return samples == 1; }));
+    drainEvents();
+    EXPECT_EQ(model.kind(), QStringLiteral("idle"));
+    EXPECT_FALSE(monitors.isFrontAppPolling());
+    clock.advanceSeconds(2.1); // the dwell time passes: one more sample settles it
+    ASSERT_TRUE(spinUntil([&] { return samples == 2; }));
+    drainEvents();
+    EXPECT_EQ(model.kind(), QStringLiteral("frontApp"));
+    clock.advanceSeconds(60); // settled: nothing more is read until the front changes
+    drainEvents();
+    EXPECT_EQ(samples, 2);
+
+    Q_EMIT windows.activeWindowChanged();
+    ASSERT_TRUE(spinUntil([&] { return samples == 3; }));
+
+    settings.setFrontAppInfoMode(QStringLiteral("memory"));
+    EXPECT_TRUE(monitors.isFrontAppPolling());
+    settings.setFrontAppInfoMode(QStringLiteral("name"));
+    EXPECT_FALSE(monitors.isFrontAppPolling());
+    settings.setFrontAppInfoMode(QStringLiteral("memory"));
+    settings.setFrontAppLink(false);
+    EXPECT_FALSE(monitors.isFrontAppPolling());
 }
 
 // While music is live the collapsed island keeps its music width, also when a

@@ -36,9 +36,11 @@ struct ServicesFixture {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
     }
-    std::unique_ptr<AppState> build()
+    std::unique_ptr<AppState> build(bool startServices = false, bool waitForFirstFrame = false)
     {
         AppStateEnvironment env;
+        env.startServices = startServices;
+        env.servicesWaitForFirstFrame = waitForFirstFrame;
         env.preferences = &*prefs;
         env.clock = &clock;
         env.startMonitors = false;
@@ -75,6 +77,54 @@ TEST(AppStateServices, ServicesAreBuiltOnlyOnceASettingUsesThem)
     EXPECT_EQ(app->weather()->refreshIntervalMs(), 15 * 60 * 1000);
     drainEvents();
     EXPECT_TRUE(f.server.requests().isEmpty());
+}
+
+// The metrics' one-second tick runs only while something reads it; a card
+// that built them once leaves no tick behind on the collapsed island.
+TEST(AppStateServices, MetricsTickOnlyWhileSomethingShowsThem)
+{
+    ServicesFixture f;
+    f.prefs->set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("systemMonitor")});
+    auto app = f.build(true);
+    AppSettings &settings = app->settings();
+    ASSERT_TRUE(app->hasMetrics());
+    EXPECT_FALSE(app->metrics()->isRunning());
+
+    const std::function<void(bool)> readers[] = {
+        [&](bool on) { settings.setIslandExpanded(on); },
+        [&](bool on) { app->setMainWindowShown(on); },
+        [&](bool on) { settings.setDeviceAlertsEnabled(on); },
+        [&](bool on) {
+            settings.setCustomIconsEnabled(on);
+            settings.setLeftIcon(on ? std::optional(CompactIconKind::cpu) : std::nullopt);
+        },
+    };
+    for (const auto &reader : readers) {
+        reader(true);
+        EXPECT_TRUE(app->metrics()->isRunning());
+        reader(false);
+        EXPECT_FALSE(app->metrics()->isRunning());
+    }
+}
+
+// The default calendar card's weather is built when the card first reads it;
+// the alert rules' weather is fetched only once the island is on screen:
+// nothing of the network runs before its first frame.
+TEST(AppStateServices, WeatherWaitsForItsCardOrTheIslandsFirstFrame)
+{
+    ServicesFixture f;
+    EXPECT_FALSE(f.build(true, true)->hasWeather());
+
+    f.prefs->set(QStringLiteral("tulnar.weatherAlertsEnabled"), true);
+    auto app = f.build(true, true);
+    ASSERT_TRUE(app->hasWeather());
+    EXPECT_FALSE(app->weather()->isRunning());
+    drainEvents();
+    EXPECT_TRUE(f.server.requests().isEmpty());
+
+    app->firstFrameShown();
+    EXPECT_TRUE(app->weather()->isRunning());
+    EXPECT_TRUE(spinUntil([&] { return !f.server.requests().isEmpty(); }));
 }
 
 TEST(AppStateServices, DeviceAlertsReadTheMetrics)

@@ -5,6 +5,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 // Shared with the sample in flight, so the source can go away while one runs.
 struct MemoryPressureSource::State {
@@ -110,12 +114,13 @@ MemoryPressureSource::MemoryPressureSource(QString procRoot, int intervalMs, QOb
     m_state->procRoot = std::move(procRoot);
     m_timer.setInterval(intervalMs);
     m_timer.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &MemoryPressureSource::poll);
+    connect(&m_timer, &QTimer::timeout, this, &MemoryPressureSource::tick);
 }
 
 MemoryPressureSource::~MemoryPressureSource()
 {
     setHandler({}); // a sample still running must not call into a gone owner
+    stop();
 }
 
 void MemoryPressureSource::setHandler(Handler handler)
@@ -126,13 +131,53 @@ void MemoryPressureSource::setHandler(Handler handler)
 
 void MemoryPressureSource::start()
 {
-    m_timer.start();
+    if (!m_trigger && !armTrigger())
+        m_timer.start();
     poll();
 }
 
 void MemoryPressureSource::stop()
 {
     m_timer.stop();
+    m_trigger.reset();
+    if (m_triggerFd >= 0)
+        ::close(m_triggerFd);
+    m_triggerFd = -1;
+}
+
+bool MemoryPressureSource::armTrigger()
+{
+    // Only the kernel's own file takes a trigger (a copied tree is read by the timer).
+    const QByteArray path = QFile::encodeName(m_state->procRoot + QStringLiteral("/pressure/memory"));
+    const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs fs {};
+    // Some task stalled for 150 ms within 2 s (unprivileged triggers need whole seconds
+    // of 2); the level itself is still read from the averages.
+    static constexpr char kTrigger[] = "some 150000 2000000";
+    if (::fstatfs(fd, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC ||
+        ::write(fd, kTrigger, sizeof kTrigger) != ssize_t(sizeof kTrigger)) {
+        ::close(fd);
+        return false;
+    }
+    m_triggerFd = fd;
+    m_trigger = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Exception);
+    connect(m_trigger.get(), &QSocketNotifier::activated, this, [this] {
+        // Followed every interval until the pressure is normal again.
+        m_timer.start();
+        poll();
+    });
+    return true;
+}
+
+void MemoryPressureSource::tick()
+{
+    if (m_trigger && level() == MemoryPressureLevel::normal && !m_state->busy) {
+        m_timer.stop();
+        return;
+    }
+    poll();
 }
 
 void MemoryPressureSource::poll()

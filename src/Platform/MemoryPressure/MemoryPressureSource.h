@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -14,7 +15,9 @@ enum class MemoryPressureLevel { normal, warning, critical };
 // or critical. The kernel's pressure-stall figures (<proc>/pressure/memory) are
 // used where the kernel offers them, else the share of MemAvailable in
 // <proc>/meminfo. Samples are taken on the shared thread pool, never on the GUI
-// thread, one at a time; the handler runs on that pool thread.
+// thread, one at a time; the handler runs on that pool thread. Where the kernel
+// takes a pressure-stall trigger, nothing is read until it fires, and then
+// every interval only until the pressure is back to normal; else every interval.
 class MemoryPressureSource : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +42,8 @@ public:
     void poll();
 
     [[nodiscard]] MemoryPressureLevel level() const;
+    // Started and waiting for the kernel's trigger, with no timer running.
+    [[nodiscard]] bool isWaitingForTrigger() const { return m_trigger && !m_timer.isActive(); }
 
     // The level for one reading of each file; none when the text says nothing usable.
     static std::optional<MemoryPressureLevel> levelFromPressureStall(const QByteArray &text);
@@ -46,6 +51,12 @@ public:
 
 private:
     struct State;
+    bool armTrigger();
+    void tick();
+
     std::shared_ptr<State> m_state;
     QTimer m_timer;
+    // The trigger's file: readable (as an exception) when memory stalls.
+    std::unique_ptr<QSocketNotifier> m_trigger;
+    int m_triggerFd = -1;
 };

@@ -66,6 +66,7 @@ public:
     void refresh(bool forceHeavy = false);
     // (Re)starts the repeating tick.
     void start(std::chrono::milliseconds interval = std::chrono::seconds(1));
+    void stop() { m_timer.stop(); }
     [[nodiscard]] bool isRunning() const { return m_timer.isActive(); }
     [[nodiscard]] qint64 tickCount() const { return m_tickCount; }
 

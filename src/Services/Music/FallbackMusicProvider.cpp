@@ -20,13 +20,19 @@ QString commandWord(FallbackMusicProvider::ControlCommand command)
 } // namespace
 
 FallbackMusicProvider::FallbackMusicProvider(QuorvelBridgeClient *adapter, Mpris::MprisBus bus)
-    : m_mediaRemote(bus), m_system(bus), m_adapter(adapter)
+    : m_mediaRemote(bus), m_system(bus), m_adapter(adapter), m_bus(bus)
 {
-    m_adapter->startIfNeeded();
 }
 
 QList<NowPlayingInfo> FallbackMusicProvider::fetchAllSources(const MusicSourceAccess &access)
 {
+    // Every source reads a player on the bus: with none there, the helper (a
+    // process of its own) is not started, and the next player announces itself.
+    if (!m_sawPlayer) {
+        if (m_bus.playerNames().isEmpty())
+            return {};
+        m_sawPlayer = true;
+    }
     const QList<NowPlayingInfo> scripted = m_system.fetchAllCandidates(access);
     std::optional<NowPlayingInfo> candidate = m_adapter->cachedNowPlaying();
     if (!candidate)

@@ -7,8 +7,11 @@
 
 #include <QList>
 
+#include <atomic>
+
 // The default provider: Spotify by name, the helper's record, and the direct
-// reading as a last resort, merged into one list of sources per poll.
+// reading as a last resort, merged into one list of sources per poll. The
+// helper process is started by the first poll that finds a player on the bus.
 class FallbackMusicProvider : public MusicPlaybackProvider {
 public:
     enum class ControlCommand { playPause, next, previous };
@@ -40,6 +43,8 @@ private:
     MediaRemoteProvider m_mediaRemote;
     SystemMusicProvider m_system;
     QuorvelBridgeClient *m_adapter;
+    Mpris::MprisBus m_bus;
+    std::atomic_bool m_sawPlayer{false};
     bool m_lastControlWasSystem = true;
     bool m_lastControlUsedAdapter = false;
 };

@@ -121,6 +121,10 @@ void MusicNowPlayingStore::refresh(bool async)
 
 void MusicNowPlayingStore::applySources(const QList<NowPlayingInfo> &list)
 {
+    if (m_watcher && list.isEmpty())
+        m_timer.stop();
+    else if (m_watcher && !m_timer.isActive() && m_accessRule)
+        m_timer.start();
     m_sources = list;
     Q_EMIT sourcesChanged();
     if (list.isEmpty()) {

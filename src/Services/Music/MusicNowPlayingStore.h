@@ -42,7 +42,9 @@ struct MusicNowPlayingStoreOptions {
 // The one observable object that knows what plays. It polls its provider off
 // the GUI thread, chooses the active source, keeps the playback clock and
 // publishes the result. Polling starts only once the access rule is installed,
-// so players the user turned off are never shown, not even briefly.
+// so players the user turned off are never shown, not even briefly. While it
+// follows the bus's player changes, the timer runs only while a player is there:
+// a new one announces itself on the bus.
 class MusicNowPlayingStore : public QObject, public NowPlayingLyricsHost {
     Q_OBJECT
     Q_PROPERTY(NowPlayingInfo nowPlaying READ nowPlaying NOTIFY nowPlayingChanged)
@@ -77,6 +79,7 @@ public:
     [[nodiscard]] bool hasAccessRule() const { return bool(m_accessRule); }
 
     void startPolling(int intervalMs);
+    [[nodiscard]] bool isPolling() const { return m_timer.isActive(); }
     // Polls whenever a player changes. The default chain does this from the start;
     // like the timer, it polls only once the access rule is installed.
     void registerMediaRemoteNotifications();

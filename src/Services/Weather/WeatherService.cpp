@@ -50,10 +50,14 @@ WeatherService::WeatherService(PreferencesDomain &preferences, Clock &clock, QNe
     m_timer.setTimerType(Qt::VeryCoarseTimer);
     setRefreshMinutes(options.refreshMinutes);
     connect(&m_timer, &QTimer::timeout, this, &WeatherService::refresh);
-    if (options.autoStart) {
-        refresh();
-        m_timer.start();
-    }
+    if (options.autoStart)
+        start();
+}
+
+void WeatherService::start()
+{
+    refresh();
+    m_timer.start();
 }
 
 WeatherService::~WeatherService()

@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE void setCity(const QString &city);
     // Starts one cycle unless one is running.
     Q_INVOKABLE void refresh();
+    // Fetches now and then every refresh interval (what autoStart does at once).
+    void start();
+    [[nodiscard]] bool isRunning() const { return m_timer.isActive(); }
     // The period of the automatic refresh (at least one minute); restarts the timer if it runs.
     void setRefreshMinutes(qint64 minutes);
     [[nodiscard]] int refreshIntervalMs() const { return m_timer.interval(); }

@@ -113,6 +113,30 @@ TEST(MemoryPressureSource, CallsTheHandlerOffTheGuiThreadOnEachRise)
     EXPECT_FALSE(calls.onGuiThread.contains(true));
 }
 
+// Where the kernel takes a stall trigger nothing is read on a timer while the
+// pressure is normal; a copied tree (or a kernel without triggers) is read on one.
+TEST(MemoryPressureSource, WaitsForTheKernelsTriggerWhereItIsTaken)
+{
+    FakeProc proc;
+    proc.write("pressure/memory", psi(0, 0));
+    MemoryPressureSource copied(proc.dir.path());
+    copied.start();
+    EXPECT_FALSE(copied.isWaitingForTrigger());
+    QFile written(proc.dir.filePath("pressure/memory"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), psi(0, 0)); // nothing written into the copy
+    copied.stop();
+
+    QFile kernel(QStringLiteral("/proc/pressure/memory"));
+    if (!kernel.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || kernel.write("some 150000 2000000", 20) != 20)
+        GTEST_SKIP() << "this kernel takes no memory stall trigger here";
+    kernel.close();
+    MemoryPressureSource live;
+    live.start();
+    EXPECT_TRUE(live.isWaitingForTrigger());
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 TEST(MemoryPressureSource, FallsBackToMemAvailableWithoutStallFigures)
 {
     FakeProc proc;

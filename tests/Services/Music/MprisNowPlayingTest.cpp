@@ -10,6 +10,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -22,6 +23,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 // Real players on a private session bus, read through the real helper process.
 namespace {
@@ -113,6 +123,46 @@ TEST_F(MprisNowPlaying, StorePublishesThePlayerAndSeesAPauseOnTheNextPoll)
     store->refresh(true);
     ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }, kWaitMs));
     EXPECT_FALSE(store->nowPlaying().isPlaying);
+}
+
+// Helper processes this test process started (and has not reaped).
+int helperChildren()
+{
+    int count = 0;
+    const QString self = QString::number(::getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (text.contains("(quorvel-bridge)") && fields.size() > 1 && fields.at(1) == self.toLatin1() &&
+            fields.at(0) != "Z")
+            ++count;
+    }
+    return count;
+}
+
+// With nothing on the bus the store does not poll and no helper runs: a player
+// that appears is announced by the bus, and the timer runs only while some
+// player is there.
+TEST_F(MprisNowPlaying, NothingRunsUntilAPlayerIsThere)
+{
+    startStore();
+    ASSERT_TRUE(spinUntil([&] { return !store->isRefreshing(); }, kWaitMs));
+    EXPECT_TRUE(store->isIdle());
+    EXPECT_FALSE(store->isPolling());
+    EXPECT_EQ(helperChildren(), 0);
+
+    auto vlc = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    ASSERT_TRUE(spinUntil([&] { return store->nowPlaying().title == QLatin1String("Song"); }, kWaitMs));
+    EXPECT_TRUE(store->isPolling());
+    EXPECT_GT(helperChildren(), 0);
+
+    vlc.reset();
+    ASSERT_TRUE(spinUntil([&] { return store->isIdle() && !store->isRefreshing(); }, kWaitMs));
+    EXPECT_FALSE(store->isPolling());
 }
 
 TEST_F(MprisNowPlaying, PlayerChangeIsPublishedWithoutWaitingForTheTimer)
@@ -240,6 +290,101 @@ TEST(QuorvelBridgeHelper, OverlongCommandLineIsDroppedAndLaterLinesStillRun)
     EXPECT_TRUE(helper.readAllStandardOutput().startsWith("NIL")); // no player on the bus
     helper.kill();
     helper.waitForFinished();
+}
+
+// Reads `fd` until `needle` shows or the stream ends (false then).
+bool readUntil(int fd, const QByteArray &needle, QByteArray &seen)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!seen.contains(needle)) {
+        pollfd pfd{fd, POLLIN, 0};
+        const int left = int(kWaitMs - clock.elapsed());
+        if (left <= 0 || poll(&pfd, 1, left) <= 0)
+            return false;
+        char chunk[512];
+        const ssize_t count = read(fd, chunk, sizeof chunk);
+        if (count <= 0)
+            return false;
+        seen.append(chunk, count);
+    }
+    return true;
+}
+
+// Waits for a process that is not our child to end.
+bool endsWithin(pid_t pid, int ms)
+{
+    const int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd pfd{fd, POLLIN, 0};
+    const bool ended = poll(&pfd, 1, ms) == 1;
+    close(fd);
+    return ended;
+}
+
+// The helper lives exactly as long as the application: it ends when the process
+// that started it ends (here a shell killed outright), and not when the thread
+// that started it ends while the application goes on (the listener's thread may
+// be a pool's, which ends when idle).
+TEST(QuorvelBridgeHelper, LivesAsLongAsTheProcessThatStartedItNotItsThread)
+{
+    ASSERT_TRUE(PrivateSessionBus::ensure());
+    const QByteArray helperPath(CORVANE_BRIDGE_HELPER);
+
+    int in[2], out[2], err[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    pid_t helper = -1;
+    QByteArray output;
+    std::thread starter([&] {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        char *argv[] = {const_cast<char *>(helperPath.constData()), const_cast<char *>("loop"), nullptr};
+        if (posix_spawn(&helper, argv[0], &actions, nullptr, argv, environ) != 0)
+            helper = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // Running its loop (its first record printed) before this thread ends.
+        if (helper > 0)
+            readUntil(out[0], "\n", output);
+    });
+    starter.join();
+    for (int fd : {in[0], out[1], err[1]})
+        close(fd);
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(output.startsWith("NIL"));
+    // Still there and answering after its starting thread is gone.
+    QByteArray errors;
+    ASSERT_EQ(write(in[1], "bogus\n", 6), 6);
+    EXPECT_TRUE(readUntil(err[0], "Unknown inline command: bogus", errors)) << errors.constData();
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+    for (int fd : {in[1], out[0], err[0]})
+        close(fd);
+
+    // A shell starts it and is killed: the helper, now an orphan, ends on its own.
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" loop & echo $!; wait"),
+                                            QString::fromLocal8Bit(helperPath)});
+    ASSERT_TRUE(shell.waitForStarted(kWaitMs));
+    QByteArray shellOutput;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            shellOutput += shell.readAllStandardOutput();
+            return shellOutput.contains("NIL");
+        },
+        kWaitMs));
+    const pid_t orphan = pid_t(shellOutput.left(shellOutput.indexOf('\n')).toInt());
+    ASSERT_GT(orphan, 0);
+    shell.kill();
+    shell.waitForFinished(kWaitMs);
+    EXPECT_TRUE(endsWithin(orphan, kWaitMs));
+    if (!endsWithin(orphan, 0))
+        kill(orphan, SIGKILL);
 }
 
 // The helper's loop mode on the private bus, its output read line by line.
