@@ -50,12 +50,13 @@ int main(int argc, char *argv[])
         rendererProbe = OpenGLRendererProbe::start();
 
     QApplication app(argc, argv);
-    OverlayWindows::prepareRendering(&rendererProbe);
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     TulnLog::bootstrapIfNeeded();
+    // After the log is set up (it reports the renderer) and before any window.
+    OverlayWindows::prepareRendering(&rendererProbe);
+    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 
     UnixSignalWatcher signalWatcher;
