@@ -22,8 +22,10 @@
 #
 # Usage: bench/compare.sh [idle-seconds [build-folder]]
 # Environment: RENDERER=software|opengl (default software: what Corvane picks
-# where OpenGL is a software rasteriser), SETS, CYCLES, MEMORY_CYCLES (50),
+# where OpenGL is a software rasteriser; Corvane then runs without a backend
+# setting unless FORCE_BACKEND=1), SETS, CYCLES, MEMORY_CYCLES (50; 0 leaves the music part out),
 # COMPARE_DISPLAYS="74 75" (two free display numbers; default: any free ones).
+# Motion is as the desktop sets it (on under Xvfb); CORVANE_REDUCE_MOTION passes through.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -77,8 +79,11 @@ read -r -a numbers <<<"${COMPARE_DISPLAYS:-}"
 start_display ref "${numbers[0]:-}"
 start_display app "${numbers[1]:-}"
 
-renderer_env() { # renderer -> environment assignments
-  if [ "$1" = software ]; then echo QT_QUICK_BACKEND=software; else echo QSG_RHI_BACKEND=opengl; fi
+renderer_env() { # name renderer -> environment assignments
+  # Corvane picks the software renderer itself where OpenGL is a rasteriser: it
+  # runs as a user starts it, its probe included (checked in its log below).
+  if [ "$1" = app ] && [ "$2" = software ] && [ -z "${FORCE_BACKEND:-}" ]; then return; fi
+  if [ "$2" = software ]; then echo QT_QUICK_BACKEND=software; else echo QSG_RHI_BACKEND=opengl; fi
 }
 
 # launch NAME DISPLAY RENDERER program args...: starts the program under the probe
@@ -96,11 +101,15 @@ launch() {
   # shellcheck disable=SC2046
   env DISPLAY="$display" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
     XDG_CACHE_HOME="$tmp/cache-$name-$r" QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic \
-    $(renderer_env "$r") "$probe_bin" -- "$@" >"$out" 2>"$home/log" &
+    $(renderer_env "$name" "$r") "$probe_bin" -- "$@" >"$out" 2>"$home/log" &
   local probe=$!
   pids+=($probe)
-  for _ in $(seq 600); do grep -q '^window' "$out" && break; sleep 0.05; done
+  for _ in $(seq 600); do grep -qs '^window' "$out" && break; sleep 0.05; done
   grep -q '^window' "$out" || { echo "$name drew no window; its log:" >&2; tail -20 "$home/log" >&2; exit 1; }
+  if [ "$name" = app ] && [ "$r" = software ] && [ -z "${FORCE_BACKEND:-}" ] &&
+    ! grep -q "software renderer" "$home/log"; then
+    echo "warning: Corvane did not pick the software renderer by itself (OpenGL is not a rasteriser here?)" >&2
+  fi
   printf -v "PROBE_$name" '%s' "$probe"
   printf -v "PID_$name" '%s' "$(awk '/^pid/ {print $2}' "$out")"
   printf -v "WINDOW_$name" '%s' "$(awk '/^window/ {print $2}' "$out")"
@@ -239,6 +248,7 @@ echo "per set: RSS ${results[rss_ref]} /${results[rss_app]}; first frame ${resul
 echo "         wake-ups ${results[wake_ref]} /${results[wake_app]}; redraws ${results[redraw_ref]} /${results[redraw_app]}"
 echo "         expand $renderer:${results[expand_$renderer]}; $other:${results[expand_$other]}"
 
+[ "$memory_cycles" -gt 0 ] || exit 0
 # Music playing (the compact bar), the island pinned open on the calendar-and-weather card.
 mkfifo "$tmp/player.in"
 DISPLAY=$DISPLAY_app "$player_bin" vlc vlc <"$tmp/player.in" >"$tmp/player.out" 2>&1 & pids+=($!)

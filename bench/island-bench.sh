@@ -25,15 +25,15 @@ xdotool mousemove 20 900
 sleep 3 # start-up settles
 
 ticks() { awk '{print $14 + $15}' "/proc/$corvane/stat"; }
-# Wake-ups of the GUI thread, where every timer of the island runs.
-switches() { awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$corvane/status"; }
+# Wake-ups of every thread of the process (bench/compare.sh adds its helpers).
+switches() { cat /proc/"$corvane"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
 hz=$(getconf CLK_TCK)
 t0=$(ticks); s0=$(switches)
 sleep "$duration"
 t1=$(ticks); s1=$(switches)
 awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" 'BEGIN {
   cpu = 100 * t / hz / d
-  printf "idle collapsed island: %.3f %% of one core over %d s (target < 0.5 %%), %.2f GUI-thread wake-ups/s\n", cpu, d, s / d
+  printf "idle collapsed island: %.3f %% of one core over %d s (target < 0.5 %%), %.2f wake-ups/s (all threads)\n", cpu, d, s / d
 }'
 
 "$build/bench/bench_island_morph_frames"
