@@ -29,7 +29,11 @@
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
-[ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
+  self=$0
+  [ -e "$self" ] || self="$OLDPWD/$0" # started by a path relative to the folder it was started in
+  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
+fi
 idle="${1:-60}"
 build="${2:-${CORVANE_BUILD_DIR:-build/default}}"
 renderer="${RENDERER:-software}"

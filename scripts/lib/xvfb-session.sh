@@ -9,7 +9,12 @@
 # to a session bus of its own that ends with it: nothing reaches the user's bus,
 # and no bus is auto-launched for the display and left running.
 
-[ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
+  # The caller may have changed folder since it was started by a relative path.
+  self=$0
+  [ -e "$self" ] || self="$OLDPWD/$0"
+  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
+fi
 build="${CORVANE_BUILD_DIR:-build/default}"
 binary="$build/src/corvane"
 [ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default), or set CORVANE_BUILD_DIR" >&2; exit 1; }
