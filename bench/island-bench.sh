@@ -7,34 +7,33 @@
 #   2. bench_island_morph_frames: achieved frame interval of the expand morph.
 #   3. bench_island_first_bloom: time from the expanded flag to the last card of
 #      the first bloom on screen, all modules enabled.
-# Usage: bench/island-bench.sh [duration-seconds]
+# Usage: bench/island-bench.sh [duration-seconds [build-folder]]
+# The build folder defaults to CORVANE_BUILD_DIR, else build/default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${1:-60}"
-build=build/default
-[ -x "$build/src/corvane" ] || { echo "build first: cmake --build --preset default" >&2; exit 1; }
-
-source scripts/lib/xvfb-session.sh
+[ -z "${2:-}" ] || export CORVANE_BUILD_DIR="$2"
+source scripts/lib/xvfb-session.sh # sets $build and checks for the built program
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 0.5
 
-XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb "$build/src/corvane" >"$tmp/corvane.log" 2>&1 &
+XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb "$binary" >"$tmp/corvane.log" 2>&1 &
 corvane=$!
 pids+=($corvane)
 xdotool mousemove 20 900
 sleep 3 # start-up settles
 
 ticks() { awk '{print $14 + $15}' "/proc/$corvane/stat"; }
-# Wake-ups of the GUI thread, where every timer of the island runs.
-switches() { awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$corvane/status"; }
+# Wake-ups of every thread of the process (bench/compare.sh adds its helpers).
+switches() { cat /proc/"$corvane"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
 hz=$(getconf CLK_TCK)
 t0=$(ticks); s0=$(switches)
 sleep "$duration"
 t1=$(ticks); s1=$(switches)
 awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" 'BEGIN {
   cpu = 100 * t / hz / d
-  printf "idle collapsed island: %.3f %% of one core over %d s (target < 0.5 %%), %.2f GUI-thread wake-ups/s\n", cpu, d, s / d
+  printf "idle collapsed island: %.3f %% of one core over %d s (target < 0.5 %%), %.2f wake-ups/s (all threads)\n", cpu, d, s / d
 }'
 
 "$build/bench/bench_island_morph_frames"

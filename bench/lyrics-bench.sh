@@ -12,13 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${1:-20}"
 source scripts/lib/xvfb-session.sh
-player_bin=build/default/tests/fake-mpris-player
+player_bin="$build/tests/fake-mpris-player"
 [ -x "$player_bin" ] || { echo "build the tests first (fake-mpris-player)" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
 
-dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$tmp/bus" 4>"$tmp/buspid"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
-pids+=("$(head -n1 "$tmp/buspid")")
 # The later -screen wins over the helper's default size.
 start_xvfb -screen 0 3840x2160x24
 openbox >/dev/null 2>&1 & pids+=($!)

@@ -1,4 +1,5 @@
 // Lyric parsing, the 4 Hz lyric tick and the time to the first shown line.
+#include "Foundation/Logging/TulnLog.h"
 #include "Services/Lyrics/LRCParser.h"
 #include "Services/Lyrics/NowPlayingLyrics.h"
 #include "Services/Lyrics/YRCParser.h"
@@ -130,6 +131,9 @@ BENCHMARK(BM_TimeToFirstLine)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Every lookup logs its line ("Lyrics loaded"); thousands of iterations would
+    // bury the results. Warnings still show.
+    TulnLog::lyrics().setLogLevel(LogLevel::warning);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

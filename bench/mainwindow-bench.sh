@@ -7,14 +7,13 @@
 #   2. the same with the main window minimised;
 #   3. bench_mainwindow_page_switch: click to the new page's first frame, per page.
 # Context switches show whether anything keeps waking the process.
-# Usage: bench/mainwindow-bench.sh [duration-seconds]
+# Usage: bench/mainwindow-bench.sh [duration-seconds [build-folder]]
+# The build folder defaults to CORVANE_BUILD_DIR, else build/default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${1:-30}"
-build=build/default
-[ -x "$build/src/corvane" ] || { echo "build first: cmake --build --preset default" >&2; exit 1; }
-
-source scripts/lib/xvfb-session.sh
+[ -z "${2:-}" ] || export CORVANE_BUILD_DIR="$2"
+source scripts/lib/xvfb-session.sh # sets $build and checks for the built program
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 0.5

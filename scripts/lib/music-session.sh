@@ -2,7 +2,7 @@
 # start_player starts the tests' scriptable MPRIS player ("vlc") on the session
 # bus with a track and generated cover art, playing. Run under dbus-run-session
 # so the bus is a private one.
-player_binary=build/default/tests/fake-mpris-player
+player_binary="${build:-build/default}/tests/fake-mpris-player"
 [ -x "$player_binary" ] || { echo "build the test fixtures first (fake-mpris-player)" >&2; exit 1; }
 
 start_player() {

@@ -2,11 +2,22 @@
 # Sets up `tmp` (a scratch folder) and `pids` (processes ended in reverse order on
 # exit), then start_xvfb [extra Xvfb arguments] starts a 1512x982 display and
 # exports DISPLAY: display number XVFB_DISPLAY when that is set, else a free one.
-# `binary` is the built program; the scripts stop with a hint when it is missing.
+# `build` is the build folder (CORVANE_BUILD_DIR, default build/default) and
+# `binary` the built program in it; the scripts stop with a hint when it is missing.
 # start_desktop and start_corvane then bring up a desktop and the program on it.
+# The sourcing script runs again under dbus-run-session, so what it starts talks
+# to a session bus of its own that ends with it: nothing reaches the user's bus,
+# and no bus is auto-launched for the display and left running.
 
-binary=build/default/src/corvane
-[ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default)" >&2; exit 1; }
+if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
+  # The caller may have changed folder since it was started by a relative path.
+  self=$0
+  [ -e "$self" ] || self="$OLDPWD/$0"
+  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
+fi
+build="${CORVANE_BUILD_DIR:-build/default}"
+binary="$build/src/corvane"
+[ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default), or set CORVANE_BUILD_DIR" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 # Its own runtime folder: the program started here is a single instance of its

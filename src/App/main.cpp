@@ -17,6 +17,7 @@
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/Process/UnixSignalWatcher.h"
+#include "Platform/Rendering/SceneGraphChoice.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/SystemLog/TulnSystemLogSink.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
@@ -43,14 +44,20 @@ int main(int argc, char *argv[])
     // The island relies on X11 window placement; under Wayland we run through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Before any thread exists: the probe forks.
+    OpenGLRendererProbe rendererProbe;
+    if (!SceneGraphChoice::userChose(qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND")) &&
+        qgetenv("QT_QPA_PLATFORM") == "xcb")
+        rendererProbe = OpenGLRendererProbe::start();
 
     QApplication app(argc, argv);
-    OverlayWindows::prepareRendering();
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     TulnLog::bootstrapIfNeeded();
+    // After the log is set up (it reports the renderer) and before any window.
+    OverlayWindows::prepareRendering(&rendererProbe);
+    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 
     UnixSignalWatcher signalWatcher;

@@ -1,8 +1,7 @@
-// Bound: its shadow effect are made only in this file's context, so qmllint can check the ids they read.
+// Bound: the music bar's delegate is made only in this file's context, so qmllint can check the ids it reads.
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The collapsed island: one row with the resolved content, optionally flanked by
@@ -49,6 +48,16 @@ Item {
         // padding, the capsule's padding and every other visible element.
         readonly property real titleRoom: Math.max(0, pill.width - 12 - 20 - row.slotsWidth)
 
+        // The capsule's glow, painted: a shader effect would leave the capsule
+        // undrawn under Qt Quick's software renderer.
+        TLSoftShadow {
+            anchors.fill: background
+            anchors.margins: -blur
+            blur: pill.hoverPrimed ? 10 : 5
+            offset: Qt.point(0, 2)
+            color: pill.hoverPrimed ? TL.fade(TL.tropical, 0.26) : TL.fade(TL.lagoon, 0.12)
+        }
+
         TLGradientShape {
             id: background
             anchors.fill: parent
@@ -59,14 +68,6 @@ Item {
                           ? [TL.fade(TL.lagoon, 0.85), TL.fade(TL.sunset, 0.72), TL.fade(TL.tropical, 0.68)]
                           : [TL.fade(TL.lagoon, 0.52), TL.fade(TL.sunset, 0.38), TL.fade(TL.tropical, 0.32)]
             strokeWidth: pill.hoverPrimed ? 1.1 : 0.85
-            layer.enabled: true
-            layer.effect: DropShadow {
-                horizontalOffset: 0
-                verticalOffset: 2
-                radius: pill.hoverPrimed ? 10 : 5
-                samples: pill.hoverPrimed ? 21 : 11
-                color: pill.hoverPrimed ? TL.fade(TL.tropical, 0.26) : TL.fade(TL.lagoon, 0.12)
-            }
         }
 
         Row {

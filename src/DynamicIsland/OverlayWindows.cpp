@@ -1,6 +1,7 @@
 #include "DynamicIsland/OverlayWindows.h"
 
 #include "Foundation/Logging/TulnLog.h"
+#include "Platform/Rendering/SceneGraphChoice.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -16,8 +17,21 @@ void setUnlessGiven(const char *name, const char *value)
 }
 } // namespace
 
-void prepareRendering()
+void prepareRendering(OpenGLRendererProbe *probe)
 {
+    if (probe && probe->started()) {
+        // Mesa's start-up takes well under a second even on a busy machine; past
+        // that, Qt's default is kept rather than the first frame held back.
+        const QString renderer = probe->result(3000);
+        const auto backend =
+            SceneGraphChoice::choose(renderer, qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND"));
+        if (backend == SceneGraphChoice::Backend::software) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            TulnLog::island().info(QStringLiteral("OpenGL is a software rasteriser (%1): drawing with Qt Quick's "
+                                                  "software renderer")
+                                       .arg(renderer));
+        }
+    }
     setUnlessGiven("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
     setUnlessGiven("QSG_RENDER_LOOP", "basic");
     // The GUI-thread loop draws every window with one OpenGL context, which only

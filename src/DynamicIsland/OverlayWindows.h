@@ -1,5 +1,7 @@
 #pragma once
 
+class OpenGLRendererProbe;
+
 // Process-wide Qt Quick set-up that the island and the lyric windows rely on.
 namespace OverlayWindows {
 
@@ -15,6 +17,10 @@ namespace OverlayWindows {
 // rasterises colour glyphs (emoji) on its render thread with FreeType faces of
 // the GUI thread, which meanwhile loads further fallback faces for new text; the
 // process crashed in FreeType when the island opened over a pill showing an emoji.
-void prepareRendering();
+//
+// Qt Quick's software renderer where OpenGL is only a software rasteriser and
+// the user set neither QT_QUICK_BACKEND nor QSG_RHI_BACKEND: `probe` (started at
+// the top of main) tells which renderer OpenGL has.
+void prepareRendering(OpenGLRendererProbe *probe = nullptr);
 
 } // namespace OverlayWindows

@@ -1,0 +1,173 @@
+#pragma once
+
+// Watches an X display from outside for the windows of one process: the map of
+// its first top-level window and every drawing the server does into it (X
+// DAMAGE), so start-up and redraws are measured without help from the program.
+
+#include <QByteArray>
+#include <QSet>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <sys/types.h>
+
+inline double monotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Selects SubstructureNotify on the root before the process starts, follows each
+// new top-level window and takes its damage (every drawing the server does into it).
+class AppWindowWatcher {
+public:
+    explicit AppWindowWatcher(const QByteArray &display) : m_c(xcb_connect(display.constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_c, &xcb_damage_id);
+        if (!ext || !ext->present)
+            return;
+        m_damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(m_c, xcb_damage_query_version(m_c, 1, 1), nullptr));
+        m_pidAtom = atom("_NET_WM_PID");
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        // The pointer stays away from the top centre: hovering the island expands it.
+        xcb_warp_pointer(m_c, XCB_NONE, m_root, 0, 0, 0, 0, 20, 900);
+        xcb_aux_sync();
+        m_ok = true;
+    }
+    ~AppWindowWatcher() { xcb_disconnect(m_c); }
+    AppWindowWatcher(const AppWindowWatcher &) = delete;
+    AppWindowWatcher &operator=(const AppWindowWatcher &) = delete;
+
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+    void watchPid(pid_t pid) { m_pid = pid; }
+    // Time of the first mapped window's map and of its first drawn frame, once seen.
+    [[nodiscard]] std::optional<double> mappedAt() const { return m_mappedAt; }
+    [[nodiscard]] std::optional<double> firstFrameAt() const { return m_firstFrameAt; }
+    // Drawing bursts into that window (damage with distinct server times).
+    [[nodiscard]] int frames() const { return m_frames; }
+    [[nodiscard]] xcb_window_t window() const { return m_window; }
+
+    // Handles events until `done` holds or the time runs out.
+    bool runUntil(const std::function<bool()> &done, double deadlineMs)
+    {
+        pollfd pfd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        while (!done()) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                handle(event);
+                std::free(event);
+            }
+            if (done())
+                return true;
+            const double left = deadlineMs - monotonicMs();
+            if (left <= 0 || xcb_connection_has_error(m_c))
+                return false;
+            poll(&pfd, 1, int(std::min(left, 100.0)) + 1);
+        }
+        return true;
+    }
+
+private:
+    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    pid_t windowPid(xcb_window_t window)
+    {
+        auto *reply =
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t pid = -1;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            pid = pid_t(*static_cast<const uint32_t *>(xcb_get_property_value(reply)));
+        std::free(reply);
+        return pid;
+    }
+
+    void follow(xcb_window_t window)
+    {
+        // The window manager reparents client windows, so their map is seen on the window itself.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_damage_create(m_c, xcb_generate_id(m_c), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        // Mapped before the selection took effect: count the map from now.
+        auto *attrs = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+        if (attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE)
+            noteMapped(window);
+        std::free(attrs);
+    }
+
+    // Tray icons (embedded in a tray host, a few dozen pixels square) are not
+    // the window being measured.
+    bool trayIconSized(xcb_window_t window)
+    {
+        auto *geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        const bool small = geometry && geometry->width <= 32 && geometry->height <= 32;
+        std::free(geometry);
+        return small;
+    }
+
+    void noteMapped(xcb_window_t window)
+    {
+        if (m_window == XCB_NONE && windowPid(window) == m_pid && !trayIconSized(window)) {
+            m_window = window;
+            m_mappedAt = monotonicMs();
+        }
+    }
+
+    void handle(xcb_generic_event_t *event)
+    {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            if (create->parent == m_root && !m_followed.contains(create->window)) {
+                m_followed.insert(create->window);
+                follow(create->window);
+            }
+        } else if (type == XCB_MAP_NOTIFY) {
+            noteMapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+        } else if (type == m_damageEvent) {
+            const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+            if (damage->drawable != m_window || m_window == XCB_NONE)
+                return;
+            if (!m_firstFrameAt)
+                m_firstFrameAt = monotonicMs();
+            if (damage->timestamp != m_lastDamageTime) {
+                m_lastDamageTime = damage->timestamp;
+                ++m_frames;
+            }
+        }
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+    uint8_t m_damageEvent = 0;
+    bool m_ok = false;
+    pid_t m_pid = -1;
+    QSet<xcb_window_t> m_followed;
+    xcb_window_t m_window = XCB_NONE;
+    std::optional<double> m_mappedAt;
+    std::optional<double> m_firstFrameAt;
+    xcb_timestamp_t m_lastDamageTime = 0;
+    int m_frames = 0;
+};

@@ -1,0 +1,95 @@
+// Starts a program on $DISPLAY and reports, from outside, what bench/compare.sh
+// compares between Corvane and a reference window: when its first window was
+// mapped and first drawn, and how many times that window was drawn since.
+//   bench_app_window_probe -- program [arguments...]
+// Prints, one line each as they become known:
+//   pid <pid of the program>
+//   window <id> map_ms <ms> first_frame_ms <ms>   (from the fork)
+//   frames <drawing bursts so far>                (on SIGUSR1)
+// SIGTERM or SIGINT stops the program and then the probe; the probe ends with
+// the program.
+
+#include "AppWindowWatcher.h"
+
+#include <QByteArray>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t reportAsked = 0;
+volatile std::sig_atomic_t stopAsked = 0;
+
+void onSignal(int signal)
+{
+    if (signal == SIGUSR1)
+        reportAsked = 1;
+    else
+        stopAsked = 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int first = 1;
+    if (first < argc && std::strcmp(argv[first], "--") == 0)
+        ++first;
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: %s -- program [arguments...]\n", argv[0]);
+        return 2;
+    }
+    AppWindowWatcher watcher(qgetenv("DISPLAY"));
+    if (!watcher.ok()) {
+        std::fprintf(stderr, "no X display with the DAMAGE extension on DISPLAY\n");
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    for (const int signal : {SIGUSR1, SIGTERM, SIGINT})
+        sigaction(signal, &action, nullptr);
+
+    const double start = monotonicMs();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[first], argv + first);
+        std::perror(argv[first]);
+        _exit(127);
+    }
+    if (child < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    watcher.watchPid(child);
+    std::printf("pid %d\n", int(child));
+    std::fflush(stdout);
+
+    bool frameReported = false;
+    int status = 0;
+    for (;;) {
+        watcher.runUntil(
+            [&] { return reportAsked || stopAsked || (!frameReported && watcher.firstFrameAt().has_value()); },
+            monotonicMs() + 200);
+        if (!frameReported && watcher.firstFrameAt()) {
+            frameReported = true;
+            std::printf("window %u map_ms %.1f first_frame_ms %.1f\n", unsigned(watcher.window()),
+                        *watcher.mappedAt() - start, *watcher.firstFrameAt() - start);
+        }
+        if (reportAsked) {
+            reportAsked = 0;
+            std::printf("frames %d\n", watcher.frames());
+        }
+        std::fflush(stdout);
+        if (stopAsked) {
+            kill(child, SIGTERM);
+            waitpid(child, &status, 0);
+            break;
+        }
+        if (waitpid(child, &status, WNOHANG) == child)
+            break;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}

@@ -1,0 +1,292 @@
+#!/usr/bin/env bash
+# Corvane measured side by side with a reference, a bare Qt Quick window with one
+# Rectangle at the collapsed island's size (reference_quick_window), each on its
+# own Xvfb 1512x982 with openbox and a tray host, on the same renderer, with a
+# private session bus. Prints each budget, both measured values, their ratio and
+# pass/fail; every figure is the median of SETS sets (default 3):
+#   - RSS of the whole process tree (the program and every child, e.g. the
+#     now-playing helper), island collapsed, default modules, nothing playing;
+#     budget: the reference + 25 MB;
+#   - fork to the first drawing of the first window (X DAMAGE, seen from
+#     outside by bench_app_window_probe, for both alike); budget 1.5x the reference;
+#   - idle over IDLE seconds (default 60): wake-ups per second of the whole tree
+#     (voluntary and involuntary context switches of every thread) and drawings
+#     of the window; budget <= 1 wake-up/s and no redraw;
+#   - CPU seconds of the whole tree for one expand-and-collapse (pointer in,
+#     expanded, pointer out, collapsed), median of CYCLES (default 5) after the
+#     first, on the renderer under test and on the other one; budget 0.15 s on
+#     the renderer under test.
+# Then once, with the tests' MPRIS player playing: the island pinned open with
+# the calendar-and-weather card, CPU over IDLE seconds; and RSS after each of 50
+# expand-and-collapse cycles (the growth after the first should be none).
+#
+# Usage: bench/compare.sh [idle-seconds [build-folder]]
+# Environment: RENDERER=software|opengl (default software: what Corvane picks
+# where OpenGL is a software rasteriser; Corvane then runs without a backend
+# setting unless FORCE_BACKEND=1), SETS, CYCLES, MEMORY_CYCLES (50; 0 leaves the music part out),
+# COMPARE_DISPLAYS="74 75" (two free display numbers; default: any free ones).
+# Motion is as the desktop sets it (on under Xvfb); CORVANE_REDUCE_MOTION passes through.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/.."
+if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
+  self=$0
+  [ -e "$self" ] || self="$OLDPWD/$0" # started by a path relative to the folder it was started in
+  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
+fi
+idle="${1:-60}"
+build="${2:-${CORVANE_BUILD_DIR:-build/default}}"
+renderer="${RENDERER:-software}"
+sets="${SETS:-3}"
+cycles="${CYCLES:-5}"
+memory_cycles="${MEMORY_CYCLES:-50}"
+corvane_bin="$build/src/corvane"
+reference_bin="$build/bench/reference_quick_window"
+probe_bin="$build/bench/bench_app_window_probe"
+player_bin="$build/tests/fake-mpris-player"
+for f in "$corvane_bin" "$reference_bin" "$probe_bin" "$player_bin"; do
+  [ -x "$f" ] || { echo "missing $f: build first (cmake --build --preset default)" >&2; exit 1; }
+done
+case "$renderer" in software) other=opengl ;; opengl) other=software ;; *) echo "RENDERER: software or opengl" >&2; exit 1 ;; esac
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+hz=$(getconf CLK_TCK)
+
+# start_display NAME [number]: Xvfb, openbox and trayer; sets DISPLAY_<NAME>.
+start_display() {
+  local name=$1 number=${2:-} d
+  if [ -n "$number" ]; then
+    Xvfb ":$number" -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+    d=":$number"
+  else
+    exec 5>"$tmp/displayfd-$name"
+    Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+    exec 5>&-
+    for _ in $(seq 100); do [ -s "$tmp/displayfd-$name" ] && break; sleep 0.05; done
+    d=":$(head -n1 "$tmp/displayfd-$name")"
+  fi
+  for _ in $(seq 100); do DISPLAY=$d xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=$d openbox >/dev/null 2>&1 & pids+=($!)
+  # A tray host as on a desktop: without one, every start opens the main window.
+  DISPLAY=$d trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & pids+=($!)
+  sleep 0.5
+  DISPLAY=$d xdotool mousemove 20 900
+  printf -v "DISPLAY_$name" '%s' "$d"
+}
+read -r -a numbers <<<"${COMPARE_DISPLAYS:-}"
+start_display ref "${numbers[0]:-}"
+start_display app "${numbers[1]:-}"
+
+renderer_env() { # name renderer -> environment assignments
+  # Corvane picks the software renderer itself where OpenGL is a rasteriser: it
+  # runs as a user starts it, its probe included (checked in its log below).
+  if [ "$1" = app ] && [ "$2" = software ] && [ -z "${FORCE_BACKEND:-}" ]; then return; fi
+  if [ "$2" = software ]; then echo QT_QUICK_BACKEND=software; else echo QSG_RHI_BACKEND=opengl; fi
+}
+
+# launch NAME DISPLAY RENDERER program args...: starts the program under the probe
+# with fresh config and runtime folders and the cache folder of earlier launches;
+# waits for its first frame. Sets PID_<NAME> (the program), PROBE_<NAME>,
+# WINDOW_<NAME> and FRAME_MS_<NAME>.
+launch() {
+  local name=$1 display=$2 r=$3 home out
+  shift 3
+  home=$(mktemp -d -p "$tmp")
+  mkdir -p "$home/config/corvane" "$tmp/cache-$name-$r"
+  mkdir -m 700 "$home/run"
+  [ -z "${PREFS:-}" ] || printf '{"version":1,"values":%s}\n' "$PREFS" >"$home/config/corvane/preferences.json"
+  out="$home/probe.out"
+  # shellcheck disable=SC2046
+  env DISPLAY="$display" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+    XDG_CACHE_HOME="$tmp/cache-$name-$r" QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic \
+    $(renderer_env "$name" "$r") "$probe_bin" -- "$@" >"$out" 2>"$home/log" &
+  local probe=$!
+  pids+=($probe)
+  for _ in $(seq 600); do grep -qs '^window' "$out" && break; sleep 0.05; done
+  grep -q '^window' "$out" || { echo "$name drew no window; its log:" >&2; tail -20 "$home/log" >&2; exit 1; }
+  if [ "$name" = app ] && [ "$r" = software ] && [ -z "${FORCE_BACKEND:-}" ] &&
+    ! grep -q "software renderer" "$home/log"; then
+    echo "warning: Corvane did not pick the software renderer by itself (OpenGL is not a rasteriser here?)" >&2
+  fi
+  printf -v "PROBE_$name" '%s' "$probe"
+  printf -v "PID_$name" '%s' "$(awk '/^pid/ {print $2}' "$out")"
+  printf -v "WINDOW_$name" '%s' "$(awk '/^window/ {print $2}' "$out")"
+  printf -v "FRAME_MS_$name" '%s' "$(awk '/^window/ {print $6}' "$out")"
+  printf -v "OUT_$name" '%s' "$out"
+}
+stop() { # NAME
+  local probe_var="PROBE_$1"
+  kill "${!probe_var}" 2>/dev/null || true
+  wait "${!probe_var}" 2>/dev/null || true
+}
+
+tree() { # pid: the pid and every descendant
+  ps -e -o pid=,ppid= | awk -v root="$1" '{ kids[$2] = kids[$2] " " $1 }
+    END { queue[1] = root; n = 1; for (i = 1; i <= n; i++) { print queue[i]; c = split(kids[queue[i]], k, " ");
+          for (j = 1; j <= c; j++) queue[++n] = k[j] } }'
+}
+tree_rss_mb() { # pid
+  for p in $(tree "$1"); do cat "/proc/$p/status" 2>/dev/null; done | awk '/^VmRSS/ {s += $2} END {printf "%.1f", s / 1024}'
+}
+tree_switches() { # pid: context switches of every thread of the tree
+  for p in $(tree "$1"); do cat /proc/"$p"/task/*/status 2>/dev/null; done | awk '/ctxt_switches/ {s += $2} END {print s + 0}'
+}
+tree_ticks() { # pid: utime stime cutime cstime of the tree (exited threads included)
+  for p in $(tree "$1"); do cat "/proc/$p/stat" 2>/dev/null; echo; done |
+    awk '{ sub(/^.*\) /, ""); s += $12 + $13 + $14 + $15 } END {print s + 0}'
+}
+frames() { # NAME: drawings of its window so far, from its probe
+  local probe_var="PROBE_$1" out_var="OUT_$1" before
+  before=$(grep -c '^frames' "${!out_var}" || true)
+  kill -USR1 "${!probe_var}"
+  for _ in $(seq 100); do [ "$(grep -c '^frames' "${!out_var}" || true)" -gt "$before" ] && break; sleep 0.02; done
+  awk '/^frames/ {f = $2} END {print f + 0}' "${!out_var}"
+}
+window_height() { DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | awk '/Height:/ {print $2}'; }
+
+# expand_collapse DISPLAY WINDOW: hovers the island open and leaves it; returns once
+# it is collapsed again and has settled. Fails when it did not open or close.
+expand_collapse() {
+  local d=$1 w=$2 collapsed h
+  collapsed=$(window_height "$d" "$w")
+  DISPLAY=$d xdotool mousemove 756 8
+  for _ in $(seq 200); do h=$(window_height "$d" "$w"); [ "${h:-0}" -gt $((collapsed + 100)) ] && break; sleep 0.05; done
+  [ "${h:-0}" -gt $((collapsed + 100)) ] || { echo "the island did not expand" >&2; return 1; }
+  sleep 1 # the bloom of the cards
+  DISPLAY=$d xdotool mousemove 20 900
+  for _ in $(seq 200); do [ "$(window_height "$d" "$w")" = "$collapsed" ] && break; sleep 0.05; done
+  [ "$(window_height "$d" "$w")" = "$collapsed" ] || { echo "the island did not collapse" >&2; return 1; }
+  sleep 1
+}
+# cycle_cpu DISPLAY WINDOW PID: CPU seconds of the tree for one expand_collapse.
+cycle_cpu() {
+  local t0 t1
+  t0=$(tree_ticks "$3")
+  expand_collapse "$1" "$2"
+  t1=$(tree_ticks "$3")
+  awk -v t="$((t1 - t0))" -v hz="$hz" 'BEGIN {printf "%.3f", t / hz}'
+}
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# expand_cost NAME RENDERER: CPU of each of CYCLES cycles after an unmeasured first.
+expand_cost() {
+  local name=$1 r=$2 wv pv costs=""
+  wv="WINDOW_$name"; pv="PID_$name"
+  expand_collapse "$DISPLAY_app" "${!wv}"
+  for _ in $(seq "$cycles"); do costs+=" $(cycle_cpu "$DISPLAY_app" "${!wv}" "${!pv}")"; done
+  echo "$costs"
+}
+
+echo "renderer under test: $renderer; other renderer: $other; idle ${idle} s; $sets sets; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Warm the font, QML and shader caches of both programs once, as a returning user has them.
+launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" 160 37
+launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+sleep 3
+ref_size=$(DISPLAY=$DISPLAY_app xwininfo -id "$WINDOW_app" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+stop ref; stop app
+launch app "$DISPLAY_app" "$other" "$corvane_bin"
+sleep 3
+stop app
+
+declare -A results
+for set in $(seq "$sets"); do
+  # shellcheck disable=SC2086
+  launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" $ref_size
+  launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+  results[frame_ref]+=" $FRAME_MS_ref"
+  results[frame_app]+=" $FRAME_MS_app"
+  sleep 5 # start-up, the first polls and the deferred warm-up are not idle time
+  results[rss_ref]+=" $(tree_rss_mb "$PID_ref")"
+  results[rss_app]+=" $(tree_rss_mb "$PID_app")"
+  f0r=$(frames ref); f0a=$(frames app)
+  s0r=$(tree_switches "$PID_ref"); s0a=$(tree_switches "$PID_app")
+  t0r=$(tree_ticks "$PID_ref"); t0a=$(tree_ticks "$PID_app")
+  sleep "$idle"
+  s1r=$(tree_switches "$PID_ref"); s1a=$(tree_switches "$PID_app")
+  t1r=$(tree_ticks "$PID_ref"); t1a=$(tree_ticks "$PID_app")
+  f1r=$(frames ref); f1a=$(frames app)
+  results[wake_ref]+=" $(awk -v s=$((s1r - s0r)) -v d="$idle" 'BEGIN {printf "%.2f", s / d}')"
+  results[wake_app]+=" $(awk -v s=$((s1a - s0a)) -v d="$idle" 'BEGIN {printf "%.2f", s / d}')"
+  results[cpu_ref]+=" $(awk -v t=$((t1r - t0r)) -v hz="$hz" -v d="$idle" 'BEGIN {printf "%.3f", 100 * t / hz / d}')"
+  results[cpu_app]+=" $(awk -v t=$((t1a - t0a)) -v hz="$hz" -v d="$idle" 'BEGIN {printf "%.3f", 100 * t / hz / d}')"
+  results[redraw_ref]+=" $((f1r - f0r))"
+  results[redraw_app]+=" $((f1a - f0a))"
+  stop ref
+  results[expand_$renderer]+=" $(expand_cost app "$renderer")"
+  stop app
+  launch app "$DISPLAY_app" "$other" "$corvane_bin"
+  sleep 5
+  results[expand_$other]+=" $(expand_cost app "$other")"
+  stop app
+  echo "set $set done (load average $(cut -d' ' -f1 /proc/loadavg))"
+done
+
+m() { echo "${results[$1]}" | median; }
+row() { # what reference corvane ratio budget pass
+  printf '%-46s %12s %12s %10s %14s  %s\n' "$@"
+}
+verdict() { if awk "BEGIN {exit !($1)}"; then echo PASS; else echo FAIL; fi; }
+echo
+row "budget" "reference" "corvane" "ratio" "budget" "result"
+rr=$(m rss_ref); ra=$(m rss_app)
+row "whole-tree RSS, collapsed idle (MB)" "$rr" "$ra" "$(awk -v a="$ra" -v r="$rr" 'BEGIN {printf "%+.1f MB", a - r}')" \
+  "ref + 25 MB" "$(verdict "$ra <= $rr + 25")"
+fr=$(m frame_ref); fa=$(m frame_app)
+row "start to first frame (ms)" "$fr" "$fa" "$(awk -v a="$fa" -v r="$fr" 'BEGIN {printf "%.2fx", a / r}')" \
+  "1.5x ref" "$(verdict "$fa <= 1.5 * $fr")"
+wr=$(m wake_ref); wa=$(m wake_app)
+row "idle wake-ups per second (whole tree)" "$wr" "$wa" "$(awk -v a="$wa" -v r="$wr" 'BEGIN {printf (r > 0 ? "%.2fx" : "-"), a / r}')" \
+  "<= 1/s" "$(verdict "$wa <= 1")"
+row "idle CPU (% of one core, whole tree)" "$(m cpu_ref)" "$(m cpu_app)" "" "" ""
+dr=$(m redraw_ref); da=$(m redraw_app)
+row "redraws while idle (${idle} s)" "$dr" "$da" "" "0" "$(verdict "$da == 0")"
+er=$(m "expand_$renderer"); eo=$(m "expand_$other")
+row "expand and collapse, CPU s ($renderer)" "" "$er" "" "0.15 s" "$(verdict "$er <= 0.15")"
+row "expand and collapse, CPU s ($other)" "" "$eo" "" "" ""
+echo "per set: RSS ${results[rss_ref]} /${results[rss_app]}; first frame ${results[frame_ref]} /${results[frame_app]}"
+echo "         wake-ups ${results[wake_ref]} /${results[wake_app]}; redraws ${results[redraw_ref]} /${results[redraw_app]}"
+echo "         expand $renderer:${results[expand_$renderer]}; $other:${results[expand_$other]}"
+
+[ "$memory_cycles" -gt 0 ] || exit 0
+# Music playing (the compact bar), the island pinned open on the calendar-and-weather card.
+mkfifo "$tmp/player.in"
+DISPLAY=$DISPLAY_app "$player_bin" vlc vlc <"$tmp/player.in" >"$tmp/player.out" 2>&1 & pids+=($!)
+exec 7>"$tmp/player.in"
+printf 'meta 夜空里的光\t星野乐队\t城市漫游\t300000000\n' >&7
+printf 'position 1000000\nstatus Playing\n' >&7
+launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+sleep 5
+DISPLAY=$DISPLAY_app xdotool mousemove 756 8
+for _ in $(seq 200); do h=$(window_height "$DISPLAY_app" "$WINDOW_app"); [ "${h:-0}" -gt 150 ] && break; sleep 0.05; done
+sleep 1
+eval "$(DISPLAY=$DISPLAY_app xdotool getwindowgeometry --shell "$WINDOW_app")"
+DISPLAY=$DISPLAY_app xdotool mousemove $((X + WIDTH - 25)) $((Y + HEIGHT - 25)) click 1
+sleep 0.5
+DISPLAY=$DISPLAY_app xdotool mousemove 20 900
+sleep 2
+[ "$(window_height "$DISPLAY_app" "$WINDOW_app")" = "$HEIGHT" ] || echo "warning: the island did not stay pinned open" >&2
+t0=$(tree_ticks "$PID_app")
+sleep "$idle"
+t1=$(tree_ticks "$PID_app")
+echo
+echo "music playing, pinned open on the calendar-and-weather card: $(awk -v t=$((t1 - t0)) -v hz="$hz" -v d="$idle" \
+  'BEGIN {printf "%.2f %% of one core over %d s", 100 * t / hz / d, d}'), RSS $(tree_rss_mb "$PID_app") MB"
+DISPLAY=$DISPLAY_app xdotool mousemove $((X + WIDTH - 25)) $((Y + HEIGHT - 25)) click 1
+sleep 0.3
+DISPLAY=$DISPLAY_app xdotool mousemove 20 900
+sleep 2
+rss=()
+for i in $(seq "$memory_cycles"); do
+  expand_collapse "$DISPLAY_app" "$WINDOW_app"
+  rss+=("$(tree_rss_mb "$PID_app")")
+done
+echo "RSS after each of $memory_cycles expand cycles (MB): ${rss[*]}"
+awk -v a="${rss[0]}" -v b="${rss[-1]}" -v n="$memory_cycles" 'BEGIN {
+  printf "growth after the first cycle: %+.1f MB over %d cycles (%s)\n", b - a, n - 1, (b - a <= 1.0 ? "flat" : "GROWS") }'
+stop app
+exec 7>&-
