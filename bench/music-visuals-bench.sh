@@ -8,12 +8,8 @@
 # Each over DURATION seconds (default 30) after settling. GUI wake-ups per second
 # tell whether a timer keeps running.
 # Usage: bench/music-visuals-bench.sh [duration-seconds]
-# Figures (Xvfb + llvmpipe, 20 s each, on a machine at load ~20 over 8 cores;
-# the same run without the music card: 2.35 %, 11 wake-ups/s):
-#   collapsed with the strip 7.95 %, 343/s; visualizer off 2.80 %, 10.8/s (no
-#   frames: as without the card); expanded 27.3 %, 1132/s. While the visualizer
-#   draws, its frames cost more than the target under llvmpipe: whole-window
-#   redraws and the full-size glow are where to look next.
+# Figures: docs/PERFORMANCE.md, "Music visualizer" (llvmpipe and, with
+# QT_QUICK_BACKEND=software, the software scene graph).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"

@@ -3,10 +3,16 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <chrono>
+
 FrameTimeline::FrameTimeline(QQuickItem *item, std::function<void()> onFrame) : QObject(item), m_item(item)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, std::move(onFrame));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this, onFrame = std::move(onFrame)] {
+        scheduleNext();
+        onFrame();
+    });
     connect(item, &QQuickItem::visibleChanged, this, &FrameTimeline::sync);
     connect(item, &QQuickItem::windowChanged, this, &FrameTimeline::attachWindow);
     attachWindow();
@@ -20,8 +26,23 @@ void FrameTimeline::setWanted(bool wanted)
 
 void FrameTimeline::setIntervalMs(int ms)
 {
-    if (m_timer.interval() != ms)
-        m_timer.setInterval(ms);
+    if (m_intervalMs == ms || ms <= 0)
+        return;
+    m_intervalMs = ms;
+    if (m_running)
+        scheduleNext();
+}
+
+int FrameTimeline::delayToNextTick(qint64 nowMs, int intervalMs)
+{
+    return intervalMs - int(nowMs % intervalMs);
+}
+
+void FrameTimeline::scheduleNext()
+{
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    m_timer.start(delayToNextTick(now.count(), m_intervalMs));
 }
 
 void FrameTimeline::attachWindow()
@@ -36,10 +57,11 @@ void FrameTimeline::attachWindow()
 void FrameTimeline::sync()
 {
     const bool run = m_wanted && m_item->isVisible() && m_window && m_window->isVisible();
-    if (run == m_timer.isActive())
+    if (run == m_running)
         return;
+    m_running = run;
     if (run)
-        m_timer.start();
+        scheduleNext();
     else
         m_timer.stop();
     Q_EMIT runningChanged();

@@ -1,5 +1,6 @@
 #include "DynamicIsland/IslandPhotosModel.h"
 
+#include "DynamicIsland/IslandDragOut.h"
 #include "Foundation/Logging/TulnLog.h"
 #include "Services/Island/IslandPerformance.h"
 #include "Services/IslandModules/PhotoPager.h"
@@ -236,4 +237,19 @@ void IslandPhotosModel::openSelected()
         QDesktopServices::openUrl(QUrl::fromLocalFile(*item.path));
     else
         TulnLog::island().info(QStringLiteral("No photo application to show a library photo"));
+}
+
+void IslandPhotosModel::dragOutSelected()
+{
+    if (m_selectedIndex < 0 || m_selectedIndex >= count())
+        return;
+    const IslandPhotoItem &item = m_items[m_selectedIndex];
+    QList<QUrl> files;
+    if (item.path && QFileInfo(*item.path).isFile())
+        files.append(QUrl::fromLocalFile(*item.path));
+    constexpr int pixmapSide = 64;
+    const QImage pixmap =
+        item.image.isNull() ? QImage()
+                            : item.image.scaled(pixmapSide, pixmapSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    IslandDragOut::begin(m_appState, files, files.isEmpty() ? item.image : QImage(), pixmap);
 }

@@ -95,6 +95,9 @@ public:
     Q_INVOKABLE void requestAccess();
     // A double click: the file opens in its default application.
     Q_INVOKABLE void openSelected();
+    // The stage photo dragged out of the island: its file (or, without one, its
+    // image) goes with the drag, which outlives this card.
+    Q_INVOKABLE void dragOutSelected();
 
 Q_SIGNALS:
     void appStateChanged();

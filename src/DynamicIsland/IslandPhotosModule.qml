@@ -196,19 +196,36 @@ Rectangle {
                     }
                 }
             }
+            // A horizontal swipe pages; carried on past the card's edge, it
+            // becomes a drag of the photo out of the island. The drag holds the
+            // island open, which takes the pointer from this handler: it lets go
+            // without paging.
             DragHandler {
                 id: swipe
                 target: null
+                enabled: card.hasImage && !card.appState.islandDraggingOut
                 xAxis.enabled: true
                 yAxis.enabled: false
                 dragThreshold: 18
+                property bool draggedOut: false
                 onTranslationChanged: {
-                    if (photoModel.count >= 2)
+                    if (photoModel.count >= 2 && !draggedOut)
                         card.dragOffset = 0.35 * translation.x
+                }
+                onCentroidChanged: {
+                    if (!active || draggedOut)
+                        return
+                    const at = stage.mapToItem(card, centroid.position.x, centroid.position.y)
+                    if (at.x >= 0 && at.y >= 0 && at.x <= card.width && at.y <= card.height)
+                        return
+                    draggedOut = true
+                    photoModel.dragOutSelected()
                 }
                 onActiveChanged: {
                     if (!active) {
-                        photoModel.swipeEnded(translation.x)
+                        if (!draggedOut)
+                            photoModel.swipeEnded(translation.x)
+                        draggedOut = false
                         springBack.restart()
                     }
                 }

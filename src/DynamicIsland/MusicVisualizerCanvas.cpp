@@ -4,6 +4,7 @@
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 MusicVisualizerCanvas::MusicVisualizerCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -17,6 +18,7 @@ void MusicVisualizerCanvas::setStyleRaw(const QString &raw)
     if (style == m_style)
         return;
     m_style = style;
+    m_glowSpriteStale = true;
     styleWasChanged();
     Q_EMIT styleChanged();
     update();
@@ -27,6 +29,7 @@ void MusicVisualizerCanvas::setTint(const QColor &tint)
     if (tint == m_tint)
         return;
     m_tint = tint;
+    m_glowSpriteStale = true;
     Q_EMIT tintChanged();
     update();
 }
@@ -54,6 +57,7 @@ void MusicVisualizerCanvas::setFusedCornerRadius(double r)
     if (r == m_fusedCornerRadius)
         return;
     m_fusedCornerRadius = r;
+    m_glowSpriteStale = true;
     Q_EMIT glowChanged();
     update();
 }
@@ -68,14 +72,41 @@ void MusicVisualizerCanvas::setBands(MusicVisualizerBands bands)
     update();
 }
 
+void MusicVisualizerCanvas::refreshGlowSprite(QSizeF area)
+{
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (area * dpr).toSize();
+    if (!m_glowSpriteStale && m_glowSprite.size() == pixels && m_glowSprite.devicePixelRatio() == dpr)
+        return;
+    m_glowSpriteStale = false;
+    m_glowSprite = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_glowSprite.setDevicePixelRatio(dpr);
+    m_glowSprite.fill(Qt::transparent);
+    QPainter p(&m_glowSprite);
+    if (m_fusedCornerRadius > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(IslandTopFusedShape{m_fusedCornerRadius}.path(QRectF(QPointF(0, 0), area)));
+    }
+    MusicVisualizerPainter::paintGlowAtFullStrength(p, area, m_style, m_tint);
+}
+
 void MusicVisualizerCanvas::paint(QPainter *painter)
 {
     const QSizeF area = size();
+    if (area.isEmpty())
+        return;
+    // The glow's fade is the same every frame but for its strength: drawn once
+    // (already clipped), then blended at this frame's opacity.
+    if (m_glow) {
+        refreshGlowSprite(area);
+        painter->save();
+        painter->setOpacity(MusicVisualizerPainter::glowOpacity(m_bands));
+        painter->drawImage(QRectF(QPointF(0, 0), area), m_glowSprite);
+        painter->restore();
+    }
     if (m_fusedCornerRadius > 0) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setClipPath(IslandTopFusedShape{m_fusedCornerRadius}.path(QRectF(QPointF(0, 0), area)));
     }
-    if (m_glow)
-        MusicVisualizerPainter::paintGlow(*painter, area, m_style, m_tint, m_bands);
     MusicVisualizerPainter::paint(*painter, area, m_style, m_tint, m_bands, m_compact);
 }

@@ -4,6 +4,7 @@
 #include "Services/MusicVisuals/MusicVisualizerBands.h"
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,6 +40,9 @@ public:
     void setFusedCornerRadius(double r);
 
     [[nodiscard]] const MusicVisualizerBands &bands() const { return m_bands; }
+    // The glow at full strength, clipped to the outline, as the last frame drew
+    // it: rebuilt only when the size, the style, the tint or the outline change.
+    [[nodiscard]] const QImage &glowSprite() const { return m_glowSprite; }
     void setBands(MusicVisualizerBands bands);
 
     void paint(QPainter *painter) override;
@@ -53,10 +57,14 @@ protected:
     virtual void styleWasChanged() {}
 
 private:
+    void refreshGlowSprite(QSizeF area);
+
     IslandVisualizerStyle m_style = IslandVisualizerStyle::mirror;
     QColor m_tint = QColor::fromRgbF(0.42f, 0.36f, 0.95f);
     bool m_compact = false;
     bool m_glow = false;
     double m_fusedCornerRadius = 0;
     MusicVisualizerBands m_bands;
+    QImage m_glowSprite;
+    bool m_glowSpriteStale = true;
 };

@@ -221,6 +221,10 @@ void AppState::setIslandTextEditing(bool on)
 {
     assign(m_islandTextEditing, on, &AppState::islandTextEditingChanged);
 }
+void AppState::setIslandDraggingOut(bool on)
+{
+    assign(m_islandDraggingOut, on, &AppState::islandDraggingOutChanged);
+}
 
 void AppState::setIslandPanelMode(IslandPanelMode mode)
 {

@@ -83,6 +83,8 @@ class AppState : public QObject {
     Q_PROPERTY(bool islandContentGated READ islandContentGated NOTIFY islandContentGatedChanged)
     Q_PROPERTY(bool islandExpandPrewarmed READ islandExpandPrewarmed NOTIFY islandExpandPrewarmedChanged)
     Q_PROPERTY(bool islandTextEditing READ islandTextEditing WRITE setIslandTextEditing NOTIFY islandTextEditingChanged)
+    // Something is being dragged out of the island: it stays open until the drag ends.
+    Q_PROPERTY(bool islandDraggingOut READ islandDraggingOut NOTIFY islandDraggingOutChanged)
     Q_PROPERTY(QString islandPanelMode READ islandPanelModeName NOTIFY islandPanelModeChanged)
     // The main window's page by its raw name ("home", "settings", ...).
     Q_PROPERTY(
@@ -141,6 +143,8 @@ public:
     [[nodiscard]] bool islandTextEditing() const { return m_islandTextEditing; }
     void setIslandExpandImminent(bool on);
     void setIslandTextEditing(bool on);
+    [[nodiscard]] bool islandDraggingOut() const { return m_islandDraggingOut; }
+    void setIslandDraggingOut(bool on);
 
     [[nodiscard]] IslandPanelMode islandPanelMode() const { return m_islandPanelMode; }
     [[nodiscard]] QString islandPanelModeName() const { return rawValue(m_islandPanelMode); }
@@ -195,6 +199,7 @@ Q_SIGNALS:
     void islandContentGatedChanged();
     void islandExpandPrewarmedChanged();
     void islandTextEditingChanged();
+    void islandDraggingOutChanged();
     void islandPanelModeChanged();
     void selectedSidebarChanged();
 
@@ -234,6 +239,7 @@ private:
     bool m_islandContentGated = false;
     bool m_islandExpandPrewarmed = false;
     bool m_islandTextEditing = false;
+    bool m_islandDraggingOut = false;
     IslandPanelMode m_islandPanelMode = IslandPanelMode::home;
     SidebarItem m_selectedSidebar = SidebarItem::home;
     IslandMorphDriver *m_morphDriver = nullptr;

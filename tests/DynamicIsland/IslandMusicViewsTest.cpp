@@ -1,10 +1,12 @@
 #include "DynamicIsland/AlbumArtBlurLayer.h"
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandPanel.h"
+#include "DynamicIsland/IslandTopFusedShape.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "DynamicIsland/MusicVisualizerLive.h"
 #include "DynamicIsland/MusicVisualizerPreview.h"
 #include "Services/MusicVisuals/MusicVisualizerEngine.h"
+#include "Services/MusicVisuals/MusicVisualizerPainter.h"
 
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
@@ -13,6 +15,7 @@
 #include "support/QuickItems.h"
 #include "support/TempPreferences.h"
 
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -161,6 +164,62 @@ TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
     EXPECT_FALSE(a.ticking());
     view.hide();
     EXPECT_FALSE(b.ticking());
+}
+
+// The backdrop's glow is drawn once per size, style, tint and outline and then
+// blended at each frame's strength: frames look as the glow painted afresh
+// would, and a new frame does not draw the fade again.
+TEST(MusicVisualizerCanvas, GlowIsCachedAndLooksAsPaintedAfresh)
+{
+    const QSize size(420, 256);
+    MusicVisualizerCanvas canvas;
+    canvas.setSize(QSizeF(size));
+    canvas.setGlow(true);
+    canvas.setFusedCornerRadius(30);
+    canvas.setTint(QColor(200, 90, 60));
+    const auto frame = [&](QPainter &p) { canvas.paint(&p); };
+    const auto reference = [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(IslandTopFusedShape{30}.path(QRectF(QPointF(0, 0), QSizeF(size))));
+        MusicVisualizerPainter::paintGlow(p, QSizeF(size), canvas.style(), canvas.tint(), canvas.bands());
+        MusicVisualizerPainter::paint(p, QSizeF(size), canvas.style(), canvas.tint(), canvas.bands(), false);
+    };
+    const auto render = [&](const auto &draw) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        draw(p);
+        return image;
+    };
+    // Largest difference of any channel between two images.
+    const auto distance = [](const QImage &a, const QImage &b) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+
+    qint64 sprite = 0;
+    for (const QString &style : {QStringLiteral("mirror"), QStringLiteral("radial")}) {
+        SCOPED_TRACE(style.toStdString());
+        canvas.setStyleRaw(style);
+        for (const double t : {10.0, 10.35, 61.2}) {
+            canvas.setBands(MusicVisualizerEngine::bands(t, 245, true, QStringLiteral("夜航星|不才"), 32));
+            EXPECT_LE(distance(render(frame), render(reference)), 2) << t;
+            if (t != 10.0) {
+                EXPECT_EQ(canvas.glowSprite().cacheKey(), sprite) << "the fade was drawn again for a frame";
+            }
+            sprite = canvas.glowSprite().cacheKey();
+        }
+    }
+    canvas.setTint(QColor(40, 160, 220));
+    EXPECT_LE(distance(render(frame), render(reference)), 2) << "a new tint";
+    EXPECT_NE(canvas.glowSprite().cacheKey(), sprite);
 }
 
 TEST(AlbumArtBlurLayer, BlursOncePerArtworkNotPerFrame)

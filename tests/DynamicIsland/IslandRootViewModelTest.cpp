@@ -1,7 +1,12 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 
+#include "DynamicIsland/IslandDragOut.h"
+
 #include "support/EventLoop.h"
 #include "support/TestAppSettings.h"
+
+#include <QDrag>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,43 @@ TEST_F(IslandHover, LeaveWaitsForAnimationAndTextEditingThenCollapses)
     app.frameMorphEnded(settings.islandExpanded());
     advance(5000ms);
     EXPECT_TRUE(settings.islandExpanded());
+}
+
+// A drag out of the island holds it open while the pointer is outside, carries
+// the file, and lets go when it ends, dropped or cancelled: the leave that waited
+// then collapses the island.
+TEST_F(IslandHover, DragOutHoldsTheIslandOpenUntilTheDragEnds)
+{
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/海边.jpg"));
+    for (const Qt::DropAction ending : {Qt::CopyAction, Qt::IgnoreAction}) {
+        SCOPED_TRACE(ending);
+        settings.setIslandExpanded(true);
+        root.handleHover(true);
+        bool ran = false;
+        IslandDragOut::begin(&app, {file}, {}, {}, [&](QDrag &drag) {
+            ran = true;
+            EXPECT_EQ(drag.mimeData()->urls(), QList<QUrl>{file});
+            EXPECT_TRUE(app.islandDraggingOut());
+            root.handleHover(false); // the drag leaves the island
+            advance(5000ms);
+            EXPECT_TRUE(settings.islandExpanded()) << "collapsed under a running drag";
+            return ending;
+        });
+        EXPECT_TRUE(app.islandDraggingOut()) << "held before the drag runs";
+        drainEvents();
+        ASSERT_TRUE(ran);
+        EXPECT_FALSE(app.islandDraggingOut());
+        advance(319ms);
+        EXPECT_TRUE(settings.islandExpanded());
+        advance(1ms);
+        EXPECT_FALSE(settings.islandExpanded());
+    }
+    // Nothing to carry: no drag and no hold.
+    IslandDragOut::begin(&app, {}, {}, {}, [](QDrag &) {
+        ADD_FAILURE() << "a drag ran with nothing to carry";
+        return Qt::IgnoreAction;
+    });
+    EXPECT_FALSE(app.islandDraggingOut());
 }
 
 TEST_F(IslandHover, PinnedIslandSurvivesLeaveAndCollapseMorphIgnoresLeaves)

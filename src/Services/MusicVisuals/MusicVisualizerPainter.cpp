@@ -196,8 +196,8 @@ void paint(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QC
     painter.restore();
 }
 
-void paintGlow(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QColor &tint,
-               const MusicVisualizerBands &bands)
+namespace {
+void fillGlow(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QColor &inner)
 {
     if (size.isEmpty())
         return;
@@ -207,11 +207,29 @@ void paintGlow(QPainter &painter, QSizeF size, IslandVisualizerStyle style, cons
     constexpr double start = 6;
     constexpr double end = 300;
     QRadialGradient gradient(centre, end);
-    const QColor inner = faded(tint, 0.14 + 0.26 * bands.bass + 0.18 * bands.beatPulse);
     gradient.setColorAt(0, inner);
     gradient.setColorAt(start / end, inner);
-    gradient.setColorAt(1, faded(tint, 0));
+    QColor clear = inner;
+    clear.setAlpha(0);
+    gradient.setColorAt(1, clear);
     painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
+}
+} // namespace
+
+double glowOpacity(const MusicVisualizerBands &bands)
+{
+    return std::clamp(0.14 + 0.26 * bands.bass + 0.18 * bands.beatPulse, 0.0, 1.0);
+}
+
+void paintGlow(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QColor &tint,
+               const MusicVisualizerBands &bands)
+{
+    fillGlow(painter, size, style, faded(tint, glowOpacity(bands)));
+}
+
+void paintGlowAtFullStrength(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QColor &tint)
+{
+    fillGlow(painter, size, style, tint);
 }
 
 } // namespace MusicVisualizerPainter

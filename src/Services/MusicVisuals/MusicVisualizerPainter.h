@@ -19,5 +19,10 @@ void paint(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QC
 // middle (radial style) or the bottom centre (the others).
 void paintGlow(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QColor &tint,
                const MusicVisualizerBands &bands);
+// The same glow split for drawing it often: the fade depends only on the size,
+// the style and the tint, and a frame's bands only scale its opacity. So the
+// fade at full strength is drawn once, and each frame draws it at glowOpacity.
+void paintGlowAtFullStrength(QPainter &painter, QSizeF size, IslandVisualizerStyle style, const QColor &tint);
+[[nodiscard]] double glowOpacity(const MusicVisualizerBands &bands);
 
 } // namespace MusicVisualizerPainter

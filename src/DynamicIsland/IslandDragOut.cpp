@@ -1,0 +1,56 @@
+#include "DynamicIsland/IslandDragOut.h"
+
+#include "Foundation/Logging/TulnLog.h"
+
+#include <QCoreApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+namespace IslandDragOut {
+
+QMimeData *mimeData(const QList<QUrl> &files, const QImage &image)
+{
+    auto *data = new QMimeData;
+    if (!files.isEmpty())
+        data->setUrls(files);
+    if (!image.isNull())
+        data->setImageData(image);
+    return data;
+}
+
+void begin(AppState *state, const QList<QUrl> &files, const QImage &image, const QImage &pixmap, Runner runner)
+{
+    if (files.isEmpty() && image.isNull())
+        return;
+    if (state)
+        state->setIslandDraggingOut(true);
+    // A drag run by the window system belongs to it once it ran: it keeps serving
+    // the data to a target that asks after the drop, and deletes the drag then.
+    const bool ownedByWindowSystem = !runner;
+    if (!runner)
+        runner = [](QDrag &drag) { return drag.exec(Qt::CopyAction, Qt::CopyAction); };
+    // The application owns the drag, never the card: the drag's nested event
+    // loop must not run inside a handler of an item that may be destroyed.
+    QTimer::singleShot(
+        0, QCoreApplication::instance(),
+        [guard = QPointer<AppState>(state), files, image, pixmap, runner = std::move(runner), ownedByWindowSystem] {
+            auto *drag = new QDrag(QCoreApplication::instance());
+            drag->setMimeData(mimeData(files, image));
+            if (!pixmap.isNull()) {
+                drag->setPixmap(QPixmap::fromImage(pixmap));
+                drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));
+            }
+            const Qt::DropAction action = runner(*drag);
+            if (!ownedByWindowSystem)
+                drag->deleteLater();
+            TulnLog::island().info(action == Qt::IgnoreAction ? QStringLiteral("Drag out cancelled")
+                                                              : QStringLiteral("Dragged out"));
+            if (guard)
+                guard->setIslandDraggingOut(false);
+        });
+}
+
+} // namespace IslandDragOut
