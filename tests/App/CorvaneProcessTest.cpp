@@ -822,9 +822,10 @@ protected:
             if (w.id == *mainWindow())
                 window = w.bounds.value_or(QRect());
         ASSERT_EQ(window.size(), QSize(1100, 760));
-        ASSERT_EQ(clickAt(39, 140 + 2 * 50 + 22), 0); // the sidebar's 待办事项
+        showTodoPage();
         spinUntil([] { return false; }, 2000);
     }
+    void showTodoPage() { ASSERT_EQ(clickAt(39, 140 + 2 * 50 + 22), 0); } // the sidebar's 待办事项
 
     // At a point of the main window.
     int clickAt(int x, int y)
@@ -856,8 +857,9 @@ protected:
                 return t;
         return std::nullopt;
     }
-    // On a loaded machine the page can still be coming in when the first click
-    // lands; typing into the field again (emptied first) is what a user would do.
+    // On a loaded machine the window or the page can still be coming in when the
+    // first clicks land; choosing the page and typing into the emptied field
+    // again is what a user would do.
     void quickAdd(const QString &title)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -868,6 +870,8 @@ protected:
             ASSERT_EQ(key(QStringLiteral("Return")), 0);
             if (spinUntil([&] { return todo(title).has_value(); }, 6000))
                 return;
+            showTodoPage(); // in case the first click on the sidebar came too early as well
+            spinUntil([] { return false; }, 1000);
         }
         FAIL() << title.toStdString() << " " << stored().constData();
     }
