@@ -240,6 +240,9 @@ std::optional<qint64> readKeys(const QString &folder, const Round &round)
     AISecretsStore store(folder);
     if (!store.problem().isEmpty())
         return failed(round, "keys: " + store.problem().toStdString());
+    // A copy of older keys must not outlive the start that follows the kill.
+    if (!QDir(folder).entryList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden).isEmpty())
+        return failed(round, "keys: a temporary key file was left behind");
     const std::optional<QString> key = store.apiKey(AIProviderID::openai);
     if (!key)
         return exists ? failed(round, "keys: the file holds no key") : std::optional<qint64>(0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -102,6 +103,20 @@ std::optional<QString> writeAtomically(const QString &path, const QByteArray &by
         ::close(folder);
     }
     return std::nullopt;
+}
+
+int removeLeftoverTemporaries(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression leftover(
+        QStringLiteral("^%1\\.tmp-[0-9a-f]{1,16}$").arg(QRegularExpression::escape(target.fileName())));
+    int removed = 0;
+    const QDir folder(target.absolutePath());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (leftover.match(name).hasMatch() && ::unlink(QFile::encodeName(folder.filePath(name)).constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool tightenPermissions(const QString &path)

@@ -24,4 +24,10 @@ bool tightenPermissions(const QString &path);
 // when that name is taken). Returns the new path, or none when it could not be moved.
 [[nodiscard]] std::optional<QString> moveAside(const QString &path);
 
+// Removes the temporary files that writes to `path` left behind when the process
+// was killed between creating and renaming them ("<path>.tmp-<hex>"): they may
+// hold secrets the user has since replaced or deleted. Call it only while no
+// write to `path` can be under way (at load). Returns how many were removed.
+int removeLeftoverTemporaries(const QString &path);
+
 } // namespace PrivateFile

@@ -72,6 +72,12 @@ void AISecretsStore::load()
     if (QFileInfo(m_folder).isDir() && PrivateFile::tightenPermissions(m_folder))
         TulnLog::ai().warning(QStringLiteral("Key folder was open to others; tightened to 0700"));
 
+    // A write killed before its rename leaves a copy of the keys as they were
+    // then, keys the user may since have deleted.
+    if (const int removed = PrivateFile::removeLeftoverTemporaries(path))
+        TulnLog::ai().info(QStringLiteral("Removed key files left by an interrupted save"),
+                           {{QStringLiteral("count"), QString::number(removed)}});
+
     const RegularFileRead read = RegularFile::read(path, kMaxFileBytes);
     if (read.outcome == RegularFileRead::Outcome::missing)
         return;

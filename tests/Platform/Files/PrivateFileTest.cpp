@@ -98,4 +98,24 @@ TEST(PrivateFile, MovesAsideUnderUniqueNamesAndLeavesLinkTargetsAlone)
     EXPECT_EQ(modeOf(shared), mode_t(0600));
 }
 
+// A write killed before its rename leaves "<name>.tmp-<hex>"; only those go.
+TEST(PrivateFile, RemovesOnlyTheTemporariesOfItsOwnFile)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("k.json"));
+    ASSERT_FALSE(PrivateFile::writeAtomically(path, "keys"));
+    const QStringList leftovers = {QStringLiteral("k.json.tmp-1f2e3d4c5b6a7988"), QStringLiteral("k.json.tmp-0")};
+    const QStringList kept = {QStringLiteral("k.json.tmp-notes"), QStringLiteral("other.json.tmp-1f2e"),
+                              QStringLiteral("k.json.unreadable-20261214T000000Z"), QStringLiteral("xk.json.tmp-12")};
+    for (const QString &name : leftovers + kept) {
+        QFile f(root.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(PrivateFile::removeLeftoverTemporaries(path), 2);
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(name))) << name.toStdString();
+    for (const QString &name : kept + QStringList{QStringLiteral("k.json")})
+        EXPECT_TRUE(QFileInfo::exists(root.filePath(name))) << name.toStdString();
+}
+
 } // namespace
