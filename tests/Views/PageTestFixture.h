@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,9 @@ struct PageFixture {
     void click(QQuickItem *item, std::optional<QPointF> local = std::nullopt)
     {
         ASSERT_NE(item, nullptr);
+        // Layouts place their rows at the next polish; on a loaded machine a click
+        // aimed before it lands on the row that was there.
+        QQuickTest::qWaitForPolish(host.window());
         const QPointF point = local.value_or(QPointF(item->width() / 2, item->height() / 2));
         for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
             if (p->inherits("QQuickFlickable") && p->property("contentHeight").toDouble() > p->height()) {
@@ -61,6 +65,7 @@ struct PageFixture {
             }
         }
         drainEvents();
+        QQuickTest::qWaitForPolish(host.window());
         QTest::mouseClick(host.window(), Qt::LeftButton, {}, item->mapToScene(point).toPoint());
         drainEvents();
     }
