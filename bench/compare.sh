@@ -134,8 +134,25 @@ tree() { # pid: the pid and every descendant
 tree_rss_mb() { # pid
   for p in $(tree "$1"); do cat "/proc/$p/status" 2>/dev/null; done | awk '/^VmRSS/ {s += $2} END {printf "%.1f", s / 1024}'
 }
-tree_switches() { # pid: context switches of every thread of the tree
-  for p in $(tree "$1"); do cat /proc/"$p"/task/*/status 2>/dev/null; done | awk '/ctxt_switches/ {s += $2} END {print s + 0}'
+tree_switches() { # pid: "tid count" for every thread of the tree (voluntary + involuntary switches)
+  local p t
+  for p in $(tree "$1"); do
+    for t in /proc/"$p"/task/*; do
+      awk -v tid="${t##*/}" '/ctxt_switches/ {s += $2} END {if (NR) print tid, s + 0}' "$t/status" 2>/dev/null || true
+    done
+  done
+}
+# idle_switches PID SECONDS: context switches of the tree over SECONDS. The tree is
+# sampled every second: a thread that ends in between (a pool thread expiring)
+# takes its count with it, so each thread counts up to the last sample that saw
+# it, from zero when it was born in the span.
+idle_switches() {
+  local pid=$1 seconds=$2 start=$tmp/switches-start-$1 samples=$tmp/switches-samples-$1 i
+  tree_switches "$pid" >"$start"
+  : >"$samples"
+  for ((i = 0; i < seconds; i++)); do sleep 1; tree_switches "$pid" >>"$samples"; done
+  awk 'NR == FNR {first[$1] = $2; next} {if ($2 > last[$1]) last[$1] = $2}
+       END {for (t in last) s += last[t] - first[t]; print s + 0}' "$start" "$samples"
 }
 tree_ticks() { # pid: utime stime cutime cstime of the tree (exited threads included)
   for p in $(tree "$1"); do cat "/proc/$p/stat" 2>/dev/null; echo; done |
@@ -204,14 +221,16 @@ for set in $(seq "$sets"); do
   results[rss_ref]+=" $(tree_rss_mb "$PID_ref")"
   results[rss_app]+=" $(tree_rss_mb "$PID_app")"
   f0r=$(frames ref); f0a=$(frames app)
-  s0r=$(tree_switches "$PID_ref"); s0a=$(tree_switches "$PID_app")
   t0r=$(tree_ticks "$PID_ref"); t0a=$(tree_ticks "$PID_app")
-  sleep "$idle"
-  s1r=$(tree_switches "$PID_ref"); s1a=$(tree_switches "$PID_app")
+  idle_switches "$PID_ref" "$idle" >"$tmp/switches-ref" &
+  idle_switches_pid=$!
+  sa=$(idle_switches "$PID_app" "$idle")
+  wait "$idle_switches_pid"
+  sr=$(cat "$tmp/switches-ref")
   t1r=$(tree_ticks "$PID_ref"); t1a=$(tree_ticks "$PID_app")
   f1r=$(frames ref); f1a=$(frames app)
-  results[wake_ref]+=" $(awk -v s=$((s1r - s0r)) -v d="$idle" 'BEGIN {printf "%.2f", s / d}')"
-  results[wake_app]+=" $(awk -v s=$((s1a - s0a)) -v d="$idle" 'BEGIN {printf "%.2f", s / d}')"
+  results[wake_ref]+=" $(awk -v s="$sr" -v d="$idle" 'BEGIN {printf "%.2f", s / d}')"
+  results[wake_app]+=" $(awk -v s="$sa" -v d="$idle" 'BEGIN {printf "%.2f", s / d}')"
   results[cpu_ref]+=" $(awk -v t=$((t1r - t0r)) -v hz="$hz" -v d="$idle" 'BEGIN {printf "%.3f", 100 * t / hz / d}')"
   results[cpu_app]+=" $(awk -v t=$((t1a - t0a)) -v hz="$hz" -v d="$idle" 'BEGIN {printf "%.3f", 100 * t / hz / d}')"
   results[redraw_ref]+=" $((f1r - f0r))"
