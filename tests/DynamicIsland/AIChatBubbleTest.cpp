@@ -423,14 +423,7 @@ TEST(AIChatBubblesOnX, DrawAnAnswerWithATableAndCode)
 
 TEST(AIChatMessageBubble, DrawsOnARealScreen)
 {
-    if (!XvfbSession::xvfbInstalled())
-        GTEST_SKIP() << "needs Xvfb";
-    XvfbSession::Options options;
-    options.windowManager = false;
-    auto session = XvfbSession::start(options);
-    ASSERT_TRUE(session);
-    QByteArray output;
-    EXPECT_TRUE(session->runTestsHere(QStringLiteral("AIChatBubblesOnX.*"), &output)) << output.toStdString();
+    expectTestsPassOnPrivateX(QStringLiteral("AIChatBubblesOnX.*"), {.windowManager = false});
 }
 
 } // namespace

@@ -401,12 +401,7 @@ TEST_F(LyricWindowsOnX, SyncWithNothingNewLeavesTheStackingAlone)
 
 TEST(LyricWindowsUnderX, OnARealXServer)
 {
-    if (!XvfbSession::xvfbInstalled())
-        GTEST_SKIP() << "needs Xvfb";
-    auto session = XvfbSession::start();
-    ASSERT_TRUE(session);
-    QByteArray output;
-    EXPECT_TRUE(session->runTestsHere(QStringLiteral("LyricWindowsOnX.*"), &output)) << output.toStdString();
+    expectTestsPassOnPrivateX(QStringLiteral("LyricWindowsOnX.*"));
 }
 
 } // namespace

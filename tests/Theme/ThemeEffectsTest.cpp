@@ -222,14 +222,7 @@ TEST(ThemeEffectsOnX, ShineAndBlurAreDrawn)
 
 TEST(ThemeEffects, EffectsDrawOnARealScreen)
 {
-    if (!XvfbSession::xvfbInstalled())
-        GTEST_SKIP() << "needs Xvfb";
-    XvfbSession::Options options;
-    options.windowManager = false;
-    auto session = XvfbSession::start(options);
-    ASSERT_TRUE(session);
-    QByteArray output;
-    EXPECT_TRUE(session->runTestsHere(QStringLiteral("ThemeEffectsOnX.*"), &output)) << output.toStdString();
+    expectTestsPassOnPrivateX(QStringLiteral("ThemeEffectsOnX.*"), {.windowManager = false});
 }
 
 } // namespace

@@ -269,12 +269,7 @@ TEST_F(LauncherOnX, ShortcutsCardRunsAScriptFromTheFolderAndShowsTheFirstLine)
 
 TEST(LauncherUnderX, ViewsOnARealXServer)
 {
-    if (!XvfbSession::xvfbInstalled())
-        GTEST_SKIP() << "needs Xvfb";
-    auto session = XvfbSession::start();
-    ASSERT_TRUE(session);
-    QByteArray output;
-    EXPECT_TRUE(session->runTestsHere(QStringLiteral("LauncherOnX.*"), &output)) << output.toStdString();
+    expectTestsPassOnPrivateX(QStringLiteral("LauncherOnX.*"));
 }
 
 } // namespace

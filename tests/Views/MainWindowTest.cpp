@@ -217,12 +217,7 @@ TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
 
 TEST(MainWindowHost, WorksOnARealDesktop)
 {
-    if (!XvfbSession::xvfbInstalled())
-        GTEST_SKIP() << "needs Xvfb";
-    auto session = XvfbSession::start();
-    ASSERT_TRUE(session);
-    QByteArray output;
-    EXPECT_TRUE(session->runTestsHere(QStringLiteral("MainWindowOnX.*"), &output)) << output.toStdString();
+    expectTestsPassOnPrivateX(QStringLiteral("MainWindowOnX.*"));
 }
 
 // The island's gear, the tray's first entry and a second start (both of which

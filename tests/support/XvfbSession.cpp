@@ -1,5 +1,7 @@
 #include "XvfbSession.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -195,6 +197,16 @@ bool XvfbSession::runTestsHere(const QString &gtestFilter, QByteArray *out) cons
     *out = child.readAll();
     return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
            !out->contains("[  SKIPPED ]");
+}
+
+void expectTestsPassOnPrivateX(const QString &gtestFilter, XvfbSession::Options options)
+{
+    if (!XvfbSession::xvfbInstalled())
+        GTEST_SKIP() << "needs Xvfb";
+    auto session = XvfbSession::start(options);
+    ASSERT_TRUE(session);
+    QByteArray output;
+    EXPECT_TRUE(session->runTestsHere(gtestFilter, &output)) << output.toStdString();
 }
 
 namespace {

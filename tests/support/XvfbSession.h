@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -61,3 +62,8 @@ private:
     pid_t m_server = -1;
     QList<pid_t> m_children;
 };
+
+// Runs the tests of this test program that `gtestFilter` selects on an X server of
+// their own and expects them all to pass; the calling test is skipped where Xvfb
+// is not installed.
+void expectTestsPassOnPrivateX(const QString &gtestFilter, XvfbSession::Options options = {});
