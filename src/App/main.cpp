@@ -17,7 +17,7 @@
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/Process/UnixSignalWatcher.h"
-#include "Platform/Rendering/SceneGraphChoice.h"
+#include "Platform/Rendering/RendererProbeCache.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/SystemLog/TulnSystemLogSink.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
@@ -45,10 +45,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Before any thread exists: the probe forks.
-    OpenGLRendererProbe rendererProbe;
+    StartupRendererProbe rendererProbe;
     if (!SceneGraphChoice::userChose(qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND")) &&
         qgetenv("QT_QPA_PLATFORM") == "xcb")
-        rendererProbe = OpenGLRendererProbe::start();
+        rendererProbe = StartupRendererProbe::begin(RendererProbeCache(RendererProbeCache::standardFile()),
+                                                    RendererProbeCache::standardDriverPaths());
 
     QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
@@ -57,6 +58,12 @@ int main(int argc, char *argv[])
     TulnLog::bootstrapIfNeeded();
     // After the log is set up (it reports the renderer) and before any window.
     OverlayWindows::prepareRendering(&rendererProbe);
+    // A cached answer was taken: the probe's own comes later, for the next start.
+    rendererProbe.refreshInBackground([](const QString &renderer, bool changed) {
+        if (changed)
+            TulnLog::island().info(
+                QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
+    });
     QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
     AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 
