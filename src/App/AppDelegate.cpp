@@ -37,19 +37,27 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching(MemoryPressureSource *memoryPressure)
 {
     const bool firstLaunch = !m_didBootstrapUI;
-    if (firstLaunch) {
-        m_didBootstrapUI = true;
-        if (m_hotKeys)
-            TulnHotKeys::registerHotKeys(m_appState, *m_hotKeys);
-    }
+    m_didBootstrapUI = true;
     showIslandIfNeeded();
-    refreshStatusItem();
-    // With no tray host the menu (and with the island off, everything) would be out
-    // of reach; a later start also shows the window, through the single instance.
-    const bool trayHost =
-        m_hooks.trayHostAvailable ? m_hooks.trayHostAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    if (firstLaunch && !trayHost && m_hooks.openMainWindow)
-        m_hooks.openMainWindow();
+    // The key grab and the tray icon (its X and D-Bus round trips, its widget)
+    // wait for the island's first frame, which is what a start is waited on for.
+    const auto shell = [self = QPointer<AppDelegate>(this), firstLaunch] {
+        if (!self)
+            return;
+        if (firstLaunch && self->m_hotKeys)
+            TulnHotKeys::registerHotKeys(self->m_appState, *self->m_hotKeys);
+        self->refreshStatusItem();
+        // With no tray host the menu (and with the island off, everything) would be
+        // out of reach; a later start also shows the window, through the single instance.
+        const bool trayHost = self->m_hooks.trayHostAvailable ? self->m_hooks.trayHostAvailable()
+                                                              : QSystemTrayIcon::isSystemTrayAvailable();
+        if (firstLaunch && !trayHost && self->m_hooks.openMainWindow)
+            self->m_hooks.openMainWindow();
+    };
+    if (firstLaunch && m_hooks.afterIslandShown)
+        m_hooks.afterIslandShown(shell);
+    else
+        shell();
     // The brand fonts are registered by the first view that draws with them (the
     // main window's section titles); the collapsed island never does. The
     // launcher's caches fill once the island is up, and only when the island

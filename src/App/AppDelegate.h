@@ -24,16 +24,19 @@ public:
         std::function<void()> quit;
         // Whether a tray host shows tray icons; empty: asks Qt.
         std::function<bool()> trayHostAvailable;
+        // Runs `work` once the island's first frame is on screen (or when none
+        // will come); empty: at once.
+        std::function<void(std::function<void()> work)> afterIslandShown;
     };
 
     // `hotKeys` may be null: no global shortcut, and the menu shows none.
     AppDelegate(AppState &appState, Hooks hooks, HotKeyRegistry *hotKeys = nullptr, QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    // Hot key (once), island, tray icon, fonts on the next turn, launcher warm-up
-    // after 1.2 s, then follows the island settings notice and memory pressure.
-    // Without a tray host the main window opens, since the tray menu is out of reach.
-    // `memoryPressure` may be null.
+    // Island, then (on the first launch once the island's first frame is shown)
+    // hot key and tray icon, launcher warm-up after 1.2 s; then follows the island
+    // settings notice and memory pressure. Without a tray host the main window
+    // opens, since the tray menu is out of reach. `memoryPressure` may be null.
     void applicationDidFinishLaunching(MemoryPressureSource *memoryPressure);
 
     // Shows or hides the island by the settings (the hook creates it on first use).

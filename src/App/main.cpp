@@ -17,7 +17,7 @@
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/Process/UnixSignalWatcher.h"
-#include "Platform/Rendering/SceneGraphChoice.h"
+#include "Platform/Rendering/RendererProbeCache.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Platform/SystemLog/TulnSystemLogSink.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -45,10 +46,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Before any thread exists: the probe forks.
-    OpenGLRendererProbe rendererProbe;
+    StartupRendererProbe rendererProbe;
     if (!SceneGraphChoice::userChose(qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND")) &&
         qgetenv("QT_QPA_PLATFORM") == "xcb")
-        rendererProbe = OpenGLRendererProbe::start();
+        rendererProbe = StartupRendererProbe::begin(RendererProbeCache(RendererProbeCache::standardFile()),
+                                                    RendererProbeCache::standardDriverPaths());
 
     QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
@@ -57,7 +59,12 @@ int main(int argc, char *argv[])
     TulnLog::bootstrapIfNeeded();
     // After the log is set up (it reports the renderer) and before any window.
     OverlayWindows::prepareRendering(&rendererProbe);
-    QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon());
+    // A cached answer was taken: the probe's own comes later, for the next start.
+    rendererProbe.refreshInBackground([](const QString &renderer, bool changed) {
+        if (changed)
+            TulnLog::island().info(
+                QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
+    });
     AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 
     UnixSignalWatcher signalWatcher;
@@ -107,13 +114,23 @@ int main(int argc, char *argv[])
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
     MainWindowHost mainWindow(engine, appState);
     island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
-    // What the collapsed island does not show waits until it is on screen.
+    // What the collapsed island does not show waits until it is on screen. When
+    // no frame comes (the island is off, or hidden over a full-screen window),
+    // that work runs a second after it was asked for all the same.
+    auto afterFirstFrame = std::make_shared<std::vector<std::function<void()>>>();
+    const auto runAfterFirstFrame = [afterFirstFrame] {
+        for (const std::function<void()> &work : std::exchange(*afterFirstFrame, {}))
+            work();
+    };
+    // Only the main window and dialogs show it; the island is a tool window.
+    afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     *firstFrame = QObject::connect(
         island.panel(), &QQuickWindow::frameSwapped, &appState,
-        [&appState, firstFrame] {
+        [&appState, firstFrame, runAfterFirstFrame] {
             QObject::disconnect(*firstFrame);
             appState.firstFrameShown();
+            runAfterFirstFrame();
         },
         Qt::QueuedConnection);
     IslandCompactFeed compactFeed(appState, *island.compactModel());
@@ -136,6 +153,10 @@ int main(int argc, char *argv[])
     };
     hooks.openMainWindow = [&mainWindow] { mainWindow.show(); };
     hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.afterIslandShown = [&appState, &settings, afterFirstFrame, runAfterFirstFrame](std::function<void()> work) {
+        afterFirstFrame->push_back(std::move(work));
+        QTimer::singleShot(settings.islandEnabled() ? 1000 : 0, &appState, runAfterFirstFrame);
+    };
     HotKeyRegistry hotKeys(preferences, [] { return std::make_unique<XcbGlobalHotKey>(); });
     GlobalHotKeys::attach(engine, hotKeys);
     AppDelegate delegate(appState, hooks, &hotKeys);

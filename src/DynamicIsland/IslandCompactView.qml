@@ -1,6 +1,3 @@
-// Bound: the music bar's delegate is made only in this file's context, so qmllint can check the ids it reads.
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Corvane
 
@@ -26,15 +23,17 @@ Item {
         NumberAnimation { duration: IslandTheme.microSpringMs(); easing.type: Easing.OutCubic }
     }
 
-    Repeater {
-        model: pill.showsMusicBar ? 1 : 0
-        delegate: IslandCompactMusicBar {
-            objectName: "compactMusicBar"
-            anchors.centerIn: pill
-            width: pill.width - 12
-            music: pill.music
+    // By its address: the bar's types (artwork, wave strip, their effects and
+    // tool tips) load when music first plays, not with every pill.
+    Loader {
+        anchors.centerIn: pill
+        width: pill.width - 12
+        active: pill.showsMusicBar
+        Component.onCompleted: setSource(Qt.resolvedUrl("IslandCompactMusicBar.qml"), {
+            objectName: "compactMusicBar",
+            music: pill.music,
             settings: pill.settings
-        }
+        })
     }
 
     Item {
@@ -109,7 +108,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 Text {
-                    text: qsTr("专注中")
+                    // Text is laid out even while hidden: none until the timer runs,
+                    // so the collapsed pill loads no Chinese font for it.
+                    text: pill.compact.faceKind === IslandCompactModel.Kind.pomodoro ? qsTr("专注中") : ""
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: "white"

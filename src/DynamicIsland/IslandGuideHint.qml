@@ -26,7 +26,8 @@ Item {
         id: label
         anchors.centerIn: parent
         width: Math.min(implicitWidth, hint.width - (hint.previewStyle ? 0 : 24))
-        text: IslandGuide.hintText(hint.settings.expandMode)
+        // Laid out even while hidden: no text, no Chinese font loaded for it.
+        text: hint.shown ? IslandGuide.hintText(hint.settings.expandMode) : ""
         textFormat: Text.PlainText
         font.pixelSize: hint.previewStyle ? 11 : 10
         font.weight: Font.Medium

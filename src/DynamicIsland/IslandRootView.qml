@@ -26,16 +26,15 @@ Item {
         active: island.root.shouldMountExpanded
         opacity: island.settings.islandExpanded ? 1 : 0
         enabled: island.settings.islandExpanded
-        // Qt 6.4's Loader refuses bound components (pragma ComponentBehavior: Bound),
-        // so qmllint cannot see that this file's ids stay in reach inside this one.
-        // qmllint disable unqualified
-        sourceComponent: IslandExpandedView {
-            appState: island.appState
-            settings: island.settings
-            model: island.shell
+        // By its address, not as an inline component: an inline one would load the
+        // open island's types (every card, Qt Quick Controls, the effects) with the
+        // collapsed pill; this way they load when the island first opens.
+        Component.onCompleted: setSource(Qt.resolvedUrl("IslandExpandedView.qml"), {
+            appState: island.appState,
+            settings: island.settings,
+            model: island.shell,
             pomodoro: island.pomodoro
-        }
-        // qmllint enable unqualified
+        })
     }
 
     Loader {

@@ -1,7 +1,7 @@
 #include "DynamicIsland/OverlayWindows.h"
 
 #include "Foundation/Logging/TulnLog.h"
-#include "Platform/Rendering/SceneGraphChoice.h"
+#include "Platform/Rendering/RendererProbeCache.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -17,12 +17,12 @@ void setUnlessGiven(const char *name, const char *value)
 }
 } // namespace
 
-void prepareRendering(OpenGLRendererProbe *probe)
+void prepareRendering(StartupRendererProbe *probe)
 {
     if (probe && probe->started()) {
         // Mesa's start-up takes well under a second even on a busy machine; past
         // that, Qt's default is kept rather than the first frame held back.
-        const QString renderer = probe->result(3000);
+        const QString renderer = probe->renderer(3000);
         const auto backend =
             SceneGraphChoice::choose(renderer, qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND"));
         if (backend == SceneGraphChoice::Backend::software) {

@@ -1,6 +1,6 @@
 #pragma once
 
-class OpenGLRendererProbe;
+class StartupRendererProbe;
 
 // Process-wide Qt Quick set-up that the island and the lyric windows rely on.
 namespace OverlayWindows {
@@ -19,8 +19,8 @@ namespace OverlayWindows {
 // process crashed in FreeType when the island opened over a pill showing an emoji.
 //
 // Qt Quick's software renderer where OpenGL is only a software rasteriser and
-// the user set neither QT_QUICK_BACKEND nor QSG_RHI_BACKEND: `probe` (started at
-// the top of main) tells which renderer OpenGL has.
-void prepareRendering(OpenGLRendererProbe *probe = nullptr);
+// the user set neither QT_QUICK_BACKEND nor QSG_RHI_BACKEND: `probe` (begun at
+// the top of main) tells which renderer OpenGL has, from its cache or its child.
+void prepareRendering(StartupRendererProbe *probe = nullptr);
 
 } // namespace OverlayWindows

@@ -24,6 +24,8 @@ struct DelegateFixture {
     int mainWindowOpened = 0;
     int quitRequested = 0;
     bool trayHost = true;
+    // Held back until the test says the island's first frame is shown.
+    std::vector<std::function<void()>> afterIslandShown;
     std::unique_ptr<AppDelegate> delegate;
 
     DelegateFixture()
@@ -34,11 +36,18 @@ struct DelegateFixture {
         env.startMonitors = false;
         env.enableSitTracker = false;
         state = std::make_unique<AppState>(std::move(env));
-        delegate =
-            std::make_unique<AppDelegate>(*state,
-                                          AppDelegate::Hooks{[this] { ++islandShown; }, [this] { ++mainWindowOpened; },
-                                                             [this] { ++quitRequested; }, [this] { return trayHost; }},
-                                          &hotKeys);
+        delegate = std::make_unique<AppDelegate>(
+            *state,
+            AppDelegate::Hooks{[this] { ++islandShown; }, [this] { ++mainWindowOpened; }, [this] { ++quitRequested; },
+                               [this] { return trayHost; },
+                               [this](std::function<void()> work) { afterIslandShown.push_back(std::move(work)); }},
+            &hotKeys);
+    }
+
+    void firstFrameShown()
+    {
+        for (const std::function<void()> &work : std::exchange(afterIslandShown, {}))
+            work();
     }
 
     QAction *entry(QMenu &menu, const QString &title)
@@ -114,6 +123,7 @@ TEST(AppDelegate, IslandSettingsNoticeIsFollowedOnceLaunchingHasFinished)
 
     f.delegate->applicationDidFinishLaunching(nullptr);
     EXPECT_EQ(f.islandShown, 1);
+    f.firstFrameShown();
     ASSERT_TRUE(f.delegate->statusItem());
 
     f.state->settings().setHideMenuBarIcon(true);
@@ -133,6 +143,29 @@ TEST(AppDelegate, IslandSettingsNoticeIsFollowedOnceLaunchingHasFinished)
     const int shown = f.islandShown;
     IslandSettingsNotice::post();
     EXPECT_EQ(f.islandShown, shown + 1);
+}
+
+// The island comes first: the tray icon, and without a tray host the main
+// window, wait for its first frame.
+TEST(AppDelegate, ShellWaitsForTheIslandsFirstFrame)
+{
+    for (const bool trayHost : {true, false}) {
+        DelegateFixture f;
+        f.trayHost = trayHost;
+        f.delegate->applicationDidFinishLaunching(nullptr);
+        EXPECT_EQ(f.islandShown, 1);
+        EXPECT_FALSE(f.delegate->statusItem());
+        EXPECT_EQ(f.mainWindowOpened, 0);
+
+        f.firstFrameShown();
+        EXPECT_TRUE(f.delegate->statusItem());
+        EXPECT_EQ(f.mainWindowOpened, trayHost ? 0 : 1) << "tray host " << trayHost;
+
+        // A later launching report waits for nothing.
+        f.delegate->applicationDidFinishLaunching(nullptr);
+        EXPECT_TRUE(f.afterIslandShown.empty());
+        EXPECT_EQ(f.mainWindowOpened, trayHost ? 0 : 1);
+    }
 }
 
 // The collapsed island draws nothing in the brand fonts, and with the default

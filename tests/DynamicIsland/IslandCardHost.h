@@ -35,12 +35,13 @@ protected:
     {
     }
 
-    void host(const QSet<IslandModuleID> &modules)
+    // `engine`: one of the test's own (null: the panel's).
+    void host(const QSet<IslandModuleID> &modules, QQmlEngine *engine = nullptr)
     {
         ws.useScreen(1512, 982);
         settings.setEnabledModules(modules);
         controller = std::make_unique<IslandWindowController>(
-            app, IslandWindowController::Environment{&ws, nullptr, &store.clock, nullptr, 1000, app.pomodoro()});
+            app, IslandWindowController::Environment{&ws, nullptr, &store.clock, engine, 1000, app.pomodoro()});
         controller->frameAnimator().setTimerEnabled(false);
         controller->show();
         drainEvents();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -42,8 +43,10 @@ namespace {
 
 // Runs in the child: nothing of Qt, only the display's EGL, loaded here so the
 // parent never maps it. Writes the renderer string to `fd`.
-[[noreturn]] void probeRenderer(int fd, const char *display)
+[[noreturn]] void probeRenderer(int fd, const char *display, OpenGLRendererProbe::Priority priority)
 {
+    if (priority == OpenGLRendererProbe::Priority::background)
+        (void)setpriority(PRIO_PROCESS, 0, 19);
     void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     void *egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!x11 || !egl)
@@ -84,7 +87,7 @@ namespace {
 
 } // namespace
 
-OpenGLRendererProbe OpenGLRendererProbe::start(const QByteArray &display)
+OpenGLRendererProbe OpenGLRendererProbe::start(const QByteArray &display, Priority priority)
 {
     OpenGLRendererProbe probe;
     int fds[2];
@@ -94,7 +97,7 @@ OpenGLRendererProbe OpenGLRendererProbe::start(const QByteArray &display)
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        probeRenderer(fds[1], name.isEmpty() ? nullptr : name.constData());
+        probeRenderer(fds[1], name.isEmpty() ? nullptr : name.constData(), priority);
     }
     close(fds[1]);
     if (child < 0) {
@@ -107,7 +110,8 @@ OpenGLRendererProbe OpenGLRendererProbe::start(const QByteArray &display)
 }
 
 OpenGLRendererProbe::OpenGLRendererProbe(OpenGLRendererProbe &&other) noexcept
-    : m_child(std::exchange(other.m_child, -1)), m_fd(std::exchange(other.m_fd, -1))
+    : m_child(std::exchange(other.m_child, -1)), m_fd(std::exchange(other.m_fd, -1)),
+      m_text(std::exchange(other.m_text, {})), m_done(std::exchange(other.m_done, false))
 {
 }
 
@@ -117,6 +121,8 @@ OpenGLRendererProbe &OpenGLRendererProbe::operator=(OpenGLRendererProbe &&other)
         stop();
         m_child = std::exchange(other.m_child, -1);
         m_fd = std::exchange(other.m_fd, -1);
+        m_text = std::exchange(other.m_text, {});
+        m_done = std::exchange(other.m_done, false);
     }
     return *this;
 }
@@ -126,11 +132,12 @@ OpenGLRendererProbe::~OpenGLRendererProbe()
     stop();
 }
 
-QString OpenGLRendererProbe::result(int timeoutMs)
+std::optional<QString> OpenGLRendererProbe::result(int timeoutMs)
 {
+    if (m_done)
+        return answered();
     if (m_child <= 0)
-        return {};
-    QByteArray text;
+        return std::nullopt;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -143,16 +150,28 @@ QString OpenGLRendererProbe::result(int timeoutMs)
             continue;
         if (ready <= 0)
             break;
-        char buffer[256];
-        const ssize_t n = read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // the child is done
-        text.append(buffer, n);
+        if (readAvailable())
+            return answered();
     }
     stop();
-    return QString::fromUtf8(text).trimmed();
+    return std::nullopt;
+}
+
+bool OpenGLRendererProbe::readAvailable()
+{
+    if (m_fd < 0)
+        return true;
+    char buffer[256];
+    const ssize_t n = read(m_fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return false;
+    if (n > 0) {
+        m_text.append(buffer, n);
+        return false;
+    }
+    stop(); // the child is done
+    m_done = true;
+    return true;
 }
 
 void OpenGLRendererProbe::stop()

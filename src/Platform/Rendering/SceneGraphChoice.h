@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <sys/types.h>
 
 // Which Qt Quick scene graph draws our windows when the user chose none.
@@ -39,8 +40,12 @@ enum class Backend {
 // our own start-up. Start it before the process has threads of its own.
 class OpenGLRendererProbe {
 public:
+    enum class Priority {
+        now,        // the start waits for the answer
+        background, // nobody waits: the child runs at the lowest CPU priority
+    };
     // Starts the child for `display` (DISPLAY when empty).
-    static OpenGLRendererProbe start(const QByteArray &display = {});
+    static OpenGLRendererProbe start(const QByteArray &display = {}, Priority priority = Priority::now);
     OpenGLRendererProbe() = default;
     OpenGLRendererProbe(OpenGLRendererProbe &&other) noexcept;
     OpenGLRendererProbe &operator=(OpenGLRendererProbe &&other) noexcept;
@@ -50,12 +55,21 @@ public:
 
     [[nodiscard]] bool started() const { return m_child > 0; }
     // The renderer string, waiting up to timeoutMs for it; empty when the
-    // display has no usable OpenGL or the child did not answer in time.
-    QString result(int timeoutMs);
+    // display has no usable OpenGL, nullopt when the child did not answer in time.
+    std::optional<QString> result(int timeoutMs);
+
+    // For an event loop that watches the answer come: the pipe to read while the
+    // child is running (-1 once done), and one read of what it holds; true once
+    // the child is done (its answer is then in answered()).
+    [[nodiscard]] int pipeFd() const { return m_fd; }
+    bool readAvailable();
+    [[nodiscard]] QString answered() const { return QString::fromUtf8(m_text).trimmed(); }
 
 private:
     void stop();
 
     pid_t m_child = -1;
     int m_fd = -1;
+    QByteArray m_text;
+    bool m_done = false;
 };

@@ -2,11 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcInstance, "corvane.instance")
 
@@ -25,7 +31,7 @@ QString runtimeFolder(const QString &given)
 
 SingleInstance::SingleInstance(const QString &runtimeDir, QObject *parent)
     : QObject(parent), m_socketPath(QDir(runtimeFolder(runtimeDir)).filePath(QStringLiteral("corvane.socket"))),
-      m_lock(QDir(runtimeFolder(runtimeDir)).filePath(QStringLiteral("corvane.lock")))
+      m_lockPath(QDir(runtimeFolder(runtimeDir)).filePath(QStringLiteral("corvane.lock")))
 {
 }
 
@@ -35,19 +41,42 @@ SingleInstance::~SingleInstance()
         m_server->close();
         QLocalServer::removeServer(m_socketPath);
     }
+    // The file stays: removing it could let two later starts lock two different files.
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 bool SingleInstance::claim()
 {
     if (m_server)
         return true;
-    // The lock decides who is first; a lock left by a crashed process is stale
-    // (its process is gone) and is taken over.
-    if (m_lock.tryLock(0))
+    // The lock decides who is first; a crashed process holds none any more.
+    if (takeLock())
         return listen();
     if (!askRunningInstance())
         qCWarning(lcInstance) << "Corvane is already running but did not answer";
     return false;
+}
+
+bool SingleInstance::takeLock()
+{
+    if (m_lockFd >= 0)
+        return true;
+    // A lock that lives as long as its process, with nothing written or synced to
+    // disk (a lock file with our pid in it cost a sync that took up to a few
+    // hundred milliseconds of the start on a busy disk).
+    const int fd = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcInstance).noquote() << "cannot open the instance lock" << m_lockPath << ":"
+                                        << qt_error_string(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
 }
 
 bool SingleInstance::listen()

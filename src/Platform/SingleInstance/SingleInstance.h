@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -9,7 +8,8 @@
 class QLocalServer;
 
 // Keeps Corvane to one process per user session. The first process holds a lock
-// file and listens on a local socket in the runtime folder; a later start asks it
+// on a file (flock: the kernel drops it when the process ends, however it ends)
+// and listens on a local socket in the runtime folder; a later start asks it
 // to show its main window and then ends. So a user who hid both the tray icon and
 // the island can always get back in by starting Corvane again.
 class SingleInstance : public QObject {
@@ -30,10 +30,12 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    bool takeLock();
     bool listen();
     bool askRunningInstance() const;
 
     QString m_socketPath;
-    QLockFile m_lock;
+    QString m_lockPath;
+    int m_lockFd = -1;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -46,10 +46,11 @@ TEST(OpenGLRendererProbe, ReadsTheRendererOfARealDisplayAndNothingWithoutOne)
     OpenGLRendererProbe probe = OpenGLRendererProbe::start(x->display());
     ASSERT_TRUE(probe.started());
     // Xvfb has no GPU: whatever OpenGL it offers is Mesa's rasteriser.
-    const QString renderer = probe.result(30'000);
+    const QString renderer = probe.result(30'000).value_or(QStringLiteral("(no answer)"));
     EXPECT_TRUE(SceneGraphChoice::isSoftwareRasterizer(renderer)) << renderer.toStdString();
 
     OpenGLRendererProbe none = OpenGLRendererProbe::start(":9999");
+    // No display: an answer, and it is empty.
     EXPECT_EQ(none.result(30'000), QString());
 }
 

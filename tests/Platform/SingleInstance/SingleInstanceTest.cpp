@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -56,6 +57,9 @@ TEST(SingleInstance, TheNextStartTakesOverOnceTheFirstHasGone)
     {
         SingleInstance first(runtime.path());
         ASSERT_TRUE(first.claim());
+        // The kernel holds the lock: nothing is written, so nothing waits for a
+        // sync to the disk at start.
+        EXPECT_EQ(QFileInfo(runtime.filePath("corvane.lock")).size(), 0);
     }
     // A crash leaves the socket file and a lock of a dead process behind; neither
     // may block the next start.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Platform/Rendering/SceneGraphChoice.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+// The OpenGL renderer string of the last probe, kept in the cache folder, so a
+// start need not wait for Mesa to come up in the probe's child (a good part of
+// the time to the first frame). The answer is kept under a key of everything
+// that could change it: the display and its server's socket, the environment
+// variables that steer libglvnd and Mesa, and the identity (inode, size,
+// modification time) of the driver libraries, their folders and the GPU device
+// nodes. A key that differs is a miss.
+class RendererProbeCache {
+public:
+    // $XDG_CACHE_HOME/corvane/opengl-renderer
+    static QString standardFile();
+    // The driver files and folders of this system whose identity is in the key.
+    static QStringList standardDriverPaths();
+    // The key for `display` (DISPLAY when empty) with the identity of each of
+    // `driverPaths` (a folder's entries count too); readable text.
+    static QByteArray key(const QByteArray &display, const QStringList &driverPaths);
+
+    explicit RendererProbeCache(QString file) : m_file(std::move(file)) {}
+    [[nodiscard]] QString file() const { return m_file; }
+    // The renderer kept under `key`; nullopt when none is, or under another key.
+    [[nodiscard]] std::optional<QString> lookup(const QByteArray &key) const;
+    // Keeps `renderer` under `key` (replacing the file atomically); false when
+    // the file could not be written.
+    bool store(const QByteArray &key, const QString &renderer) const;
+
+private:
+    QString m_file;
+};
+
+// The renderer choice at start: the cached answer when its key still matches,
+// else the probe's. The probe runs either way, before the process has threads:
+// to answer now on a miss, or at the lowest CPU priority to refresh the cache
+// for the next start when the cached answer was taken.
+class StartupRendererProbe {
+public:
+    StartupRendererProbe() = default;
+    static StartupRendererProbe begin(RendererProbeCache cache, const QStringList &driverPaths,
+                                      const QByteArray &display = {});
+    StartupRendererProbe(StartupRendererProbe &&) noexcept;
+    StartupRendererProbe &operator=(StartupRendererProbe &&) noexcept;
+    ~StartupRendererProbe();
+
+    [[nodiscard]] bool started() const { return m_cached.has_value() || m_probe.started(); }
+    [[nodiscard]] bool answeredFromCache() const { return m_cached.has_value(); }
+    // The renderer string: the cached one at once, else the probe's (waiting
+    // up to timeoutMs; an answer is stored for the next start). Empty when
+    // OpenGL is not usable or the probe did not answer in time.
+    QString renderer(int timeoutMs);
+    // After renderer() took the cached answer: the probe's answer is read on
+    // the event loop as it comes and stored; `done` gets it, and whether it
+    // differs from the cached one. Needs the application object; the choice
+    // of this run stays as it was made. Do not move the object after this.
+    void refreshInBackground(std::function<void(const QString &renderer, bool changed)> done = {});
+
+private:
+    RendererProbeCache m_cache{QString()};
+    QByteArray m_key;
+    std::optional<QString> m_cached;
+    OpenGLRendererProbe m_probe;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};

@@ -1,0 +1,113 @@
+#include "IslandCardHost.h"
+
+#include "DynamicIsland/IslandCompactFeed.h"
+
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
+
+namespace {
+
+// Every QML document and module directory the engine loads, in order.
+class LoadRecorder : public QQmlAbstractUrlInterceptor {
+public:
+    QStringList loaded;
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        if (type == QmlFile || type == JavaScriptFile || type == QmldirFile)
+            loaded.append(url.toString());
+        return url;
+    }
+    [[nodiscard]] bool any(const QString &part) const
+    {
+        return std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString &url) { return url.contains(part); });
+    }
+};
+
+bool hasChinese(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x3000 && c.unicode() < 0xA000; });
+}
+
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (item->inherits("QQuickText"))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+// The real island window (offscreen) as a start builds it: collapsed, idle,
+// nothing playing, the focus and music cards among the modules.
+class IslandCollapsedStart : public IslandCardHost {
+protected:
+    LoadRecorder *recorder = new LoadRecorder; // ours: the engine only borrows it
+    QQmlEngine engine;
+    std::unique_ptr<IslandCompactFeed> feed;
+
+    void SetUp() override
+    {
+        engine.addUrlInterceptor(recorder);
+        host({IslandModuleID::pomodoro, IslandModuleID::musicStream}, &engine);
+        feed = std::make_unique<IslandCompactFeed>(app, *controller->compactModel());
+        drainEvents();
+    }
+
+    // The window goes before the engine it was made with (a member of ours, which
+    // would otherwise go first).
+    void TearDown() override
+    {
+        feed.reset();
+        controller.reset();
+        engine.removeUrlInterceptor(recorder);
+        delete recorder;
+    }
+};
+
+TEST_F(IslandCollapsedStart, LoadsOnlyThePillsViewsUntilTheIslandFirstOpens)
+{
+    ASSERT_TRUE(recorder->any(QStringLiteral("IslandCompactView.qml")));
+    // The open island's views and the music bar, and the modules only they use.
+    for (const char *later : {"IslandExpandedView.qml", "IslandCompactMusicBar.qml", "Qt5Compat/", "QtQuick/Controls",
+                              "QtQuick/Templates", "QtMultimedia"})
+        EXPECT_FALSE(recorder->any(QString::fromLatin1(later))) << later << " loaded with the collapsed pill";
+
+    // Opened, the shell is there with its cards, and again after a close.
+    for (int time = 1; time <= 2; ++time) {
+        ASSERT_TRUE(open(QStringLiteral("pomodoro"))) << "open " << time;
+        EXPECT_TRUE(recorder->any(QStringLiteral("IslandExpandedView.qml")));
+        collapse();
+        ASSERT_FALSE(settings.islandExpanded());
+    }
+    EXPECT_TRUE(controller->panel()->errors().isEmpty());
+}
+
+TEST_F(IslandCollapsedStart, HiddenTextsOfThePillHoldNoChinese)
+{
+    // Qt Quick lays a Text out even while it is hidden; one with Chinese in it
+    // would load a CJK font (megabytes of it) for a pill that shows none.
+    QList<QQuickItem *> texts;
+    collectTexts(controller->panel()->rootObject(), texts);
+    ASSERT_FALSE(texts.isEmpty());
+    for (QQuickItem *text : std::as_const(texts)) {
+        if (!text->isVisible()) {
+            EXPECT_FALSE(hasChinese(text->property("text").toString()))
+                << text->objectName().toStdString() << ": " << text->property("text").toString().toStdString();
+        }
+    }
+
+    // Shown, the texts are there: the focus timer's label and the guide.
+    app.pomodoro()->start();
+    settings.setGuideMode(QStringLiteral("always"));
+    drainEvents();
+    texts.clear();
+    collectTexts(controller->panel()->rootObject(), texts);
+    QStringList shown;
+    for (QQuickItem *text : std::as_const(texts))
+        if (text->isVisible() && hasChinese(text->property("text").toString()))
+            shown << text->property("text").toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("专注中"))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+}
+
+} // namespace

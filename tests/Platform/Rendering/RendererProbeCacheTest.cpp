@@ -1,0 +1,135 @@
+#include "Platform/Rendering/RendererProbeCache.h"
+#include "support/EventLoop.h"
+#include "support/XvfbSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+void setModified(const QString &path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A driver library and a driver folder of our own, standing in for the system's.
+struct Drivers {
+    QTemporaryDir root;
+    QString library = root.filePath(QStringLiteral("libEGL.so.1"));
+    QString folder = root.filePath(QStringLiteral("dri"));
+    Drivers()
+    {
+        writeFile(library, "egl");
+        QDir().mkpath(folder);
+        writeFile(folder + QStringLiteral("/swrast_dri.so"), "swrast");
+        setModified(library, 1'700'000'000);
+    }
+    [[nodiscard]] QStringList paths() const { return {library, folder}; }
+};
+
+TEST(RendererProbeCache, KeepsTheAnswerUnderTheKeyOfEverythingThatCouldChangeIt)
+{
+    qunsetenv("GALLIUM_DRIVER");
+    Drivers drivers;
+    QTemporaryDir cacheDir;
+    const RendererProbeCache cache(cacheDir.filePath(QStringLiteral("corvane/opengl-renderer")));
+    EXPECT_EQ(cache.lookup(RendererProbeCache::key(":3", drivers.paths())), std::nullopt);
+
+    const QByteArray key = RendererProbeCache::key(":3", drivers.paths());
+    EXPECT_EQ(RendererProbeCache::key(":3", drivers.paths()), key) << "nothing changed, the key must not either";
+    ASSERT_TRUE(cache.store(key, QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)")));
+    EXPECT_EQ(cache.lookup(key), QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"));
+
+    // Each change of what could change the answer is another key.
+    struct Change {
+        const char *what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"driver library updated", [&] { setModified(drivers.library, 1'800'000'000); }},
+        {"driver library replaced by another file",
+         [&] {
+             QFile::rename(drivers.library, drivers.library + QStringLiteral(".old"));
+             writeFile(drivers.library, "egl");
+             setModified(drivers.library, 1'800'000'000);
+         }},
+        {"a driver added to the folder",
+         [&] { writeFile(drivers.folder + QStringLiteral("/radeonsi_dri.so"), "gpu"); }},
+        {"a driver updated in the folder",
+         [&] { setModified(drivers.folder + QStringLiteral("/radeonsi_dri.so"), 1'800'000'000); }},
+        {"driver library removed", [&] { QFile::remove(drivers.library); }},
+        {"Mesa steered by the environment", [] { qputenv("GALLIUM_DRIVER", "softpipe"); }},
+    };
+    for (const Change &change : changes) {
+        const QByteArray before = RendererProbeCache::key(":3", drivers.paths());
+        change.apply();
+        EXPECT_NE(RendererProbeCache::key(":3", drivers.paths()), before) << change.what;
+    }
+    qunsetenv("GALLIUM_DRIVER");
+    EXPECT_EQ(cache.lookup(RendererProbeCache::key(":3", drivers.paths())), std::nullopt);
+    EXPECT_EQ(cache.lookup(RendererProbeCache::key(":4", drivers.paths())), std::nullopt) << "another display";
+
+    // A file that is not ours, or cut short, is no answer.
+    for (const QByteArray &text : {QByteArray("llvmpipe\n"), QByteArray("corvane-opengl-renderer 1\nkey 00\n")}) {
+        writeFile(cache.file(), text);
+        EXPECT_EQ(cache.lookup(key), std::nullopt) << text.constData();
+    }
+}
+
+TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
+{
+    const auto x = XvfbSession::start({.windowManager = false});
+    if (!x)
+        GTEST_SKIP() << "no Xvfb";
+    Drivers drivers;
+    QTemporaryDir cacheDir;
+    const RendererProbeCache cache(cacheDir.filePath(QStringLiteral("opengl-renderer")));
+    const QByteArray key = RendererProbeCache::key(x->display(), drivers.paths());
+
+    // Nothing cached: the start waits for the probe and keeps its answer.
+    StartupRendererProbe first = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
+    EXPECT_FALSE(first.answeredFromCache());
+    const QString probed = first.renderer(30'000);
+    ASSERT_TRUE(SceneGraphChoice::isSoftwareRasterizer(probed)) << probed.toStdString();
+    EXPECT_EQ(cache.lookup(key), probed);
+
+    // Cached (here an answer the display no longer gives): taken at once, and
+    // the probe's answer replaces it for the next start.
+    ASSERT_TRUE(cache.store(key, QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")));
+    StartupRendererProbe second = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
+    EXPECT_TRUE(second.answeredFromCache());
+    EXPECT_EQ(second.renderer(0), QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    std::optional<std::pair<QString, bool>> refreshed;
+    second.refreshInBackground([&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
+    ASSERT_TRUE(spinUntil([&] { return refreshed.has_value(); }, 30'000));
+    EXPECT_EQ(refreshed->first, probed);
+    EXPECT_TRUE(refreshed->second);
+    EXPECT_EQ(cache.lookup(key), probed);
+
+    // A refresh that finds the same answer leaves the file alone.
+    setModified(cache.file(), 1'700'000'000);
+    StartupRendererProbe third = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
+    EXPECT_TRUE(third.answeredFromCache());
+    refreshed.reset();
+    third.refreshInBackground([&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
+    ASSERT_TRUE(spinUntil([&] { return refreshed.has_value(); }, 30'000));
+    EXPECT_FALSE(refreshed->second);
+    EXPECT_EQ(QFileInfo(cache.file()).lastModified().toSecsSinceEpoch(), 1'700'000'000);
+}
+
+} // namespace
