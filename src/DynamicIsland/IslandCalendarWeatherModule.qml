@@ -47,11 +47,17 @@ Item {
         if (!card.cityFocused && calendar.editingCity)
             calendar.commitCity(cityInput.text)
     }
+    // The shell may keep the card while the island is closed: what it showed is
+    // reset on closing, as a new card would start.
     Connections {
         target: card.settings
         function onIslandExpandedChanged() {
-            if (!card.settings.islandExpanded && card.cityFocused)
+            if (card.settings.islandExpanded)
+                return
+            if (card.cityFocused)
                 cityInput.focus = false
+            card.showZodiac = false
+            card.todoHoverDayKey = ""
         }
     }
     Component.onDestruction: {

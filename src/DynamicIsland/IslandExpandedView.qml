@@ -190,11 +190,15 @@ Item {
                             id: card
                             required property string modelData
                             required property int index
+                            // Its bloom stage shows the card. A card that may stay built
+                            // stays as long as the shell, so a quick reopen fades in the
+                            // same card instead of building it anew.
+                            readonly property bool shown: bloom.stage >= index + 2
                             objectName: "moduleCard_" + modelData
-                            active: bloom.stage >= index + 2
+                            active: shown || item !== null && shell.keptWhenClosed[modelData] === true
                             sourceComponent: shell.moduleCards[modelData] ?? pendingCard
-                            opacity: active ? 1 : 0
-                            scale: active ? 1 : 0.96
+                            opacity: shown ? 1 : 0
+                            scale: shown ? 1 : 0.96
                             transformOrigin: Item.Top
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
@@ -252,6 +256,11 @@ Item {
             }
         }
     }
+
+    // The cards that may stay built while the island is closed (for as long as
+    // the shell): nothing runs in them then, and they reset what they showed on
+    // closing. Cards that hold a camera, a photo refresh or an unsent note go.
+    readonly property var keptWhenClosed: ({ calendarWeather: true })
 
     // The built module cards by module id; the others keep a placeholder.
     readonly property var moduleCards: ({

@@ -30,6 +30,18 @@ IslandRootViewModel::IslandRootViewModel(AppState &appState, Clock &clock, QObje
         if (m_settings.islandExpanded())
             m_appState.setIslandExpandImminent(false);
     });
+    // Set on opening, so the view is still held when the close is published.
+    connect(&m_settings, &AppSettings::islandExpandedChanged, this, [this] {
+        const quint64 generation = ++m_closeGeneration;
+        if (m_settings.islandExpanded()) {
+            setKeptBuilt(true);
+            return;
+        }
+        m_clock.schedule(keepBuiltAfterClose, this, [this, generation] {
+            if (generation == m_closeGeneration && !m_settings.islandExpanded())
+                setKeptBuilt(false);
+        });
+    });
     connect(&m_appState, &AppState::islandFrameAnimatingChanged, this, &IslandRootViewModel::retryBlockedLeave);
     connect(&m_appState, &AppState::islandTextEditingChanged, this, &IslandRootViewModel::retryBlockedLeave);
     connect(&m_appState, &AppState::islandDraggingOutChanged, this, &IslandRootViewModel::retryBlockedLeave);
@@ -50,7 +62,15 @@ bool IslandRootViewModel::leaveHeld() const
 bool IslandRootViewModel::shouldMountExpanded() const
 {
     return m_settings.islandExpanded() || m_appState.islandExpandImminent() || m_appState.islandFrameAnimating() ||
-           m_appState.islandCollapseMorphing();
+           m_appState.islandCollapseMorphing() || m_keptBuilt;
+}
+
+void IslandRootViewModel::setKeptBuilt(bool on)
+{
+    if (on == m_keptBuilt)
+        return;
+    m_keptBuilt = on;
+    Q_EMIT shouldMountExpandedChanged();
 }
 
 bool IslandRootViewModel::showsCompact() const

@@ -54,6 +54,9 @@ public:
     void setWindowProbe(WindowProbe probe) { m_probe = std::move(probe); }
     // How often a pointer left behind by a resize is looked at.
     static constexpr std::chrono::milliseconds leftBehindPollInterval{100};
+    // How long the open island's view stays built after it closed: a pointer
+    // that brushes past again finds it ready instead of building every card anew.
+    static constexpr std::chrono::milliseconds keepBuiltAfterClose{2000};
 
 Q_SIGNALS:
     void hoverPrimedChanged();
@@ -65,6 +68,7 @@ Q_SIGNALS:
 private:
     void setHoverPrimed(bool on);
     void setPointerInside(bool on);
+    void setKeptBuilt(bool on);
     void runExpandCheck(quint64 generation);
     void runLeaveCheck(quint64 generation);
     void scheduleLeaveCheck(quint64 generation, double seconds);
@@ -84,4 +88,8 @@ private:
     // here for that to end instead of being dropped.
     std::optional<quint64> m_blockedLeave;
     WindowProbe m_probe;
+    // Set while the island is open and for keepBuiltAfterClose after it closed;
+    // the generation tells the latest close's timer from older ones.
+    bool m_keptBuilt = false;
+    quint64 m_closeGeneration = 0;
 };

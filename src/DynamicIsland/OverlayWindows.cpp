@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
+#include <QThreadPool>
 
 namespace OverlayWindows {
 
@@ -32,6 +33,13 @@ void prepareRendering(StartupRendererProbe *probe)
                                        .arg(renderer));
         }
     }
+    // The raster engine (the software renderer, and every painted item on any
+    // renderer) hands each fill of 96 rows or more to Qt's global pool in strips
+    // and waits for them. At the island's sizes the strips are tiny: waking eight
+    // threads per fill cost more CPU than the fills (about a third of an expand
+    // and collapse). One pool thread keeps the hand-off to a single wake-up;
+    // blocking work has a pool of its own (BackgroundWork::pool).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     setUnlessGiven("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
     setUnlessGiven("QSG_RENDER_LOOP", "basic");
     // The GUI-thread loop draws every window with one OpenGL context, which only

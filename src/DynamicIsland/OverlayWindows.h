@@ -18,6 +18,9 @@ namespace OverlayWindows {
 // the GUI thread, which meanwhile loads further fallback faces for new text; the
 // process crashed in FreeType when the island opened over a pill showing an emoji.
 //
+// One thread in Qt's global pool, which only the raster engine's split fills
+// use: the hand-off to more threads costs more than the island's fills.
+//
 // Qt Quick's software renderer where OpenGL is only a software rasteriser and
 // the user set neither QT_QUICK_BACKEND nor QSG_RHI_BACKEND: `probe` (begun at
 // the top of main) tells which renderer OpenGL has, from its cache or its child.

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 
 WeatherAtmosphereDrawn::WeatherAtmosphereDrawn(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -59,17 +60,35 @@ void WeatherAtmosphereDrawn::setCornerRadius(double radius)
 
 void WeatherAtmosphereDrawn::paint(QPainter *painter)
 {
-    WeatherAtmosphereScene::paint(*painter, size(), m_kind, m_compact, m_phase);
+    const QSizeF area = size();
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (area * dpr).toSize();
+    if (m_still.size() != pixels || m_still.devicePixelRatio() != dpr || m_stillKind != m_kind) {
+        m_still = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_still.setDevicePixelRatio(dpr);
+        m_still.fill(Qt::transparent);
+        QPainter still(&m_still);
+        WeatherAtmosphereScene::paintStill(still, area, m_kind);
+        m_stillKind = m_kind;
+    }
+    // The sky is opaque: copied over the cleared frame, it is what painting it gives.
+    painter->drawImage(QRectF(QPointF(0, 0), area), m_still);
+    WeatherAtmosphereScene::paintMoving(*painter, area, m_kind, m_compact, m_phase);
     if (m_cornerRadius > 0) {
         // Keep only the rounded shape, with smooth edges (a clip path would be jagged).
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(0, 0), size()), m_cornerRadius, m_cornerRadius);
+        if (m_outsideCornersSize != area || m_outsideCornersRadius != m_cornerRadius) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPointF(0, 0), area), m_cornerRadius, m_cornerRadius);
+            QPainterPath outside;
+            outside.addRect(QRectF(QPointF(0, 0), area));
+            m_outsideCorners = outside.subtracted(shape);
+            m_outsideCornersSize = area;
+            m_outsideCornersRadius = m_cornerRadius;
+        }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setCompositionMode(QPainter::CompositionMode_Clear);
-        QPainterPath outside;
-        outside.addRect(QRectF(QPointF(0, 0), size()));
-        painter->fillPath(outside.subtracted(shape), Qt::transparent);
+        painter->fillPath(m_outsideCorners, Qt::transparent);
         painter->restore();
     }
     ++m_framesDrawn;

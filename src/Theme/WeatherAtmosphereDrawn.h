@@ -2,6 +2,8 @@
 
 #include "Models/WeatherAtmosphereKind.h"
 
+#include <QImage>
+#include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,7 +12,9 @@
 // The drawn weather backdrop as a scene item: paints one frame of the scene at
 // `phase` and repaints only when the phase, the kind, `compact` or the size
 // change. The clock that moves the phase (at most 15 times a second) lives in
-// the canvas around it.
+// the canvas around it. What no phase moves (the sky, the rain's cloud) and the
+// outline's cut corners are worked out once per size and kind, and each frame
+// copies them: the same pixels for less work.
 class WeatherAtmosphereDrawn : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -52,4 +56,10 @@ private:
     double m_phase = 0;
     double m_cornerRadius = 0;
     std::atomic<int> m_framesDrawn{0};
+    // Only paint() touches these (it may run on the render thread).
+    QImage m_still;
+    WeatherAtmosphereKind m_stillKind = WeatherAtmosphereKind::sun;
+    QPainterPath m_outsideCorners;
+    QSizeF m_outsideCornersSize;
+    double m_outsideCornersRadius = 0;
 };

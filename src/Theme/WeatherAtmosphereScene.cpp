@@ -59,9 +59,24 @@ double phase(const QDateTime &at, bool still)
 
 void paint(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind, bool compact, double t)
 {
+    paintStill(painter, size, kind);
+    paintMoving(painter, size, kind, compact, t);
+}
+
+void paintStill(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     drawBackground(painter, size, kind);
+    if (kind == WeatherAtmosphereKind::rain)
+        drawRainCloud(painter, size);
+    painter.restore();
+}
+
+void paintMoving(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind, bool compact, double t)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
     switch (kind) {
     case WeatherAtmosphereKind::sun:
         drawSun(painter, size, compact, t);
@@ -176,15 +191,20 @@ void drawWind(QPainter &painter, QSizeF size, bool compact, double t)
     fillEllipse(painter, QRectF(baseX + sway - 16, baseY - 0.42 * h, 32, 24), rgb(0.35, 0.55, 0.42, 0.55));
 }
 
+void drawRainCloud(QPainter &painter, QSizeF size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const QRectF cloud(0.12 * w, 0.08 * h, 0.70 * w, 0.22 * h);
+    fillEllipse(painter, cloud, rgb(1, 1, 1, 0.14));
+    fillEllipse(painter, cloud.adjusted(0.15 * cloud.width(), -8, -0.15 * cloud.width(), 8), rgb(1, 1, 1, 0.10));
+}
+
 void drawRain(QPainter &painter, QSizeF size, bool compact, double t)
 {
     const double w = size.width();
     const double h = size.height();
     const Counts n = counts(compact);
-
-    const QRectF cloud(0.12 * w, 0.08 * h, 0.70 * w, 0.22 * h);
-    fillEllipse(painter, cloud, rgb(1, 1, 1, 0.14));
-    fillEllipse(painter, cloud.adjusted(0.15 * cloud.width(), -8, -0.15 * cloud.width(), 8), rgb(1, 1, 1, 0.10));
 
     const QColor dropColor = rgb(0.55, 0.75, 1.00, 0.45);
     QPainterPath drops;

@@ -30,12 +30,20 @@ struct Counts {
 // picture, so every still frame is the same and running canvases agree.
 [[nodiscard]] double phase(const QDateTime &at, bool still);
 
-// One frame: the background, then the layer of `kind`.
+// One frame: the background, then the layer of `kind`; the same pixels as
+// paintStill followed by paintMoving.
 void paint(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind, bool compact, double t);
+// What no phase moves: the background and, for rain, the cloud. A drawn
+// backdrop paints it once per size and kind and copies it under every frame.
+void paintStill(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind);
+// The rest of the frame at phase `t`, over the still picture.
+void paintMoving(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind, bool compact, double t);
 
 void drawBackground(QPainter &painter, QSizeF size, WeatherAtmosphereKind kind);
+void drawRainCloud(QPainter &painter, QSizeF size);
 void drawSun(QPainter &painter, QSizeF size, bool compact, double t);
 void drawWind(QPainter &painter, QSizeF size, bool compact, double t);
+// The falling drops and the ripples (the cloud is drawRainCloud's).
 void drawRain(QPainter &painter, QSizeF size, bool compact, double t);
 void drawSnow(QPainter &painter, QSizeF size, bool compact, double t);
 

@@ -1,4 +1,5 @@
 #include "App/ShellMemoryPressure.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/MemoryPressure/MemoryPressureSource.h"
 #include "Services/Artwork/TulnArtworkPipeline.h"
 #include "Services/Icons/AppIconLoader.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -30,13 +30,13 @@ TEST(ShellMemoryPressure, EmptiesTheImageCachesAndKeepsTheNames)
 
     MemoryPressureSource source(proc.path(), 60'000);
     ShellMemoryPressure::install(source); // samples once at start: normal, nothing purged
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     EXPECT_EQ(AppIconLoader::cache().count(), 1);
     EXPECT_EQ(TulnArtworkPipeline::pipeline().memoryCache().count(), 1);
 
     writePressure("50.00");
     source.poll();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     EXPECT_EQ(AppIconLoader::cache().count(), 0);
     EXPECT_EQ(TulnArtworkPipeline::pipeline().memoryCache().count(), 0);
     EXPECT_EQ(AppIconLoader::nameCache().value(QStringLiteral("/a.desktop")), QStringLiteral("Alpha"));

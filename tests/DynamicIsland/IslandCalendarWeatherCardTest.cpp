@@ -1,4 +1,5 @@
 #include "DynamicIsland/IslandCalendarWeatherModel.h"
+#include "DynamicIsland/IslandRootViewModel.h"
 #include "Platform/Motion/SystemReduceMotion.h"
 #include "Services/Metrics/SystemMetrics.h"
 #include "Services/Weather/WeatherService.h"
@@ -190,6 +191,35 @@ TEST_F(CalendarWeatherCard, CollapsingWhileEditingEndsTextEditing)
     EXPECT_FALSE(model->editingCity());
 }
 
+// A quick reopen shows the same card again, with what it showed on closing
+// reset; once the island has stayed closed a while the card is gone.
+TEST_F(CalendarWeatherCard, AQuickReopenFindsTheSameCardAndALateOneBuildsItAgain)
+{
+    openCard();
+    const auto built = [&] {
+        QQuickItem *loader = item(QStringLiteral("moduleCard_calendarWeather"));
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    };
+    QPointer<QQuickItem> card = built();
+    ASSERT_TRUE(card);
+    card->setProperty("showZodiac", true);
+    collapse();
+    ASSERT_FALSE(settings.islandExpanded());
+    EXPECT_TRUE(card) << "kept while closed";
+    EXPECT_FALSE(card->property("showZodiac").toBool());
+
+    store.clock.advance(IslandRootViewModel::keepBuiltAfterClose - std::chrono::milliseconds(1));
+    drainEvents();
+    ASSERT_TRUE(open(QStringLiteral("calendarWeather")));
+    EXPECT_EQ(built(), card.data());
+    EXPECT_TRUE(item(QStringLiteral("moduleCard_calendarWeather"))->property("shown").toBool());
+
+    collapse();
+    store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
+    EXPECT_TRUE(spinUntil([&] { return !item(QStringLiteral("moduleCard_calendarWeather")); }, 3000))
+        << "dropped once the island stayed closed";
+}
+
 // Switching the module off while the field has focus ends the text editing too.
 TEST_F(CalendarWeatherCard, RemovingTheCardWhileEditingEndsTextEditing)
 {
@@ -241,7 +271,7 @@ protected:
 
 // Open, the backdrop's clock runs at its rate; the collapse stops it by the time
 // the island reports itself collapsed, and the card goes away with the expanded
-// content; opened again, a new backdrop runs.
+// content once the island has stayed closed; opened again, a new backdrop runs.
 TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
 {
     setReduceMotion(false);
@@ -263,7 +293,8 @@ TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
     ASSERT_EQ(collapses, 1) << "the collapse morph ran to its end";
     EXPECT_TRUE(stoppedWhenCollapsed);
     EXPECT_TRUE(!running || !running->isTicking());
-    EXPECT_FALSE(backdrop()) << "the collapsed island holds no card";
+    store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
+    EXPECT_TRUE(spinUntil([&] { return !backdrop(); }, 3000)) << "the island closed a while holds no card";
 
     ASSERT_TRUE(open(QStringLiteral("calendarWeather")));
     ASSERT_TRUE(spinUntil([&] { return clock() && clock()->isTicking(); }, 3000)) << "once the strip shows";

@@ -198,4 +198,25 @@ TEST_F(IslandHover, PinnedIslandSurvivesLeaveAndCollapseMorphIgnoresLeaves)
     EXPECT_TRUE(sent.isEmpty());
 }
 
+// The open view stays built for a while after the island closed; each close
+// starts the wait anew, and only the latest close's wait takes it down.
+TEST_F(IslandHover, TheOpenViewStaysBuiltForAWhileAfterEachClose)
+{
+    const auto hold = IslandRootViewModel::keepBuiltAfterClose;
+    EXPECT_FALSE(root.shouldMountExpanded());
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    ASSERT_FALSE(settings.islandExpanded());
+    advance(hold - 1ms);
+    EXPECT_TRUE(root.shouldMountExpanded());
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    advance(hold);
+    EXPECT_TRUE(root.shouldMountExpanded()) << "open: no wait runs";
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    advance(hold - 1ms);
+    EXPECT_TRUE(root.shouldMountExpanded()) << "the first close's wait is over, the second's is not";
+    advance(1ms);
+    EXPECT_FALSE(root.shouldMountExpanded());
+}
+
 } // namespace

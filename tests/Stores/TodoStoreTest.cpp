@@ -1,5 +1,6 @@
 #include "Stores/TodoStore.h"
 #include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Stores/AIChatEngine.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/StoredArray.h"
@@ -12,7 +13,6 @@
 #include "support/TempPreferences.h"
 
 #include <QJsonDocument>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,7 @@ TEST_F(TodoStoreTest, ALateEncodingOfAnOlderListIsDropped)
     QCoreApplication::processEvents(); // the first list goes to the pool
     s.add(QStringLiteral("second"));
     s.flushPendingWrite();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     drainEvents();
     EXPECT_EQ(titles(stored()), (QStringList{"first", "second"}));
 }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -64,6 +65,47 @@ TEST(WeatherAtmosphereScene, EveryMoodPaintsItsLayerOverTheSky)
     // The sun's core sits at (0.72 w, 0.28 h).
     const QImage sun = frame(WeatherAtmosphereKind::sun, false, 0);
     EXPECT_TRUE(sameColour(sun.pixel(230, 45), QColor::fromRgbF(1.00F, 0.88F, 0.45F)));
+}
+
+// The item copies its still layer and its cut corners from what it worked out
+// before; every frame must still be what one pass of the scene draws, cut to
+// the rounded shape, also after the kind or the size changed.
+TEST(WeatherAtmosphereDrawn, PaintsWhatOnePassOfTheSceneDraws)
+{
+    const auto onePass = [](WeatherAtmosphereKind kind, bool compact, double t, QSize size, double radius) {
+        QImage image = frame(kind, compact, t, size);
+        QPainter painter(&image);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+        QPainterPath outside;
+        outside.addRect(QRectF(QPointF(0, 0), size));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillPath(outside.subtracted(shape), Qt::transparent);
+        return image;
+    };
+    WeatherAtmosphereDrawn drawn;
+    drawn.setCornerRadius(18);
+    for (QSize size : {QSize(400, 176), QSize(320, 160)}) {
+        drawn.setSize(size);
+        for (WeatherAtmosphereKind kind : allCases<WeatherAtmosphereKind>()) {
+            drawn.setKind(kind);
+            for (bool compact : {true, false}) {
+                drawn.setCompact(compact);
+                for (double t : {0.0, 12.3, 40.7}) {
+                    SCOPED_TRACE(rawValue(kind).toStdString() + " " + std::to_string(size.width()) + " " +
+                                 std::to_string(t) + (compact ? " compact" : ""));
+                    drawn.setPhase(t);
+                    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::transparent);
+                    QPainter painter(&image);
+                    drawn.paint(&painter);
+                    painter.end();
+                    EXPECT_EQ(image, onePass(kind, compact, t, size, 18));
+                }
+            }
+        }
+    }
 }
 
 TEST(WeatherAtmosphereScene, PhaseCountsFromTwoThousandOneUnlessStill)

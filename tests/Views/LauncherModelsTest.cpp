@@ -1,3 +1,4 @@
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/Launcher/LaunchTarget.h"
 #include "Views/Launcher/LauncherPinnedModel.h"
 #include "Views/Launcher/LaunchpadListModel.h"
@@ -11,7 +12,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -241,7 +241,7 @@ TEST_F(ShortcutsModel, RunsAreAsynchronousAndTheLastToFinishWins)
     model.run("Fast");
     EXPECT_FALSE(model.hasRunMessage()) << "nothing waits inside run()";
     ASSERT_TRUE(spinUntil([&] {
-        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "no pool thread waits for a script";
+        EXPECT_EQ(BackgroundWork::pool().activeThreadCount(), 0) << "no pool thread waits for a script";
         return model.runMessage() == QStringLiteral("已运行「Fast」");
     }));
     ASSERT_TRUE(spinUntil([&] { return model.runMessage() == QStringLiteral("已运行「Slow」"); }));
@@ -256,7 +256,7 @@ TEST_F(ShortcutsModel, EmptyIslandTakesTheFirstTwoListedOnlyWhenThereAreAny)
 {
     model.loadIntoIsland();
     drainEvents();
-    ASSERT_TRUE(spinUntil([&] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    ASSERT_TRUE(spinUntil([&] { return BackgroundWork::pool().activeThreadCount() == 0; }));
     drainEvents();
     EXPECT_TRUE(settings.islandShortcutNames().isEmpty());
 

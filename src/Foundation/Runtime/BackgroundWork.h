@@ -8,10 +8,23 @@
 #include <functional>
 #include <type_traits>
 
-// Runs blocking work on the shared thread pool and hands the result to a
+// Runs blocking work on the background pool and hands the result to a
 // completion on the GUI thread. There is no cancellation and no ordering between
 // calls: callers that must drop outdated results carry a generation number.
 namespace BackgroundWork {
+
+// The pool of blocking work. Not Qt's global pool: the raster paint engine
+// splits large fills over that one and waits for them on the GUI thread, so a
+// slow job there would hold up painting (and the island keeps that pool small).
+inline QThreadPool &pool()
+{
+    static QThreadPool *const instance = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("BackgroundWork"));
+        return p;
+    }();
+    return *instance;
+}
 
 enum class QoS { background, utility, userInitiated, userInteractive };
 
@@ -41,7 +54,7 @@ template <typename Work, typename Completion> void run(QObject *context, QoS qos
     // context is reached through the application object, which outlives the work.
     QCoreApplication *app = QCoreApplication::instance();
     QObject *receiver = context && app && context->thread() == app->thread() ? app : context;
-    QThreadPool::globalInstance()->start(
+    pool().start(
         [guard, receiver, work = std::forward<Work>(work),
          completion = std::forward<Completion>(completion)]() mutable {
             Result result = work();

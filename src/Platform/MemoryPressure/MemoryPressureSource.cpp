@@ -1,8 +1,9 @@
 #include "Platform/MemoryPressure/MemoryPressureSource.h"
 
+#include "Foundation/Runtime/BackgroundWork.h"
+
 #include <QFile>
 #include <QMutex>
-#include <QThreadPool>
 
 #include <atomic>
 #include <fcntl.h>
@@ -184,7 +185,7 @@ void MemoryPressureSource::poll()
 {
     if (m_state->busy.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([state = m_state] { state->sample(); }, -1);
+    BackgroundWork::pool().start([state = m_state] { state->sample(); }, -1);
 }
 
 MemoryPressureLevel MemoryPressureSource::level() const

@@ -2,6 +2,8 @@
 
 #include "Services/Imaging/ImageDownscale.h"
 
+#include "Foundation/Runtime/BackgroundWork.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -40,7 +41,7 @@ void scanFolderThenDeliver(const Environment &environment, int limit, const QPoi
 {
     const QString folder = environment.picturesDirectory;
     const int maxPixel = environment.maxPixel;
-    QThreadPool::globalInstance()->start(
+    BackgroundWork::pool().start(
         [folder, limit, maxPixel, context, done = std::move(done)] {
             QList<IslandPhotoItem> items = loadRecentFromDirectory(folder, limit, maxPixel);
             deliver(context, [done, items = std::move(items)] { done(items); });
@@ -126,7 +127,7 @@ void loadPreviews(int limit, QObject *context, Completion completion, const Envi
     const IslandPhotoAccess status = photoKitAuthorizationStatus(*environment.library);
     if (status == IslandPhotoAccess::authorized || status == IslandPhotoAccess::limited) {
         PhotoLibrary *library = environment.library;
-        QThreadPool::globalInstance()->start([=] {
+        BackgroundWork::pool().start([=] {
             QList<IslandPhotoItem> items;
             for (const PhotoLibrary::Asset &asset :
                  library->fetchRecentImages(limit, std::max(1, environment.maxPixel)))

@@ -5,6 +5,7 @@
 
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,26 @@ TEST(BackgroundWork, CompletionRunsOnTheGuiThreadInFinishOrder)
     EXPECT_EQ(onGuiThread, (QList<bool>{true, true}));
 }
 
+// The raster engine waits on Qt's global pool for its split fills, and the
+// island keeps that pool at one thread: blocking work must never sit there.
+TEST(BackgroundWork, BlockingWorkLeavesQtsGlobalPoolFree)
+{
+    QSemaphore started, finish;
+    int result = 0;
+    BackgroundWork::run(
+        [&] {
+            started.release();
+            finish.acquire();
+            return 7;
+        },
+        [&](int r) { result = r; });
+    started.acquire();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    EXPECT_EQ(BackgroundWork::pool().activeThreadCount(), 1);
+    finish.release();
+    ASSERT_TRUE(spinUntil([&] { return result == 7; }));
+}
+
 TEST(BackgroundWork, CompletionIsDroppedWhenTheContextIsGone)
 {
     auto *context = new QObject;
@@ -132,7 +153,7 @@ TEST(BackgroundWork, CompletionIsDroppedWhenTheContextIsGone)
     started.acquire();
     delete context;
     finish.release();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     drainEvents();
     EXPECT_FALSE(delivered);
 }

@@ -1,4 +1,5 @@
 #include "Foundation/Runtime/SingleFlightCache.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "support/EventLoop.h"
 
 #include <QSemaphore>
@@ -26,7 +27,7 @@ protected:
     ~SingleFlightCacheTest() override
     {
         gate->finish.release(16); // never leave a pool thread blocked after a failure
-        QThreadPool::globalInstance()->waitForDone(5000);
+        BackgroundWork::pool().waitForDone(5000);
     }
 
     // Records "tag:value" and whether it ran on the GUI thread.

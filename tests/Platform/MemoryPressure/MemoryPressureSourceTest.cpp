@@ -1,11 +1,11 @@
 #include "Platform/MemoryPressure/MemoryPressureSource.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ struct Calls {
 void sampleNow(MemoryPressureSource &source)
 {
     source.poll();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
 }
 
 TEST(MemoryPressureSource, CallsTheHandlerOffTheGuiThreadOnEachRise)
@@ -134,7 +134,7 @@ TEST(MemoryPressureSource, WaitsForTheKernelsTriggerWhereItIsTaken)
     MemoryPressureSource live;
     live.start();
     EXPECT_TRUE(live.isWaitingForTrigger());
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
 }
 
 TEST(MemoryPressureSource, FallsBackToMemAvailableWithoutStallFigures)

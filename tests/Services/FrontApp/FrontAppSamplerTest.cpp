@@ -1,4 +1,5 @@
 #include "Services/FrontApp/FrontAppSampler.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "support/EventLoop.h"
 #include "support/ForeignWindow.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(FrontAppSampler, WithoutAWindowSystemNothingIsInFrontAndResetDropsASampleIn
     sampler.reset();
     ASSERT_TRUE(sampler.sample());
     ASSERT_TRUE(spinUntil([&] { return !sampled.isEmpty(); }));
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     drainEvents();
     ASSERT_EQ(sampled.size(), 1); // only the sample taken after the reset
     EXPECT_EQ(sampled.at(0).at(0).value<FrontAppSample>(), FrontAppSample{});

@@ -1,4 +1,5 @@
 #include "Services/Launcher/ShortcutsService.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 
 #include "support/EventLoop.h"
 #include "support/ExecutableScript.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ TEST_F(ShortcutsServiceTest, AsyncLoadDeliversOnTheGuiThread)
 
     // The warm-up passes no completion; it only fills the cache.
     m_catalog.loadShortcutsAsync(true, BackgroundWork::QoS::utility, {});
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     drainEvents();
     EXPECT_EQ(m_calls.size(), 2);
 }
