@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,26 @@ TEST_F(IslandMusicViews, MusicCardShowsTheRecordWithProgress)
     ASSERT_TRUE(visualizer);
     EXPECT_TRUE(visualizer->ticking());
     EXPECT_EQ(visualizer->bands().levels.size(), 32);
+}
+
+// The expanded backdrop is black (and the artwork) inside the island's outline on
+// the software scene graph too, which draws no offscreen mask: between two bars
+// of the visualizer, beyond the glow's reach, the island shows black and not the
+// chrome underneath.
+TEST_F(IslandMusicViews, ExpandedBackdropIsBlackBetweenTheBars)
+{
+    ASSERT_TRUE(expand());
+    QQuickItem *background = item(QStringLiteral("musicVisualizerBackground"));
+    auto *visualizer = qobject_cast<MusicVisualizerLive *>(item(QStringLiteral("backgroundVisualizer")));
+    ASSERT_TRUE(background && visualizer);
+    ASSERT_EQ(visualizer->style(), IslandVisualizerStyle::mirror);
+    ASSERT_TRUE(spinUntil([&] { return visualizer->paintedFrames() > 0; }, 3000));
+    // The boundary between the first two bar slots, near the top edge.
+    const QPointF gap(visualizer->width() / 32, 3);
+    ASSERT_GT(std::hypot(visualizer->width() / 2 - gap.x(), visualizer->height() - gap.y()), 300);
+    const QImage shot = controller->panel()->grabWindow();
+    const QPoint at = background->mapToScene(gap).toPoint();
+    EXPECT_EQ(shot.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
 }
 
 TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
