@@ -16,10 +16,20 @@ Item {
     property real artScale: 1.18
     // Corner radius of the area, baked into the rendered layer.
     property real radius: 0
+    // Above 0: the area is the expanded island's outline with this bottom corner
+    // radius (instead of `radius`), also baked in.
+    property real fusedCornerRadius: 0
 
     Rectangle {
+        visible: backdrop.fusedCornerRadius <= 0
         anchors.fill: parent
         radius: backdrop.radius
+        color: "black"
+    }
+    IslandOutlineFill {
+        visible: backdrop.fusedCornerRadius > 0
+        anchors.fill: parent
+        bottomCornerRadius: backdrop.fusedCornerRadius
         color: "black"
     }
     AlbumArtBlurLayer {
@@ -34,6 +44,7 @@ Item {
         showTintWash: backdrop.showTintWash
         artScale: backdrop.artScale
         radius: backdrop.radius
+        fusedCornerRadius: backdrop.fusedCornerRadius
         visible: opacity > 0
         opacity: hasImage ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }

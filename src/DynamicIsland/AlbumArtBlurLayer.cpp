@@ -1,5 +1,7 @@
 #include "DynamicIsland/AlbumArtBlurLayer.h"
 
+#include "DynamicIsland/IslandTopFusedShape.h"
+
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -8,13 +10,11 @@
 #include <cmath>
 
 namespace {
-// Clears everything outside a rounded rectangle of the image's size.
-void clipToRoundedRect(QImage &image, double radius)
+// Clears everything of the image outside `inside` (in pixels).
+void clipTo(QImage &image, const QPainterPath &inside)
 {
     QPainterPath outside;
     outside.addRect(QRectF(image.rect()));
-    QPainterPath inside;
-    inside.addRoundedRect(QRectF(image.rect()), radius, radius);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
@@ -90,6 +90,15 @@ void AlbumArtBlurLayer::setRadius(double r)
     update();
 }
 
+void AlbumArtBlurLayer::setFusedCornerRadius(double r)
+{
+    if (r == m_fusedRadius)
+        return;
+    m_fusedRadius = r;
+    Q_EMIT lookChanged();
+    update();
+}
+
 void AlbumArtBlurLayer::paint(QPainter *painter)
 {
     if (m_shownArt.isNull())
@@ -99,16 +108,24 @@ void AlbumArtBlurLayer::paint(QPainter *painter)
     if (pixels.isEmpty())
         return;
     if (m_rendered.isNull() || m_renderedKey != m_shownArt.cacheKey() || m_renderedSize != pixels ||
-        !(m_renderedLook == m_look) || m_renderedTint != m_tint || m_renderedRadius != m_radius) {
+        !(m_renderedLook == m_look) || m_renderedTint != m_tint || m_renderedRadius != m_radius ||
+        m_renderedFusedRadius != m_fusedRadius) {
         const std::optional<QColor> tint = m_tint.isValid() ? std::optional<QColor>(m_tint) : std::nullopt;
         m_rendered = AlbumArtBackdrop::render(m_shownArt, tint, pixels, ratio, m_look);
-        if (m_radius > 0)
-            clipToRoundedRect(m_rendered, m_radius * ratio);
+        const QRectF pixelRect(m_rendered.rect());
+        if (m_fusedRadius > 0) {
+            clipTo(m_rendered, IslandTopFusedShape{m_fusedRadius * ratio}.path(pixelRect));
+        } else if (m_radius > 0) {
+            QPainterPath inside;
+            inside.addRoundedRect(pixelRect, m_radius * ratio, m_radius * ratio);
+            clipTo(m_rendered, inside);
+        }
         m_renderedKey = m_shownArt.cacheKey();
         m_renderedSize = pixels;
         m_renderedLook = m_look;
         m_renderedTint = m_tint;
         m_renderedRadius = m_radius;
+        m_renderedFusedRadius = m_fusedRadius;
         ++m_renderCount;
     }
     painter->drawImage(QRectF(0, 0, width(), height()), m_rendered);

@@ -25,6 +25,9 @@ class AlbumArtBlurLayer : public QQuickPaintedItem {
     Q_PROPERTY(bool showTintWash READ showTintWash WRITE setShowTintWash NOTIFY lookChanged)
     Q_PROPERTY(double artScale READ artScale WRITE setArtScale NOTIFY lookChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY lookChanged)
+    // Above 0: clipped to the expanded island's outline with this bottom corner
+    // radius instead of a rounded rectangle.
+    Q_PROPERTY(double fusedCornerRadius READ fusedCornerRadius WRITE setFusedCornerRadius NOTIFY lookChanged)
 
 public:
     explicit AlbumArtBlurLayer(QQuickItem *parent = nullptr);
@@ -48,6 +51,8 @@ public:
     void setArtScale(double v);
     [[nodiscard]] double radius() const { return m_radius; }
     void setRadius(double r);
+    [[nodiscard]] double fusedCornerRadius() const { return m_fusedRadius; }
+    void setFusedCornerRadius(double r);
 
     // How many times the layer was rendered (the blur ran): for tests and benchmarks.
     [[nodiscard]] int renderCount() const { return m_renderCount; }
@@ -71,6 +76,7 @@ private:
     QImage m_shownArt; // the last non-null artwork
     QColor m_tint;
     double m_radius = 0;
+    double m_fusedRadius = 0;
     AlbumArtBackdrop::Look m_look;
     QImage m_rendered;
     qint64 m_renderedKey = 0;
@@ -78,5 +84,6 @@ private:
     AlbumArtBackdrop::Look m_renderedLook;
     QColor m_renderedTint;
     double m_renderedRadius = 0;
+    double m_renderedFusedRadius = 0;
     int m_renderCount = 0;
 };

@@ -37,12 +37,16 @@ Item {
 
     IslandPanelChrome {
         anchors.fill: parent
+        // The music backdrop's black covers all of it: not drawn beneath it again
+        // with each visualizer frame.
+        visible: musicBackground.status !== Loader.Ready
         style: shell.settings.backgroundStyle
         blurActive: shell.chromeBlurActive
         bottomCornerRadius: 30
     }
     // The music backdrop over the chrome, once the content has bloomed.
     Loader {
+        id: musicBackground
         objectName: "musicVisualizerBackground"
         anchors.fill: parent
         active: shell.contentBloomed && bloom.stage >= 2 && shell.settings.islandMusicVisualizer

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The live backdrop of the expanded island: black, the blurred artwork, and
@@ -21,37 +20,28 @@ Item {
     readonly property bool active: settings.islandMusicVisualizer && !music.isIdle && vm.isPlaying
     readonly property bool showArtworkBackdrop: settings.islandArtworkBackdrop && vm.hasArtwork
 
-    IslandPanelChrome {
-        id: outline
+    // Black and the artwork, each clipped to the outline as it is painted: an
+    // offscreen mask over them would be composited again with every frame of
+    // the visualizer, and the software scene graph draws no such mask at all.
+    IslandOutlineFill {
         anchors.fill: parent
-        visible: false
         bottomCornerRadius: background.bottomCornerRadius
+        color: "black"
     }
-    // Black and the artwork change seldom: one cached layer, masked to the outline.
-    Item {
+    AlbumArtBlurBackdrop {
+        objectName: "visualizerArtBackdrop"
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: outline
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: "black"
-        }
-        AlbumArtBlurBackdrop {
-            objectName: "visualizerArtBackdrop"
-            anchors.fill: parent
-            visible: opacity > 0
-            opacity: background.showArtworkBackdrop ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }
-            image: vm.artwork
-            tint: background.music.artworkColor
-            blurRadius: 42
-            artOpacity: 0.72
-            scrimOpacity: background.active ? 0.38 : 0.55
-            showTintWash: true
-            artScale: 1.22
-        }
+        fusedCornerRadius: background.bottomCornerRadius
+        visible: opacity > 0
+        opacity: background.showArtworkBackdrop ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }
+        image: vm.artwork
+        tint: background.music.artworkColor
+        blurRadius: 42
+        artOpacity: 0.72
+        scrimOpacity: background.active ? 0.38 : 0.55
+        showTintWash: true
+        artScale: 1.22
     }
     MusicVisualizerLive {
         objectName: "backgroundVisualizer"

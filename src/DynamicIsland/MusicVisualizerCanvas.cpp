@@ -3,13 +3,99 @@
 #include "DynamicIsland/IslandTopFusedShape.h"
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+#include <QThreadPool>
 
-MusicVisualizerCanvas::MusicVisualizerCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
+#include <cmath>
+
+// What one frame is drawn from, copied for the painting thread.
+struct MusicVisualizerCanvas::FrameJob {
+    QSizeF area;
+    qreal dpr = 1;
+    IslandVisualizerStyle style = IslandVisualizerStyle::mirror;
+    QColor tint;
+    MusicVisualizerBands bands;
+    bool compact = false;
+    bool glow = false;
+    double fusedCornerRadius = 0;
+    QImage glowSprite;
+    bool glowSpriteStale = true;
+    quint64 glowGeneration = 0;
+};
+
+struct MusicVisualizerCanvas::FrameResult {
+    QImage frame;
+    QImage glowSprite;
+    quint64 glowGeneration = 0;
+};
+
+// A painted frame reaches the item only while the item exists.
+struct MusicVisualizerCanvas::FrameChannel {
+    QMutex mutex;
+    MusicVisualizerCanvas *canvas = nullptr;
+};
+
+namespace {
+
+bool spriteFits(const QImage &sprite, QSizeF area, qreal dpr)
 {
-    setOpaquePainting(false);
-    setAntialiasing(true);
+    return sprite.size() == (area * dpr).toSize() && sprite.devicePixelRatio() == dpr;
+}
+
+// The glow at full strength, clipped to the outline when there is one.
+QImage paintGlowSprite(QSizeF area, qreal dpr, IslandVisualizerStyle style, const QColor &tint, double fusedRadius)
+{
+    QImage sprite((area * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(dpr);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    if (fusedRadius > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(IslandTopFusedShape{fusedRadius}.path(QRectF(QPointF(0, 0), area)));
+    }
+    MusicVisualizerPainter::paintGlowAtFullStrength(p, area, style, tint);
+    return sprite;
+}
+
+// The item's node: the frame's image node and the texture it shows, which the
+// node deletes with itself or when the next frame replaces it.
+class FrameNode final : public QSGNode {
+public:
+    explicit FrameNode(QSGImageNode *image) : m_image(image) { appendChildNode(image); }
+
+    [[nodiscard]] bool hasTexture() const { return bool(m_texture); }
+    void show(QSGTexture *texture, const QRectF &rect)
+    {
+        m_image->setTexture(texture);
+        m_image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+        m_texture.reset(texture);
+        m_image->setRect(rect);
+    }
+    void setRect(const QRectF &rect) { m_image->setRect(rect); }
+
+private:
+    QSGImageNode *m_image;
+    std::unique_ptr<QSGTexture> m_texture;
+};
+
+} // namespace
+
+MusicVisualizerCanvas::MusicVisualizerCanvas(QQuickItem *parent)
+    : QQuickItem(parent), m_channel(std::make_shared<FrameChannel>())
+{
+    m_channel->canvas = this;
+    setFlag(ItemHasContents);
+    m_frameWanted = true;
+}
+
+MusicVisualizerCanvas::~MusicVisualizerCanvas()
+{
+    QMutexLocker lock(&m_channel->mutex);
+    m_channel->canvas = nullptr;
 }
 
 void MusicVisualizerCanvas::setStyleRaw(const QString &raw)
@@ -19,9 +105,10 @@ void MusicVisualizerCanvas::setStyleRaw(const QString &raw)
         return;
     m_style = style;
     m_glowSpriteStale = true;
+    ++m_glowGeneration;
     styleWasChanged();
     Q_EMIT styleChanged();
-    update();
+    requestFrame();
 }
 
 void MusicVisualizerCanvas::setTint(const QColor &tint)
@@ -30,8 +117,9 @@ void MusicVisualizerCanvas::setTint(const QColor &tint)
         return;
     m_tint = tint;
     m_glowSpriteStale = true;
+    ++m_glowGeneration;
     Q_EMIT tintChanged();
-    update();
+    requestFrame();
 }
 
 void MusicVisualizerCanvas::setCompact(bool compact)
@@ -40,7 +128,7 @@ void MusicVisualizerCanvas::setCompact(bool compact)
         return;
     m_compact = compact;
     Q_EMIT compactChanged();
-    update();
+    requestFrame();
 }
 
 void MusicVisualizerCanvas::setGlow(bool glow)
@@ -49,7 +137,7 @@ void MusicVisualizerCanvas::setGlow(bool glow)
         return;
     m_glow = glow;
     Q_EMIT glowChanged();
-    update();
+    requestFrame();
 }
 
 void MusicVisualizerCanvas::setFusedCornerRadius(double r)
@@ -58,55 +146,156 @@ void MusicVisualizerCanvas::setFusedCornerRadius(double r)
         return;
     m_fusedCornerRadius = r;
     m_glowSpriteStale = true;
+    ++m_glowGeneration;
     Q_EMIT glowChanged();
-    update();
+    requestFrame();
 }
 
 void MusicVisualizerCanvas::setBands(MusicVisualizerBands bands)
 {
-    // An update schedules a frame of the whole window even while this item is
+    // A frame asks for a frame of the whole window even while this item is
     // hidden: an unchanged frame (the resting pose) must not ask for one.
     if (bands == m_bands)
         return;
     m_bands = std::move(bands);
-    update();
+    requestFrame();
 }
 
 void MusicVisualizerCanvas::refreshGlowSprite(QSizeF area)
 {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (area * dpr).toSize();
-    if (!m_glowSpriteStale && m_glowSprite.size() == pixels && m_glowSprite.devicePixelRatio() == dpr)
+    if (!m_glowSpriteStale && spriteFits(m_glowSprite, area, dpr))
         return;
     m_glowSpriteStale = false;
-    m_glowSprite = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_glowSprite.setDevicePixelRatio(dpr);
-    m_glowSprite.fill(Qt::transparent);
-    QPainter p(&m_glowSprite);
-    if (m_fusedCornerRadius > 0) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(IslandTopFusedShape{m_fusedCornerRadius}.path(QRectF(QPointF(0, 0), area)));
-    }
-    MusicVisualizerPainter::paintGlowAtFullStrength(p, area, m_style, m_tint);
+    m_glowSprite = paintGlowSprite(area, dpr, m_style, m_tint, m_fusedCornerRadius);
 }
+
+namespace {
+// The glow's fade is the same every frame but for its strength: drawn once
+// (already clipped), then blended at this frame's opacity.
+void drawFrame(QPainter &painter, QSizeF area, const QImage &glowSprite, IslandVisualizerStyle style,
+               const QColor &tint, const MusicVisualizerBands &bands, bool compact, bool glow, double fusedRadius)
+{
+    if (area.isEmpty())
+        return;
+    if (glow) {
+        painter.save();
+        painter.setOpacity(MusicVisualizerPainter::glowOpacity(bands));
+        painter.drawImage(QRectF(QPointF(0, 0), area), glowSprite);
+        painter.restore();
+    }
+    if (fusedRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(IslandTopFusedShape{fusedRadius}.path(QRectF(QPointF(0, 0), area)));
+    }
+    MusicVisualizerPainter::paint(painter, area, style, tint, bands, compact);
+}
+} // namespace
 
 void MusicVisualizerCanvas::paint(QPainter *painter)
 {
     const QSizeF area = size();
     if (area.isEmpty())
         return;
-    // The glow's fade is the same every frame but for its strength: drawn once
-    // (already clipped), then blended at this frame's opacity.
-    if (m_glow) {
+    if (m_glow)
         refreshGlowSprite(area);
-        painter->save();
-        painter->setOpacity(MusicVisualizerPainter::glowOpacity(m_bands));
-        painter->drawImage(QRectF(QPointF(0, 0), area), m_glowSprite);
-        painter->restore();
+    drawFrame(*painter, area, m_glowSprite, m_style, m_tint, m_bands, m_compact, m_glow, m_fusedCornerRadius);
+}
+
+void MusicVisualizerCanvas::requestFrame()
+{
+    m_frameWanted = true;
+    if (m_frameInFlight || !window() || !isVisible() || size().isEmpty())
+        return;
+    startFrame();
+}
+
+void MusicVisualizerCanvas::startFrame()
+{
+    m_frameWanted = false;
+    m_frameInFlight = true;
+    FrameJob job{size(),          window()->effectiveDevicePixelRatio(),
+                 m_style,         m_tint,
+                 m_bands,         m_compact,
+                 m_glow,          m_fusedCornerRadius,
+                 m_glowSprite,    m_glowSpriteStale,
+                 m_glowGeneration};
+    // Only a thread of the global pool paints without handing its fills back
+    // to that pool (see the class comment).
+    QThreadPool::globalInstance()->start([job = std::move(job), channel = m_channel] {
+        FrameResult result;
+        result.glowGeneration = job.glowGeneration;
+        if (job.glow)
+            result.glowSprite = job.glowSpriteStale || !spriteFits(job.glowSprite, job.area, job.dpr)
+                                    ? paintGlowSprite(job.area, job.dpr, job.style, job.tint, job.fusedCornerRadius)
+                                    : job.glowSprite;
+        result.frame = QImage(int(std::ceil(job.area.width() * job.dpr)), int(std::ceil(job.area.height() * job.dpr)),
+                              QImage::Format_ARGB32_Premultiplied);
+        result.frame.setDevicePixelRatio(job.dpr);
+        result.frame.fill(Qt::transparent);
+        {
+            QPainter p(&result.frame);
+            drawFrame(p, job.area, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
+                      job.fusedCornerRadius);
+        }
+        QMutexLocker lock(&channel->mutex);
+        if (MusicVisualizerCanvas *canvas = channel->canvas)
+            QMetaObject::invokeMethod(
+                canvas, [canvas, result = std::move(result)] { canvas->frameDone(result); }, Qt::QueuedConnection);
+    });
+}
+
+void MusicVisualizerCanvas::frameDone(const FrameResult &result)
+{
+    m_frameInFlight = false;
+    ++m_paintedFrames;
+    if (result.glowGeneration == m_glowGeneration && !result.glowSprite.isNull()) {
+        m_glowSprite = result.glowSprite;
+        m_glowSpriteStale = false;
     }
-    if (m_fusedCornerRadius > 0) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setClipPath(IslandTopFusedShape{m_fusedCornerRadius}.path(QRectF(QPointF(0, 0), area)));
+    m_frame = result.frame;
+    m_frameIsNew = true;
+    update();
+    if (m_frameWanted)
+        requestFrame();
+}
+
+QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<FrameNode *>(old);
+    if (m_frame.isNull()) {
+        delete node;
+        return nullptr;
     }
-    MusicVisualizerPainter::paint(*painter, area, m_style, m_tint, m_bands, m_compact);
+    const QRectF rect(QPointF(0, 0), QSizeF(m_frame.size()) / m_frame.devicePixelRatio());
+    if (!node)
+        node = new FrameNode(window()->createImageNode());
+    if (m_frameIsNew || !node->hasTexture()) {
+        node->show(window()->createTextureFromImage(m_frame, QQuickWindow::TextureHasAlphaChannel), rect);
+        m_frameIsNew = false;
+    }
+    node->setRect(rect);
+    return node;
+}
+
+void MusicVisualizerCanvas::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        requestFrame();
+}
+
+void MusicVisualizerCanvas::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if ((change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemDevicePixelRatioHasChanged) &&
+        m_frameWanted)
+        requestFrame();
+}
+
+void MusicVisualizerCanvas::releaseResources()
+{
+    // The node and its texture go with the scene graph; the next window gets a
+    // texture of its own.
+    m_frameIsNew = true;
 }

@@ -5,14 +5,23 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 // Draws one visualizer frame (MusicVisualizerPainter) in the resolved style and
 // one tint, filling the item; with `glow`, the radial glow of the full-size
 // backdrop goes underneath. Pure drawing: the frames come from the live and
 // preview items built on it, which own the timelines.
-class MusicVisualizerCanvas : public QQuickPaintedItem {
+//
+// Each frame is painted into an image on a thread of the global thread pool and
+// then shown as the item's texture. On the GUI (or render) thread Qt's raster
+// engine hands every fill of 96 or more rows to that pool and waits for it,
+// which cost ten times the painting itself; painted on a pool thread it fills
+// in place. At most one frame is painted at a time; bands that arrive meanwhile
+// are painted next, the ones between are skipped.
+class MusicVisualizerCanvas : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // The stored raw value; anything that names no style draws "mirror".
@@ -26,6 +35,7 @@ class MusicVisualizerCanvas : public QQuickPaintedItem {
 
 public:
     explicit MusicVisualizerCanvas(QQuickItem *parent = nullptr);
+    ~MusicVisualizerCanvas() override;
 
     [[nodiscard]] QString styleRaw() const { return rawValue(m_style); }
     [[nodiscard]] IslandVisualizerStyle style() const { return m_style; }
@@ -45,7 +55,12 @@ public:
     [[nodiscard]] const QImage &glowSprite() const { return m_glowSprite; }
     void setBands(MusicVisualizerBands bands);
 
-    void paint(QPainter *painter) override;
+    // Draws the current frame with the painter, as the item shows it.
+    void paint(QPainter *painter);
+    // The frame the item shows (device pixels); null until the first is painted.
+    [[nodiscard]] const QImage &shownFrame() const { return m_frame; }
+    // Frames painted so far (at most one per change of what is drawn).
+    [[nodiscard]] int paintedFrames() const { return m_paintedFrames; }
 
 Q_SIGNALS:
     void styleChanged();
@@ -55,9 +70,21 @@ Q_SIGNALS:
 
 protected:
     virtual void styleWasChanged() {}
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void releaseResources() override;
 
 private:
+    struct FrameJob;
+    struct FrameResult;
+    struct FrameChannel;
+
     void refreshGlowSprite(QSizeF area);
+    // Something drawn changed: paint a new frame once the item can be seen.
+    void requestFrame();
+    void startFrame();
+    void frameDone(const FrameResult &result);
 
     IslandVisualizerStyle m_style = IslandVisualizerStyle::mirror;
     QColor m_tint = QColor::fromRgbF(0.42f, 0.36f, 0.95f);
@@ -67,4 +94,14 @@ private:
     MusicVisualizerBands m_bands;
     QImage m_glowSprite;
     bool m_glowSpriteStale = true;
+    // Bumped by every change that makes the glow sprite stale, so a sprite that a
+    // frame painted for an older look is not kept.
+    quint64 m_glowGeneration = 0;
+
+    QImage m_frame;
+    bool m_frameIsNew = false;
+    bool m_frameWanted = false;
+    bool m_frameInFlight = false;
+    int m_paintedFrames = 0;
+    std::shared_ptr<FrameChannel> m_channel;
 };

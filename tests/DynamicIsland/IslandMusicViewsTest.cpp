@@ -19,6 +19,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThreadPool>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,26 @@ TEST_F(IslandMusicViews, MusicCardShowsTheRecordWithProgress)
     EXPECT_EQ(visualizer->bands().levels.size(), 32);
 }
 
+// The expanded backdrop is black (and the artwork) inside the island's outline on
+// the software scene graph too, which draws no offscreen mask: between two bars
+// of the visualizer, beyond the glow's reach, the island shows black and not the
+// chrome underneath.
+TEST_F(IslandMusicViews, ExpandedBackdropIsBlackBetweenTheBars)
+{
+    ASSERT_TRUE(expand());
+    QQuickItem *background = item(QStringLiteral("musicVisualizerBackground"));
+    auto *visualizer = qobject_cast<MusicVisualizerLive *>(item(QStringLiteral("backgroundVisualizer")));
+    ASSERT_TRUE(background && visualizer);
+    ASSERT_EQ(visualizer->style(), IslandVisualizerStyle::mirror);
+    ASSERT_TRUE(spinUntil([&] { return visualizer->paintedFrames() > 0; }, 3000));
+    // The boundary between the first two bar slots, near the top edge.
+    const QPointF gap(visualizer->width() / 32, 3);
+    ASSERT_GT(std::hypot(visualizer->width() / 2 - gap.x(), visualizer->height() - gap.y()), 300);
+    const QImage shot = controller->panel()->grabWindow();
+    const QPoint at = background->mapToScene(gap).toPoint();
+    EXPECT_EQ(shot.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
+}
+
 TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
 {
     QQuickWindow view;
@@ -166,6 +188,20 @@ TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
     EXPECT_FALSE(b.ticking());
 }
 
+// Largest difference of any channel between two images.
+int maxChannelDistance(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
 // The backdrop's glow is drawn once per size, style, tint and outline and then
 // blended at each frame's strength: frames look as the glow painted afresh
 // would, and a new frame does not draw the fade again.
@@ -191,18 +227,6 @@ TEST(MusicVisualizerCanvas, GlowIsCachedAndLooksAsPaintedAfresh)
         draw(p);
         return image;
     };
-    // Largest difference of any channel between two images.
-    const auto distance = [](const QImage &a, const QImage &b) {
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y);
-                const QRgb q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q))});
-            }
-        return worst;
-    };
 
     qint64 sprite = 0;
     for (const QString &style : {QStringLiteral("mirror"), QStringLiteral("radial")}) {
@@ -210,7 +234,7 @@ TEST(MusicVisualizerCanvas, GlowIsCachedAndLooksAsPaintedAfresh)
         canvas.setStyleRaw(style);
         for (const double t : {10.0, 10.35, 61.2}) {
             canvas.setBands(MusicVisualizerEngine::bands(t, 245, true, QStringLiteral("夜航星|不才"), 32));
-            EXPECT_LE(distance(render(frame), render(reference)), 2) << t;
+            EXPECT_LE(maxChannelDistance(render(frame), render(reference)), 2) << t;
             if (t != 10.0) {
                 EXPECT_EQ(canvas.glowSprite().cacheKey(), sprite) << "the fade was drawn again for a frame";
             }
@@ -218,8 +242,65 @@ TEST(MusicVisualizerCanvas, GlowIsCachedAndLooksAsPaintedAfresh)
         }
     }
     canvas.setTint(QColor(40, 160, 220));
-    EXPECT_LE(distance(render(frame), render(reference)), 2) << "a new tint";
+    EXPECT_LE(maxChannelDistance(render(frame), render(reference)), 2) << "a new tint";
     EXPECT_NE(canvas.glowSprite().cacheKey(), sprite);
+}
+
+// Frames are painted off the GUI thread and shown when ready: the window shows
+// the latest bands exactly as painted directly, nothing is painted while the
+// canvas is hidden, and a canvas that goes while its frame is painted is safe.
+TEST(MusicVisualizerCanvas, ShowsTheLatestFrameAsPaintedAndNoneWhileHidden)
+{
+    QQuickWindow view;
+    view.setColor(Qt::black);
+    view.resize(220, 100);
+    auto *canvas = new MusicVisualizerCanvas(view.contentItem());
+    canvas->setPosition(QPointF(10, 10));
+    canvas->setSize(QSizeF(200, 80));
+    canvas->setGlow(true);
+    canvas->setFusedCornerRadius(20);
+    canvas->setTint(QColor(200, 90, 60));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const auto bandsAt = [](double t) {
+        return MusicVisualizerEngine::bands(t, 245, true, QStringLiteral("夜航星|不才"), 32);
+    };
+    const auto reference = [&] {
+        QImage image(200, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        canvas->paint(&p);
+        return image;
+    };
+    const auto shown = [&] {
+        return view.grabWindow().copy(10, 10, 200, 80).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    // A burst of frames without a turn of the event loop: the last one shows.
+    for (double t = 10; t < 10.5; t += 0.05)
+        canvas->setBands(bandsAt(t));
+    const MusicVisualizerBands last = canvas->bands();
+    ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(shown(), reference()) <= 2; }, 3000));
+    drainEvents();
+    EXPECT_EQ(canvas->bands(), last);
+    EXPECT_LE(maxChannelDistance(shown(), reference()), 2);
+
+    canvas->setVisible(false);
+    drainEvents();
+    const int painted = canvas->paintedFrames();
+    canvas->setBands(bandsAt(20));
+    canvas->setStyleRaw(QStringLiteral("radial"));
+    drainEvents();
+    EXPECT_EQ(canvas->paintedFrames(), painted) << "a hidden canvas painted";
+    canvas->setVisible(true);
+    ASSERT_TRUE(spinUntil([&] { return canvas->paintedFrames() > painted; }, 3000));
+    EXPECT_LE(maxChannelDistance(shown(), reference()), 2) << "the frame after showing again";
+
+    canvas->setBands(bandsAt(30));
+    delete canvas;
+    QThreadPool::globalInstance()->waitForDone();
+    drainEvents();
 }
 
 TEST(AlbumArtBlurLayer, BlursOncePerArtworkNotPerFrame)
