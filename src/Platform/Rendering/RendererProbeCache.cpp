@@ -1,5 +1,6 @@
 #include "Platform/Rendering/RendererProbeCache.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -153,7 +154,10 @@ StartupRendererProbe StartupRendererProbe::begin(RendererProbeCache cache, const
 
 StartupRendererProbe::StartupRendererProbe(StartupRendererProbe &&) noexcept = default;
 StartupRendererProbe &StartupRendererProbe::operator=(StartupRendererProbe &&) noexcept = default;
-StartupRendererProbe::~StartupRendererProbe() = default;
+StartupRendererProbe::~StartupRendererProbe()
+{
+    delete m_notifier;
+}
 
 QString StartupRendererProbe::renderer(int timeoutMs)
 {
@@ -170,8 +174,8 @@ void StartupRendererProbe::refreshInBackground(std::function<void(const QString 
 {
     if (!m_cached || m_probe.pipeFd() < 0 || m_notifier)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(m_probe.pipeFd(), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this, done = std::move(done)] {
+    m_notifier = new QSocketNotifier(m_probe.pipeFd(), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this, done = std::move(done)] {
         if (!m_probe.readAvailable())
             return;
         m_notifier->setEnabled(false);
@@ -181,6 +185,6 @@ void StartupRendererProbe::refreshInBackground(std::function<void(const QString 
             m_cache.store(m_key, answer);
         if (done)
             done(answer, changed);
-        m_notifier.release()->deleteLater();
+        m_notifier->deleteLater();
     });
 }

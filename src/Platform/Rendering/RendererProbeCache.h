@@ -3,14 +3,13 @@
 #include "Platform/Rendering/SceneGraphChoice.h"
 
 #include <QByteArray>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QSocketNotifier;
 
 // The OpenGL renderer string of the last probe, kept in the cache folder, so a
 // start need not wait for Mesa to come up in the probe's child (a good part of
@@ -71,5 +70,6 @@ private:
     QByteArray m_key;
     std::optional<QString> m_cached;
     OpenGLRendererProbe m_probe;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // The application's child, so it goes before the event loop does.
+    QPointer<QSocketNotifier> m_notifier;
 };
