@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Corvane
 
 // One row of the KTV panel: a sung line and, when shown, its translation. The
 // current row stands apart by size, weight, opacity, scale, a highlight and a
@@ -36,7 +37,7 @@ Item {
         y: line.insetY
         width: line.width - 2 * line.insetX
         spacing: 3
-        layer.enabled: true
+        layer.enabled: TL.shaderEffects
         layer.effect: DropShadow {
             horizontalOffset: 0
             verticalOffset: 2

@@ -24,7 +24,8 @@ Item {
     Item {
         id: face
         anchors.fill: parent
-        layer.enabled: true
+        // Without shader effects the corners stay square rather than the panel undrawn.
+        layer.enabled: TL.shaderEffects
         layer.effect: LyricRoundedClip { radius: 18 }
 
         Rectangle {

@@ -20,7 +20,7 @@ Item {
         anchors.fill: parent
         sourceSide: mark.metrics.sourceSide
         cornerRadius: mark.metrics.cornerRadius
-        layer.enabled: true
+        layer.enabled: TL.shaderEffects
         layer.effect: DropShadow {
             horizontalOffset: 0
             verticalOffset: mark.metrics.shadowOffsetY

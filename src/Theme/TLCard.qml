@@ -14,6 +14,16 @@ Item {
     implicitWidth: inner.childrenRect.width + 2 * padding
     implicitHeight: inner.childrenRect.height + 2 * padding
 
+    // The shadow, painted where the scene graph runs no shader effect.
+    TLSoftShadow {
+        anchors.fill: face
+        anchors.margins: -blur
+        visible: card.showShadow && !TL.shaderEffects
+        blur: 16
+        radius: TL.cardRadius
+        offset: Qt.point(0, 6)
+        color: Qt.rgba(0, 0, 0, 0.06)
+    }
     TLGradientShape {
         id: face
         anchors.fill: parent
@@ -22,7 +32,7 @@ Item {
         // Qt 6.4's qmllint does not know that a QVariantList reaches QML as an array.
         strokeColors: TL.spectrumColors.map(c => TL.fade(c, card.elevated ? 0.55 : 0.28)) // qmllint disable type
         strokeWidth: 1
-        layer.enabled: card.showShadow
+        layer.enabled: card.showShadow && TL.shaderEffects
         layer.effect: DropShadow {
             horizontalOffset: 0
             verticalOffset: 6

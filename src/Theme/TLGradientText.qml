@@ -19,10 +19,13 @@ Item {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        visible: false
+        // Without shader effects the text is drawn in the gradient's middle colour.
+        visible: !TL.shaderEffects
+        color: gradientText.colors[1] // qmllint disable type
     }
     LinearGradient {
         anchors.fill: parent
+        visible: TL.shaderEffects
         source: label
         cached: true
         start: Qt.point(0, 0)

@@ -14,7 +14,7 @@ Row {
         height: 9
         radius: 4.5
         color: label.isOn ? TL.freeGreen : Qt.rgba(0.56, 0.56, 0.58, 0.35)
-        layer.enabled: label.isOn
+        layer.enabled: label.isOn && TL.shaderEffects
         layer.effect: Glow {
             radius: 4
             samples: 9

@@ -20,7 +20,7 @@ Item {
         id: body
         anchors.fill: parent
         scale: control.pressed ? control.pressScale : 1
-        layer.enabled: control.glow && control.pressed
+        layer.enabled: control.glow && control.pressed && TL.shaderEffects
         layer.effect: Glow {
             radius: 10
             samples: 21

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQuickWindow>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -96,6 +97,22 @@ public:
     [[nodiscard]] QVariantList spectrumColors() const
     {
         return colorsOf(TL::spectrumGradient());
+    }
+
+    // Whether the scene graph runs shader effects (Glow, DropShadow, OpacityMask,
+    // LinearGradient, FastBlur). Qt Quick's software renderer runs none: an item
+    // whose layer has such an effect is not drawn at all there, and the blur
+    // effects open an OpenGL context of their own to build their shaders. Views
+    // turn those layers off where this is false and draw a plain fallback.
+    Q_PROPERTY(bool shaderEffects READ shaderEffects CONSTANT)
+    [[nodiscard]] bool shaderEffects() const
+    {
+        // The environment's choice is applied only when the first window starts
+        // its scene graph, so it is read here as well.
+        const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+        return QQuickWindow::graphicsApi() != QSGRendererInterface::Software &&
+               QQuickWindow::sceneGraphBackend() != QLatin1String("software") && backend != "software" &&
+               backend != "softwarecontext";
     }
 
     // `color` at `opacity` times its own alpha.

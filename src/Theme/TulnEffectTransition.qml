@@ -54,7 +54,7 @@ Item {
             source: holder
             transparentBorder: true
             radius: host.blurRadius * (1 - host.progress)
-            visible: host.kind === "blur" && host.progress > 0 && host.progress < 1
+            visible: TL.shaderEffects && host.kind === "blur" && host.progress > 0 && host.progress < 1
         }
     }
 }

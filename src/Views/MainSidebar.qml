@@ -92,7 +92,7 @@ Item {
                             width: 44
                             height: 44
                             // The lagoon glow of the selected entry.
-                            layer.enabled: entry.selected
+                            layer.enabled: entry.selected && TL.shaderEffects
                             layer.effect: Glow {
                                 radius: 8
                                 samples: 17

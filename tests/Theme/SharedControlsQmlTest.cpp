@@ -3,6 +3,8 @@
 #include "support/EventLoop.h"
 #include "support/TestAppSettings.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -203,3 +205,61 @@ TEST(SharedControlsQml, AuroraStandsStillUnderReducedMotionAndWhileMinimised)
 }
 
 } // namespace
+
+// Under Qt Quick's software renderer, which runs no shader effect, the controls
+// that wear a shadow, glow or gradient layer elsewhere are still drawn: the
+// card's face, the lit dot and the gradient title. Needs a process whose scene
+// graph is the software one from its start (see the next test).
+TEST(ThemeOnSoftwareRenderer, LayeredControlsAreDrawn)
+{
+    if (qgetenv("QT_QUICK_BACKEND") != "software")
+        GTEST_SKIP() << "runs in a child process on the software renderer";
+    QQuickView view;
+    view.setColor(Qt::black);
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData(R"(
+        import QtQuick
+        import Corvane
+        Item {
+            width: 400; height: 100
+            TLCard { x: 10; y: 10; width: 120; height: 70 }
+            TLOnOffLabel { x: 160; y: 40; isOn: true }
+            TLGradientText { x: 250; y: 20; width: 140; height: 60; text: "■■■"; font.pixelSize: 40 }
+        })",
+                      QUrl(QStringLiteral("qrc:/software-renderer-test.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    view.setContent(QUrl(), &component, root);
+    view.resize(400, 100);
+    view.show();
+    drainEvents();
+    const QImage shot = view.grabWindow();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(70, 45).rgb(), TL::card().rgb()) << "the card's face";
+    const auto litIn = [&](QRect area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(shot.pixel(x, y)) > 60)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(litIn(QRect(160, 30, 10, 30))) << "the lit dot";
+    EXPECT_TRUE(litIn(QRect(250, 20, 140, 60))) << "the gradient text";
+}
+
+TEST(ThemeOnSoftwareRenderer, RunsOnTheSoftwareRenderer)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ThemeOnSoftwareRenderer.LayeredControlsAreDrawn")});
+    ASSERT_TRUE(child.waitForFinished(120'000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}

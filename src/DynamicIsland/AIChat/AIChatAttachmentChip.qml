@@ -57,7 +57,8 @@ Item {
             Image {
                 id: picture
                 anchors.fill: parent
-                visible: false
+                // Shown as it is where the scene graph cannot mask it round.
+                visible: !TL.shaderEffects
                 source: chip.thumbnail
                 // Decoded at the tile's size, never whole.
                 sourceSize.width: 88
@@ -74,7 +75,7 @@ Item {
             }
             OpacityMask {
                 anchors.fill: parent
-                visible: picture.status === Image.Ready
+                visible: TL.shaderEffects && picture.status === Image.Ready
                 source: picture
                 maskSource: pictureMask
             }

@@ -331,7 +331,7 @@ Item {
                     anchors.fill: parent
                     radius: 22
                     fillColors: [TL.card]
-                    layer.enabled: true
+                    layer.enabled: TL.shaderEffects
                     layer.effect: DropShadow {
                         horizontalOffset: 0
                         verticalOffset: 4

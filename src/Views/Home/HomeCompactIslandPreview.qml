@@ -45,7 +45,7 @@ Item {
             strokeColors: TL.spectrumColors.map(c => TL.fade(c, 0.5)) // qmllint disable type
             strokeWidth: 0.8
             strokeInside: true
-            layer.enabled: true
+            layer.enabled: TL.shaderEffects
             layer.effect: DropShadow {
                 horizontalOffset: 0
                 verticalOffset: 2

@@ -53,7 +53,7 @@ Item {
                         fillColors: [TL.sidebarDeep, Qt.rgba(0.1, 0.11, 0.16, 1), TL.fade(TL.tropical, 0.32)]
                         fillStart: Qt.point(0, 1)
                         fillEnd: Qt.point(1, 0)
-                        layer.enabled: true
+                        layer.enabled: TL.shaderEffects
                         layer.effect: DropShadow {
                             horizontalOffset: 0
                             verticalOffset: 4
@@ -199,7 +199,7 @@ Item {
                                         Item {
                                             width: parent.width
                                             height: sample.implicitHeight + 18
-                                            layer.enabled: tile.chosen
+                                            layer.enabled: tile.chosen && TL.shaderEffects
                                             layer.effect: Glow {
                                                 radius: 3
                                                 samples: 7
