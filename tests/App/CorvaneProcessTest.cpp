@@ -78,6 +78,17 @@ protected:
         return std::nullopt;
     }
 
+    [[nodiscard]] std::string describeIsland() const
+    {
+        const std::optional<QRect> at = island();
+        return at ? QStringLiteral("%1,%2 %3x%4")
+                        .arg(at->x())
+                        .arg(at->y())
+                        .arg(at->width())
+                        .arg(at->height())
+                        .toStdString()
+                  : std::string("nowhere");
+    }
     [[nodiscard]] bool expanded() const { return island() && island()->height() == 256 && island()->top() == 0; }
     [[nodiscard]] bool collapsed() const { return island() == QRect(676, 0, 160, 50); }
 
@@ -95,7 +106,8 @@ protected:
         ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
         ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
         ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000))
+            << "the island is at " << describeIsland() << (mainWindowOnScreen() ? ", the main window on screen" : "");
         // The program asks for its main window to be activated once it sees it
         // mapped; on a busy machine that request comes after the window was put
         // away, and brings it back over whatever lies below the island. The
