@@ -10,6 +10,7 @@
 
 class QDrag;
 class QMimeData;
+class QWindow;
 
 // Drags something out of the island to another application. The island stays
 // open for as long as the drag runs (the pointer leaving it is the point of a
@@ -28,6 +29,13 @@ using Runner = std::function<Qt::DropAction(QDrag &)>;
 // Holds the island open at once, then runs the drag from the event loop (not
 // from inside the pointer handler that asked for it) and lets go of the island
 // when it ends, however it ends. Does nothing with nothing to carry.
-void begin(AppState *state, const QList<QUrl> &files, const QImage &image, const QImage &pixmap, Runner runner = {});
+//
+// `from` is the window the drag started in. The drag grabs the pointer, and
+// whether `from` then hears that the pointer left it is down to timing (on a
+// busy machine it sometimes never does): it would go on believing the pointer
+// inside, and the island would stay open after the drag. So when the drag ends
+// away from `from`, `from` is told the pointer left.
+void begin(AppState *state, QWindow *from, const QList<QUrl> &files, const QImage &image, const QImage &pixmap,
+           Runner runner = {});
 
 } // namespace IslandDragOut

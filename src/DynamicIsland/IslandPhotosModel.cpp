@@ -239,7 +239,7 @@ void IslandPhotosModel::openSelected()
         TulnLog::island().info(QStringLiteral("No photo application to show a library photo"));
 }
 
-void IslandPhotosModel::dragOutSelected()
+void IslandPhotosModel::dragOutSelected(QWindow *from)
 {
     if (m_selectedIndex < 0 || m_selectedIndex >= count())
         return;
@@ -251,5 +251,5 @@ void IslandPhotosModel::dragOutSelected()
     const QImage pixmap =
         item.image.isNull() ? QImage()
                             : item.image.scaled(pixmapSide, pixmapSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    IslandDragOut::begin(m_appState, files, files.isEmpty() ? item.image : QImage(), pixmap);
+    IslandDragOut::begin(m_appState, from, files, files.isEmpty() ? item.image : QImage(), pixmap);
 }

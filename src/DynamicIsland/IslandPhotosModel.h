@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -95,9 +96,9 @@ public:
     Q_INVOKABLE void requestAccess();
     // A double click: the file opens in its default application.
     Q_INVOKABLE void openSelected();
-    // The stage photo dragged out of the island: its file (or, without one, its
-    // image) goes with the drag, which outlives this card.
-    Q_INVOKABLE void dragOutSelected();
+    // The stage photo dragged out of the island window `from`: its file (or,
+    // without one, its image) goes with the drag, which outlives this card.
+    Q_INVOKABLE void dragOutSelected(QWindow *from);
 
 Q_SIGNALS:
     void appStateChanged();

@@ -219,7 +219,7 @@ Rectangle {
                     if (at.x >= 0 && at.y >= 0 && at.x <= card.width && at.y <= card.height)
                         return
                     draggedOut = true
-                    photoModel.dragOutSelected()
+                    photoModel.dragOutSelected(card.Window.window)
                 }
                 onActiveChanged: {
                     if (!active) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 
 namespace {
@@ -77,6 +78,17 @@ protected:
         return std::nullopt;
     }
 
+    [[nodiscard]] std::string describeIsland() const
+    {
+        const std::optional<QRect> at = island();
+        return at ? QStringLiteral("%1,%2 %3x%4")
+                        .arg(at->x())
+                        .arg(at->y())
+                        .arg(at->width())
+                        .arg(at->height())
+                        .toStdString()
+                  : std::string("nowhere");
+    }
     [[nodiscard]] bool expanded() const { return island() && island()->height() == 256 && island()->top() == 0; }
     [[nodiscard]] bool collapsed() const { return island() == QRect(676, 0, 160, 50); }
 
@@ -94,7 +106,17 @@ protected:
         ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
         ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
         ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000))
+            << "the island is at " << describeIsland() << (mainWindowOnScreen() ? ", the main window on screen" : "");
+        // The program asks for its main window to be activated once it sees it
+        // mapped; on a busy machine that request comes after the window was put
+        // away, and brings it back over whatever lies below the island. The
+        // island has answered the pointer since, so such a request has been
+        // served by now: put the window away again.
+        if (mainWindowOnScreen()) {
+            ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+            ASSERT_TRUE(spinUntil([&] { return !mainWindowOnScreen(); }, 15000));
+        }
         spinUntil([] { return false; }, 600); // let the bloom bring the card in
     }
 
@@ -145,6 +167,12 @@ protected:
         return std::nullopt;
     }
     [[nodiscard]] bool mainWindowShown() const { return mainWindow().has_value(); }
+    [[nodiscard]] bool mainWindowOnScreen() const
+    {
+        const QList<WindowInfo> shown = ewmh->clientWindows(true);
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const WindowInfo &w) { return w.pid == corvane && w.layer == 0; });
+    }
 
     [[nodiscard]] qsizetype clientWindowCount() const
     {
@@ -689,20 +717,34 @@ protected:
             spinUntil([] { return false; }, 30);
         }
     }
+
+    // The stage shows the newest photo (its flat colour at the stage's centre):
+    // the card has read the pictures and the photo has come in.
+    [[nodiscard]] bool stageShowsNewest() const
+    {
+        QByteArray png;
+        session->run(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                      QStringLiteral("1x1+%1+%2").arg(stageCentreX).arg(stageCentreY), QStringLiteral("png:-")},
+                     &png);
+        const QImage shot = QImage::fromData(png, "PNG");
+        if (shot.isNull())
+            return false;
+        const QColor at = shot.pixelColor(0, 0);
+        return std::abs(at.red() - 40) < 16 && std::abs(at.green() - 140) < 16 && std::abs(at.blue() - 160) < 16;
+    }
 };
 
 // Dragging the stage photo out of the island onto another window drops the
 // photo's file URL there; the island stays open while the drag runs outside it
 // and collapses once it ends, and a drag let go over the bare desktop ends the
 // same way. The program lives through both.
-// Off for now: it passes by hand and in some runs, but on a loaded machine the
-// first drop does not always reach the target window; why is not known yet.
-TEST_F(PhotosProcess, DISABLED_PhotoDraggedOutDropsItsFileOnAnotherWindow)
+TEST_F(PhotosProcess, PhotoDraggedOutDropsItsFileOnAnotherWindow)
 {
     seed();
-    const QString dropped = home.path() + QStringLiteral("/dropped.txt");
+    const QString record = home.path() + QStringLiteral("/drop-target.txt");
     const pid_t target =
-        session->spawn(QStringLiteral(CORVANE_DROP_TARGET), {dropped}, {QStringLiteral("QT_QPA_PLATFORM=xcb")});
+        session->spawn(QStringLiteral(CORVANE_DROP_TARGET), {record}, {QStringLiteral("QT_QPA_PLATFORM=xcb")});
     QRect targetBounds;
     const auto readTarget = [&] {
         const auto shown = session->shownWindowsOf(target);
@@ -713,15 +755,18 @@ TEST_F(PhotosProcess, DISABLED_PhotoDraggedOutDropsItsFileOnAnotherWindow)
     ASSERT_TRUE(spinUntil(readTarget, 15000));
     launch("1");
     openIsland();
-    spinUntil([] { return false; }, 2500); // the card reads the pictures after the bloom
-    ASSERT_TRUE(readTarget());             // where the window manager has put it by now
+    ASSERT_TRUE(readTarget()); // where the window manager has put it by now
     const QPoint photo(stageCentreX, stageCentreY);
-    const QPoint outside(targetBounds.center().x(), targetBounds.center().y());
+    const QPoint outside = targetBounds.center();
     const QPoint desktop(1200, 700); // no window there takes drops
-    const auto dropLines = [&] {
-        QFile file(dropped);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
+    const auto recorded = [&](const QString &kind) {
+        QFile file(record);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                if (line.section(u' ', 0, 0) == kind)
+                    lines.append(line.section(u' ', 1));
+        return lines;
     };
 
     for (const bool drop : {true, false}) {
@@ -729,27 +774,36 @@ TEST_F(PhotosProcess, DISABLED_PhotoDraggedOutDropsItsFileOnAnotherWindow)
         if (!expanded()) {
             ASSERT_EQ(movePointer(756, 10), 0);
             ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000));
-            spinUntil([] { return false; }, 600);
         }
+        ASSERT_TRUE(spinUntil([&] { return stageShowsNewest(); }, 15000)) << "the photo never came on the stage";
         ASSERT_EQ(movePointer(photo.x(), photo.y()), 0);
-        spinUntil([] { return false; }, 300);
+        const qsizetype answered = recorded(QStringLiteral("over")).size();
         ASSERT_EQ(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
         glide(photo, photo + QPoint(-70, 0)); // past the card's left edge
         const QPoint end = drop ? outside : desktop;
         glide(photo + QPoint(-70, 0), end);
+        if (drop) {
+            // A drop let go before the source has read the target's answer is
+            // given up, so wait for a second answer (see drop-target). The drag
+            // starts late on a busy machine and may have seen one move over the
+            // target; a source stays quiet within a few pixels, so nudge past that.
+            const auto taken = [&] { return recorded(QStringLiteral("over")).size() >= answered + 2; };
+            for (int nudge = 0; nudge < 20 && !spinUntil(taken, 500); ++nudge)
+                ASSERT_EQ(movePointer(end.x() + (nudge % 2 ? 6 : -6), end.y()), 0);
+            ASSERT_TRUE(taken()) << "the target window never took the drag";
+        }
         spinUntil([] { return false; }, 1500); // well past the leave delay
         EXPECT_TRUE(expanded()) << "the island closed under the drag";
         ASSERT_EQ(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
         if (drop) {
-            EXPECT_TRUE(spinUntil([&] { return dropLines().size() == 1; }, 10000))
-                << targetBounds.x() << "," << targetBounds.y() << " " << targetBounds.width();
-            EXPECT_EQ(dropLines().value(0), QString::fromUtf8(QUrl::fromLocalFile(newest).toEncoded()));
+            EXPECT_TRUE(spinUntil([&] { return recorded(QStringLiteral("drop")).size() == 1; }, 10000));
+            EXPECT_EQ(recorded(QStringLiteral("drop")).value(0),
+                      QString::fromUtf8(QUrl::fromLocalFile(newest).toEncoded()));
         }
-        ASSERT_EQ(movePointer(end.x() + 5, end.y() + 5), 0);
         EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 10000)) << "the drag's end let the island go";
         EXPECT_NE(waitpid(corvane, nullptr, WNOHANG), corvane) << "the program ended";
     }
-    EXPECT_EQ(dropLines().size(), 1) << "the given-up drag dropped nothing";
+    EXPECT_EQ(recorded(QStringLiteral("drop")).size(), 1) << "the given-up drag dropped nothing";
     terminateAndExpectCleanExit();
 }
 

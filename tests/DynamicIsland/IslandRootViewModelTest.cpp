@@ -5,8 +5,13 @@
 #include "support/EventLoop.h"
 #include "support/TestAppSettings.h"
 
+#include <QCursor>
 #include <QDrag>
 #include <QMimeData>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,7 +156,7 @@ TEST_F(IslandHover, DragOutHoldsTheIslandOpenUntilTheDragEnds)
         settings.setIslandExpanded(true);
         root.handleHover(true);
         bool ran = false;
-        IslandDragOut::begin(&app, {file}, {}, {}, [&](QDrag &drag) {
+        IslandDragOut::begin(&app, nullptr, {file}, {}, {}, [&](QDrag &drag) {
             ran = true;
             EXPECT_EQ(drag.mimeData()->urls(), QList<QUrl>{file});
             EXPECT_TRUE(app.islandDraggingOut());
@@ -170,11 +175,44 @@ TEST_F(IslandHover, DragOutHoldsTheIslandOpenUntilTheDragEnds)
         EXPECT_FALSE(settings.islandExpanded());
     }
     // Nothing to carry: no drag and no hold.
-    IslandDragOut::begin(&app, {}, {}, {}, [](QDrag &) {
+    IslandDragOut::begin(&app, nullptr, {}, {}, {}, [](QDrag &) {
         ADD_FAILURE() << "a drag ran with nothing to carry";
         return Qt::IgnoreAction;
     });
     EXPECT_FALSE(app.islandDraggingOut());
+}
+
+// The drag grabs the pointer, so the window it started in may never hear that
+// the pointer left; a drag that ends elsewhere tells it, and its hover ends (the
+// island's hover is what lets it collapse). One that ends inside leaves it be.
+TEST_F(IslandHover, DragEndingOutsideItsWindowEndsTheWindowsHover)
+{
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/海边.jpg"));
+    struct Row {
+        QPoint endsAt;
+        bool stillHovered;
+    };
+    for (const Row &r : {Row{{650, 100}, true}, Row{{650, 400}, false}, Row{{50, 100}, false}}) {
+        SCOPED_TRACE(testing::PrintToString(r.endsAt));
+        QQuickView window;
+        QQmlComponent component(window.engine());
+        component.setData("import QtQuick\nItem { property alias hovered: h.hovered; HoverHandler { id: h } }", {});
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_TRUE(item) << qPrintable(component.errorString());
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(420, 256));
+        window.setGeometry(546, 0, 420, 256);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(&window, QPoint(80, 120));
+        ASSERT_TRUE(item->property("hovered").toBool());
+        IslandDragOut::begin(&app, &window, {file}, {}, {}, [&](QDrag &) {
+            QCursor::setPos(r.endsAt);
+            return Qt::CopyAction;
+        });
+        drainEvents();
+        EXPECT_EQ(item->property("hovered").toBool(), r.stillHovered);
+    }
 }
 
 TEST_F(IslandHover, PinnedIslandSurvivesLeaveAndCollapseMorphIgnoresLeaves)

@@ -1,7 +1,12 @@
 // A window that takes drops, for process tests: drop-target OUTPUT_FILE
-// Shows a 300 x 300 window titled "drop target"; each drop appends a line to
-// OUTPUT_FILE: the dropped text/uri-list on one line (URLs separated by spaces),
-// or "image WxH" for an image without URLs.
+// Shows a 300 x 300 window titled "drop target" and appends a line to OUTPUT_FILE
+// for what a drag does over it:
+//   "over"       each position the drag reports over the window (all accepted);
+//   "drop URLS"  a drop: the dropped text/uri-list, URLs separated by spaces;
+//   "drop image WxH"  a drop of an image without URLs.
+// A source sends its next position only after it has read the answer to the
+// last one, so a second "over" line tells that the source knows the window
+// takes the drop.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,25 +28,34 @@ public:
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
-    void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        event->acceptProposedAction();
+        append("over");
+    }
     void dropEvent(QDropEvent *event) override
     {
         const QMimeData *data = event->mimeData();
-        QByteArray line;
+        QByteArray line = "drop";
         if (data->hasUrls()) {
             for (const QUrl &url : data->urls())
-                line += (line.isEmpty() ? "" : " ") + url.toEncoded();
+                line += ' ' + url.toEncoded();
         } else if (data->hasImage()) {
             const auto image = qvariant_cast<QImage>(data->imageData());
-            line = "image " + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height());
+            line += " image " + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height());
         }
         event->acceptProposedAction();
+        append(line);
+    }
+
+private:
+    void append(const QByteArray &line) const
+    {
         QFile file(m_output);
         if (file.open(QIODevice::Append))
             file.write(line + '\n');
     }
 
-private:
     QString m_output;
 };
 
