@@ -79,11 +79,14 @@ private:
     struct FrameJob;
     struct FrameResult;
     struct FrameChannel;
+    struct FrameBatch;
 
     void refreshGlowSprite(QSizeF area);
     // Something drawn changed: paint a new frame once the item can be seen.
     void requestFrame();
     void startFrame();
+    static FrameResult renderFrame(const FrameJob &job);
+    static void paintBatch(std::shared_ptr<FrameBatch> batch);
     void frameDone(const FrameResult &result);
 
     IslandVisualizerStyle m_style = IslandVisualizerStyle::mirror;

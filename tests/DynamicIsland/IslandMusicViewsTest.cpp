@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -301,6 +302,45 @@ TEST(MusicVisualizerCanvas, ShowsTheLatestFrameAsPaintedAndNoneWhileHidden)
     delete canvas;
     QThreadPool::globalInstance()->waitForDone();
     drainEvents();
+}
+
+// Canvases that tick in the same turn (the style previews) get their frames in
+// the same turn too, so their window draws one frame for all of them, also when
+// one of them takes much longer to paint.
+TEST(MusicVisualizerCanvas, FramesAskedForTogetherAreShownInOneWindowFrame)
+{
+    QQuickWindow view;
+    view.resize(800, 700);
+    std::vector<std::unique_ptr<MusicVisualizerCanvas>> canvases;
+    for (const QRectF &rect : {QRectF(0, 0, 200, 56), QRectF(0, 60, 800, 640), QRectF(0, 0, 200, 30)}) {
+        auto canvas = std::make_unique<MusicVisualizerCanvas>(view.contentItem());
+        canvas->setPosition(rect.topLeft());
+        canvas->setSize(rect.size());
+        canvas->setGlow(rect.height() > 100);
+        canvases.push_back(std::move(canvas));
+    }
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(spinUntil([&] { return canvases.back()->paintedFrames() > 0; }, 3000));
+    drainEvents();
+
+    int windowFrames = 0;
+    QObject::connect(&view, &QQuickWindow::afterRendering, &view, [&] { ++windowFrames; });
+    for (double t : {5.0, 5.1, 5.2}) {
+        windowFrames = 0;
+        const int before = canvases.front()->paintedFrames();
+        for (auto &canvas : canvases)
+            canvas->setBands(MusicVisualizerEngine::bands(t, 180, true, QStringLiteral("a|b"), 20));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return windowFrames > 0 && std::ranges::all_of(canvases, [&](const auto &canvas) {
+                           return canvas->paintedFrames() > before;
+                       });
+            },
+            3000));
+        drainEvents();
+        EXPECT_EQ(windowFrames, 1) << t;
+    }
 }
 
 TEST(AlbumArtBlurLayer, BlursOncePerArtworkNotPerFrame)
