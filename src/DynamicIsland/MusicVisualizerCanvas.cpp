@@ -214,9 +214,30 @@ void MusicVisualizerCanvas::paint(QPainter *painter)
 void MusicVisualizerCanvas::requestFrame()
 {
     m_frameWanted = true;
-    if (m_frameInFlight || !window() || !isVisible() || size().isEmpty())
+    if (!window() || !isVisible() || size().isEmpty())
         return;
-    startFrame();
+    if (paintsInPlace())
+        update();
+    else if (!m_frameInFlight)
+        startFrame();
+}
+
+bool MusicVisualizerCanvas::paintsInPlace() const
+{
+    // Qt splits a fill across the pool from 96 spans on, which a canvas this
+    // low hardly reaches; the round trip to the pool would cost more.
+    constexpr int poolFromRows = 96;
+    return std::ceil(height() * window()->effectiveDevicePixelRatio()) < poolFromRows;
+}
+
+MusicVisualizerCanvas::FrameJob MusicVisualizerCanvas::snapshot() const
+{
+    return FrameJob{size(),          window()->effectiveDevicePixelRatio(),
+                    m_style,         m_tint,
+                    m_bands,         m_compact,
+                    m_glow,          m_fusedCornerRadius,
+                    m_glowSprite,    m_glowSpriteStale,
+                    m_glowGeneration};
 }
 
 MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const FrameJob &job)
@@ -248,8 +269,7 @@ void MusicVisualizerCanvas::startFrame()
             QCoreApplication::instance(), [] { paintBatch(std::exchange(open, nullptr)); }, Qt::QueuedConnection);
     }
     open->channels.push_back(m_channel);
-    open->jobs.push_back(FrameJob{size(), window()->effectiveDevicePixelRatio(), m_style, m_tint, m_bands, m_compact,
-                                  m_glow, m_fusedCornerRadius, m_glowSprite, m_glowSpriteStale, m_glowGeneration});
+    open->jobs.push_back(snapshot());
 }
 
 void MusicVisualizerCanvas::paintBatch(std::shared_ptr<FrameBatch> batch)
@@ -272,9 +292,8 @@ void MusicVisualizerCanvas::paintBatch(std::shared_ptr<FrameBatch> batch)
     });
 }
 
-void MusicVisualizerCanvas::frameDone(const FrameResult &result)
+void MusicVisualizerCanvas::takeFrame(const FrameResult &result)
 {
-    m_frameInFlight = false;
     ++m_paintedFrames;
     if (result.glowGeneration == m_glowGeneration && !result.glowSprite.isNull()) {
         m_glowSprite = result.glowSprite;
@@ -282,6 +301,12 @@ void MusicVisualizerCanvas::frameDone(const FrameResult &result)
     }
     m_frame = result.frame;
     m_frameIsNew = true;
+}
+
+void MusicVisualizerCanvas::frameDone(const FrameResult &result)
+{
+    m_frameInFlight = false;
+    takeFrame(result);
     update();
     if (m_frameWanted)
         requestFrame();
@@ -289,6 +314,10 @@ void MusicVisualizerCanvas::frameDone(const FrameResult &result)
 
 QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    if (m_frameWanted && !m_frameInFlight && !size().isEmpty() && paintsInPlace()) {
+        m_frameWanted = false;
+        takeFrame(renderFrame(snapshot()));
+    }
     auto *node = static_cast<FrameNode *>(old);
     if (m_frame.isNull()) {
         delete node;
