@@ -4,9 +4,14 @@
 #   1. collapsed, music bar with the wave strip drawing (20 frames a second);
 #   2. collapsed, visualizer switched off: the strip is not shown, nothing draws;
 #   3. expanded (pointer resting on the island): music card and the full-size
-#      visualizer backdrop drawing. Target: a few percent of one core at most.
+#      visualizer backdrop drawing. Target: a few percent of one core at most;
+#   4. the music page of the main window with its six style previews (and the
+#      collapsed island's strip).
 # Each over DURATION seconds (default 30) after settling. GUI wake-ups per second
-# tell whether a timer keeps running.
+# tell whether a timer keeps running. Without a tray host the first start opens
+# the main window; it is closed for cases 1 to 3, so only the island draws.
+# Set QSG_RHI_BACKEND=opengl to measure OpenGL where Corvane would pick the
+# software scene graph (a software rasteriser such as llvmpipe).
 # Usage: bench/music-visuals-bench.sh [duration-seconds]
 # Figures: docs/PERFORMANCE.md, "Music visualizer" (llvmpipe and, with
 # QT_QUICK_BACKEND=software, the software scene graph).
@@ -40,10 +45,17 @@ run() { # prefs-json
   corvane=${pids[-1]}
   sleep 5 # start-up, first polls and the artwork settle
 }
+close_main_window() {
+  for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && wmctrl -ic "$w"
+  done
+  sleep 1
+}
 stop_last() { kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true; unset 'pids[-1]'; }
 
 modules='"tulnar.enabledModules":{"array":[{"string":"musicStream"}]},"tulnar.guideMode":{"string":"off"}'
 run "{$modules}"
+close_main_window
 measure "collapsed, playing, wave strip shown" "$corvane"
 xdotool mousemove 756 10
 sleep 4
@@ -52,5 +64,19 @@ xdotool mousemove 20 900
 stop_last
 
 run "{$modules,\"tulnar.islandMusicVisualizer\":{\"bool\":false}}"
+close_main_window
 measure "collapsed, playing, visualizer off (no strip)" "$corvane"
+stop_last
+
+# The music page: the sidebar's music entry, scrolled down to the style picker.
+run "{$modules}"
+show_main_window
+xdotool windowmove "$main" 40 80
+sleep 1
+x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+xdotool mousemove $((x + 39)) $((y + 140 + 50 + 22)) click 1 mousemove $((x + 600)) $((y + 400))
+for _ in $(seq 8); do xdotool click 5; done
+sleep 3
+measure "music page, six style previews" "$corvane"
 stop_last

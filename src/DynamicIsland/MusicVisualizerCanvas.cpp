@@ -3,7 +3,7 @@
 #include "DynamicIsland/IslandTopFusedShape.h"
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
 
-#include <QMutex>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -11,6 +11,8 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // What one frame is drawn from, copied for the painting thread.
 struct MusicVisualizerCanvas::FrameJob {
@@ -33,10 +35,18 @@ struct MusicVisualizerCanvas::FrameResult {
     quint64 glowGeneration = 0;
 };
 
-// A painted frame reaches the item only while the item exists.
+// A painted frame reaches the item only while the item exists. Read and written
+// on the GUI thread only.
 struct MusicVisualizerCanvas::FrameChannel {
-    QMutex mutex;
     MusicVisualizerCanvas *canvas = nullptr;
+};
+
+// The frames asked for in one turn of the event loop: painted by one task and
+// shown together, so canvases that tick together (the style previews) still
+// cost one frame of their window, not one each.
+struct MusicVisualizerCanvas::FrameBatch {
+    std::vector<std::shared_ptr<FrameChannel>> channels;
+    std::vector<FrameJob> jobs;
 };
 
 namespace {
@@ -94,7 +104,6 @@ MusicVisualizerCanvas::MusicVisualizerCanvas(QQuickItem *parent)
 
 MusicVisualizerCanvas::~MusicVisualizerCanvas()
 {
-    QMutexLocker lock(&m_channel->mutex);
     m_channel->canvas = nullptr;
 }
 
@@ -205,49 +214,86 @@ void MusicVisualizerCanvas::paint(QPainter *painter)
 void MusicVisualizerCanvas::requestFrame()
 {
     m_frameWanted = true;
-    if (m_frameInFlight || !window() || !isVisible() || size().isEmpty())
+    if (!window() || !isVisible() || size().isEmpty())
         return;
-    startFrame();
+    if (paintsInPlace())
+        update();
+    else if (!m_frameInFlight)
+        startFrame();
+}
+
+bool MusicVisualizerCanvas::paintsInPlace() const
+{
+    // Qt splits a fill across the pool from 96 spans on, which a canvas this
+    // low hardly reaches; the round trip to the pool would cost more.
+    constexpr int poolFromRows = 96;
+    return std::ceil(height() * window()->effectiveDevicePixelRatio()) < poolFromRows;
+}
+
+MusicVisualizerCanvas::FrameJob MusicVisualizerCanvas::snapshot() const
+{
+    return FrameJob{size(),          window()->effectiveDevicePixelRatio(),
+                    m_style,         m_tint,
+                    m_bands,         m_compact,
+                    m_glow,          m_fusedCornerRadius,
+                    m_glowSprite,    m_glowSpriteStale,
+                    m_glowGeneration};
+}
+
+MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const FrameJob &job)
+{
+    FrameResult result;
+    result.glowGeneration = job.glowGeneration;
+    if (job.glow)
+        result.glowSprite = job.glowSpriteStale || !spriteFits(job.glowSprite, job.area, job.dpr)
+                                ? paintGlowSprite(job.area, job.dpr, job.style, job.tint, job.fusedCornerRadius)
+                                : job.glowSprite;
+    result.frame = QImage(int(std::ceil(job.area.width() * job.dpr)), int(std::ceil(job.area.height() * job.dpr)),
+                          QImage::Format_ARGB32_Premultiplied);
+    result.frame.setDevicePixelRatio(job.dpr);
+    result.frame.fill(Qt::transparent);
+    QPainter p(&result.frame);
+    drawFrame(p, job.area, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
+              job.fusedCornerRadius);
+    return result;
 }
 
 void MusicVisualizerCanvas::startFrame()
 {
     m_frameWanted = false;
     m_frameInFlight = true;
-    FrameJob job{size(),          window()->effectiveDevicePixelRatio(),
-                 m_style,         m_tint,
-                 m_bands,         m_compact,
-                 m_glow,          m_fusedCornerRadius,
-                 m_glowSprite,    m_glowSpriteStale,
-                 m_glowGeneration};
+    static std::shared_ptr<FrameBatch> open;
+    if (!open) {
+        open = std::make_shared<FrameBatch>();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { paintBatch(std::exchange(open, nullptr)); }, Qt::QueuedConnection);
+    }
+    open->channels.push_back(m_channel);
+    open->jobs.push_back(snapshot());
+}
+
+void MusicVisualizerCanvas::paintBatch(std::shared_ptr<FrameBatch> batch)
+{
     // Only a thread of the global pool paints without handing its fills back
     // to that pool (see the class comment).
-    QThreadPool::globalInstance()->start([job = std::move(job), channel = m_channel] {
-        FrameResult result;
-        result.glowGeneration = job.glowGeneration;
-        if (job.glow)
-            result.glowSprite = job.glowSpriteStale || !spriteFits(job.glowSprite, job.area, job.dpr)
-                                    ? paintGlowSprite(job.area, job.dpr, job.style, job.tint, job.fusedCornerRadius)
-                                    : job.glowSprite;
-        result.frame = QImage(int(std::ceil(job.area.width() * job.dpr)), int(std::ceil(job.area.height() * job.dpr)),
-                              QImage::Format_ARGB32_Premultiplied);
-        result.frame.setDevicePixelRatio(job.dpr);
-        result.frame.fill(Qt::transparent);
-        {
-            QPainter p(&result.frame);
-            drawFrame(p, job.area, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
-                      job.fusedCornerRadius);
-        }
-        QMutexLocker lock(&channel->mutex);
-        if (MusicVisualizerCanvas *canvas = channel->canvas)
-            QMetaObject::invokeMethod(
-                canvas, [canvas, result = std::move(result)] { canvas->frameDone(result); }, Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start([batch = std::move(batch)] {
+        std::vector<FrameResult> results;
+        results.reserve(batch->jobs.size());
+        for (const FrameJob &job : batch->jobs)
+            results.push_back(renderFrame(job));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [batch, results = std::move(results)] {
+                for (std::size_t i = 0; i < results.size(); ++i)
+                    if (MusicVisualizerCanvas *canvas = batch->channels[i]->canvas)
+                        canvas->frameDone(results[i]);
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void MusicVisualizerCanvas::frameDone(const FrameResult &result)
+void MusicVisualizerCanvas::takeFrame(const FrameResult &result)
 {
-    m_frameInFlight = false;
     ++m_paintedFrames;
     if (result.glowGeneration == m_glowGeneration && !result.glowSprite.isNull()) {
         m_glowSprite = result.glowSprite;
@@ -255,6 +301,12 @@ void MusicVisualizerCanvas::frameDone(const FrameResult &result)
     }
     m_frame = result.frame;
     m_frameIsNew = true;
+}
+
+void MusicVisualizerCanvas::frameDone(const FrameResult &result)
+{
+    m_frameInFlight = false;
+    takeFrame(result);
     update();
     if (m_frameWanted)
         requestFrame();
@@ -262,6 +314,10 @@ void MusicVisualizerCanvas::frameDone(const FrameResult &result)
 
 QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    if (m_frameWanted && !m_frameInFlight && !size().isEmpty() && paintsInPlace()) {
+        m_frameWanted = false;
+        takeFrame(renderFrame(snapshot()));
+    }
     auto *node = static_cast<FrameNode *>(old);
     if (m_frame.isNull()) {
         delete node;

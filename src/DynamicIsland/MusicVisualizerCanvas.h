@@ -15,12 +15,15 @@
 // backdrop goes underneath. Pure drawing: the frames come from the live and
 // preview items built on it, which own the timelines.
 //
-// Each frame is painted into an image on a thread of the global thread pool and
-// then shown as the item's texture. On the GUI (or render) thread Qt's raster
-// engine hands every fill of 96 or more rows to that pool and waits for it,
-// which cost ten times the painting itself; painted on a pool thread it fills
-// in place. At most one frame is painted at a time; bands that arrive meanwhile
-// are painted next, the ones between are skipped.
+// A canvas 96 pixels tall or more (the expanded island's backdrop) paints each
+// frame into an image on a thread of the global thread pool and then shows it
+// as its texture. On the GUI (or render) thread Qt's raster engine hands every
+// fill of 96 or more spans to that pool and waits for it, which cost ten times
+// the painting itself; painted on a pool thread it fills in place. At most one
+// frame is painted at a time; bands that arrive meanwhile are painted next, the
+// ones between are skipped. Lower canvases (the bar's strip, the style
+// previews) paint in place when their window draws: their fills are hardly
+// split, and the round trip would cost more.
 class MusicVisualizerCanvas : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -79,11 +82,17 @@ private:
     struct FrameJob;
     struct FrameResult;
     struct FrameChannel;
+    struct FrameBatch;
 
     void refreshGlowSprite(QSizeF area);
     // Something drawn changed: paint a new frame once the item can be seen.
     void requestFrame();
     void startFrame();
+    [[nodiscard]] bool paintsInPlace() const;
+    [[nodiscard]] FrameJob snapshot() const;
+    static FrameResult renderFrame(const FrameJob &job);
+    void takeFrame(const FrameResult &result);
+    static void paintBatch(std::shared_ptr<FrameBatch> batch);
     void frameDone(const FrameResult &result);
 
     IslandVisualizerStyle m_style = IslandVisualizerStyle::mirror;

@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -301,6 +302,59 @@ TEST(MusicVisualizerCanvas, ShowsTheLatestFrameAsPaintedAndNoneWhileHidden)
     delete canvas;
     QThreadPool::globalInstance()->waitForDone();
     drainEvents();
+}
+
+// Canvases painted on the pool that ask for frames in the same turn get them in
+// the same turn too, so their window draws one frame for all of them, also when
+// one of them takes much longer to paint.
+TEST(MusicVisualizerCanvas, FramesAskedForTogetherAreShownInOneWindowFrame)
+{
+    QQuickWindow view;
+    view.resize(800, 700);
+    std::vector<std::unique_ptr<MusicVisualizerCanvas>> canvases;
+    for (const QRectF &rect : {QRectF(0, 0, 200, 120), QRectF(0, 130, 800, 560), QRectF(300, 0, 200, 100)}) {
+        auto canvas = std::make_unique<MusicVisualizerCanvas>(view.contentItem());
+        canvas->setPosition(rect.topLeft());
+        canvas->setSize(rect.size());
+        canvas->setGlow(rect.height() > 100);
+        canvases.push_back(std::move(canvas));
+    }
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // No frame left on its way (one painted late would count as a new one).
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            drainEvents();
+        }
+    };
+    ASSERT_TRUE(spinUntil(
+        [&] { return std::ranges::all_of(canvases, [](const auto &c) { return c->paintedFrames() > 0; }); }, 3000));
+    settle();
+
+    // A window frame that shows some of the new frames but not all of them.
+    std::vector<int> before(canvases.size());
+    const auto newFrames = [&] {
+        std::ptrdiff_t shown = 0;
+        for (std::size_t i = 0; i < canvases.size(); ++i)
+            shown += canvases[i]->paintedFrames() > before[i];
+        return shown;
+    };
+    int partialFrames = 0;
+    QObject::connect(&view, &QQuickWindow::afterRendering, &view, [&] {
+        const auto shown = newFrames();
+        if (shown > 0 && shown < std::ssize(canvases))
+            ++partialFrames;
+    });
+    for (double t : {5.0, 5.1, 5.2}) {
+        for (std::size_t i = 0; i < canvases.size(); ++i)
+            before[i] = canvases[i]->paintedFrames();
+        for (auto &canvas : canvases)
+            canvas->setBands(MusicVisualizerEngine::bands(t, 180, true, QStringLiteral("a|b"), 20));
+        ASSERT_TRUE(spinUntil([&] { return newFrames() == std::ssize(canvases); }, 3000));
+        settle();
+        EXPECT_EQ(partialFrames, 0) << t;
+    }
 }
 
 TEST(AlbumArtBlurLayer, BlursOncePerArtworkNotPerFrame)
