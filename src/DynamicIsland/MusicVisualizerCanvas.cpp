@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <utility>
+
 MusicVisualizerCanvas::MusicVisualizerCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setOpaquePainting(false);
@@ -92,6 +94,13 @@ void MusicVisualizerCanvas::refreshGlowSprite(QSizeF area)
 
 void MusicVisualizerCanvas::paint(QPainter *painter)
 {
+    // Qt Quick paints a hidden item too when its size changes: the backdrop,
+    // faded out while nothing plays, would draw its glow at every step of the
+    // island's morph. It draws when it shows again instead.
+    if (!isVisible()) {
+        m_paintWhenShown = true;
+        return;
+    }
     const QSizeF area = size();
     if (area.isEmpty())
         return;
@@ -109,4 +118,11 @@ void MusicVisualizerCanvas::paint(QPainter *painter)
         painter->setClipPath(IslandTopFusedShape{m_fusedCornerRadius}.path(QRectF(QPointF(0, 0), area)));
     }
     MusicVisualizerPainter::paint(*painter, area, m_style, m_tint, m_bands, m_compact);
+}
+
+void MusicVisualizerCanvas::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && std::exchange(m_paintWhenShown, false))
+        update();
 }

@@ -55,6 +55,7 @@ Q_SIGNALS:
 
 protected:
     virtual void styleWasChanged() {}
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void refreshGlowSprite(QSizeF area);
@@ -67,4 +68,6 @@ private:
     MusicVisualizerBands m_bands;
     QImage m_glowSprite;
     bool m_glowSpriteStale = true;
+    // A paint was asked for while hidden and skipped: due when shown again.
+    bool m_paintWhenShown = false;
 };

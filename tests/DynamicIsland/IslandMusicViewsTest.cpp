@@ -222,6 +222,30 @@ TEST(MusicVisualizerCanvas, GlowIsCachedAndLooksAsPaintedAfresh)
     EXPECT_NE(canvas.glowSprite().cacheKey(), sprite);
 }
 
+// Qt Quick asks a hidden item to paint when its size changes; the faded-out
+// backdrop then draws nothing (its glow would be drawn anew at every step of
+// the island's morph) and draws at its new size once it shows again.
+TEST(MusicVisualizerCanvas, DrawsNothingWhileHiddenAndCatchesUpWhenShown)
+{
+    QQuickView view;
+    view.resize(320, 200);
+    auto *canvas = new MusicVisualizerCanvas(view.contentItem());
+    canvas->setGlow(true);
+    canvas->setSize(QSizeF(200, 100));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.grabWindow();
+    ASSERT_EQ(canvas->glowSprite().size(), QSize(200, 100));
+
+    canvas->setVisible(false);
+    canvas->setSize(QSizeF(300, 150));
+    view.grabWindow();
+    EXPECT_EQ(canvas->glowSprite().size(), QSize(200, 100)) << "hidden: nothing drawn";
+    canvas->setVisible(true);
+    view.grabWindow();
+    EXPECT_EQ(canvas->glowSprite().size(), QSize(300, 150)) << "shown: drawn at its new size";
+}
+
 TEST(AlbumArtBlurLayer, BlursOncePerArtworkNotPerFrame)
 {
     QQuickWindow view;
