@@ -281,8 +281,11 @@ void MusicVisualizerCanvas::paintBatch(std::shared_ptr<FrameBatch> batch)
         results.reserve(batch->jobs.size());
         for (const FrameJob &job : batch->jobs)
             results.push_back(renderFrame(job));
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) // quitting: nothing is left to show the frames
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [batch, results = std::move(results)] {
                 for (std::size_t i = 0; i < results.size(); ++i)
                     if (MusicVisualizerCanvas *canvas = batch->channels[i]->canvas)
