@@ -283,7 +283,10 @@ sleep 5
 DISPLAY=$DISPLAY_app xdotool mousemove 756 8
 for _ in $(seq 200); do h=$(window_height "$DISPLAY_app" "$WINDOW_app"); [ "${h:-0}" -gt 150 ] && break; sleep 0.05; done
 sleep 1
-eval "$(DISPLAY=$DISPLAY_app xdotool getwindowgeometry --shell "$WINDOW_app")"
+# The open island's place, read as numbers (an error text must not reach the shell).
+read -r X Y WIDTH HEIGHT < <(DISPLAY=$DISPLAY_app xwininfo -id "$WINDOW_app" |
+  awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
+       END {print x + 0, y + 0, w + 0, h + 0}')
 DISPLAY=$DISPLAY_app xdotool mousemove $((X + WIDTH - 25)) $((Y + HEIGHT - 25)) click 1
 sleep 0.5
 DISPLAY=$DISPLAY_app xdotool mousemove 20 900
