@@ -110,12 +110,16 @@ launch() {
   pids+=($probe)
   for _ in $(seq 600); do grep -qs '^window' "$out" && break; sleep 0.05; done
   grep -q '^window' "$out" || { echo "$name drew no window; its log:" >&2; tail -20 "$home/log" >&2; exit 1; }
-  if [ "$name" = app ] && [ "$r" = software ] && [ -z "${FORCE_BACKEND:-}" ] &&
-    ! grep -q "software renderer" "$home/log"; then
-    echo "warning: Corvane did not pick the software renderer by itself (OpenGL is not a rasteriser here?)" >&2
-  fi
   printf -v "PROBE_$name" '%s' "$probe"
   printf -v "PID_$name" '%s' "$(awk '/^pid/ {print $2}' "$out")"
+  # Corvane logs to the journal, so its choice is read off its threads: llvmpipe
+  # starts its rasteriser threads only for an OpenGL context (Mesa's driver is
+  # loaded either way, by Qt's GLX integration).
+  local pid_var="PID_$name"
+  if [ "$name" = app ] && [ "$r" = software ] && [ -z "${FORCE_BACKEND:-}" ] &&
+    cat /proc/"${!pid_var}"/task/*/comm 2>/dev/null | grep -q '^llvmpipe'; then
+    echo "warning: Corvane did not pick the software renderer by itself (OpenGL is not a rasteriser here?)" >&2
+  fi
   printf -v "WINDOW_$name" '%s' "$(awk '/^window/ {print $2}' "$out")"
   printf -v "FRAME_MS_$name" '%s' "$(awk '/^window/ {print $6}' "$out")"
   printf -v "OUT_$name" '%s' "$out"

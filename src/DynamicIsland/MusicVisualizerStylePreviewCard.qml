@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
 import Corvane
 
 // One card of the visualizer style picker: an animated miniature of the style
@@ -54,16 +54,26 @@ TLPressable {
                 fillEnd: Qt.point(1, 1)
             }
             // The selected stage's glow: lagoon through tropical to clear, radii 4 to 70.
-            RadialGradient {
+            // A shape's gradient, not a shader effect, so every scene graph draws it.
+            Shape {
                 visible: card.selected
                 anchors.fill: parent
-                horizontalRadius: 140
-                verticalRadius: 140
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: TL.fade(TL.lagoon, 0.28) }
-                    GradientStop { position: 0.057; color: TL.fade(TL.lagoon, 0.28) }
-                    GradientStop { position: 0.5; color: TL.fade(TL.tropical, 0.12) }
-                    GradientStop { position: 1.0; color: "transparent" }
+                ShapePath {
+                    strokeWidth: 0
+                    strokeColor: "transparent"
+                    fillGradient: RadialGradient {
+                        centerX: stage.width / 2; centerY: stage.height / 2; centerRadius: 140
+                        focalX: stage.width / 2; focalY: stage.height / 2; focalRadius: 0
+                        GradientStop { position: 0.0; color: TL.fade(TL.lagoon, 0.28) }
+                        GradientStop { position: 0.057; color: TL.fade(TL.lagoon, 0.28) }
+                        GradientStop { position: 0.5; color: TL.fade(TL.tropical, 0.12) }
+                        GradientStop { position: 1.0; color: "transparent" }
+                    }
+                    startX: 0; startY: 0
+                    PathLine { x: stage.width; y: 0 }
+                    PathLine { x: stage.width; y: stage.height }
+                    PathLine { x: 0; y: stage.height }
+                    PathLine { x: 0; y: 0 }
                 }
             }
             MusicVisualizerPreview {
