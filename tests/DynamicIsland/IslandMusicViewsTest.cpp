@@ -99,16 +99,24 @@ TEST_F(IslandMusicViews, CompactBarReplacesTheCapsuleAndAnimatesOnlyWhilePlaying
     // draws no frame of the island.
     int frames = 0;
     QObject::connect(controller->panel(), &QQuickWindow::afterRendering, controller->panel(), [&] { ++frames; });
+    // Let the strip's fade-out finish first: quiet once a quarter second passes
+    // without a frame.
+    for (int settled = 0, seen = -1; settled < 20 && seen != frames; ++settled) {
+        seen = frames;
+        QTest::qWait(250);
+    }
+    frames = 0;
     for (double at : {20.0, 20.25, 20.5}) {
         music.setPublishedElapsed(at);
         drainEvents();
     }
+    QTest::qWait(100);
     EXPECT_EQ(frames, 0);
 
     // The hidden window runs no timer either.
+    // (The strip fades back in from nothing, so it starts on the fade's first step.)
     settings.setIslandMusicVisualizer(true);
-    drainEvents();
-    EXPECT_TRUE(strip->ticking());
+    EXPECT_TRUE(spinUntil([&] { return strip->ticking(); }, 3000));
     controller->panel()->hide();
     drainEvents();
     EXPECT_FALSE(strip->ticking());
