@@ -11,6 +11,7 @@
 #include "DynamicIsland/LyricBarrageWindowManager.h"
 #include "DynamicIsland/OverlayWindows.h"
 #include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/HotKey/XcbGlobalHotKey.h"
 #include "Platform/Idle/XScreenSaverIdleTime.h"
 #include "Platform/MemoryPressure/MemoryPressureSource.h"
@@ -35,6 +36,7 @@
 #include "Views/Home/HomePageModel.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -53,6 +55,9 @@ int main(int argc, char *argv[])
                                                     RendererProbeCache::standardDriverPaths());
 
     QApplication app(argc, argv);
+    // The font list is read on a pool thread while the shell starts (QFontDatabase
+    // is thread-safe): the pill's first text finds it ready.
+    BackgroundWork::pool().start([] { (void)QFontDatabase::families(); });
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -86,7 +91,6 @@ int main(int argc, char *argv[])
         TulnLog::island().error(QStringLiteral("No X11 display: the island cannot be shown"));
         return 1;
     }
-    SystemReduceMotion::instance().startWatchingDesktop();
 
     XScreenSaverIdleTime idleTime;
     AppStateEnvironment environment;
@@ -124,6 +128,9 @@ int main(int argc, char *argv[])
     };
     // Only the main window and dialogs show it; the island is a tool window.
     afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });
+    // The desktop's answer comes over the session bus, whose connection the
+    // first frame need not wait for; the pill's first frame does not move.
+    afterFirstFrame->push_back([] { SystemReduceMotion::instance().startWatchingDesktop(); });
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     *firstFrame = QObject::connect(
         island.panel(), &QQuickWindow::frameSwapped, &appState,

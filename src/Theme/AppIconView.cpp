@@ -44,10 +44,19 @@ void AppIconView::componentComplete()
     reload();
 }
 
+void AppIconView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        reload();
+}
+
 void AppIconView::reload()
 {
     if (!isComponentComplete())
         return; // QML sets path and size first, then completes
+    if (!isVisible())
+        return; // loaded when shown: a hidden icon costs no lookup
     const double pixels = m_size * 2;
     if (!m_asynchronous) {
         setImage(AppIconLoader::nsImage(m_path, pixels));

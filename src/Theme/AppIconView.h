@@ -9,6 +9,7 @@
 // 0.22 of the size). The bitmap is asked for at twice the size. AppIconView loads
 // a missing icon at once on the GUI thread; AsyncAppIconView shows a faint
 // placeholder and loads it on the icon queue, keeping the old icon meanwhile.
+// Either loads only while visible.
 class AppIconView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -38,6 +39,7 @@ protected:
     AppIconView(bool asynchronous, QQuickItem *parent);
     void setImage(const QImage &image);
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void reload();

@@ -175,11 +175,15 @@ QString glyph(QStringView symbol)
 QString fontFamily()
 {
     static const QString family = [] {
-        // Installed system-wide by the package; registering the file as well
-        // covers sessions whose font configuration does not list it.
+        // Installed system-wide by the package. The file is registered only for
+        // sessions whose font configuration does not list it: adding a font
+        // makes every window lay all its text out again.
+        const QString installed = QStringLiteral("Material Design Icons");
+        if (QFontDatabase::hasFamily(installed))
+            return installed;
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(fontPath));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Design Icons") : families.first();
+        return families.isEmpty() ? installed : families.first();
     }();
     return family;
 }

@@ -70,6 +70,20 @@ TEST_F(AppIconViewTest, LoadsAtTwiceItsSizeAndClipsToARoundedSquare)
     EXPECT_EQ(out.pixelColor(0, 0).alpha(), 0); // outside the rounded corner
 }
 
+TEST_F(AppIconViewTest, AHiddenViewLoadsNothingUntilShown)
+{
+    AppIconView view;
+    view.setVisible(false);
+    view.setIconSize(28);
+    view.setPath(blue);
+    EXPECT_FALSE(view.hasImage());
+    EXPECT_FALSE(AppIconLoader::cachedImage(blue, 56));
+
+    view.setVisible(true);
+    ASSERT_TRUE(view.hasImage());
+    EXPECT_EQ(centre(view.image()), QColor(Qt::blue));
+}
+
 TEST_F(AppIconViewTest, AsyncViewShowsCachedIconsAtOnceAndKeepsTheOldOneWhileLoading)
 {
     AppIconLoader::nsImage(blue, 40);
