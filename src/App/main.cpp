@@ -37,7 +37,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QTranslator>
@@ -80,6 +82,12 @@ int main(int argc, char *argv[])
     if (!singleInstance.claim())
         return 0;
 
+    // The island's view is read and its imports resolved on the QML loader thread
+    // while the rest of the shell starts; the island then takes it from the cache.
+    auto engineOwner = std::make_unique<QQmlEngine>();
+    QQmlEngine &engine = *engineOwner;
+    QQmlComponent islandViewPreload(&engine, IslandWindowController::rootViewUrl(), QQmlComponent::Asynchronous);
+
     // Opened now so an unreadable file is set aside before anything reads settings.
     PreferencesDomain &preferences = PreferencesDomain::standard();
     // The language of the last choice, read before the settings mirror it again.
@@ -103,6 +111,8 @@ int main(int argc, char *argv[])
     environment.startServices = true;
     environment.servicesWaitForFirstFrame = true;
     AppState appState(std::move(environment));
+    // The engine goes before the state its views read, as its other users.
+    const auto engineGoesFirst = qScopeGuard([&engineOwner] { engineOwner.reset(); });
     appState.staging()->setFolderChooser(std::make_unique<QtFolderChooser>());
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
@@ -113,7 +123,6 @@ int main(int argc, char *argv[])
         return metrics ? metrics->singleLineLabel(kind) : QStringLiteral("--");
     });
 
-    QQmlEngine engine;
     IslandWindowController island(appState,
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
     MainWindowHost mainWindow(engine, appState);

@@ -63,6 +63,11 @@ void IslandWindowController::later(std::function<void()> work)
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
+QUrl IslandWindowController::rootViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandRootView.qml"));
+}
+
 void IslandWindowController::buildPanel()
 {
     m_root = new IslandRootViewModel(m_appState, m_clock, this);
@@ -77,7 +82,7 @@ void IslandWindowController::buildPanel()
         {QStringLiteral("shell"), QVariant::fromValue(m_expanded)},
         {QStringLiteral("pomodoro"), QVariant::fromValue(static_cast<QObject *>(m_pomodoro))},
     });
-    m_panel->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandRootView.qml")));
+    m_panel->setSource(rootViewUrl());
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
     m_root->setWindowProbe({[this] { return m_windowSystem.pointerPosition(); },

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QRect>
 
@@ -41,6 +42,9 @@ public:
 
     IslandWindowController(AppState &appState, Environment environment, QObject *parent = nullptr);
     ~IslandWindowController() override;
+
+    // The island's root view, which an engine may start loading ahead of the panel.
+    [[nodiscard]] static QUrl rootViewUrl();
 
     void show();
     void hide();
