@@ -46,6 +46,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A process of ours asking what draws OpenGL (see StartupRendererProbe).
+    if (argc == 3 && qstrcmp(argv[1], OpenGLRendererProbe::probeArgument) == 0)
+        OpenGLRendererProbe::answerAndExit(argv[2]);
     // The island relies on X11 window placement; under Wayland we run through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -66,12 +69,6 @@ int main(int argc, char *argv[])
     TulnLog::bootstrapIfNeeded();
     // After the log is set up (it reports the renderer) and before any window.
     OverlayWindows::prepareRendering(&rendererProbe);
-    // A cached answer was taken: the probe's own comes later, for the next start.
-    rendererProbe.refreshInBackground([](const QString &renderer, bool changed) {
-        if (changed)
-            TulnLog::island().info(
-                QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
-    });
     AutoUpdateService::setPresenter([](const UpdateCheckOutcome &outcome) { UpdateOutcomeDialog::show(outcome); });
 
     UnixSignalWatcher signalWatcher;
@@ -137,6 +134,15 @@ int main(int argc, char *argv[])
     };
     // Only the main window and dialogs show it; the island is a tool window.
     afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });
+    // A cached answer chose the renderer: the probe's own comes later, for the next start.
+    afterFirstFrame->push_back([&rendererProbe] {
+        rendererProbe.refreshInBackground(QCoreApplication::applicationFilePath(), [](const QString &renderer,
+                                                                                     bool changed) {
+            if (changed)
+                TulnLog::island().info(
+                    QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
+        });
+    });
     // The desktop's answer comes over the session bus, whose connection the
     // first frame need not wait for; the pill's first frame does not move.
     afterFirstFrame->push_back([] { SystemReduceMotion::instance().startWatchingDesktop(); });

@@ -146,9 +146,10 @@ StartupRendererProbe StartupRendererProbe::begin(RendererProbeCache cache, const
     StartupRendererProbe start;
     start.m_cache = std::move(cache);
     start.m_key = RendererProbeCache::key(display, driverPaths);
+    start.m_display = display;
     start.m_cached = start.m_cache.lookup(start.m_key);
-    start.m_probe = OpenGLRendererProbe::start(display, start.m_cached ? OpenGLRendererProbe::Priority::background
-                                                                       : OpenGLRendererProbe::Priority::now);
+    if (!start.m_cached)
+        start.m_probe = OpenGLRendererProbe::start(display, OpenGLRendererProbe::Priority::now);
     return start;
 }
 
@@ -170,9 +171,13 @@ QString StartupRendererProbe::renderer(int timeoutMs)
     return answer.value_or(QString());
 }
 
-void StartupRendererProbe::refreshInBackground(std::function<void(const QString &, bool)> done)
+void StartupRendererProbe::refreshInBackground(const QString &program,
+                                               std::function<void(const QString &, bool)> done)
 {
-    if (!m_cached || m_probe.pipeFd() < 0 || m_notifier)
+    if (!m_cached || m_probe.started() || m_notifier)
+        return;
+    m_probe = OpenGLRendererProbe::spawn(program, m_display);
+    if (m_probe.pipeFd() < 0)
         return;
     m_notifier = new QSocketNotifier(m_probe.pipeFd(), QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this, done = std::move(done)] {

@@ -41,9 +41,11 @@ private:
 };
 
 // The renderer choice at start: the cached answer when its key still matches,
-// else the probe's. The probe runs either way, before the process has threads:
-// to answer now on a miss, or at the lowest CPU priority to refresh the cache
-// for the next start when the cached answer was taken.
+// else the probe's. On a miss the probe is forked at once, before the process
+// has threads, and the start waits for it. When the cached answer was taken,
+// the probe runs later in a process of its own, at the lowest CPU priority, to
+// refresh the cache for the next start: a fork at start would make every page
+// the start then writes a copy-on-write fault.
 class StartupRendererProbe {
 public:
     StartupRendererProbe() = default;
@@ -59,15 +61,18 @@ public:
     // up to timeoutMs; an answer is stored for the next start). Empty when
     // OpenGL is not usable or the probe did not answer in time.
     QString renderer(int timeoutMs);
-    // After renderer() took the cached answer: the probe's answer is read on
-    // the event loop as it comes and stored; `done` gets it, and whether it
-    // differs from the cached one. Needs the application object; the choice
-    // of this run stays as it was made. Do not move the object after this.
-    void refreshInBackground(std::function<void(const QString &renderer, bool changed)> done = {});
+    // After renderer() took the cached answer: starts the probe in a process of
+    // `program` (see OpenGLRendererProbe::spawn); its answer is read on the
+    // event loop as it comes and stored; `done` gets it, and whether it differs
+    // from the cached one. Needs the application object; the choice of this
+    // run stays as it was made. Do not move the object after this.
+    void refreshInBackground(const QString &program,
+                             std::function<void(const QString &renderer, bool changed)> done = {});
 
 private:
     RendererProbeCache m_cache{QString()};
     QByteArray m_key;
+    QByteArray m_display;
     std::optional<QString> m_cached;
     OpenGLRendererProbe m_probe;
     // The application's child, so it goes before the event loop does.

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +109,38 @@ OpenGLRendererProbe OpenGLRendererProbe::start(const QByteArray &display, Priori
     probe.m_child = child;
     probe.m_fd = fds[0];
     return probe;
+}
+
+OpenGLRendererProbe OpenGLRendererProbe::spawn(const QString &program, const QByteArray &display)
+{
+    OpenGLRendererProbe probe;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return probe;
+    const QByteArray path = QFile::encodeName(program);
+    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
+    // The answer comes on the child's standard output (dup2 clears close-on-exec).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(probeArgument),
+                    const_cast<char *>(name.constData()), nullptr};
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed != 0) {
+        close(fds[0]);
+        return probe;
+    }
+    probe.m_child = child;
+    probe.m_fd = fds[0];
+    return probe;
+}
+
+void OpenGLRendererProbe::answerAndExit(const char *display)
+{
+    probeRenderer(STDOUT_FILENO, display && *display ? display : nullptr, Priority::background);
 }
 
 OpenGLRendererProbe::OpenGLRendererProbe(OpenGLRendererProbe &&other) noexcept

@@ -44,8 +44,17 @@ public:
         now,        // the start waits for the answer
         background, // nobody waits: the child runs at the lowest CPU priority
     };
-    // Starts the child for `display` (DISPLAY when empty).
+    // Starts the child for `display` (DISPLAY when empty). It is forked: call
+    // this only while the process has a single thread.
     static OpenGLRendererProbe start(const QByteArray &display = {}, Priority priority = Priority::now);
+    // Runs the probe in a new process of `program` at the lowest CPU priority,
+    // for any time of the process's life (nothing is forked): `program` must
+    // call answerAndExit() when given probeArgument and the display.
+    static OpenGLRendererProbe spawn(const QString &program, const QByteArray &display = {});
+    static constexpr const char *probeArgument = "--opengl-renderer-probe";
+    // The spawned program's side: writes the renderer string for `display`
+    // (DISPLAY when empty) to its standard output and exits.
+    [[noreturn]] static void answerAndExit(const char *display);
     OpenGLRendererProbe() = default;
     OpenGLRendererProbe(OpenGLRendererProbe &&other) noexcept;
     OpenGLRendererProbe &operator=(OpenGLRendererProbe &&other) noexcept;

@@ -91,6 +91,19 @@ TEST(RendererProbeCache, KeepsTheAnswerUnderTheKeyOfEverythingThatCouldChangeIt)
     }
 }
 
+// Processes this one started that are still running.
+qsizetype childProcesses()
+{
+    qsizetype count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly))
+            count += QString::fromLatin1(children.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    }
+    return count;
+}
+
 TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
 {
     const auto x = XvfbSession::start({.windowManager = false});
@@ -111,11 +124,13 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
     // Cached (here an answer the display no longer gives): taken at once, and
     // the probe's answer replaces it for the next start.
     ASSERT_TRUE(cache.store(key, QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")));
+    const qsizetype childrenBefore = childProcesses();
     StartupRendererProbe second = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
     EXPECT_TRUE(second.answeredFromCache());
+    EXPECT_EQ(childProcesses(), childrenBefore) << "nothing is forked when the cache answers";
     EXPECT_EQ(second.renderer(0), QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
     std::optional<std::pair<QString, bool>> refreshed;
-    second.refreshInBackground([&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
+    second.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE), [&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
     ASSERT_TRUE(spinUntil([&] { return refreshed.has_value(); }, 30'000));
     EXPECT_EQ(refreshed->first, probed);
     EXPECT_TRUE(refreshed->second);
@@ -126,7 +141,7 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
     StartupRendererProbe third = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
     EXPECT_TRUE(third.answeredFromCache());
     refreshed.reset();
-    third.refreshInBackground([&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
+    third.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE), [&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
     ASSERT_TRUE(spinUntil([&] { return refreshed.has_value(); }, 30'000));
     EXPECT_FALSE(refreshed->second);
     EXPECT_EQ(QFileInfo(cache.file()).lastModified().toSecsSinceEpoch(), 1'700'000'000);
