@@ -113,7 +113,7 @@ QByteArray RendererProbeCache::key(const QByteArray &display, const QStringList 
     return key;
 }
 
-std::optional<QString> RendererProbeCache::lookup(const QByteArray &key) const
+std::optional<QList<QByteArray>> RendererProbeCache::entryLines(const QByteArray &key) const
 {
     QFile file(m_file);
     if (!file.open(QIODevice::ReadOnly))
@@ -123,10 +123,30 @@ std::optional<QString> RendererProbeCache::lookup(const QByteArray &key) const
         lines.at(1) != "key " + QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() ||
         !lines.at(2).startsWith("renderer "))
         return std::nullopt;
-    return QString::fromUtf8(lines.at(2).mid(int(qstrlen("renderer "))));
+    return lines;
 }
 
-bool RendererProbeCache::store(const QByteArray &key, const QString &renderer) const
+std::optional<QString> RendererProbeCache::lookup(const QByteArray &key) const
+{
+    const auto lines = entryLines(key);
+    if (!lines)
+        return std::nullopt;
+    return QString::fromUtf8(lines->at(2).mid(int(qstrlen("renderer "))));
+}
+
+std::optional<QDateTime> RendererProbeCache::checkedAt(const QByteArray &key) const
+{
+    const auto lines = entryLines(key);
+    if (!lines || lines->size() < 4 || !lines->at(3).startsWith("checked "))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 seconds = lines->at(3).mid(int(qstrlen("checked "))).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+bool RendererProbeCache::store(const QByteArray &key, const QString &renderer, const QDateTime &checked) const
 {
     if (m_file.isEmpty() || !QDir().mkpath(QFileInfo(m_file).absolutePath()))
         return false;
@@ -136,6 +156,7 @@ bool RendererProbeCache::store(const QByteArray &key, const QString &renderer) c
     QByteArray text = QByteArray(kHeader) + '\n';
     text += "key " + QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + '\n';
     text += "renderer " + renderer.simplified().toUtf8() + '\n';
+    text += "checked " + QByteArray::number(checked.toSecsSinceEpoch()) + '\n';
     file.write(text);
     return file.commit();
 }
@@ -148,6 +169,7 @@ StartupRendererProbe StartupRendererProbe::begin(RendererProbeCache cache, const
     start.m_key = RendererProbeCache::key(display, driverPaths);
     start.m_display = display;
     start.m_cached = start.m_cache.lookup(start.m_key);
+    start.m_checkedAt = start.m_cache.checkedAt(start.m_key);
     if (!start.m_cached)
         start.m_probe = OpenGLRendererProbe::start(display, OpenGLRendererProbe::Priority::now);
     return start;
@@ -176,6 +198,11 @@ void StartupRendererProbe::refreshInBackground(const QString &program,
 {
     if (!m_cached || m_probe.started() || m_notifier)
         return;
+    // Checked lately (and not in the future, after the clock was set back): the
+    // key still matching is answer enough.
+    const qint64 sinceCheck = m_checkedAt ? m_checkedAt->secsTo(QDateTime::currentDateTimeUtc()) : -1;
+    if (sinceCheck >= 0 && sinceCheck < refreshAfterSeconds)
+        return;
     m_probe = OpenGLRendererProbe::spawn(program, m_display);
     if (m_probe.pipeFd() < 0)
         return;
@@ -186,8 +213,7 @@ void StartupRendererProbe::refreshInBackground(const QString &program,
         m_notifier->setEnabled(false);
         const QString answer = m_probe.answered();
         const bool changed = answer != *m_cached;
-        if (changed)
-            m_cache.store(m_key, answer);
+        m_cache.store(m_key, answer); // the answer, and when it was checked
         if (done)
             done(answer, changed);
         m_notifier->deleteLater();

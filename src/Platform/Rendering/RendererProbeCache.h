@@ -3,6 +3,8 @@
 #include "Platform/Rendering/SceneGraphChoice.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
@@ -32,20 +34,27 @@ public:
     [[nodiscard]] QString file() const { return m_file; }
     // The renderer kept under `key`; nullopt when none is, or under another key.
     [[nodiscard]] std::optional<QString> lookup(const QByteArray &key) const;
-    // Keeps `renderer` under `key` (replacing the file atomically); false when
-    // the file could not be written.
-    bool store(const QByteArray &key, const QString &renderer) const;
+    // When the probe last gave the answer kept under `key`; nullopt when no
+    // answer is kept under it or the file does not say.
+    [[nodiscard]] std::optional<QDateTime> checkedAt(const QByteArray &key) const;
+    // Keeps `renderer` under `key`, probed at `checked` (replacing the file
+    // atomically); false when the file could not be written.
+    bool store(const QByteArray &key, const QString &renderer,
+               const QDateTime &checked = QDateTime::currentDateTimeUtc()) const;
 
 private:
+    [[nodiscard]] std::optional<QList<QByteArray>> entryLines(const QByteArray &key) const;
+
     QString m_file;
 };
 
 // The renderer choice at start: the cached answer when its key still matches,
 // else the probe's. On a miss the probe is forked at once, before the process
-// has threads, and the start waits for it. When the cached answer was taken,
-// the probe runs later in a process of its own, at the lowest CPU priority, to
-// refresh the cache for the next start: a fork at start would make every page
-// the start then writes a copy-on-write fault.
+// has threads, and the start waits for it. When the cached answer was taken and
+// was last checked a day ago or more, the probe runs later in a process of its
+// own, at the lowest CPU priority, to refresh the cache for the next start (a
+// fork at start would make every page the start then writes a copy-on-write
+// fault; the probe's process takes tens of MB while Mesa comes up).
 class StartupRendererProbe {
 public:
     StartupRendererProbe() = default;
@@ -61,11 +70,13 @@ public:
     // up to timeoutMs; an answer is stored for the next start). Empty when
     // OpenGL is not usable or the probe did not answer in time.
     QString renderer(int timeoutMs);
-    // After renderer() took the cached answer: starts the probe in a process of
-    // `program` (see OpenGLRendererProbe::spawn); its answer is read on the
-    // event loop as it comes and stored; `done` gets it, and whether it differs
-    // from the cached one. Needs the application object; the choice of this
-    // run stays as it was made. Do not move the object after this.
+    static constexpr qint64 refreshAfterSeconds = 24 * 60 * 60;
+    // After renderer() took a cached answer last checked refreshAfterSeconds ago
+    // or more: starts the probe in a process of `program` (see
+    // OpenGLRendererProbe::spawn); its answer is read on the event loop as it
+    // comes and stored with the time of the check; `done` gets it, and whether
+    // it differs from the cached one. Needs the application object; the choice
+    // of this run stays as it was made. Do not move the object after this.
     void refreshInBackground(const QString &program,
                              std::function<void(const QString &renderer, bool changed)> done = {});
 
@@ -74,6 +85,7 @@ private:
     QByteArray m_key;
     QByteArray m_display;
     std::optional<QString> m_cached;
+    std::optional<QDateTime> m_checkedAt;
     OpenGLRendererProbe m_probe;
     // The application's child, so it goes before the event loop does.
     QPointer<QSocketNotifier> m_notifier;

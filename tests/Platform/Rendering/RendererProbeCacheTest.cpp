@@ -2,6 +2,7 @@
 #include "support/EventLoop.h"
 #include "support/XvfbSession.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -121,30 +123,54 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
     ASSERT_TRUE(SceneGraphChoice::isSoftwareRasterizer(probed)) << probed.toStdString();
     EXPECT_EQ(cache.lookup(key), probed);
 
-    // Cached (here an answer the display no longer gives): taken at once, and
-    // the probe's answer replaces it for the next start.
-    ASSERT_TRUE(cache.store(key, QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")));
+    // Cached (here an answer the display no longer gives, checked two days
+    // ago): taken at once, and the probe's answer replaces it for the next start.
+    const QDateTime twoDaysAgo = QDateTime::currentDateTimeUtc().addDays(-2);
+    ASSERT_TRUE(cache.store(key, QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), twoDaysAgo));
     const qsizetype childrenBefore = childProcesses();
     StartupRendererProbe second = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
     EXPECT_TRUE(second.answeredFromCache());
     EXPECT_EQ(childProcesses(), childrenBefore) << "nothing is forked when the cache answers";
     EXPECT_EQ(second.renderer(0), QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
-    std::optional<std::pair<QString, bool>> refreshed;
-    second.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE), [&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
-    ASSERT_TRUE(spinUntil([&] { return refreshed.has_value(); }, 30'000));
+    const auto refresh = [](StartupRendererProbe &probe) {
+        std::optional<std::pair<QString, bool>> refreshed;
+        probe.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE),
+                                  [&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
+        spinUntil([&] { return refreshed.has_value(); }, 30'000);
+        return refreshed;
+    };
+    auto refreshed = refresh(second);
+    ASSERT_TRUE(refreshed);
     EXPECT_EQ(refreshed->first, probed);
     EXPECT_TRUE(refreshed->second);
     EXPECT_EQ(cache.lookup(key), probed);
+    ASSERT_TRUE(cache.checkedAt(key));
+    EXPECT_LE(std::abs(cache.checkedAt(key)->secsTo(QDateTime::currentDateTimeUtc())), 60);
 
-    // A refresh that finds the same answer leaves the file alone.
-    setModified(cache.file(), 1'700'000'000);
+    // Checked within the day: the next start takes the answer and starts no probe.
     StartupRendererProbe third = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
     EXPECT_TRUE(third.answeredFromCache());
-    refreshed.reset();
-    third.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE), [&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
-    ASSERT_TRUE(spinUntil([&] { return refreshed.has_value(); }, 30'000));
-    EXPECT_FALSE(refreshed->second);
-    EXPECT_EQ(QFileInfo(cache.file()).lastModified().toSecsSinceEpoch(), 1'700'000'000);
+    bool called = false;
+    third.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE), [&](const QString &, bool) { called = true; });
+    EXPECT_EQ(childProcesses(), childrenBefore);
+    drainEvents();
+    EXPECT_FALSE(called);
+
+    // Checked at a time still to come (a clock set back), or never said (an
+    // older file): probed again.
+    const auto probesAgain = [&] {
+        StartupRendererProbe again = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
+        again.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE));
+        return childProcesses() > childrenBefore;
+    };
+    ASSERT_TRUE(cache.store(key, probed, QDateTime::currentDateTimeUtc().addDays(3)));
+    EXPECT_TRUE(probesAgain()) << "checked in the future";
+    writeFile(cache.file(), "corvane-opengl-renderer 1\nkey " +
+                                QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + "\nrenderer " +
+                                probed.toUtf8() + "\n");
+    EXPECT_EQ(cache.lookup(key), probed);
+    EXPECT_EQ(cache.checkedAt(key), std::nullopt);
+    EXPECT_TRUE(probesAgain()) << "never said";
 }
 
 } // namespace
