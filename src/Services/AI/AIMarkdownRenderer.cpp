@@ -1,20 +1,10 @@
 #include "Services/AI/AIMarkdownRenderer.h"
 
-#include "Services/AI/AICodePalette.h"
-#include "Services/AI/AIMarkdownLinks.h"
-#include "Services/AI/TulnCodeSyntaxHighlighter.h"
-
-#include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm-extension_api.h>
-#include <cmark-gfm.h>
-
-#include <QByteArray>
+#include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/LoadableModule.h"
+#include "Services/AI/AIMarkdownModule.h"
 
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <mutex>
 
 AIMarkdownRenderOptions AIMarkdownRenderOptions::forBody(AIMarkdownStyle style, bool userBubble, bool darkAppearance)
@@ -40,414 +30,50 @@ namespace {
 
 std::atomic<qint64> g_renderCount{0};
 
-// The colours and sizes one theme gives the elements (1 em = the text's size).
-struct Look {
-    QColor text;
-    QColor link;
-    QColor inlineCodeBackground;
-    std::optional<QColor> inlineCodeText;
-    QColor tableBorder;
-    QColor quoteBar;
-    bool hasQuoteBar = true;
-    double headingScale[6];
-    int headingWeight[6];
-    double headingSpaceAfter; // em; the island's headings have no margins of their own
-    double paragraphSpaceAfter;
-};
-
-QColor white(double opacity)
+AIMarkdownModule::RenderFunction moduleRender()
 {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
+    static const AIMarkdownModule::RenderFunction function = [] {
+        QString error;
+        const auto found = reinterpret_cast<AIMarkdownModule::RenderFunction>(
+            LoadableModule::resolve(QString::fromLatin1(AIMarkdownModule::name), AIMarkdownModule::renderSymbol, &error));
+        if (!found)
+            TulnLog::ai().error(QStringLiteral("The Markdown module did not load (%1): messages show as plain text").arg(error));
+        return found;
+    }();
+    return function;
 }
 
-Look lookFor(const AIMarkdownRenderOptions &options)
+// Without the module the text still shows, every character of it, unformatted.
+AIRenderedMarkdown plainText(const QString &markdown, const AIMarkdownRenderOptions &options)
 {
-    // System cyan as it reads on dark surfaces.
-    const QColor cyan(100, 210, 255);
-    // The renderer's own defaults, which the user bubble and the light look keep.
-    Look look{
-        .text = white(1),
-        .link = white(1),
-        .inlineCodeBackground = white(0.18),
-        .inlineCodeText = white(1),
-        .tableBorder = white(0.3),
-        .quoteBar = white(0.5),
-        .hasQuoteBar = false,
-        .headingScale = {2, 1.5, 1.25, 1, 0.875, 0.85},
-        .headingWeight = {600, 600, 600, 600, 600, 600},
-        .headingSpaceAfter = 0.5,
-        .paragraphSpaceAfter = 0,
-    };
-    switch (options.theme) {
-    case AIMarkdownRenderOptions::Theme::island:
-        look.text = white(0.92);
-        look.link = cyan;
-        look.inlineCodeBackground = white(0.10);
-        look.inlineCodeText.reset();
-        look.tableBorder = white(0.16);
-        look.quoteBar = QColor(cyan.red(), cyan.green(), cyan.blue(), int(std::lround(0.55 * 255)));
-        look.hasQuoteBar = true;
-        look.headingScale[0] = 1.35;
-        look.headingScale[1] = 1.2;
-        look.headingScale[2] = 1.08;
-        look.headingWeight[0] = 700;
-        look.headingWeight[1] = 700;
-        look.headingSpaceAfter = 0;
-        look.paragraphSpaceAfter = 0.45;
-        break;
-    case AIMarkdownRenderOptions::Theme::userBubble:
-        break;
-    case AIMarkdownRenderOptions::Theme::light:
-        // A GitHub-like light look; the text takes the appearance's colour.
-        look.text = options.darkAppearance ? white(0.88) : QColor(0x1f, 0x23, 0x28);
-        look.link = options.darkAppearance ? QColor(0x44, 0x93, 0xf8) : QColor(0x09, 0x69, 0xda);
-        look.inlineCodeBackground = QColor(175, 184, 193, 51);
-        look.inlineCodeText.reset();
-        look.tableBorder = QColor(0xd0, 0xd7, 0xde);
-        look.quoteBar = QColor(0xd0, 0xd7, 0xde);
-        look.paragraphSpaceAfter = 0.45;
-        break;
-    }
-    return look;
+    AIRenderedMarkdown rendered;
+    const bool lightText = options.theme != AIMarkdownRenderOptions::Theme::light || options.darkAppearance;
+    rendered.textColor = lightText ? QColor::fromRgbF(1, 1, 1, 0.92f) : QColor(0x1f, 0x23, 0x28);
+    rendered.quoteBarColor = rendered.textColor;
+    rendered.quoteBar = false;
+    AIMarkdownBlock block;
+    block.html = markdown.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    block.pixelSize = baseSize;
+    rendered.blocks.append(block);
+    return rendered;
 }
-
-// Qt rich text reads "#AARRGGBB".
-QString css(const QColor &color)
-{
-    return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
-QString text(const char *literal)
-{
-    return literal ? QString::fromUtf8(literal) : QString();
-}
-
-bool isType(cmark_node *node, const char *name)
-{
-    const char *type = cmark_node_get_type_string(node);
-    return type && std::strcmp(type, name) == 0;
-}
-
-// The characters a subtree shows, without markup (an image's alt text, or a
-// subtree nested too deeply to lay out). Walked with cmark's iterator, so any
-// depth is safe.
-QString plainOf(cmark_node *root)
-{
-    QString out;
-    cmark_iter *iter = cmark_iter_new(root);
-    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-        cmark_node *node = cmark_iter_get_node(iter);
-        if (node == root)
-            continue;
-        const cmark_node_type type = cmark_node_get_type(node);
-        if (event == CMARK_EVENT_ENTER &&
-            (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_CODE_BLOCK))
-            out += text(cmark_node_get_literal(node));
-        else if (event == CMARK_EVENT_ENTER && (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK))
-            out += u' ';
-        else if (event == CMARK_EVENT_EXIT && (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK &&
-                 !out.endsWith(u' '))
-            out += u' ';
-    }
-    cmark_iter_free(iter);
-    return out.trimmed();
-}
-
-// Deeper nesting than this is shown as plain text: answers are untrusted, and
-// the walk below recurses.
-inline constexpr int kMaxNesting = 48;
-// The view indents at most this many list or quote levels.
-inline constexpr int kMaxIndentLevels = 8;
-
-class Builder {
-public:
-    Builder(const AIMarkdownRenderOptions &options) : m_options(options), m_look(lookFor(options)) {}
-
-    AIRenderedMarkdown build(cmark_node *document)
-    {
-        AIRenderedMarkdown result;
-        result.textColor = m_look.text;
-        result.quoteBarColor = m_look.quoteBar;
-        result.quoteBar = m_look.hasQuoteBar;
-        blocks(document, result.blocks);
-        return result;
-    }
-
-private:
-    struct Context {
-        int listDepth = 0;
-        int quoteDepth = 0;
-    };
-
-    // The marker waiting for the first block of a list item.
-    struct PendingMarker {
-        AIMarkdownBlock::Marker kind = AIMarkdownBlock::Marker::none;
-        QString text;
-    };
-
-    void blocks(cmark_node *parent, QList<AIMarkdownBlock> &out)
-    {
-        for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
-            block(node, out);
-    }
-
-    AIMarkdownBlock start(double pixelSize)
-    {
-        AIMarkdownBlock b;
-        b.pixelSize = pixelSize;
-        b.listDepth = std::min(m_context.listDepth, kMaxIndentLevels);
-        b.quoteDepth = std::min(m_context.quoteDepth, kMaxIndentLevels);
-        b.marker = m_pending.kind;
-        b.markerText = m_pending.text;
-        m_pending = {};
-        return b;
-    }
-
-    // Counts the levels of the walk while it is inside a node.
-    struct Nesting {
-        explicit Nesting(int &depth) : m_depth(++depth) {}
-        ~Nesting() { --m_depth; }
-        Nesting(const Nesting &) = delete;
-        Nesting &operator=(const Nesting &) = delete;
-        int &m_depth;
-    };
-
-    void block(cmark_node *node, QList<AIMarkdownBlock> &out)
-    {
-        const double em = baseSize;
-        const Nesting nesting(m_depth);
-        if (m_depth > kMaxNesting) {
-            AIMarkdownBlock b = start(em);
-            b.html = plainOf(node).toHtmlEscaped();
-            out.append(b);
-            return;
-        }
-        switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_PARAGRAPH: {
-            AIMarkdownBlock b = start(em);
-            b.html = inlines(node, em);
-            b.spaceAfter = m_context.listDepth > 0 && m_tightList ? 2 : m_look.paragraphSpaceAfter * em;
-            out.append(b);
-            return;
-        }
-        case CMARK_NODE_HEADING: {
-            const int level = std::clamp(cmark_node_get_heading_level(node), 1, 6);
-            const double size = std::round(em * m_look.headingScale[level - 1] * 100) / 100;
-            AIMarkdownBlock b = start(size);
-            b.headingLevel = level;
-            b.fontWeight = m_look.headingWeight[level - 1];
-            b.html = inlines(node, size);
-            b.spaceAfter = m_look.headingSpaceAfter * size;
-            out.append(b);
-            return;
-        }
-        case CMARK_NODE_CODE_BLOCK: {
-            AIMarkdownBlock b = start(em);
-            b.kind = AIMarkdownBlock::Kind::code;
-            const QString info = text(cmark_node_get_fence_info(node)).trimmed();
-            b.language = info.section(u' ', 0, 0, QString::SectionSkipEmpty);
-            b.code = text(cmark_node_get_literal(node));
-            if (b.code.endsWith(u'\n'))
-                b.code.chop(1);
-            const AICodePalette &palette = m_options.darkCodePalette ? AICodePalette::dark() : AICodePalette::light();
-            b.html = QStringLiteral("<pre style=\"margin:0\">%1</pre>")
-                         .arg(TulnCodeSyntaxHighlighter::toHtml(
-                             TulnCodeSyntaxHighlighter::highlight(b.code, b.language, palette)));
-            b.spaceBefore = 0.2 * em;
-            b.spaceAfter = 0.5 * em;
-            out.append(b);
-            return;
-        }
-        case CMARK_NODE_THEMATIC_BREAK: {
-            AIMarkdownBlock b = start(em);
-            b.kind = AIMarkdownBlock::Kind::rule;
-            b.spaceBefore = 0.3 * em;
-            b.spaceAfter = 0.5 * em;
-            out.append(b);
-            return;
-        }
-        case CMARK_NODE_BLOCK_QUOTE: {
-            const Context saved = m_context;
-            ++m_context.quoteDepth;
-            blocks(node, out);
-            m_context = saved;
-            return;
-        }
-        case CMARK_NODE_LIST: {
-            list(node, out);
-            return;
-        }
-        case CMARK_NODE_HTML_BLOCK:
-            // Raw HTML never reaches the view.
-            return;
-        default:
-            break;
-        }
-        if (isType(node, "table")) {
-            AIMarkdownBlock b = start(em);
-            b.kind = AIMarkdownBlock::Kind::table;
-            b.html = table(node, em);
-            b.spaceBefore = 0.2 * em;
-            b.spaceAfter = 0.5 * em;
-            out.append(b);
-            return;
-        }
-        blocks(node, out);
-    }
-
-    void list(cmark_node *node, QList<AIMarkdownBlock> &out)
-    {
-        const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-        const QChar delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? u')' : u'.';
-        int number = cmark_node_get_list_start(node);
-        const Context saved = m_context;
-        const bool savedTight = m_tightList;
-        m_tightList = cmark_node_get_list_tight(node) != 0;
-        ++m_context.listDepth;
-        for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++number) {
-            if (isType(item, "tasklist"))
-                m_pending = {cmark_gfm_extensions_get_tasklist_item_checked(item) ? AIMarkdownBlock::Marker::taskDone
-                                                                                  : AIMarkdownBlock::Marker::taskOpen,
-                             {}};
-            else if (ordered)
-                m_pending = {AIMarkdownBlock::Marker::ordered, QString::number(number) + delimiter};
-            else
-                m_pending = {AIMarkdownBlock::Marker::bullet, {}};
-            const qsizetype before = out.size();
-            blocks(item, out);
-            if (out.size() == before) {
-                // An empty item still shows its marker.
-                AIMarkdownBlock b = start(baseSize);
-                out.append(b);
-            }
-        }
-        m_context = saved;
-        m_tightList = savedTight;
-        if (!out.isEmpty() && m_context.listDepth == 0)
-            out.last().spaceAfter = std::max(out.last().spaceAfter, m_look.paragraphSpaceAfter * baseSize);
-    }
-
-    QString table(cmark_node *node, double em)
-    {
-        const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
-        const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
-        QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" "
-                                      "style=\"border-collapse:collapse; border-color:%1; border-style:solid\">")
-                           .arg(css(m_look.tableBorder));
-        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
-            const bool header = cmark_gfm_extensions_get_table_row_is_header(row) != 0;
-            html += QStringLiteral("<tr>");
-            int column = 0;
-            for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell), ++column) {
-                const uint8_t align = column < columns && alignments ? alignments[column] : 0;
-                const QString alignment = align == 'c'   ? QStringLiteral(" align=\"center\"")
-                                          : align == 'r' ? QStringLiteral(" align=\"right\"")
-                                                         : QString();
-                const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
-                html += QStringLiteral("<%1%2>%3</%1>").arg(tag, alignment, inlines(cell, em));
-            }
-            html += QStringLiteral("</tr>");
-        }
-        html += QStringLiteral("</table>");
-        return html;
-    }
-
-    QString inlines(cmark_node *parent, double em)
-    {
-        QString out;
-        for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
-            out += inlineNode(node, em);
-        return out;
-    }
-
-    QString anchor(const QString &destination, const QString &content)
-    {
-        const auto url = AIMarkdownLinks::openableUrl(destination);
-        if (!url)
-            return content;
-        return QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
-            .arg(url->toString(QUrl::FullyEncoded).toHtmlEscaped(), css(m_look.link), content);
-    }
-
-    QString inlineNode(cmark_node *node, double em)
-    {
-        const Nesting nesting(m_depth);
-        if (m_depth > kMaxNesting)
-            return plainOf(node).toHtmlEscaped() + text(cmark_node_get_literal(node)).toHtmlEscaped();
-        switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_TEXT:
-            return text(cmark_node_get_literal(node)).toHtmlEscaped();
-        case CMARK_NODE_SOFTBREAK:
-            return QStringLiteral(" ");
-        case CMARK_NODE_LINEBREAK:
-            return QStringLiteral("<br/>");
-        case CMARK_NODE_CODE: {
-            QString style = QStringLiteral("font-family:monospace; font-size:%1px; background-color:%2")
-                                .arg(std::lround(em * 0.88))
-                                .arg(css(m_look.inlineCodeBackground));
-            if (m_look.inlineCodeText)
-                style += QStringLiteral("; color:%1").arg(css(*m_look.inlineCodeText));
-            return QStringLiteral("<span style=\"%1\">%2</span>")
-                .arg(style, text(cmark_node_get_literal(node)).toHtmlEscaped());
-        }
-        case CMARK_NODE_EMPH:
-            return QStringLiteral("<i>%1</i>").arg(inlines(node, em));
-        case CMARK_NODE_STRONG:
-            return QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(inlines(node, em));
-        case CMARK_NODE_LINK:
-            return anchor(text(cmark_node_get_url(node)), inlines(node, em));
-        case CMARK_NODE_IMAGE: {
-            // Never loaded: the alt text stands in and links to the picture.
-            const QString url = text(cmark_node_get_url(node));
-            QString alt = plainOf(node);
-            if (alt.trimmed().isEmpty())
-                alt = url;
-            return anchor(url, alt.toHtmlEscaped());
-        }
-        case CMARK_NODE_HTML_INLINE:
-            return {};
-        default:
-            break;
-        }
-        if (isType(node, "strikethrough"))
-            return QStringLiteral("<s>%1</s>").arg(inlines(node, em));
-        return inlines(node, em);
-    }
-
-    const AIMarkdownRenderOptions &m_options;
-    Look m_look;
-    Context m_context;
-    PendingMarker m_pending;
-    bool m_tightList = false;
-    int m_depth = 0;
-};
-
-struct NodeDeleter {
-    void operator()(cmark_node *node) const { cmark_node_free(node); }
-};
-struct ParserDeleter {
-    void operator()(cmark_parser *parser) const { cmark_parser_free(parser); }
-};
 
 } // namespace
 
 AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions &options)
 {
     ++g_renderCount;
-    static std::once_flag registered;
-    std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
-
-    // CMARK_OPT_DEFAULT leaves out CMARK_OPT_UNSAFE: raw HTML and dangerous URLs
-    // are not passed on, and our own walk drops them as well.
-    const int cmarkOptions = CMARK_OPT_DEFAULT;
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(cmarkOptions));
-    for (const char *name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"})
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
-    const QByteArray utf8 = markdown.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
-    std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
-    return Builder(options).build(document.get());
+    AIRenderedMarkdown rendered;
+    const AIMarkdownModule::RenderFunction function = moduleRender();
+    if (function && function(AIMarkdownModule::abiVersion, markdown, options, &rendered))
+        return rendered;
+    if (function) {
+        static std::once_flag reported;
+        std::call_once(reported, [] {
+            TulnLog::ai().error(QStringLiteral("The Markdown module was built for another version: messages show as plain text"));
+        });
+    }
+    return plainText(markdown, options);
 }
 
 qint64 renderCount()

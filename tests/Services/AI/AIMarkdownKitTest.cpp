@@ -5,7 +5,7 @@
 #include "Services/AI/AIMarkdownStrip.h"
 #include "Services/AI/ChatAttachmentFactory.h"
 #include "Services/AI/ChatAttachmentOpening.h"
-#include "Services/AI/TulnCodeSyntaxHighlighter.h"
+#include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 
 #include "support/ExecutableScript.h"
 

@@ -1,8 +1,7 @@
-#include "Services/AI/TulnCodeSyntaxHighlighter.h"
-
-#include "Foundation/Logging/TulnLog.h"
+#include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QStringList>
 
@@ -17,6 +16,12 @@
 #include <exception>
 #include <map>
 #include <memory>
+
+// This code also runs inside the Markdown module, which has no log of its own:
+// Qt's message handler, which the application routes to its log, carries it.
+namespace {
+Q_LOGGING_CATEGORY(grammarLog, "ai")
+} // namespace
 
 namespace TulnCodeSyntaxHighlighter {
 
@@ -230,9 +235,9 @@ private:
             m_byFile[file] = std::move(loaded);
             return raw;
         } catch (const std::exception &) {
-            TulnLog::ai().warning(QStringLiteral("A code grammar did not load; using the default one"));
+            qCWarning(grammarLog, "A code grammar did not load; using the default one");
         } catch (...) {
-            TulnLog::ai().warning(QStringLiteral("A code grammar did not load; using the default one"));
+            qCWarning(grammarLog, "A code grammar did not load; using the default one");
         }
         return nullptr;
     }
