@@ -63,7 +63,11 @@ void WeatherAtmosphereDrawn::paint(QPainter *painter)
     const QSizeF area = size();
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels = (area * dpr).toSize();
-    if (m_still.size() != pixels || m_still.devicePixelRatio() != dpr || m_stillKind != m_kind) {
+    const auto stillFits = [&] {
+        return m_still.size() == pixels && m_still.devicePixelRatio() == dpr && m_stillKind == m_kind;
+    };
+    if (!stillFits() && m_lastPixels == pixels && m_lastKind == m_kind) {
+        // The size held since the last frame: work the still picture out once.
         m_still = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_still.setDevicePixelRatio(dpr);
         m_still.fill(Qt::transparent);
@@ -71,8 +75,16 @@ void WeatherAtmosphereDrawn::paint(QPainter *painter)
         WeatherAtmosphereScene::paintStill(still, area, m_kind);
         m_stillKind = m_kind;
     }
-    // The sky is opaque: copied over the cleared frame, it is what painting it gives.
-    painter->drawImage(QRectF(QPointF(0, 0), area), m_still);
+    if (stillFits()) {
+        // The sky is opaque: copied over the cleared frame, it is what painting it gives.
+        painter->drawImage(QRectF(QPointF(0, 0), area), m_still);
+    } else {
+        // While the card grows or shrinks every frame has a size of its own:
+        // painting the still picture straight in spares a picture per size.
+        WeatherAtmosphereScene::paintStill(*painter, area, m_kind);
+    }
+    m_lastPixels = pixels;
+    m_lastKind = m_kind;
     WeatherAtmosphereScene::paintMoving(*painter, area, m_kind, m_compact, m_phase);
     if (m_cornerRadius > 0) {
         // Keep only the rounded shape, with smooth edges (a clip path would be jagged).

@@ -13,8 +13,9 @@
 // `phase` and repaints only when the phase, the kind, `compact` or the size
 // change. The clock that moves the phase (at most 15 times a second) lives in
 // the canvas around it. What no phase moves (the sky, the rain's cloud) and the
-// outline's cut corners are worked out once per size and kind, and each frame
-// copies them: the same pixels for less work.
+// outline's cut corners are worked out once per size and kind (once the size
+// holds for a second frame), and each frame copies them: the same pixels for
+// less work.
 class WeatherAtmosphereDrawn : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -59,6 +60,9 @@ private:
     // Only paint() touches these (it may run on the render thread).
     QImage m_still;
     WeatherAtmosphereKind m_stillKind = WeatherAtmosphereKind::sun;
+    // The size and kind of the frame before, to tell a settled size from a resize.
+    QSize m_lastPixels;
+    WeatherAtmosphereKind m_lastKind = WeatherAtmosphereKind::sun;
     QPainterPath m_outsideCorners;
     QSizeF m_outsideCornersSize;
     double m_outsideCornersRadius = 0;

@@ -2,11 +2,13 @@
 
 #include "Theme/SystemColors.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -38,6 +40,41 @@ void fillEllipse(QPainter &painter, const QRectF &rect, const QColor &color)
     QPainterPath path;
     path.addEllipse(rect);
     painter.fillPath(path, color);
+}
+
+// A falling drop: a short leaning stroke.
+constexpr QPointF dropLean(-1.2, 9);
+constexpr double dropWidth = 1.3;
+QColor dropColor()
+{
+    return rgb(0.55, 0.75, 1.00, 0.45);
+}
+
+// Drops are copied from pictures of one stroke, one per quarter-point offset.
+constexpr int dropSubpixels = 4;
+// Where the stroke starts inside its picture, which holds the round caps.
+constexpr QPoint dropSpriteOrigin(3, 2);
+
+const QImage &dropSprite(int xPart, int yPart)
+{
+    static const std::array<QImage, dropSubpixels * dropSubpixels> sprites = [] {
+        std::array<QImage, dropSubpixels * dropSubpixels> made;
+        for (int yp = 0; yp < dropSubpixels; ++yp)
+            for (int xp = 0; xp < dropSubpixels; ++xp) {
+                QImage sprite(6, 14, QImage::Format_ARGB32_Premultiplied);
+                sprite.fill(Qt::transparent);
+                QPainter painter(&sprite);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                const QPointF from = QPointF(dropSpriteOrigin) + QPointF(double(xp) / dropSubpixels, double(yp) / dropSubpixels);
+                QPainterPath drop(from);
+                drop.lineTo(from + dropLean);
+                stroke(painter, drop, dropColor(), dropWidth);
+                painter.end();
+                made[std::size_t(yp * dropSubpixels + xp)] = sprite;
+            }
+        return made;
+    }();
+    return sprites[std::size_t(yPart * dropSubpixels + xPart)];
 }
 
 } // namespace
@@ -206,17 +243,39 @@ void drawRain(QPainter &painter, QSizeF size, bool compact, double t)
     const double h = size.height();
     const Counts n = counts(compact);
 
-    const QColor dropColor = rgb(0.55, 0.75, 1.00, 0.45);
-    QPainterPath drops;
-    for (int i = 0; i < n.drops; ++i) {
+    // Where each drop starts; it falls 9 and leans 1.2 to the left.
+    const auto dropAt = [&](int i) {
         const double x = (0.08 + 0.84 * (i % 12) / 12.0) * w;
         const double v = 90 + 25 * (i % 5);
         const double y = std::fmod(40.0 * (i / 12) + v * t + 13.0 * i, h + 20) - 10;
-        drops.moveTo(x, y);
-        drops.lineTo(x - 1.2, y + 9);
+        return QPointF(x, y);
+    };
+    const QTransform &transform = painter.transform();
+    if (transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+        transform.dy() == std::round(transform.dy())) {
+        // Unscaled, each drop is a small picture of one stroke copied into place,
+        // at its position rounded to the nearest quarter point: the stroke's
+        // pixels for far less than filling a path as tall as the scene. Where
+        // two drops cross they blend twice, a shade brighter for a frame.
+        for (int i = 0; i < n.drops; ++i) {
+            const QPointF at = dropAt(i);
+            const double cellX = std::round(at.x() * dropSubpixels);
+            const double cellY = std::round(at.y() * dropSubpixels);
+            const int x = int(std::floor(cellX / dropSubpixels));
+            const int y = int(std::floor(cellY / dropSubpixels));
+            painter.drawImage(QPoint(x, y) - dropSpriteOrigin,
+                              dropSprite(int(cellX) - x * dropSubpixels, int(cellY) - y * dropSubpixels));
+        }
+    } else {
+        QPainterPath drops;
+        for (int i = 0; i < n.drops; ++i) {
+            const QPointF at = dropAt(i);
+            drops.moveTo(at);
+            drops.lineTo(at + dropLean);
+        }
+        // Drops never overlap much, so one stroke of all of them looks as one per drop.
+        stroke(painter, drops, dropColor(), dropWidth);
     }
-    // Drops never overlap much, so one stroke of all of them looks as one per drop.
-    stroke(painter, drops, dropColor, 1.3);
 
     static constexpr double baseWidths[] = {0.18, 0.30, 0.42};
     static constexpr double centres[] = {0.15, 0.40, 0.65};

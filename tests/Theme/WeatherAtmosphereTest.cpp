@@ -108,6 +108,41 @@ TEST(WeatherAtmosphereDrawn, PaintsWhatOnePassOfTheSceneDraws)
     }
 }
 
+// Unscaled, the rain's drops are copied from small pictures of one stroke; at
+// phase 0 on a 400-point card every drop starts on a whole point, where each
+// copy must be its drop's stroke: whole, with round caps, in place.
+TEST(WeatherAtmosphereScene, RainDropsMatchTheirStroke)
+{
+    const QSize size(400, 176);
+    const auto rain = [&](bool strokeThem) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        if (!strokeThem) {
+            WeatherAtmosphereScene::drawRain(painter, size, true, 0);
+            return image;
+        }
+        QPen pen(QColor::fromRgbF(0.55F, 0.75F, 1.0F, 0.45F), 1.3);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (int i = 0; i < WeatherAtmosphereScene::counts(true).drops; ++i) {
+            const QPointF at((0.08 + 0.84 * (i % 12) / 12.0) * size.width(),
+                             std::fmod(40.0 * (i / 12) + 13.0 * i, size.height() + 20) - 10);
+            QPainterPath drop(at);
+            drop.lineTo(at + QPointF(-1.2, 9));
+            painter.strokePath(drop, pen);
+        }
+        return image;
+    };
+    const QImage copied = rain(false);
+    const QImage stroked = rain(true);
+    // Only the drops are compared: the ripples sit below 0.88 of the height.
+    const int dropsEnd = int(0.88 * size.height()) - 1;
+    for (int y = 0; y < dropsEnd; ++y)
+        for (int x = 0; x < size.width(); ++x)
+            ASSERT_TRUE(sameColour(copied.pixel(x, y), QColor(stroked.pixel(x, y)))) << "at " << x << "," << y;
+}
+
 TEST(WeatherAtmosphereScene, PhaseCountsFromTwoThousandOneUnlessStill)
 {
     const QDateTime at(QDate(2001, 1, 2), QTime(0, 0, 1, 500), Qt::UTC);
