@@ -2,6 +2,7 @@
 
 #include "DynamicIsland/IslandTopFusedShape.h"
 #include "Theme/IslandTheme.h"
+#include "Theme/RasterPool.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,9 +19,9 @@ QLinearGradient linear(const TL::LinearGradient &g, const QRectF &box, double op
 }
 } // namespace
 
-IslandChromeItem::IslandChromeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+IslandChromeItem::IslandChromeItem(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void IslandChromeItem::setStyle(const QString &style)
@@ -50,21 +51,33 @@ void IslandChromeItem::setBottomCornerRadius(double r)
     update();
 }
 
-void IslandChromeItem::paint(QPainter *painter)
+QSGNode *IslandChromeItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    const QRectF box(0, 0, width(), height());
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipPath(IslandTopFusedShape{m_radius}.path(box));
+    return RasterPool::frameNode(*this, old, [this](QPainter &painter, QSizeF area, qreal) { paint(painter, area); });
+}
+
+void IslandChromeItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void IslandChromeItem::paint(QPainter &painter, QSizeF area) const
+{
+    const QRectF box(QPointF(0, 0), area);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(IslandTopFusedShape{m_radius}.path(box));
     if (m_style == u"blur") {
-        painter->fillRect(box, TL::withOpacity(TL::sidebarDeep(), m_blurActive ? 0.55 : 0.7));
-        painter->fillRect(box, linear(IslandTheme::auroraGradient(), box, 0.94));
-        painter->fillRect(box, TL::withOpacity(Qt::black, 0.42));
+        painter.fillRect(box, TL::withOpacity(TL::sidebarDeep(), m_blurActive ? 0.55 : 0.7));
+        painter.fillRect(box, linear(IslandTheme::auroraGradient(), box, 0.94));
+        painter.fillRect(box, TL::withOpacity(Qt::black, 0.42));
         return;
     }
-    painter->fillRect(box, TL::sidebarDeep());
-    painter->fillRect(box, linear(IslandTheme::auroraGradient(), box, 0.62));
+    painter.fillRect(box, TL::sidebarDeep());
+    painter.fillRect(box, linear(IslandTheme::auroraGradient(), box, 0.62));
     QRadialGradient glow(box.bottomLeft(), 420, box.bottomLeft(), 10);
     glow.setColorAt(0, TL::withOpacity(TL::lagoon(), 0.12));
     glow.setColorAt(1, Qt::transparent);
-    painter->fillRect(box, glow);
+    painter.fillRect(box, glow);
 }

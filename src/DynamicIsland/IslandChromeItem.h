@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The island's background, drawn inside the fused top outline: the solid look
 // (deep fill, aurora gradient, a lagoon glow from the bottom-leading corner) or
 // the frosted look. X11 has no behind-window blur, so "blur" draws the frosted
-// look's tint layers over a translucent base.
-class IslandChromeItem : public QQuickPaintedItem {
+// look's tint layers over a translucent base. Painted on the raster pool
+// (RasterPool): the island repaints it at every step of its morph.
+class IslandChromeItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(IslandPanelChrome)
     Q_PROPERTY(QString style READ style WRITE setStyle NOTIFY styleChanged)
@@ -25,7 +26,12 @@ public:
     [[nodiscard]] double bottomCornerRadius() const { return m_radius; }
     void setBottomCornerRadius(double r);
 
-    void paint(QPainter *painter) override;
+    // The background over what `painter` holds, filling `area`.
+    void paint(QPainter &painter, QSizeF area) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 Q_SIGNALS:
     void styleChanged();

@@ -2,6 +2,7 @@
 
 #include "DynamicIsland/IslandTopFusedShape.h"
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
+#include "Theme/ImageFrameNode.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -70,27 +71,6 @@ QImage paintGlowSprite(QSizeF area, qreal dpr, IslandVisualizerStyle style, cons
     MusicVisualizerPainter::paintGlowAtFullStrength(p, area, style, tint);
     return sprite;
 }
-
-// The item's node: the frame's image node and the texture it shows, which the
-// node deletes with itself or when the next frame replaces it.
-class FrameNode final : public QSGNode {
-public:
-    explicit FrameNode(QSGImageNode *image) : m_image(image) { appendChildNode(image); }
-
-    [[nodiscard]] bool hasTexture() const { return bool(m_texture); }
-    void show(QSGTexture *texture, const QRectF &rect)
-    {
-        m_image->setTexture(texture);
-        m_image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
-        m_texture.reset(texture);
-        m_image->setRect(rect);
-    }
-    void setRect(const QRectF &rect) { m_image->setRect(rect); }
-
-private:
-    QSGImageNode *m_image;
-    std::unique_ptr<QSGTexture> m_texture;
-};
 
 } // namespace
 
@@ -321,14 +301,14 @@ QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
         m_frameWanted = false;
         takeFrame(renderFrame(snapshot()));
     }
-    auto *node = static_cast<FrameNode *>(old);
+    auto *node = static_cast<ImageFrameNode *>(old);
     if (m_frame.isNull()) {
         delete node;
         return nullptr;
     }
     const QRectF rect(QPointF(0, 0), QSizeF(m_frame.size()) / m_frame.devicePixelRatio());
     if (!node)
-        node = new FrameNode(window()->createImageNode());
+        node = new ImageFrameNode(window()->createImageNode());
     if (m_frameIsNew || !node->hasTexture()) {
         node->show(window()->createTextureFromImage(m_frame, QQuickWindow::TextureHasAlphaChannel), rect);
         m_frameIsNew = false;

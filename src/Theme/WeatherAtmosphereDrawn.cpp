@@ -1,14 +1,15 @@
 #include "Theme/WeatherAtmosphereDrawn.h"
 
+#include "Theme/RasterPool.h"
 #include "Theme/WeatherAtmosphereScene.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
 
-WeatherAtmosphereDrawn::WeatherAtmosphereDrawn(QQuickItem *parent) : QQuickPaintedItem(parent)
+WeatherAtmosphereDrawn::WeatherAtmosphereDrawn(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     // The backdrop takes no clicks: they go to the card or button around it.
     setAcceptedMouseButtons(Qt::NoButton);
 }
@@ -60,8 +61,11 @@ void WeatherAtmosphereDrawn::setCornerRadius(double radius)
 
 void WeatherAtmosphereDrawn::paint(QPainter *painter)
 {
-    const QSizeF area = size();
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    paintFrame(painter, size(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
+}
+
+void WeatherAtmosphereDrawn::paintFrame(QPainter *painter, QSizeF area, qreal dpr)
+{
     const QSize pixels = (area * dpr).toSize();
     const auto stillFits = [&] {
         return m_still.size() == pixels && m_still.devicePixelRatio() == dpr && m_stillKind == m_kind;
@@ -104,4 +108,17 @@ void WeatherAtmosphereDrawn::paint(QPainter *painter)
         painter->restore();
     }
     ++m_framesDrawn;
+}
+
+QSGNode *WeatherAtmosphereDrawn::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    return RasterPool::frameNode(*this, old,
+                                 [this](QPainter &painter, QSizeF area, qreal dpr) { paintFrame(&painter, area, dpr); });
+}
+
+void WeatherAtmosphereDrawn::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }

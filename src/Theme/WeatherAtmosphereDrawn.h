@@ -4,7 +4,7 @@
 
 #include <QImage>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
@@ -15,8 +15,9 @@
 // the canvas around it. What no phase moves (the sky, the rain's cloud) and the
 // outline's cut corners are worked out once per size and kind (once the size
 // holds for a second frame), and each frame copies them: the same pixels for
-// less work.
-class WeatherAtmosphereDrawn : public QQuickPaintedItem {
+// less work. Each frame is painted on the raster pool (RasterPool) and shown
+// as the item's texture.
+class WeatherAtmosphereDrawn : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // One of WeatherAtmosphere.sun, .wind, .rain, .snow.
@@ -39,11 +40,16 @@ public:
     void setPhase(double phase);
     [[nodiscard]] double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
-    // Frames painted so far: what the backdrop has cost. Painting may run on the
-    // render thread, hence a counter rather than a signal.
+    // Frames painted so far: what the backdrop has cost. Painting runs on a pool
+    // thread, hence a counter rather than a signal.
     [[nodiscard]] int framesDrawn() const { return m_framesDrawn.load(); }
 
-    void paint(QPainter *painter) override;
+    // One frame at the item's size over what `painter` holds (transparent).
+    void paint(QPainter *painter);
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 Q_SIGNALS:
     void kindChanged();
@@ -52,12 +58,14 @@ Q_SIGNALS:
     void cornerRadiusChanged();
 
 private:
+    void paintFrame(QPainter *painter, QSizeF area, qreal dpr);
+
     WeatherAtmosphereKind m_kind = WeatherAtmosphereKind::sun;
     bool m_compact = false;
     double m_phase = 0;
     double m_cornerRadius = 0;
     std::atomic<int> m_framesDrawn{0};
-    // Only paint() touches these (it may run on the render thread).
+    // Only paint() touches these (on a pool thread, while the render thread waits).
     QImage m_still;
     WeatherAtmosphereKind m_stillKind = WeatherAtmosphereKind::sun;
     // The size and kind of the frame before, to tell a settled size from a resize.
