@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGTexture>
 #include <QThreadPool>
 
 #include <cmath>

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
-
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>

@@ -113,7 +113,7 @@ QByteArray RendererProbeCache::key(const QByteArray &display, const QStringList 
     return key;
 }
 
-std::optional<QList<QByteArray>> RendererProbeCache::entryLines(const QByteArray &key) const
+std::optional<RendererProbeCache::Entry> RendererProbeCache::entry(const QByteArray &key) const
 {
     QFile file(m_file);
     if (!file.open(QIODevice::ReadOnly))
@@ -123,27 +123,26 @@ std::optional<QList<QByteArray>> RendererProbeCache::entryLines(const QByteArray
         lines.at(1) != "key " + QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() ||
         !lines.at(2).startsWith("renderer "))
         return std::nullopt;
-    return lines;
+    Entry found{QString::fromUtf8(lines.at(2).mid(int(qstrlen("renderer ")))), std::nullopt};
+    if (lines.size() >= 4 && lines.at(3).startsWith("checked ")) {
+        bool ok = false;
+        const qint64 seconds = lines.at(3).mid(int(qstrlen("checked "))).toLongLong(&ok);
+        if (ok)
+            found.checked = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    }
+    return found;
 }
 
 std::optional<QString> RendererProbeCache::lookup(const QByteArray &key) const
 {
-    const auto lines = entryLines(key);
-    if (!lines)
-        return std::nullopt;
-    return QString::fromUtf8(lines->at(2).mid(int(qstrlen("renderer "))));
+    const auto found = entry(key);
+    return found ? std::optional(found->renderer) : std::nullopt;
 }
 
 std::optional<QDateTime> RendererProbeCache::checkedAt(const QByteArray &key) const
 {
-    const auto lines = entryLines(key);
-    if (!lines || lines->size() < 4 || !lines->at(3).startsWith("checked "))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 seconds = lines->at(3).mid(int(qstrlen("checked "))).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const auto found = entry(key);
+    return found ? found->checked : std::nullopt;
 }
 
 bool RendererProbeCache::store(const QByteArray &key, const QString &renderer, const QDateTime &checked) const
@@ -168,8 +167,10 @@ StartupRendererProbe StartupRendererProbe::begin(RendererProbeCache cache, const
     start.m_cache = std::move(cache);
     start.m_key = RendererProbeCache::key(display, driverPaths);
     start.m_display = display;
-    start.m_cached = start.m_cache.lookup(start.m_key);
-    start.m_checkedAt = start.m_cache.checkedAt(start.m_key);
+    if (const auto kept = start.m_cache.entry(start.m_key)) {
+        start.m_cached = kept->renderer;
+        start.m_checkedAt = kept->checked;
+    }
     if (!start.m_cached)
         start.m_probe = OpenGLRendererProbe::start(display, OpenGLRendererProbe::Priority::now);
     return start;

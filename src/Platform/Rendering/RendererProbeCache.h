@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QList>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
@@ -32,6 +31,14 @@ public:
 
     explicit RendererProbeCache(QString file) : m_file(std::move(file)) {}
     [[nodiscard]] QString file() const { return m_file; }
+    struct Entry {
+        QString renderer;
+        // When the probe gave it; nullopt when the file does not say.
+        std::optional<QDateTime> checked;
+    };
+    // What is kept under `key`, read in one go; nullopt when nothing is, or
+    // under another key.
+    [[nodiscard]] std::optional<Entry> entry(const QByteArray &key) const;
     // The renderer kept under `key`; nullopt when none is, or under another key.
     [[nodiscard]] std::optional<QString> lookup(const QByteArray &key) const;
     // When the probe last gave the answer kept under `key`; nullopt when no
@@ -43,8 +50,6 @@ public:
                const QDateTime &checked = QDateTime::currentDateTimeUtc()) const;
 
 private:
-    [[nodiscard]] std::optional<QList<QByteArray>> entryLines(const QByteArray &key) const;
-
     QString m_file;
 };
 
