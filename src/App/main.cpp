@@ -40,6 +40,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QTranslator>
@@ -60,9 +61,6 @@ int main(int argc, char *argv[])
                                                     RendererProbeCache::standardDriverPaths());
 
     QApplication app(argc, argv);
-    // The font list is read on a pool thread while the shell starts (QFontDatabase
-    // is thread-safe): the pill's first text finds it ready.
-    BackgroundWork::pool().start([] { (void)QFontDatabase::families(); });
     QGuiApplication::setApplicationName(QStringLiteral("Corvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Corvane"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -78,6 +76,16 @@ int main(int argc, char *argv[])
     SingleInstance singleInstance;
     if (!singleInstance.claim())
         return 0;
+
+    // The font list is read on a pool thread while the shell starts (QFontDatabase
+    // is thread-safe): the pill's first text finds it ready. The list belongs to
+    // the application object, so a start that ends early waits for the read first.
+    QSemaphore fontListRead;
+    const auto fontListReadEnds = qScopeGuard([&fontListRead] { fontListRead.acquire(); });
+    BackgroundWork::pool().start([&fontListRead] {
+        (void)QFontDatabase::families();
+        fontListRead.release();
+    });
 
     // The island's view is read and its imports resolved on the QML loader thread
     // while the rest of the shell starts; the island then takes it from the cache.
