@@ -197,5 +197,8 @@ int main(int argc, char *argv[])
     const int code = QGuiApplication::exec();
     settings.flushPendingQuickNote();
     preferences.flush();
+    // Blocking work still running may use Qt's application objects and the
+    // state that go away below: it gets a moment to end first.
+    BackgroundWork::pool().waitForDone(2000);
     return code;
 }
