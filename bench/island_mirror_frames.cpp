@@ -3,6 +3,7 @@
 // service's frame input, which hands them to a 126 x 96 video output, the
 // card's preview. Reported as percent of one core over the run.
 #include "DynamicIsland/IslandMirrorModel.h"
+#include "Modules/Camera/QtCameraFrames.h"
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Stores/AppSettings.h"
@@ -29,7 +30,7 @@ namespace {
 // A camera that is always there; the frames come from the test source.
 class TestSourceCamera final : public CameraDevice {
 public:
-    bool open(QVideoSink *) override { return true; }
+    bool open(FrameHandler) override { return true; }
     void start() override { m_running = true; }
     void stop() override { m_running = false; }
     [[nodiscard]] bool isRunning() const override { return m_running; }
@@ -81,12 +82,12 @@ void BM_MirrorShowingFrames(benchmark::State &state)
     env.systemAccess = [] { return CameraDevice::Access::authorized; };
     mirror.setCameraEnvironment(env);
     mirror.setAppState(&app);
-    mirror.setPreviewSink(output->property("videoSink").value<QVideoSink *>());
+    mirror.setPreviewSink(output->property("videoSink").value<QObject *>());
     mirror.appear();
 
-    QList<QVideoFrame> frames;
+    QList<CameraFrame> frames;
     for (int n = 0; n < 30; ++n)
-        frames.append(testFrame(n * 8));
+        frames.append(QtCameraFrames::wrap(testFrame(n * 8)));
     QThread source;
     QTimer tick;
     tick.setInterval(33);

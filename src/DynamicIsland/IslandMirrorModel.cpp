@@ -42,7 +42,7 @@ void IslandMirrorModel::ensureCamera()
     Q_EMIT cameraChanged();
 }
 
-void IslandMirrorModel::setPreviewSink(QVideoSink *sink)
+void IslandMirrorModel::setPreviewSink(QObject *sink)
 {
     if (sink == m_previewSink)
         return;
@@ -54,7 +54,7 @@ void IslandMirrorModel::setPreviewSink(QVideoSink *sink)
 
 void IslandMirrorModel::attachPreview(QObject *videoOutput)
 {
-    setPreviewSink(videoOutput ? videoOutput->property("videoSink").value<QVideoSink *>() : nullptr);
+    setPreviewSink(videoOutput ? videoOutput->property("videoSink").value<QObject *>() : nullptr);
 }
 
 QString IslandMirrorModel::authName() const

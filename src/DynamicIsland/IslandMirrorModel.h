@@ -37,8 +37,8 @@ public:
     void setCameraEnvironment(MirrorCameraService::Environment environment) { m_environment = std::move(environment); }
     [[nodiscard]] MirrorCameraService *camera() const { return m_camera.get(); }
 
-    [[nodiscard]] QVideoSink *previewSink() const { return m_previewSink; }
-    void setPreviewSink(QVideoSink *sink);
+    [[nodiscard]] QObject *previewSink() const { return m_previewSink; }
+    void setPreviewSink(QObject *sink);
     // The card's video output (its "videoSink" is where frames are shown).
     Q_INVOKABLE void attachPreview(QObject *videoOutput);
     [[nodiscard]] QString authName() const;
@@ -73,7 +73,7 @@ private:
     QPointer<AppState> m_appState;
     MirrorCameraService::Environment m_environment;
     std::unique_ptr<MirrorCameraService> m_camera;
-    QPointer<QVideoSink> m_previewSink;
+    QPointer<QObject> m_previewSink;
     bool m_shown = false;
     double m_zoom = 1;
     bool m_captureFlash = false;

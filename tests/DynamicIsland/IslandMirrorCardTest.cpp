@@ -22,7 +22,7 @@ struct CameraLog {
 class RecordingCamera final : public CameraDevice {
 public:
     explicit RecordingCamera(CameraLog &log) : m_log(log) { ++m_log.made; }
-    bool open(QVideoSink *) override { return true; }
+    bool open(FrameHandler) override { return true; }
     void start() override { m_log.running = true; }
     void stop() override { m_log.running = false; }
     [[nodiscard]] bool isRunning() const override { return m_log.running; }
@@ -107,7 +107,7 @@ TEST_F(MirrorCard, SnapshotGoesToTheClipboardMirroredAndFlashes)
     QImage picture(32, 16, QImage::Format_ARGB32);
     picture.fill(Qt::black);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
-    model->camera()->frameArrived(videoFrameOf(picture));
+    model->camera()->frameArrived(cameraFrameOf(picture));
 
     ASSERT_TRUE(model->capturePhoto());
     const QImage copied = QGuiApplication::clipboard()->image();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Modules/Camera/QtCameraFrames.h"
+
 #include <QImage>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
@@ -17,4 +19,10 @@ inline QVideoFrame videoFrameOf(const QImage &picture)
         std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), bgra.constScanLine(y), size_t(bgra.width()) * 4);
     frame.unmap();
     return frame;
+}
+
+// The same as the camera module hands it to the mirror.
+inline CameraFrame cameraFrameOf(const QImage &picture)
+{
+    return QtCameraFrames::wrap(videoFrameOf(picture));
 }

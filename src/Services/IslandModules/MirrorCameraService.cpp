@@ -1,6 +1,7 @@
 #include "Services/IslandModules/MirrorCameraService.h"
 
 #include "Foundation/Logging/TulnLog.h"
+#include "Platform/Camera/CameraModule.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +24,6 @@ MirrorCameraService::~MirrorCameraService()
         if (m_device && m_device->isRunning())
             m_device->stop();
         m_device.reset();
-        m_sink.reset();
         delete m_sessionContext;
         m_sessionContext = nullptr;
     });
@@ -61,7 +61,7 @@ void MirrorCameraService::setLastError(std::optional<QString> error)
     Q_EMIT lastErrorChanged();
 }
 
-void MirrorCameraService::setPreviewSink(QVideoSink *sink)
+void MirrorCameraService::setPreviewSink(QObject *sink)
 {
     if (sink == m_previewSink)
         return;
@@ -138,7 +138,7 @@ void MirrorCameraService::stop()
         if (m_device && m_device->isRunning())
             m_device->stop();
         QMutexLocker lock(&m_frameLock);
-        m_lastFrame = QVideoFrame();
+        m_lastFrame.reset();
     });
     setSessionRunning(false);
 }
@@ -147,15 +147,8 @@ void MirrorCameraService::configureSessionIfNeeded()
 {
     if (m_configured)
         return;
-    if (!m_sink) {
-        m_sink = std::make_unique<QVideoSink>();
-        // Frames arrive on the capture pipeline's own thread; the slot takes them there.
-        connect(
-            m_sink.get(), &QVideoSink::videoFrameChanged, m_sessionContext,
-            [this](const QVideoFrame &frame) { frameArrived(frame); }, Qt::DirectConnection);
-    }
     m_device = m_environment.makeDevice();
-    if (!m_device || !m_device->open(m_sink.get())) {
+    if (!m_device || !m_device->open([this](const CameraFrame &frame) { frameArrived(frame); })) {
         m_device.reset();
         TulnLog::island().notice(QStringLiteral("The camera could not be opened"));
         onGui([this] { setLastError(cannotOpenError); });
@@ -165,7 +158,7 @@ void MirrorCameraService::configureSessionIfNeeded()
     onGui([this] { setLastError(std::nullopt); });
 }
 
-void MirrorCameraService::frameArrived(const QVideoFrame &frame)
+void MirrorCameraService::frameArrived(const CameraFrame &frame)
 {
     {
         QMutexLocker lock(&m_frameLock);
@@ -182,25 +175,26 @@ void MirrorCameraService::pushPreview()
     m_previewQueued = false;
     if (!m_previewSink)
         return;
-    QVideoFrame frame;
+    CameraFrame frame;
     {
         QMutexLocker lock(&m_frameLock);
         frame = m_lastFrame;
     }
-    if (frame.isValid())
-        m_previewSink->setVideoFrame(frame);
+    if (const CameraModule::Interface *module = frame ? CameraModule::get() : nullptr)
+        module->show(m_previewSink, frame);
 }
 
 std::optional<QImage> MirrorCameraService::snapshot(bool mirrored) const
 {
-    QVideoFrame frame;
+    CameraFrame frame;
     {
         QMutexLocker lock(&m_frameLock);
         frame = m_lastFrame;
     }
-    if (!frame.isValid())
+    const CameraModule::Interface *module = frame ? CameraModule::get() : nullptr;
+    if (!module)
         return std::nullopt;
-    QImage image = frame.toImage();
+    QImage image = module->toImage(frame);
     if (image.isNull())
         return std::nullopt;
     return mirrored ? image.mirrored(true, false) : image;

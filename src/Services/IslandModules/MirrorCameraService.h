@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <atomic>
 #include <functional>
@@ -35,8 +33,9 @@ class MirrorCameraService : public QObject {
     Q_PROPERTY(QString auth READ authName NOTIFY authChanged)
     Q_PROPERTY(bool isSessionRunning READ isSessionRunning NOTIFY isSessionRunningChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
-    // Where the frames are shown; set by the card's video output.
-    Q_PROPERTY(QVideoSink *previewSink READ previewSink WRITE setPreviewSink NOTIFY previewSinkChanged)
+    // Where the frames are shown: the card's video output's sink (a QVideoSink,
+    // which only the camera module knows).
+    Q_PROPERTY(QObject *previewSink READ previewSink WRITE setPreviewSink NOTIFY previewSinkChanged)
 
 public:
     inline static const QString notAuthorizedError = QStringLiteral("摄像头未授权");
@@ -54,8 +53,8 @@ public:
     [[nodiscard]] bool isSessionRunning() const { return m_isSessionRunning; }
     [[nodiscard]] std::optional<QString> lastError() const { return m_lastError; }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
-    [[nodiscard]] QVideoSink *previewSink() const { return m_previewSink; }
-    void setPreviewSink(QVideoSink *sink);
+    [[nodiscard]] QObject *previewSink() const { return m_previewSink; }
+    void setPreviewSink(QObject *sink);
     // Rises with every start and stop request.
     [[nodiscard]] quint64 generation() const { return m_generation; }
 
@@ -71,7 +70,7 @@ public:
     // without a frame or when it cannot be converted.
     [[nodiscard]] std::optional<QImage> snapshot(bool mirrored) const;
     // The frame input: every delivered frame comes through here, from any thread.
-    void frameArrived(const QVideoFrame &frame);
+    void frameArrived(const CameraFrame &frame);
 
     // Runs on the session thread and waits for it (tests).
     void runOnSessionThread(const std::function<void()> &work);
@@ -96,16 +95,15 @@ private:
     bool m_isSessionRunning = false;
     std::optional<QString> m_lastError;
     quint64 m_generation = 0;
-    QPointer<QVideoSink> m_previewSink;
+    QPointer<QObject> m_previewSink;
 
     QThread m_sessionThread;
     QObject *m_sessionContext = nullptr;
     // Session thread only.
     std::unique_ptr<CameraDevice> m_device;
-    std::unique_ptr<QVideoSink> m_sink;
     bool m_configured = false;
 
     mutable QMutex m_frameLock;
-    QVideoFrame m_lastFrame;
+    CameraFrame m_lastFrame;
     std::atomic<bool> m_previewQueued{false};
 };

@@ -31,7 +31,7 @@ public:
         m_log.alive = true;
     }
     ~RecordingCamera() override { m_log.alive = false; }
-    bool open(QVideoSink *) override { return true; }
+    bool open(FrameHandler) override { return true; }
     void start() override
     {
         ++m_log.starts;
@@ -82,8 +82,8 @@ TEST(MirrorCameraService, SnapshotIsTheNewestFrameAndItsMirrorIsAHorizontalFlip)
     MirrorCameraService camera(std::nullopt, recording(log));
     EXPECT_FALSE(camera.snapshot(false));
     const QImage picture = asymmetricPicture();
-    camera.frameArrived(videoFrameOf(QImage(8, 8, QImage::Format_ARGB32)));
-    camera.frameArrived(videoFrameOf(picture));
+    camera.frameArrived(cameraFrameOf(QImage(8, 8, QImage::Format_ARGB32)));
+    camera.frameArrived(cameraFrameOf(picture));
 
     const std::optional<QImage> plain = camera.snapshot(false);
     const std::optional<QImage> mirrored = camera.snapshot(true);
