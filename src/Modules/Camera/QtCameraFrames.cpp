@@ -80,8 +80,9 @@ QImage toImage(const CameraFrame &frame)
 
 void show(QObject *videoSink, const CameraFrame &frame)
 {
-    if (auto *sink = qobject_cast<QVideoSink *>(videoSink))
-        sink->setVideoFrame(unwrap(frame));
+    auto *sink = qobject_cast<QVideoSink *>(videoSink);
+    if (const QVideoFrame shown = unwrap(frame); sink && shown.isValid())
+        sink->setVideoFrame(shown);
 }
 
 std::unique_ptr<CameraDevice> makeDevice()

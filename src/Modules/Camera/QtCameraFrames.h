@@ -16,7 +16,8 @@ namespace QtCameraFrames {
 [[nodiscard]] QVideoFrame unwrap(const CameraFrame &frame);
 
 [[nodiscard]] QImage toImage(const CameraFrame &frame);
-// Shows the frame on `videoSink` (a QVideoSink); nothing happens for anything else.
+// Shows a valid frame on `videoSink` (a QVideoSink); nothing happens for
+// anything else.
 void show(QObject *videoSink, const CameraFrame &frame);
 [[nodiscard]] std::unique_ptr<CameraDevice> makeDevice();
 

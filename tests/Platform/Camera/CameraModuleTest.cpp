@@ -34,6 +34,8 @@ TEST(CameraModule, ConvertsFramesAndShowsThemOnAVideoSink)
     QVideoSink sink;
     module->show(&sink, frame);
     EXPECT_EQ(sink.videoFrame().toImage().convertToFormat(QImage::Format_ARGB32), picture);
+    module->show(&sink, {}); // no frame leaves the last one shown
+    EXPECT_EQ(sink.videoFrame().toImage().convertToFormat(QImage::Format_ARGB32), picture);
     QObject notASink;
     module->show(&notASink, frame);
     module->show(nullptr, frame);
