@@ -872,18 +872,28 @@ protected:
         ASSERT_TRUE(prefs.flush());
         launch("1");
         ASSERT_TRUE(spinUntil([&] { return mainWindowShown(); }, 20000));
-        for (const WindowInfo &w : ewmh->clientWindows(false))
-            if (w.id == *mainWindow())
-                window = w.bounds.value_or(QRect());
+        window = placed();
         ASSERT_EQ(window.size(), QSize(1100, 760));
         showTodoPage();
         spinUntil([] { return false; }, 2000);
     }
     void showTodoPage() { ASSERT_EQ(clickAt(39, 140 + 2 * 50 + 22), 0); } // the sidebar's 待办事项
 
-    // At a point of the main window.
+    // Where the main window is now: a window manager slow to place it maps it at
+    // the origin first and moves it there after.
+    [[nodiscard]] QRect placed() const
+    {
+        const std::optional<quint32> id = mainWindow();
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (id && w.id == *id)
+                return w.bounds.value_or(QRect());
+        return {};
+    }
+
+    // At a point of the main window, where it is now.
     int clickAt(int x, int y)
     {
+        window = placed();
         return xdotool({QStringLiteral("mousemove"), QString::number(window.x() + x), QString::number(window.y() + y),
                         QStringLiteral("click"), QStringLiteral("1")});
     }
@@ -956,6 +966,7 @@ TEST_F(TodoPageProcess, QuickAddCompleteSwipeAndTheDetailPanelEditOnlyTheTodoItS
     ASSERT_NO_FATAL_FAILURE(quickAdd(QStringLiteral("trash")));
 
     // Drag the third open row 150 px to the left: it slides out and is deleted.
+    window = placed();
     const int y = window.y() + rowY(2);
     const int x = window.x() + 600;
     ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("mousedown"),
