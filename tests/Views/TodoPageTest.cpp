@@ -1,5 +1,6 @@
 #include "Stores/TodoStore.h"
 #include "Views/PageTestFixture.h"
+#include "support/EventLoop.h"
 #include "support/ScopedTimeZone.h"
 
 #include <QFont>
@@ -61,9 +62,14 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
 TEST_F(TodoPage, AWideRowShowsTheWholeDueText)
 {
     store.add(QStringLiteral("开会"), kToday, TodoPriority::normal, TodoScheduleKind::timed, 15 * 60);
-    drainEvents();
-    QQuickItem *due = f.find("todoDueLabel", row(QStringLiteral("开会")));
-    ASSERT_NE(due, nullptr);
+    // The list makes the new row with the window's next frame, which a busy
+    // machine may not have drawn yet.
+    QQuickItem *due = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem *added = row(QStringLiteral("开会"));
+        due = added ? f.find("todoDueLabel", added) : nullptr;
+        return due != nullptr;
+    }));
     EXPECT_EQ(due->property("text").toString(), QStringLiteral("今天 15:00"));
     EXPECT_FALSE(due->property("truncated").toBool()) << due->width() << " < " << due->implicitWidth();
 }
@@ -74,7 +80,8 @@ TEST_F(TodoPage, TheDetailPanelSavesOnlyTheTodoItShows)
 {
     const TodoItem a = store.add(QStringLiteral("写提纲"), kToday);
     const TodoItem b = store.add(QStringLiteral("买菜"), kToday);
-    drainEvents();
+    // The list makes the new rows with the window's next frame.
+    ASSERT_TRUE(spinUntil([&] { return row(QStringLiteral("写提纲")) && row(QStringLiteral("买菜")); }));
 
     f.click(f.find("todoTitleBlock", row(QStringLiteral("写提纲"))));
     QQuickItem *panel = f.find("detailPanel");
