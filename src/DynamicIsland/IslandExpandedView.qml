@@ -204,6 +204,11 @@ Item {
                             opacity: shown ? 1 : 0
                             scale: shown ? 1 : 0.96
                             transformOrigin: Item.Top
+                            // The software renderer draws scaled text glyph by glyph from
+                            // the font at every new scale; while the bloom scales the card,
+                            // it draws the card once into a layer and scales that instead.
+                            layer.enabled: !TL.shaderEffects && (scale !== 1 || panel.scale !== 1)
+                            layer.smooth: true
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
 

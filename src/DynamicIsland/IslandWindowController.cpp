@@ -44,7 +44,13 @@ IslandWindowController::IslandWindowController(AppState &appState, Environment e
     : QObject(parent), m_appState(appState), m_settings(appState.settings()), m_windowSystem(*env.windowSystem),
       m_ewmh(env.ewmh), m_clock(env.clock ? *env.clock : Clock::system()), m_engine(env.engine),
       m_ownPid(env.ownPid ? env.ownPid : qint32(::getpid())), m_pomodoro(env.pomodoro),
-      m_animator([this](const QRectF &frame) { applyFrameNow(toRect(frame)); })
+      m_animator([this](const QRectF &frame) {
+          // The last frame is applied after the animator stopped: the window takes it.
+          if (m_animator.isRunning())
+              applyMorphStep(toRect(frame));
+          else
+              applyFrameNow(toRect(frame));
+      })
 {
     m_settings.resetIslandToLaunchCompact();
     buildPanel();
@@ -82,6 +88,7 @@ void IslandWindowController::buildPanel()
         {QStringLiteral("shell"), QVariant::fromValue(m_expanded)},
         {QStringLiteral("pomodoro"), QVariant::fromValue(static_cast<QObject *>(m_pomodoro))},
     });
+    m_frame = m_panel->geometry();
     m_panel->setSource(rootViewUrl());
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
@@ -305,7 +312,7 @@ void IslandWindowController::reposition(bool animated)
         return;
     syncPanelKeyPolicy();
 
-    const QRect current = m_panel->geometry();
+    const QRect current = m_frame;
     const bool sizeDiffers =
         std::abs(current.width() - targetFrame(m_settings.islandExpanded(), *screen).width()) > 0 ||
         std::abs(current.height() - targetFrame(m_settings.islandExpanded(), *screen).height()) > 0;
@@ -338,23 +345,43 @@ void IslandWindowController::reposition(bool animated)
 void IslandWindowController::applyPanelFrame(const QRect &frame)
 {
     // Compared with where the panel really is: a window manager may have moved it.
-    if (within(frame, m_panel->geometry(), 0))
+    if (!m_morphBox && within(frame, m_panel->geometry(), 0))
         return;
     applyFrameNow(frame);
 }
 
 void IslandWindowController::applyFrameNow(const QRect &frame)
 {
-    const QRect before = m_panel->geometry();
-    if (before.size() != frame.size()) {
-        const QDateTime now = m_clock.now();
-        if (m_ownResize && m_ownResize->at.msecsTo(now) <= ownResizeEcho.count())
-            m_ownResize = OwnResize{m_ownResize->from.united(before), now};
-        else
-            m_ownResize = OwnResize{before, now};
-    }
+    noteOwnResize(m_morphBox ? m_frame : m_panel->geometry(), frame);
     m_panel->setGeometry(frame);
+    m_frame = frame;
+    if (std::exchange(m_morphBox, std::nullopt))
+        m_panel->setMask(QRegion());
     refreshShape(std::nullopt);
+}
+
+void IslandWindowController::applyMorphStep(const QRect &frame)
+{
+    // The window keeps the morph's box, so its content is laid out and its
+    // buffer sized once per morph; each step only moves the shape, and a
+    // shrinking step draws nothing at all.
+    const QRect shown = frame.intersected(*m_morphBox);
+    noteOwnResize(m_frame, shown);
+    m_frame = shown;
+    if (m_panel->geometry() != *m_morphBox)
+        m_panel->setGeometry(*m_morphBox);
+    refreshShape(std::nullopt);
+}
+
+void IslandWindowController::noteOwnResize(const QRect &before, const QRect &after)
+{
+    if (before.size() == after.size())
+        return;
+    const QDateTime now = m_clock.now();
+    if (m_ownResize && m_ownResize->at.msecsTo(now) <= ownResizeEcho.count())
+        m_ownResize = OwnResize{m_ownResize->from.united(before), now};
+    else
+        m_ownResize = OwnResize{before, now};
 }
 
 bool IslandWindowController::uncoveredByOwnResize(QPoint point) const
@@ -363,15 +390,24 @@ bool IslandWindowController::uncoveredByOwnResize(QPoint point) const
         return false;
     const bool recent =
         m_appState.islandFrameAnimating() || m_ownResize->at.msecsTo(m_clock.now()) <= ownResizeEcho.count();
-    return recent && m_ownResize->from.contains(point) && !m_panel->geometry().contains(point);
+    return recent && m_ownResize->from.contains(point) && !m_frame.contains(point);
 }
 
 void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &screen)
 {
     if (screen)
         m_compactHeight = IslandCompactMetrics::compactPanelHitHeight(*screen);
-    m_panel->setInputRegion(
-        IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_panel->geometry().size(), m_compactHeight));
+    if (!m_morphBox) {
+        m_panel->setInputRegion(
+            IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_panel->geometry().size(), m_compactHeight));
+        return;
+    }
+    // A morph only runs while the island is open, and the open outline is the
+    // shape: its rounded corners let clicks through and show what lies below.
+    const QPoint offset = m_frame.topLeft() - m_morphBox->topLeft();
+    const QRegion shape = IslandHitRegion::inputRegion(true, m_frame.size(), m_compactHeight).translated(offset);
+    m_panel->setMask(shape);
+    m_panel->setInputRegion(shape);
 }
 
 void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing,
@@ -381,8 +417,13 @@ void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTo
     const double duration = collapsing ? IslandTheme::collapseDuration(speed) : IslandTheme::expandDuration(speed);
     m_appState.frameMorphStarted();
     m_pendingRepositionAfterAnimation = false;
-    m_animator.start(
-        {QRectF(m_panel->geometry()), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevelKind()},
+    // Every step keeps the top edge and lies between the two frames' sizes and centres.
+    const QRect from = m_frame;
+    QRect box = from;
+    box.moveTop(qRound(anchorTop));
+    m_morphBox = box.united(to.translated(0, qRound(anchorTop) - to.top())).united(from);
+    applyMorphStep(from);
+    m_animator.start({QRectF(from), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevelKind()},
         [this, completion = std::move(completion)] {
             if (completion)
                 completion();

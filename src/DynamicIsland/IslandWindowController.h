@@ -64,6 +64,10 @@ public:
     [[nodiscard]] IslandExpandedViewModel *expandedViewModel() const { return m_expanded; }
     [[nodiscard]] IslandFrameAnimator &frameAnimator() { return m_animator; }
     [[nodiscard]] bool islandPolicyHidden() const { return m_islandPolicyHidden; }
+    // Where the island is on screen. While a morph runs the panel window holds
+    // the box of the whole morph and its shape shows only this frame; otherwise
+    // the window is the frame.
+    [[nodiscard]] QRect islandFrame() const { return m_frame; }
 
     // Placement (public for the views and tests).
     [[nodiscard]] std::optional<ScreenInfo> targetScreen() const;
@@ -82,6 +86,8 @@ private:
 
     void applyPanelFrame(const QRect &frame);
     void applyFrameNow(const QRect &frame);
+    void applyMorphStep(const QRect &frame);
+    void noteOwnResize(const QRect &before, const QRect &after);
     void applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing, std::function<void()> completion);
     void cancelFrameAnimation();
     void refreshShape(const std::optional<ScreenInfo> &screen);
@@ -119,4 +125,7 @@ private:
         QDateTime at;
     };
     std::optional<OwnResize> m_ownResize;
+    QRect m_frame;
+    // The window's geometry while a morph runs (see islandFrame()).
+    std::optional<QRect> m_morphBox;
 };

@@ -54,7 +54,7 @@ protected:
         QList<QRect> frames;
         while (controller->frameAnimator().isRunning()) {
             controller->frameAnimator().tick();
-            frames.append(panel().geometry());
+            frames.append(controller->islandFrame());
         }
         drainEvents();
         return frames;
@@ -95,11 +95,27 @@ TEST_F(IslandWindow, ExpandAndCollapseMorphStepWithTheTopEdgeFixed)
     EXPECT_TRUE(app.islandContentGated()) << "heavy cards wait for the first expanded layout";
     drainEvents();
     ASSERT_TRUE(controller->frameAnimator().isRunning());
+    // The window takes the whole morph's box at once; each step only reshapes it.
+    const QRect box(546, 0, 420, 256);
+    for (int step = 0; step < 3; ++step) {
+        controller->frameAnimator().tick();
+        const QRect frame = controller->islandFrame();
+        EXPECT_EQ(panel().geometry(), box);
+        EXPECT_TRUE(box.contains(frame));
+        EXPECT_LT(frame.width(), box.width());
+        const QRegion shown = panel().mask();
+        EXPECT_EQ(shown.boundingRect(), frame.translated(-box.topLeft())) << "step " << step;
+        EXPECT_EQ(panel().inputRegion(), shown);
+        EXPECT_FALSE(shown.contains(frame.translated(-box.topLeft()).bottomLeft()))
+            << "the corners are rounded as the open island's";
+    }
     const QList<QRect> grow = finishAnimation();
-    EXPECT_EQ(grow.size(), 21);
+    EXPECT_EQ(grow.size(), 21 - 3);
     for (const QRect &f : grow)
         EXPECT_EQ(f.top(), 0);
     EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
+    EXPECT_EQ(controller->islandFrame(), panel().geometry());
+    EXPECT_TRUE(panel().mask().isEmpty()) << "the whole window shows once the morph ended";
     EXPECT_FALSE(app.islandFrameAnimating());
     EXPECT_FALSE(app.islandContentGated());
     EXPECT_TRUE(app.islandExpandPrewarmed());
@@ -108,12 +124,17 @@ TEST_F(IslandWindow, ExpandAndCollapseMorphStepWithTheTopEdgeFixed)
     EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
     EXPECT_TRUE(settings.islandExpanded()) << "the content stays while the frame shrinks";
     EXPECT_TRUE(app.islandCollapseMorphing());
+    for (int step = 0; step < 10; ++step) // the collapse eases in
+        controller->frameAnimator().tick();
+    EXPECT_EQ(panel().geometry(), box) << "the open content stays laid out while the frame shrinks";
+    EXPECT_LT(panel().mask().boundingRect().height(), 256);
     const QList<QRect> shrink = finishAnimation();
-    EXPECT_EQ(shrink.size(), 17);
+    EXPECT_EQ(shrink.size(), 17 - 10);
     EXPECT_FALSE(settings.islandExpanded());
     EXPECT_FALSE(app.islandCollapseMorphing());
     EXPECT_FALSE(app.islandFrameAnimating());
     EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_TRUE(panel().mask().isEmpty());
 }
 
 TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
@@ -132,6 +153,7 @@ TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
     EXPECT_FALSE(app.islandCollapseMorphing());
     EXPECT_FALSE(app.islandFrameAnimating());
     EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_TRUE(panel().mask().isEmpty()) << "no shape is left from the cut-off morph";
     // And the next expansion animates normally again.
     EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
 }
