@@ -100,6 +100,9 @@ Item {
     // ---- Weather column ----
     Item {
         id: weatherColumn
+        // The software renderer redraws everything over the backdrop at each of
+        // its frames; from a layer, the column's texts are one image.
+        layer.enabled: !TL.shaderEffects
         x: 14
         y: 14
         width: 148
@@ -384,6 +387,7 @@ Item {
     Column {
         id: monthGrid
         objectName: "calendarMonthGrid"
+        layer.enabled: !TL.shaderEffects // see the weather column
         x: 176
         y: 14
         width: 210
