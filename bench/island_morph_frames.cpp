@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRegion>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -29,8 +30,9 @@ void BM_IslandExpandMorphFrameInterval(benchmark::State &state)
     std::vector<double> intervals;
     QElapsedTimer clock;
     qint64 last = 0;
+    // As the island does: the window holds the morph's box and each step reshapes it.
     IslandFrameAnimator animator([&](const QRectF &frame) {
-        panel.setGeometry(frame.toRect());
+        panel.setMask(QRegion(frame.toRect().translated(-island.topLeft())));
         const qint64 now = clock.nsecsElapsed();
         intervals.push_back(double(now - last) / 1e6);
         last = now;
@@ -39,7 +41,8 @@ void BM_IslandExpandMorphFrameInterval(benchmark::State &state)
                        : state.range(0) == 1 ? IslandExpand::Speed::medium
                                              : IslandExpand::Speed::slow;
     for (auto _ : state) {
-        panel.setGeometry(pill);
+        panel.setGeometry(island);
+        panel.setMask(QRegion(pill.translated(-island.topLeft())));
         QEventLoop loop;
         clock.restart();
         last = 0;
