@@ -79,7 +79,8 @@ Item {
         kind: WeatherAtmosphere.resolved(calendar.conditionText, calendar.windKmh)
         compact: true
         quality: WeatherAtmosphere.island
-        paused: !card.settings.islandExpanded
+        // Nothing moves in a closing island: it stops as the collapse starts.
+        paused: !card.settings.islandExpanded || card.appState.islandCollapseMorphing
     }
     Rectangle {
         anchors.fill: parent

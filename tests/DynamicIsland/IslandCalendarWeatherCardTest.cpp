@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // The calendar-and-weather card in the real island window (offscreen), over the
@@ -269,8 +271,8 @@ protected:
     }
 };
 
-// Open, the backdrop's clock runs at its rate; the collapse stops it by the time
-// the island reports itself collapsed, and the card goes away with the expanded
+// Open, the backdrop's clock runs at its rate; the collapse stops it as it starts,
+// and the card goes away with the expanded
 // content once the island has stayed closed; opened again, a new backdrop runs.
 TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
 {
@@ -282,7 +284,12 @@ TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
     QPointer<WeatherAtmosphereTimeline> running = clock();
     int collapses = 0;
     bool stoppedWhenCollapsed = false;
+    std::optional<bool> stoppedAsTheCollapseStarted;
     QObject watcher;
+    QObject::connect(&app, &AppState::islandCollapseMorphingChanged, &watcher, [&] {
+        if (app.islandCollapseMorphing() && !stoppedAsTheCollapseStarted)
+            stoppedAsTheCollapseStarted = !running || !running->isTicking();
+    });
     QObject::connect(&settings, &AppSettings::islandExpandedChanged, &watcher, [&] {
         if (settings.islandExpanded())
             return;
@@ -291,6 +298,8 @@ TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
     });
     collapse();
     ASSERT_EQ(collapses, 1) << "the collapse morph ran to its end";
+    ASSERT_TRUE(stoppedAsTheCollapseStarted.has_value()) << "the collapse was animated";
+    EXPECT_TRUE(*stoppedAsTheCollapseStarted);
     EXPECT_TRUE(stoppedWhenCollapsed);
     EXPECT_TRUE(!running || !running->isTicking());
     store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
