@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QRegion>
 #include <QGuiApplication>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 

@@ -417,11 +417,14 @@ void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTo
     const double duration = collapsing ? IslandTheme::collapseDuration(speed) : IslandTheme::expandDuration(speed);
     m_appState.frameMorphStarted();
     m_pendingRepositionAfterAnimation = false;
-    // Every step keeps the top edge and lies between the two frames' sizes and centres.
+    // Every step has its top edge at the anchor and lies between the two frames'
+    // sizes and centres; the window also covers where the island is now.
     const QRect from = m_frame;
-    QRect box = from;
-    box.moveTop(qRound(anchorTop));
-    m_morphBox = box.united(to.translated(0, qRound(anchorTop) - to.top())).united(from);
+    QRect anchoredFrom = from;
+    QRect anchoredTo = to;
+    anchoredFrom.moveTop(qRound(anchorTop));
+    anchoredTo.moveTop(qRound(anchorTop));
+    m_morphBox = anchoredFrom | anchoredTo | from;
     applyMorphStep(from);
     m_animator.start({QRectF(from), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevelKind()},
         [this, completion = std::move(completion)] {

@@ -272,8 +272,8 @@ protected:
 };
 
 // Open, the backdrop's clock runs at its rate; the collapse stops it as it starts,
-// and the card goes away with the expanded
-// content once the island has stayed closed; opened again, a new backdrop runs.
+// and the card goes away with the expanded content once the island has stayed
+// closed; opened again, a new backdrop runs.
 TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
 {
     setReduceMotion(false);
