@@ -8,7 +8,9 @@
 #     now-playing helper), island collapsed, default modules, nothing playing;
 #     budget: the reference + 25 MB;
 #   - fork to the first drawing of the first window (X DAMAGE, seen from
-#     outside by bench_app_window_probe, for both alike); budget 1.5x the reference;
+#     outside by bench_app_window_probe, for both alike), the median of every
+#     start: STARTS (default 5) extra starts of each per set, taken in turns,
+#     besides the set's own; budget 1.5x the reference;
 #   - idle over IDLE seconds (default 60): wake-ups per second of the whole tree
 #     (voluntary and involuntary context switches of every thread) and drawings
 #     of the window; budget <= 1 wake-up/s and no redraw;
@@ -23,7 +25,7 @@
 # Usage: bench/compare.sh [idle-seconds [build-folder]]
 # Environment: RENDERER=software|opengl (default software: what Corvane picks
 # where OpenGL is a software rasteriser; Corvane then runs without a backend
-# setting unless FORCE_BACKEND=1), SETS, CYCLES, MEMORY_CYCLES (50; 0 leaves the music part out),
+# setting unless FORCE_BACKEND=1), SETS, STARTS, CYCLES, MEMORY_CYCLES (50; 0 leaves the music part out),
 # COMPARE_DISPLAYS="74 75" (two free display numbers; default: any free ones).
 # Motion is as the desktop sets it (on under Xvfb); CORVANE_REDUCE_MOTION passes through.
 set -euo pipefail
@@ -38,6 +40,7 @@ idle="${1:-60}"
 build="${2:-${CORVANE_BUILD_DIR:-build/default}}"
 renderer="${RENDERER:-software}"
 sets="${SETS:-3}"
+starts="${STARTS:-5}"
 cycles="${CYCLES:-5}"
 memory_cycles="${MEMORY_CYCLES:-50}"
 corvane_bin="$build/src/corvane"
@@ -216,6 +219,17 @@ stop app
 
 declare -A results
 for set in $(seq "$sets"); do
+  # A single start scatters by tens of milliseconds: the first frame is taken
+  # over several, the two programs in turns so that both see the same machine.
+  for _ in $(seq "$starts"); do
+    # shellcheck disable=SC2086
+    launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" $ref_size
+    stop ref
+    launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+    stop app
+    results[frame_ref]+=" $FRAME_MS_ref"
+    results[frame_app]+=" $FRAME_MS_app"
+  done
   # shellcheck disable=SC2086
   launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" $ref_size
   launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
@@ -271,7 +285,8 @@ row "redraws while idle (${idle} s)" "$dr" "$da" "" "0" "$(verdict "$da == 0")"
 er=$(m "expand_$renderer"); eo=$(m "expand_$other")
 row "expand and collapse, CPU s ($renderer)" "" "$er" "" "0.15 s" "$(verdict "$er <= 0.15")"
 row "expand and collapse, CPU s ($other)" "" "$eo" "" "" ""
-echo "per set: RSS ${results[rss_ref]} /${results[rss_app]}; first frame ${results[frame_ref]} /${results[frame_app]}"
+echo "per set: RSS ${results[rss_ref]} /${results[rss_app]}"
+echo "         first frame, every start in order: ${results[frame_ref]} /${results[frame_app]}"
 echo "         wake-ups ${results[wake_ref]} /${results[wake_app]}; redraws ${results[redraw_ref]} /${results[redraw_app]}"
 echo "         expand $renderer:${results[expand_$renderer]}; $other:${results[expand_$other]}"
 

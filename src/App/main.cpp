@@ -28,6 +28,7 @@
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Services/Update/AutoUpdateService.h"
+#include "Stores/AppMonitors.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
 #include "Stores/FileStagingStore.h"
@@ -115,6 +116,9 @@ int main(int argc, char *argv[])
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
     environment.startServices = true;
     environment.servicesWaitForFirstFrame = true;
+    // The notice and front-application polls start once the pill is on screen
+    // (below): what they find is laid out in the frame after, not before it.
+    environment.startMonitors = false;
     AppState appState(std::move(environment));
     // The engine goes before the state its views read, as its other users.
     const auto engineGoesFirst = qScopeGuard([&engineOwner] { engineOwner.reset(); });
@@ -140,6 +144,7 @@ int main(int argc, char *argv[])
         for (const std::function<void()> &work : std::exchange(*afterFirstFrame, {}))
             work();
     };
+    afterFirstFrame->push_back([&appState] { appState.monitors()->start(); });
     // Only the main window and dialogs show it; the island is a tool window.
     afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });
     // A cached answer chose the renderer: the probe's own comes later, for the next start.

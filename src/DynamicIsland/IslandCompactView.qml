@@ -80,17 +80,26 @@ Item {
                                                + (noticeSymbol.visible ? noticeSymbol.implicitWidth + 6 : 0)
                                                + (trailingLabel.visible ? trailingLabel.implicitWidth + spacing : 0)
 
+            // Each slot's text is made only while its face shows it: Qt Quick lays a
+            // Text out (and loads its font) even while it is hidden or empty, and the
+            // idle pill shows none. The ids of this file stay in reach inside those
+            // components (a Loader's component cannot be bound in this Qt).
+            // qmllint disable unqualified
+
             // Leading slot: a custom side label, else the front application's icon.
-            Text {
+            Loader {
                 id: leadingLabel
-                visible: pill.compact.leading === IslandCompactModel.Leading.label
+                active: pill.compact.leading === IslandCompactModel.Leading.label
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                text: pill.compact.leadingText
-                textFormat: Text.PlainText
-                font.pixelSize: 9
-                font.weight: Font.DemiBold
-                color: Qt.rgba(1, 1, 1, 0.88)
-                maximumLineCount: 1
+                sourceComponent: Text {
+                    text: pill.compact.leadingText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 9
+                    font.weight: Font.DemiBold
+                    color: Qt.rgba(1, 1, 1, 0.88)
+                    maximumLineCount: 1
+                }
             }
             AppIconView {
                 id: appIcon
@@ -103,44 +112,48 @@ Item {
             }
 
             // Core slot, by the kind of content.
-            Row {
-                visible: pill.compact.faceKind === IslandCompactModel.Kind.pomodoro
+            Loader {
+                active: pill.compact.faceKind === IslandCompactModel.Kind.pomodoro
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 10
-                Text {
-                    // Text is laid out even while hidden: none until the timer runs,
-                    // so the collapsed pill loads no Chinese font for it.
-                    text: pill.compact.faceKind === IslandCompactModel.Kind.pomodoro ? qsTr("专注中") : ""
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    color: "white"
-                }
-                Text {
-                    objectName: "compactPomodoroTime"
-                    text: pill.compact.primaryText
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: "white"
+                sourceComponent: Row {
+                    spacing: 10
+                    Text {
+                        text: qsTr("专注中")
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    Text {
+                        objectName: "compactPomodoroTime"
+                        text: pill.compact.primaryText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        color: "white"
+                    }
                 }
             }
-            Row {
-                visible: pill.compact.faceKind === IslandCompactModel.Kind.notice
-                         || pill.compact.faceKind === IslandCompactModel.Kind.music
+            Loader {
+                id: noticeSymbol
+                active: pill.compact.faceKind === IslandCompactModel.Kind.notice
+                        || pill.compact.faceKind === IslandCompactModel.Kind.music
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                Text {
-                    id: noticeSymbol
-                    anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Text {
                     text: Symbols.glyph(pill.compact.faceKind === IslandCompactModel.Kind.music ? "music.note"
                                                                                     : "bell.fill")
                     font.family: Symbols.fontFamily
                     font.pixelSize: 11
                     color: "white"
                 }
-                Text {
+            }
+            Loader {
+                active: noticeSymbol.active
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Text {
                     objectName: "compactNoticeTitle"
-                    anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, capsule.titleRoom)
                     text: pill.compact.primaryText
                     textFormat: Text.PlainText
@@ -151,18 +164,21 @@ Item {
                     maximumLineCount: 1
                 }
             }
-            Text {
-                objectName: "compactAppName"
-                visible: pill.compact.faceKind === IslandCompactModel.Kind.frontApp
+            Loader {
+                active: pill.compact.faceKind === IslandCompactModel.Kind.frontApp
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, capsule.titleRoom)
-                text: pill.compact.primaryText
-                textFormat: Text.PlainText
-                font.pixelSize: 11
-                font.weight: Font.Medium
-                color: "white"
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                sourceComponent: Text {
+                    objectName: "compactAppName"
+                    width: Math.min(implicitWidth, capsule.titleRoom)
+                    text: pill.compact.primaryText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: "white"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
             }
             Rectangle {
                 visible: pill.compact.faceKind === IslandCompactModel.Kind.idle
@@ -174,17 +190,21 @@ Item {
             }
 
             // Trailing slot: the front application's detail, else a custom side label.
-            Text {
+            Loader {
                 id: trailingLabel
-                visible: pill.compact.trailingText.length > 0
+                active: pill.compact.trailingText.length > 0
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                text: pill.compact.trailingText
-                textFormat: Text.PlainText
-                font.pixelSize: 9
-                font.weight: Font.DemiBold
-                color: Qt.rgba(1, 1, 1, pill.compact.faceKind === IslandCompactModel.Kind.frontApp ? 0.85 : 0.88)
-                maximumLineCount: 1
+                sourceComponent: Text {
+                    text: pill.compact.trailingText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 9
+                    font.weight: Font.DemiBold
+                    color: Qt.rgba(1, 1, 1, pill.compact.faceKind === IslandCompactModel.Kind.frontApp ? 0.85 : 0.88)
+                    maximumLineCount: 1
+                }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -97,7 +97,9 @@ TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
     pomodoro.pause();
     drainEvents();
     EXPECT_EQ(controller->panel()->geometry(), QRect(676, 0, 160, 50));
-    EXPECT_FALSE(time->isVisible());
+    // The idle pill makes no text of the timer's.
+    time = item(QStringLiteral("compactPomodoroTime"));
+    EXPECT_TRUE(!time || !time->isVisible());
 }
 
 TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
