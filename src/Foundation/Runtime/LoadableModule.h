@@ -17,4 +17,20 @@ namespace LoadableModule {
 // says which and why.
 [[nodiscard]] QFunctionPointer resolve(const QString &name, const char *symbol, QString *error = nullptr);
 
+// A module's table of functions, through its entry `symbol`, which takes the
+// ABI version it was built for and answers null for any other. Null when the
+// module cannot be loaded or was built for another version; `error` says which.
+template <typename Interface>
+[[nodiscard]] const Interface *interface(const char *name, const char *symbol, int abiVersion, QString *error)
+{
+    using Entry = const Interface *(*)(int);
+    const auto entry = reinterpret_cast<Entry>(resolve(QString::fromLatin1(name), symbol, error));
+    if (!entry)
+        return nullptr;
+    const Interface *functions = entry(abiVersion);
+    if (!functions && error)
+        *error = QStringLiteral("%1 was built for another version").arg(QString::fromLatin1(name));
+    return functions;
+}
+
 } // namespace LoadableModule

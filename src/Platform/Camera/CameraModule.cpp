@@ -7,18 +7,11 @@ namespace CameraModule {
 
 const Interface *get()
 {
-    static const Interface *const loaded = []() -> const Interface * {
+    static const Interface *const loaded = [] {
         QString error;
-        const auto entry = reinterpret_cast<InterfaceFunction>(
-            LoadableModule::resolve(QString::fromLatin1(name), interfaceSymbol, &error));
-        if (!entry) {
-            TulnLog::island().error(QStringLiteral("The camera module did not load (%1): the mirror shows no camera").arg(error));
-            return nullptr;
-        }
-        const Interface *functions = entry(abiVersion);
+        const auto *functions = LoadableModule::interface<Interface>(name, interfaceSymbol, abiVersion, &error);
         if (!functions)
-            TulnLog::island().error(
-                QStringLiteral("The camera module was built for another version: the mirror shows no camera"));
+            TulnLog::island().error(QStringLiteral("The camera module did not load (%1): the mirror shows no camera").arg(error));
         return functions;
     }();
     return loaded;

@@ -24,8 +24,8 @@ struct Interface {
     // happens when `videoSink` is none.
     void (*show)(QObject *videoSink, const CameraFrame &frame);
 };
-// The module's functions for `abiVersion`; null when it was built for another version.
-using InterfaceFunction = const Interface *(*)(int abiVersion);
+// The module's entry, `interfaceSymbol`, answers its functions for `abiVersion`
+// (null for another version).
 
 // The module's functions, loaded on first use (any thread); null when the
 // module cannot be loaded, which is logged once.

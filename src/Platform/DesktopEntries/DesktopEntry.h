@@ -8,8 +8,8 @@
 #include <optional>
 
 // What the rest of the program needs of one XDG desktop entry, read by GIO (which
-// applies the desktop-entry rules: Type, TryExec, localized keys). GLib types stay
-// inside the .cpp.
+// applies the desktop-entry rules: Type, TryExec, localized keys). GIO and GLib's
+// types stay inside the desktop-entries module, loaded on the first call.
 struct DesktopEntry {
     QString filePath;      // the .desktop file, when known
     QString name;          // Name in the current locale
@@ -42,4 +42,6 @@ struct DesktopEntry {
     // in the field codes). False when the file is not an application entry or the
     // launch failed.
     static bool launch(const QString &desktopFilePath);
+    // Whether an installed application is the default handler of URLs with the scheme.
+    static bool hasDefaultHandler(const QString &scheme);
 };

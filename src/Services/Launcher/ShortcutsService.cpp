@@ -2,6 +2,7 @@
 
 #include "Foundation/Runtime/Clock.h"
 #include "Foundation/Text/UnicodeText.h"
+#include "Platform/DesktopEntries/DesktopEntry.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-
-#include <gio/gio.h>
 
 #include <algorithm>
 
@@ -35,11 +34,7 @@ const QStringList &shortcutFolders()
 // application takes the URL.
 bool openWithDesktop(const QUrl &url)
 {
-    GAppInfo *handler = g_app_info_get_default_for_uri_scheme(url.scheme().toUtf8().constData());
-    if (!handler)
-        return false;
-    g_object_unref(handler);
-    return QDesktopServices::openUrl(url);
+    return DesktopEntry::hasDefaultHandler(url.scheme()) && QDesktopServices::openUrl(url);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Services/Music/PlayerIdentity.h"
 
-#include <gio/gdesktopappinfo.h>
+#include "Platform/DesktopEntries/DesktopEntry.h"
 
 #include <array>
 
@@ -113,15 +113,11 @@ std::optional<QString> desktopFilePath(const QString &bundleID)
 {
     if (bundleID.isEmpty())
         return std::nullopt;
-    const QByteArray id = (desktopEntryForBundleID(bundleID) + QLatin1String(".desktop")).toUtf8();
-    GDesktopAppInfo *info = g_desktop_app_info_new(id.constData());
-    if (!info)
+    const std::optional<DesktopEntry> entry =
+        DesktopEntry::fromDesktopId(desktopEntryForBundleID(bundleID) + QLatin1String(".desktop"));
+    if (!entry || entry->filePath.isEmpty())
         return std::nullopt;
-    std::optional<QString> path;
-    if (const char *file = g_desktop_app_info_get_filename(info))
-        path = QString::fromUtf8(file);
-    g_object_unref(info);
-    return path;
+    return entry->filePath;
 }
 
 } // namespace PlayerIdentity

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 void PrintTo(const FrontApplication &app, std::ostream *out)
@@ -43,6 +44,27 @@ struct FakeProc {
         }
     }
 };
+
+bool gioMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libgio-2.0.so");
+}
+
+// GIO (with GObject and what they bring) is no library of the program's: it
+// loads with the desktop-entries module when an entry is first asked for. The
+// check runs in a fresh process of this binary, where nothing asked yet.
+TEST(DesktopEntriesModule, GioLoadsWithTheFirstEntryAskedFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = gioMapped();
+            const auto entry = DesktopEntry::fromData("[Desktop Entry]\nType=Application\nName=Probe\nExec=true\n");
+            std::_Exit(before ? 2 : !entry || entry->name != QStringLiteral("Probe") ? 3 : gioMapped() ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 TEST(ProcessFacts, ReadsTheFactsOfARealProcess)
 {
