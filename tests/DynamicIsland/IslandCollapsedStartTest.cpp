@@ -82,19 +82,16 @@ TEST_F(IslandCollapsedStart, LoadsOnlyThePillsViewsUntilTheIslandFirstOpens)
     EXPECT_TRUE(controller->panel()->errors().isEmpty());
 }
 
-TEST_F(IslandCollapsedStart, HiddenTextsOfThePillHoldNoChinese)
+TEST_F(IslandCollapsedStart, TheIdlePillMakesNoText)
 {
-    // Qt Quick lays a Text out even while it is hidden; one with Chinese in it
-    // would load a CJK font (megabytes of it) for a pill that shows none.
+    // Qt Quick lays a Text out, and loads its font, even while it is hidden or
+    // empty (a CJK face is megabytes): the idle pill, which shows no text, makes none.
     QList<QQuickItem *> texts;
     collectTexts(controller->panel()->rootObject(), texts);
-    ASSERT_FALSE(texts.isEmpty());
-    for (QQuickItem *text : std::as_const(texts)) {
-        if (!text->isVisible()) {
-            EXPECT_FALSE(hasChinese(text->property("text").toString()))
-                << text->objectName().toStdString() << ": " << text->property("text").toString().toStdString();
-        }
-    }
+    QStringList made;
+    for (QQuickItem *text : std::as_const(texts))
+        made << text->objectName() + QStringLiteral(": ") + text->property("text").toString();
+    EXPECT_TRUE(texts.isEmpty()) << made.join(u'|').toStdString();
 
     // Shown, the texts are there: the focus timer's label and the guide.
     app.pomodoro()->start();

@@ -325,9 +325,17 @@ TEST_F(IslandViews, GuideHintFollowsItsMode)
     settings.setGuideMode(QStringLiteral("always"));
     drainEvents();
     EXPECT_TRUE(hint->property("shown").toBool());
+    // Its text is made while it is shown, at its own width, and the hint hugs it.
+    auto *label = hint->property("labelText").value<QQuickItem *>();
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->property("text").toString().isEmpty());
+    EXPECT_GT(label->width(), 20);
+    EXPECT_DOUBLE_EQ(label->width(), label->implicitWidth());
+    EXPECT_DOUBLE_EQ(hint->implicitWidth(), label->implicitWidth() + 24);
     settings.setGuideMode(QStringLiteral("off"));
     drainEvents();
     EXPECT_FALSE(hint->property("shown").toBool());
+    EXPECT_FALSE(hint->property("labelText").value<QQuickItem *>());
     settings.setIslandGuideShownOnce(false);
     settings.setGuideMode(QStringLiteral("once"));
     drainEvents();
