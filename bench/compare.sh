@@ -20,7 +20,7 @@
 #     the renderer under test.
 # Then once, with the tests' MPRIS player playing: the island pinned open with
 # the calendar-and-weather card, CPU over IDLE seconds; and RSS after each of 50
-# expand-and-collapse cycles (the growth after the first should be none).
+# expand-and-collapse cycles (the floor the RSS returns to should not rise).
 #
 # Usage: bench/compare.sh [idle-seconds [build-folder]]
 # Environment: RENDERER=software|opengl (default software: what Corvane picks
@@ -327,7 +327,14 @@ for i in $(seq "$memory_cycles"); do
   rss+=("$(tree_rss_mb "$PID_app")")
 done
 echo "RSS after each of $memory_cycles expand cycles (MB): ${rss[*]}"
-awk -v a="${rss[0]}" -v b="${rss[-1]}" -v n="$memory_cycles" 'BEGIN {
-  printf "growth after the first cycle: %+.1f MB over %d cycles (%s)\n", b - a, n - 1, (b - a <= 1.0 ? "flat" : "GROWS") }'
+# The RSS saws up and down with the allocator's arenas and the view kept for a
+# moment after each close; what a leak raises is the floor it comes back to, so
+# the lowest of the last ten cycles is set against the lowest of the first ten.
+printf '%s\n' "${rss[@]}" | awk -v n="$memory_cycles" '{ v[NR] = $1 }
+  END { k = (n < 20) ? int(n / 2) : 10; if (k < 1) k = 1
+        lo1 = v[1]; for (i = 1; i <= k; i++) if (v[i] < lo1) lo1 = v[i]
+        lo2 = v[n]; for (i = n - k + 1; i <= n; i++) if (v[i] < lo2) lo2 = v[i]
+        printf "first to last cycle: %+.1f MB; floor of the last %d cycles against the first %d: %+.1f MB (%s)\n",
+          v[n] - v[1], k, k, lo2 - lo1, (lo2 - lo1 <= 1.0 ? "flat" : "GROWS") }'
 stop app
 exec 7>&-
