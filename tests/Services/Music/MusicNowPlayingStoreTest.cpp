@@ -215,9 +215,12 @@ TEST_F(StoreTest, CompactTextsFollowTheLyricsAndCreditRules)
     ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("synced line"); }));
     EXPECT_EQ(store->compactTrailingText(true), QStringLiteral("synced line"));
 
+    // A track with no lyrics at all (left with the player's, its lyrics would load
+    // a moment later and race the check) and no artist: the title.
     info.artist.clear();
     info.title = QStringLiteral("Other");
     info.lyricLine.clear();
+    info.playerLyrics.reset();
     provider->set(info);
     poll();
     EXPECT_EQ(store->compactTrailingText(true), QStringLiteral("Other"));
