@@ -2,11 +2,13 @@
 # Whole-process measurements of the main window under a private Xvfb display
 # with openbox:
 #   1. CPU of corvane over DURATION seconds (default 30) with the main window on
-#      the home page, with motion on (the two auroras draw at 30 frames a second)
+#      the home page, with motion on (the two auroras sway 5 times a second on
+#      OpenGL and stand still on the software renderer)
 #      and with reduced motion (only the labels' one-second tick is left);
 #   2. the same with the main window minimised;
 #   3. bench_mainwindow_page_switch: click to the new page's first frame, per page.
-# Context switches show whether anything keeps waking the process.
+# Context switches (of every thread, sampled each second) show whether anything
+# keeps waking the process.
 # Usage: bench/mainwindow-bench.sh [duration-seconds [build-folder]]
 # The build folder defaults to CORVANE_BUILD_DIR, else build/default.
 set -euo pipefail
@@ -21,14 +23,16 @@ xdotool mousemove 20 900
 export QT_QPA_PLATFORM=xcb
 hz=$(getconf CLK_TCK)
 
+source bench/lib/process-figures.sh
+
+# Samples the tree's context switches every second, so that a pool thread ending
+# in between does not take its count away from the total.
 measure() { # label pid
-  local pid=$2 t0 t1 s0 s1
-  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-  switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
-  t0=$(ticks); s0=$(switches)
-  sleep "$duration"
-  t1=$(ticks); s1=$(switches)
-  awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" -v what="$1" 'BEGIN {
+  local pid=$2 t0 t1 s
+  t0=$(tree_ticks "$pid")
+  s=$(idle_switches "$pid" "$duration")
+  t1=$(tree_ticks "$pid")
+  awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$s" -v what="$1" 'BEGIN {
     printf "%-44s %6.2f %% of one core over %d s, %7.1f wake-ups/s (all threads)\n", what, 100 * t / hz / d, d, s / d
   }'
 }

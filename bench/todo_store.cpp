@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int kTodos = 10'000;
+// The toggles time only the GUI thread's part of each iteration, so Google
+// Benchmark would grow their iteration count towards its minimum time while
+// every iteration also waits for the pool's encoding: they run a fixed count.
+constexpr int kToggleIterations = 30;
 
 // A year of todos around today: most of the past done, some overdue, a few
 // dozen on each day, some with steps and repeat rules.
@@ -88,7 +92,7 @@ void BM_ToggleInTurn(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ToggleInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleInTurn)->Unit(benchmark::kMillisecond)->Iterations(kToggleIterations);
 
 // The worst case: a toggle while the pool still encodes the previous list, so
 // the list is copied before it changes.
@@ -107,7 +111,7 @@ void BM_ToggleWhileEncoding(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ToggleWhileEncoding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleWhileEncoding)->Unit(benchmark::kMillisecond)->Iterations(kToggleIterations);
 
 // Everything the GUI thread does for one toggle until the list is in the
 // preferences domain: the toggle, handing the list to the pool, and storing the
@@ -125,7 +129,7 @@ void BM_ToggleUntilStored(benchmark::State &state)
     }
     state.counters["gui_thread_ms"] = benchmark::Counter(guiMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ToggleUntilStored)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleUntilStored)->Unit(benchmark::kMillisecond)->Iterations(kToggleIterations);
 
 // What the GUI thread would pay per change if it encoded the list itself.
 void BM_EncodeWholeList(benchmark::State &state)

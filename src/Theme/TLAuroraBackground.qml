@@ -5,8 +5,10 @@ import Corvane
 // in phase with every other aurora (its look depends only on the wall clock).
 // Each redraw repaints the whole window, which a software rasteriser pays for
 // dearly, and the sway is slow: so it redraws 5 times a second while visible.
-// It takes no input. Under reduce motion, and while its window is minimised, it
-// stands still.
+// On Qt Quick's software renderer every such frame repaints and uploads the
+// whole window on the CPU, so there it is a still picture, as the shader effects
+// are. It takes no input. Under reduce motion, and while its window is
+// minimised, it stands still.
 Canvas {
     id: aurora
     property real intensity: 1.0
@@ -19,6 +21,7 @@ Canvas {
         repeat: true
         running: aurora.visible && aurora.Window.visibility !== Window.Minimized
                  && aurora.Window.visibility !== Window.Hidden && !IslandTheme.reduceMotion()
+                 && aurora.GraphicsInfo.api !== GraphicsInfo.Software
         onTriggered: aurora.requestPaint()
     }
 

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,8 +179,9 @@ TEST(SharedControlsQml, SegmentsTakeTheirNaturalWidthAndSwitchesFollowTheirSetti
 namespace {
 
 // The aurora moves only while someone can see it move: not under reduced motion,
-// not in a minimised window.
-TEST(SharedControlsQml, AuroraStandsStillUnderReducedMotionAndWhileMinimised)
+// not in a minimised window. On the software renderer, where each of its frames
+// repaints the whole window on the CPU, it is a still picture, drawn all the same.
+TEST(SharedControlsQml, AuroraStandsStillUnderReducedMotionWhileMinimisedAndOnTheSoftwareRenderer)
 {
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce);
@@ -191,15 +193,20 @@ TEST(SharedControlsQml, AuroraStandsStillUnderReducedMotionAndWhileMinimised)
         view.resize(78, 400);
         view.show();
         drainEvents();
+        const bool software = view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        const bool moves = !reduce && !software;
         const auto *timer = view.rootObject()->findChild<QObject *>();
         ASSERT_NE(timer, nullptr);
-        EXPECT_EQ(timer->property("running").toBool(), !reduce);
+        EXPECT_EQ(timer->property("running").toBool(), moves);
+        const QImage shot = view.grabWindow();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GT(qAlpha(shot.pixel(39, 390)), 200) << "the still aurora is painted";
         view.showMinimized();
         drainEvents();
         EXPECT_FALSE(timer->property("running").toBool());
         view.showNormal();
         drainEvents();
-        EXPECT_EQ(timer->property("running").toBool(), !reduce);
+        EXPECT_EQ(timer->property("running").toBool(), moves);
     }
     qputenv("CORVANE_REDUCE_MOTION", "1");
 }
