@@ -99,7 +99,7 @@ void TodoSyncService::readAuthStatus()
 void TodoSyncService::reloadTargets()
 {
     BackgroundWork::run(
-        this, BackgroundWork::QoS::utility, [backend = m_backend] { return backend->scan().listTitles; },
+        this, BackgroundWork::QoS::utility, [backend = m_backend] { return backend->listTitles(); },
         [this](const QStringList &titles) { applyTargets(titles); });
 }
 
@@ -288,14 +288,22 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
         QHash<QString, ReminderRecord> byId;
         for (const ReminderRecord &r : snapshot.reminders)
             byId.insert(r.identifier, r);
-        // Only a scan that read everything proves a reminder gone.
-        if (snapshot.complete) {
-            for (TodoItem todo : store.items()) {
-                if (todo.reminderIdentifier && !byId.contains(*todo.reminderIdentifier)) {
-                    todo.reminderIdentifier.reset();
-                    store.replace(todo);
-                }
-            }
+        // A reminder deleted elsewhere takes its todo along, and the todo's
+        // event. One that is only not found (its list gone or unreadable, a
+        // file skipped) leaves its todo linked: it is neither deleted nor
+        // exported again.
+        const QSet<QString> gone(snapshot.goneReminders.cbegin(), snapshot.goneReminders.cend());
+        const QList<TodoItem> before = store.items();
+        for (const TodoItem &todo : before) {
+            if (!todo.reminderIdentifier || !gone.contains(*todo.reminderIdentifier) ||
+                byId.contains(*todo.reminderIdentifier))
+                continue;
+            if (todo.calendarEventIdentifier &&
+                std::any_of(snapshot.events.cbegin(), snapshot.events.cend(),
+                            [&](const EventRecord &e) { return e.identifier == *todo.calendarEventIdentifier; }))
+                plan.removedEvents.append({todo.id, *todo.calendarEventIdentifier});
+            store.remove(todo.id);
+            ++imported;
         }
 
         const QString target = targetTitle(snapshot, m_reminderListName);

@@ -28,7 +28,9 @@ CORVANE_FUZZ_TARGET(icalendar)
     static QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists()
                                   ? QStringLiteral("/dev/shm/corvane-fuzz-XXXXXX")
                                   : QDir::tempPath() + QStringLiteral("/corvane-fuzz-XXXXXX"));
-    const QString folder = root.filePath(QStringLiteral("list"));
+    // A root inside the temporary folder, so what the backend keeps beside its root goes with it.
+    const QString calendars = root.filePath(QStringLiteral("calendars"));
+    const QString folder = calendars + QStringLiteral("/list");
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/item.ics");
     QFile file(path);
@@ -37,7 +39,7 @@ CORVANE_FUZZ_TARGET(icalendar)
     file.write(data);
     file.close();
 
-    VdirCalendarBackend backend(root.path());
+    VdirCalendarBackend backend(calendars);
     const CalendarSnapshot before = backend.scan();
     if (before.reminders.isEmpty() && before.events.isEmpty())
         return;

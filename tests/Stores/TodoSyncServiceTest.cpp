@@ -296,15 +296,15 @@ TEST_F(TodoSyncFixture, KeepAndRenameMarksTheEventOnceAndReopeningUnmarksIt)
     EXPECT_EQ(current(todo).calendarEventIdentifier, id);
 }
 
-// After a scan that read everything, a link to a reminder that is gone is
-// cleared (the todo stays); a scan that skipped a file proves nothing.
-TEST_F(TodoSyncFixture, LinksToVanishedRemindersAreClearedOnlyAfterACompleteScan)
+// A reminder deleted elsewhere deletes its todo and the todo's event, but only
+// after a scan that read everything: one that skipped a file proves nothing,
+// and the todo is not exported again meanwhile.
+TEST_F(TodoSyncFixture, AReminderDeletedElsewhereDeletesItsTodoOnlyAfterACompleteScan)
 {
-    const TodoItem todo = add(QStringLiteral("缴费"), QStringLiteral("2027-01-16"));
-    pass();
-    setDone(todo, true);
+    const TodoItem todo = add(QStringLiteral("缴费"), QStringLiteral("2027-01-16"), TodoScheduleKind::allDay);
     pass();
     const QString id = current(todo).reminderIdentifier.value();
+    const QString event = current(todo).calendarEventIdentifier.value();
     ASSERT_TRUE(other.removeItem(id));
 
     const QString broken = QDir(root).filePath(VdirCalendarBackend::kDefaultFolder + QStringLiteral("/broken.ics"));
@@ -312,13 +312,39 @@ TEST_F(TodoSyncFixture, LinksToVanishedRemindersAreClearedOnlyAfterACompleteScan
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:");
     f.close();
-    pass();
+    const auto files = mtimes();
+    EXPECT_EQ(pass().imported, 0);
     EXPECT_EQ(current(todo).reminderIdentifier, id);
+    EXPECT_EQ(mtimes(), files);
 
     QFile::remove(broken);
+    EXPECT_EQ(pass().imported, 1);
+    EXPECT_FALSE(store.item(todo.id));
+    EXPECT_FALSE(other.event(event));
+    EXPECT_TRUE(other.scan().reminders.isEmpty());
+}
+
+// A reminder whose list folder went away was not deleted by anyone: its todo
+// stays linked and nothing is exported in its place, also after a restart.
+TEST_F(TodoSyncFixture, AReminderOfAListThatWentAwayKeepsItsTodo)
+{
+    const QString shared = QDir(root).filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(other.createReminder({{}, QStringLiteral("shared"), QStringLiteral("共享的"), false, 0, std::nullopt}));
     pass();
-    EXPECT_FALSE(current(todo).reminderIdentifier);
-    EXPECT_TRUE(current(todo).isDone);
+    const auto imported = std::find_if(store.items().cbegin(), store.items().cend(),
+                                       [](const TodoItem &t) { return t.title == QStringLiteral("共享的"); });
+    ASSERT_NE(imported, store.items().cend());
+    const TodoItem todo = *imported;
+    ASSERT_TRUE(todo.reminderIdentifier);
+
+    ASSERT_TRUE(QDir(shared).removeRecursively());
+    service.reset();
+    backend = makeBackend();
+    service = makeService();
+    pass();
+    EXPECT_EQ(current(todo).reminderIdentifier, todo.reminderIdentifier);
+    EXPECT_TRUE(mtimes().isEmpty());
 }
 
 TEST_F(TodoSyncFixture, MirrorPushesWriteTheTodoAndRemovalDeletesTheReminder)
@@ -487,6 +513,39 @@ TEST_F(TodoSyncWithOtherTools, ExportedTodosShowThereAndTheirChangesComeBack)
     const auto settled = mtimes();
     EXPECT_EQ(pass().message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0"));
     EXPECT_EQ(mtimes(), settled);
+}
+
+// A todo deleted with todoman while we were not running is deleted here too,
+// with its event, and is not exported again.
+TEST_F(TodoSyncWithOtherTools, ATodoDeletedInTodomanStaysDeleted)
+{
+    const TodoItem dentist =
+        add(QStringLiteral("看牙医"), QStringLiteral("2027-01-18"), TodoScheduleKind::timed, 10 * 60);
+    const TodoItem kept = add(QStringLiteral("买花"), QStringLiteral("2027-01-18"));
+    pass();
+    const QString event = current(dentist).calendarEventIdentifier.value();
+    int listed = -1;
+    for (const QJsonValue &v : todomanList()) {
+        if (v[QStringLiteral("summary")].toString() == QStringLiteral("看牙医"))
+            listed = v[QStringLiteral("id")].toInt();
+    }
+    ASSERT_GE(listed, 0);
+
+    service.reset();
+    run(QStringLiteral("todoman"), {QStringLiteral("--config"), todomanConfig, QStringLiteral("delete"),
+                                    QStringLiteral("--yes"), QString::number(listed)});
+    backend = makeBackend();
+    service = makeService();
+    EXPECT_EQ(pass().imported, 1);
+    EXPECT_FALSE(store.item(dentist.id));
+    EXPECT_TRUE(store.item(kept.id));
+    EXPECT_FALSE(other.event(event));
+
+    pass();
+    QStringList titles;
+    for (const QJsonValue &v : todomanList())
+        titles << v[QStringLiteral("summary")].toString();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("买花")});
 }
 
 // A timed event carries its zone in a form khal reads: 09:00 in Berlin in

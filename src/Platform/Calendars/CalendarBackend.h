@@ -52,6 +52,10 @@ struct CalendarSnapshot {
     QString defaultListTitle;
     QList<ReminderRecord> reminders;
     QList<EventRecord> events;
+    // Reminders an earlier scan found in a list that this scan read whole
+    // without them, with every other list read too: deleted by someone else.
+    // One whose list is gone or unreadable is never counted here.
+    QStringList goneReminders;
 };
 
 // The user's reminder lists and calendars. Items are found by their identifier.
@@ -65,6 +69,9 @@ public:
     // Makes the store usable when it does not exist yet; true when it is usable.
     virtual bool requestAccess() = 0;
 
+    // The titles of the lists, in the order of a scan, without reading items.
+    [[nodiscard]] virtual QStringList listTitles() const = 0;
+    // Reads every list. Each scan reports a deleted reminder once.
     virtual CalendarSnapshot scan() = 0;
 
     // Nothing when the identifier names no reminder (after a fresh look).

@@ -1,10 +1,13 @@
 #include "Platform/Calendars/VdirCalendarBackend.h"
 
 #include "Foundation/Logging/TulnLog.h"
+#include "Platform/Calendars/IcsContentLines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QSet>
 #include <QStandardPaths>
@@ -69,13 +72,14 @@ bool componentsNest(const QByteArray &ics)
     return open.isEmpty();
 }
 
-// Nothing for text libical reads only with complaints: rewriting it would turn
-// those complaints into properties of the file.
+// The calendar as far as it is read (IcsContentLines::readableText); nothing
+// when what is read comes only with complaints from libical.
 IcalPtr parseCalendar(const QByteArray &ics)
 {
     if (!componentsNest(ics))
         return nullptr;
-    IcalPtr cal(icalparser_parse_string(ics.constData()));
+    const QByteArray readable = IcsContentLines(ics).readableText();
+    IcalPtr cal(icalparser_parse_string(readable.constData()));
     if (!cal || icalcomponent_isa(cal.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(cal.get()) > 0)
         return nullptr;
     return cal;
@@ -302,97 +306,6 @@ void setEventTimes(icalcomponent *cal, icalcomponent *event, const EventRecord &
     icalcomponent_add_component(cal, zoneDefinition(zone, e.start));
 }
 
-// libical drops components it has no type for (X-... and unknown IANA names) as
-// it parses. To write such a file back whole, these blocks are taken from the
-// text as they are and put back into the serialised result: a block inside a
-// reminder or event goes back at that item's end, any other before the
-// calendar's end.
-struct ForeignBlock {
-    QByteArray ownerUid; // empty: the calendar's own
-    QByteArray text;
-};
-
-bool isKnownComponent(const QByteArray &name)
-{
-    const icalcomponent_kind kind = icalcomponent_string_to_kind(name.constData());
-    return kind != ICAL_NO_COMPONENT && kind != ICAL_X_COMPONENT;
-}
-
-QList<ForeignBlock> foreignBlocks(const QByteArray &ics)
-{
-    struct Frame {
-        QByteArray name;
-        int serial = 0;
-    };
-    QList<Frame> stack;
-    QHash<int, QByteArray> uids;             // item frame serial -> its UID
-    QList<std::pair<int, QByteArray>> found; // (owning item's serial or -1, text)
-    QByteArray current;
-    int foreignDepth = 0;
-    int owner = -1;
-    int serials = 0;
-    for (QByteArray line : ics.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const bool continuation = line.startsWith(' ') || line.startsWith('\t');
-        const QByteArray upper = line.toUpper();
-        if (foreignDepth > 0) {
-            current += line + "\r\n";
-            if (!continuation && upper.startsWith("BEGIN:"))
-                ++foreignDepth;
-            else if (!continuation && upper.startsWith("END:") && --foreignDepth == 0)
-                found.append({owner, current});
-            continue;
-        }
-        if (continuation)
-            continue;
-        if (upper.startsWith("BEGIN:")) {
-            const QByteArray name = upper.mid(6).trimmed();
-            if (isKnownComponent(name)) {
-                stack.append({name, ++serials});
-                continue;
-            }
-            owner = -1;
-            for (qsizetype i = stack.size() - 1; i >= 0 && owner < 0; --i) {
-                if (stack[i].name == "VTODO" || stack[i].name == "VEVENT")
-                    owner = stack[i].serial;
-            }
-            current = line + "\r\n";
-            foreignDepth = 1;
-        } else if (upper.startsWith("END:")) {
-            if (!stack.isEmpty())
-                stack.removeLast();
-        } else if ((upper.startsWith("UID:") || upper.startsWith("UID;")) && !stack.isEmpty()) {
-            uids.insert(stack.last().serial, line.mid(line.indexOf(':') + 1).trimmed());
-        }
-    }
-    QList<ForeignBlock> out;
-    for (const auto &[serial, text] : found)
-        out.append({serial < 0 ? QByteArray() : uids.value(serial), text});
-    return out;
-}
-
-QByteArray withForeignBlocks(QByteArray ics, const QList<ForeignBlock> &blocks)
-{
-    for (const ForeignBlock &block : blocks) {
-        qsizetype at = -1;
-        if (!block.ownerUid.isEmpty()) {
-            const qsizetype uid = ics.indexOf("\r\nUID:" + block.ownerUid + "\r\n");
-            if (uid >= 0) {
-                const qsizetype todoEnd = ics.indexOf("\r\nEND:VTODO\r\n", uid);
-                const qsizetype eventEnd = ics.indexOf("\r\nEND:VEVENT\r\n", uid);
-                at = todoEnd < 0 ? eventEnd : eventEnd < 0 ? todoEnd : std::min(todoEnd, eventEnd);
-            }
-        }
-        if (at < 0)
-            at = ics.lastIndexOf("\r\nEND:VCALENDAR");
-        if (at < 0)
-            continue;
-        ics.insert(at + 2, block.text);
-    }
-    return ics;
-}
-
 QByteArray serialize(icalcomponent *cal)
 {
     char *s = icalcomponent_as_ical_string_r(cal);
@@ -444,21 +357,56 @@ QSet<QString> itemUids(icalcomponent *cal)
     return uids;
 }
 
-// Replaces an item's file with the calendar as changed in memory, once the new
-// text is known to read back cleanly with every item: libical writes some
-// values it took from a damaged file in a form it then refuses (a month 52),
-// and the file must not become one we skip.
-bool rewriteChecked(const QString &path, icalcomponent *cal, const QList<ForeignBlock> &blocks)
+// Replaces an item's file with new text once that is known to read back with
+// every item it had: the file must not become one we skip.
+bool rewriteChecked(const QString &path, const QByteArray &bytes, const QSet<QString> &uids)
 {
-    const QByteArray bytes = withForeignBlocks(serialize(cal), blocks);
     const IcalPtr reread = parseCalendar(bytes);
-    if (!reread || !itemUids(reread.get()).contains(itemUids(cal))) {
+    if (!reread || !itemUids(reread.get()).contains(uids)) {
         TulnLog::island().warning(QStringLiteral("calendar item %1 not written: the change would not read back")
                                       .arg(QFileInfo(path).fileName()));
         return false;
     }
     return writeAtomically(path, bytes);
 }
+
+// Which of the calendar's items of its kind the item is, in file order.
+qsizetype ordinalOf(icalcomponent *cal, icalcomponent *item)
+{
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    qsizetype n = 0;
+    for (icalcomponent *c = icalcomponent_get_first_component(cal, kind); c;
+         c = icalcomponent_get_next_component(cal, kind), ++n) {
+        if (c == item)
+            return n;
+    }
+    return -1;
+}
+
+// The item's file with its properties of these names taken from the item as
+// changed in memory; every other line stays as the file has it.
+bool rewriteProperties(const QString &path, const QByteArray &original, icalcomponent *cal, icalcomponent *item,
+                       const QSet<QByteArray> &names)
+{
+    IcsContentLines lines(original);
+    const QList<IcsContentLines::Item> items = lines.items(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT);
+    const qsizetype n = ordinalOf(cal, item);
+    if (n < 0 || n >= items.size())
+        return false;
+    QByteArray properties;
+    for (icalproperty *p = icalcomponent_get_first_property(item, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(item, ICAL_ANY_PROPERTY)) {
+        if (names.contains(QByteArray(icalproperty_get_property_name(p)))) {
+            char *line = icalproperty_as_ical_string_r(p);
+            properties += line;
+            free(line); // NOLINT: libical hands out malloc'ed text
+        }
+    }
+    lines.replaceProperties(items[n], names, properties);
+    return rewriteChecked(path, lines.text(), itemUids(cal));
+}
+
+const QSet<QByteArray> kStampNames{"DTSTAMP", "LAST-MODIFIED"};
 
 QString folderTitle(const QString &folder)
 {
@@ -509,13 +457,35 @@ bool VdirCalendarBackend::requestAccess()
     return access() == CalendarAccess::authorized;
 }
 
+QString VdirCalendarBackend::seenPath() const
+{
+    return QDir::cleanPath(m_root) + QStringLiteral("-seen.json");
+}
+
+QStringList VdirCalendarBackend::listTitles() const
+{
+    QStringList titles;
+    const QDir root(m_root);
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        titles.append(folderTitle(root.filePath(name)));
+    return titles;
+}
+
 CalendarSnapshot VdirCalendarBackend::scan()
+{
+    return scanFolders(true);
+}
+
+CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
 {
     CalendarSnapshot snapshot;
     QHash<QString, Entry> index;
     QList<std::pair<QString, QString>> folders;
+    QHash<QString, QString> found; // reminder UID -> folder name
     const QDir root(m_root);
     if (!root.exists()) {
+        // Perhaps a store not mounted yet: its absence proves nothing.
+        snapshot.complete = false;
         QMutexLocker lock(&m_mutex);
         m_index.clear();
         m_folders.clear();
@@ -541,16 +511,22 @@ CalendarSnapshot VdirCalendarBackend::scan()
                 snapshot.complete = false;
                 continue;
             }
+            bool withoutUid = false;
             forEachItem(cal.get(), [&](icalcomponent *c, bool isEvent) {
                 const QString uid = text(icalcomponent_get_uid(c));
+                withoutUid = withoutUid || uid.isEmpty();
                 if (uid.isEmpty() || index.contains(uid))
                     return; // a copy or an item without identity: not ours to address
                 index.insert(uid, Entry{path, isEvent});
-                if (isEvent)
+                if (isEvent) {
                     snapshot.events.append(readEvent(c, title));
-                else
+                } else {
                     snapshot.reminders.append(readReminder(c, title));
+                    found.insert(uid, name);
+                }
             });
+            if (withoutUid)
+                logSkipped(path, "an item without UID");
         }
     }
     if (!folders.isEmpty()) {
@@ -561,7 +537,59 @@ CalendarSnapshot VdirCalendarBackend::scan()
     QMutexLocker lock(&m_mutex);
     m_index = std::move(index);
     m_folders = std::move(folders);
+    if (remember)
+        rememberSeen(snapshot, found, names);
     return snapshot;
+}
+
+void VdirCalendarBackend::rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, QString> &found,
+                                       const QStringList &folderNames)
+{
+    QHash<QString, QString> &seen = loadSeen();
+    bool changed = false;
+    for (auto it = seen.begin(); it != seen.end();) {
+        // Missing from a list that is still there, after a scan that read everything.
+        if (!found.contains(it.key()) && snapshot.complete && folderNames.contains(it.value())) {
+            snapshot.goneReminders.append(it.key());
+            it = seen.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const auto known = seen.constFind(it.key());
+        if (known == seen.cend() || *known != it.value()) {
+            seen.insert(it.key(), it.value());
+            changed = true;
+        }
+    }
+    if (changed)
+        saveSeen();
+}
+
+QHash<QString, QString> &VdirCalendarBackend::loadSeen()
+{
+    if (!m_seen) {
+        m_seen.emplace();
+        QFile file(seenPath());
+        if (file.size() <= kMaxItemBytes && file.open(QIODevice::ReadOnly)) {
+            const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+            for (auto it = stored.begin(); it != stored.end(); ++it) {
+                if (it.value().isString())
+                    m_seen->insert(it.key(), it.value().toString());
+            }
+        }
+    }
+    return *m_seen;
+}
+
+void VdirCalendarBackend::saveSeen()
+{
+    QJsonObject stored;
+    for (auto it = m_seen->cbegin(); it != m_seen->cend(); ++it)
+        stored.insert(it.key(), it.value());
+    writeAtomically(seenPath(), QJsonDocument(stored).toJson(QJsonDocument::Compact));
 }
 
 std::optional<VdirCalendarBackend::Entry> VdirCalendarBackend::locate(const QString &identifier)
@@ -571,7 +599,7 @@ std::optional<VdirCalendarBackend::Entry> VdirCalendarBackend::locate(const QStr
         if (const auto it = m_index.constFind(identifier); it != m_index.cend())
             return *it;
     }
-    scan();
+    scanFolders(false);
     QMutexLocker lock(&m_mutex);
     if (const auto it = m_index.constFind(identifier); it != m_index.cend())
         return *it;
@@ -583,7 +611,7 @@ QString VdirCalendarBackend::folderFor(const QString &title)
     QMutexLocker lock(&m_mutex);
     if (m_folders.isEmpty()) {
         lock.unlock();
-        scan();
+        scanFolders(false);
         lock.relock();
     }
     for (const auto &[folderTitle, path] : std::as_const(m_folders)) {
@@ -656,6 +684,9 @@ std::optional<QString> VdirCalendarBackend::createReminder(const ReminderRecord 
     if (created) {
         QMutexLocker lock(&m_mutex);
         m_index.insert(*created, Entry{folder + QLatin1Char('/') + *created + QStringLiteral(".ics"), false});
+        // Known from now on, so its deletion elsewhere is told even before a scan has seen it.
+        loadSeen().insert(*created, QFileInfo(folder).fileName());
+        saveSeen();
     }
     return created;
 }
@@ -685,11 +716,23 @@ bool VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
     if (!loaded)
         return false;
     auto *todo = loaded->item;
-    ReminderRecord current = readReminder(todo, reminder.listTitle);
+    const ReminderRecord current = readReminder(todo, reminder.listTitle);
     if (current == reminder)
         return true; // nothing to write
+    // Only what changed is written: an unchanged due time keeps its zone, its
+    // seconds and its UTC form, an unchanged title its exact text.
+    QSet<QByteArray> names = kStampNames;
+    if (current.title != reminder.title)
+        names << "SUMMARY";
+    if (current.isCompleted != reminder.isCompleted)
+        names << "STATUS"
+              << "COMPLETED";
+    if (current.priority != reminder.priority)
+        names << "PRIORITY";
+    if (current.due != reminder.due)
+        names << "DUE";
     applyReminder(todo, reminder);
-    return rewriteChecked(loaded->path, loaded->cal.get(), foreignBlocks(loaded->bytes));
+    return rewriteProperties(loaded->path, loaded->bytes, loaded->cal.get(), todo, names);
 }
 
 bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &title)
@@ -702,7 +745,8 @@ bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &
         return true;
     setSummary(event, title);
     stamp(event);
-    return rewriteChecked(loaded->path, loaded->cal.get(), foreignBlocks(loaded->bytes));
+    return rewriteProperties(loaded->path, loaded->bytes, loaded->cal.get(), event,
+                             kStampNames + QSet<QByteArray>{"SUMMARY"});
 }
 
 bool VdirCalendarBackend::removeItem(const QString &identifier)
@@ -717,17 +761,24 @@ bool VdirCalendarBackend::removeItem(const QString &identifier)
     if (items == 1) {
         ok = ::unlink(QFile::encodeName(loaded->path).constData()) == 0;
     } else {
-        // Other items share the file: only this one goes.
+        // Other items share the file: only this one goes, the rest as it stands.
         auto *item = loaded->item;
+        IcsContentLines lines(loaded->bytes);
+        const QList<IcsContentLines::Item> same = lines.items(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT);
+        const qsizetype n = ordinalOf(cal, item);
         icalcomponent_remove_component(cal, item);
         icalcomponent_free(item);
-        QList<ForeignBlock> kept = foreignBlocks(loaded->bytes);
-        kept.removeIf([&](const ForeignBlock &b) { return QString::fromUtf8(b.ownerUid) == identifier; });
-        ok = rewriteChecked(loaded->path, cal, kept);
+        ok = n >= 0 && n < same.size();
+        if (ok) {
+            lines.removeItem(same[n]);
+            ok = rewriteChecked(loaded->path, lines.text(), itemUids(cal));
+        }
     }
     if (ok) {
         QMutexLocker lock(&m_mutex);
         m_index.remove(identifier);
+        if (m_seen)
+            m_seen->remove(identifier); // gone by our hand: nobody is told of it
     }
     return ok;
 }

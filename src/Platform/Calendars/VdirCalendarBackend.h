@@ -6,6 +6,7 @@
 #include <QMutex>
 
 #include <memory>
+#include <optional>
 
 struct icalcomponent_impl; // libical's component
 
@@ -16,10 +17,14 @@ struct icalcomponent_impl; // libical's component
 //
 // Items are known by their UID through an index built by scan(); a UID or a
 // title read from a file never becomes part of a path, and new files are named
-// by a fresh UUID. A file is replaced whole (temporary file, fsync, rename), and
-// what we do not model of it (other properties, alarms, other components) is
-// written back as it was. A file that does not parse cleanly is skipped and
-// never written.
+// by a fresh UUID. A file is replaced whole (temporary file, fsync, rename), but
+// only the properties we change are written anew: every other line of it comes
+// back as it was, to the byte. A file whose read parts (IcsContentLines) do not
+// parse cleanly is skipped and never written.
+//
+// Where each reminder was last found is remembered in a small file beside the
+// root, so that a reminder deleted while we were not running is told apart from
+// one whose list went away.
 class VdirCalendarBackend final : public CalendarBackend {
 public:
     // $XDG_DATA_HOME/corvane/calendars
@@ -32,10 +37,14 @@ public:
 
     explicit VdirCalendarBackend(QString root = defaultRoot());
 
+    // Where the lists of the reminders seen are remembered: beside the root.
+    [[nodiscard]] QString seenPath() const;
+
     [[nodiscard]] QString root() const { return m_root; }
 
     [[nodiscard]] CalendarAccess access() const override;
     bool requestAccess() override;
+    [[nodiscard]] QStringList listTitles() const override;
     CalendarSnapshot scan() override;
     std::optional<ReminderRecord> reminder(const QString &identifier) override;
     std::optional<EventRecord> event(const QString &identifier) override;
@@ -57,6 +66,11 @@ private:
         QString path;
         bool isEvent = false;
     };
+    CalendarSnapshot scanFolders(bool remember);
+    void rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, QString> &found, const QStringList &folderNames);
+    // The remembered lists of reminders (m_mutex held).
+    QHash<QString, QString> &loadSeen();
+    void saveSeen();
     [[nodiscard]] std::optional<Entry> locate(const QString &identifier);
     [[nodiscard]] QString folderFor(const QString &title);
     std::optional<Loaded> load(const QString &identifier, std::optional<bool> isEvent);
@@ -64,6 +78,7 @@ private:
 
     QString m_root;
     QMutex m_mutex;
-    QHash<QString, Entry> m_index;                // UID -> file
-    QList<std::pair<QString, QString>> m_folders; // (title, folder path), folder-name order
+    QHash<QString, Entry> m_index;                 // UID -> file
+    QList<std::pair<QString, QString>> m_folders;  // (title, folder path), folder-name order
+    std::optional<QHash<QString, QString>> m_seen; // reminder UID -> folder name, read at the first scan
 };

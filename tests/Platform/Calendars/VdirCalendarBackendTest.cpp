@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <libical/ical.h>
@@ -159,7 +160,7 @@ TEST_F(VdirFixture, AnEditKeepsUnknownPropertiesAndComponentsAndFindsTheItemByUi
     const QByteArray written = readFile(path);
     for (const char *kept : {"X-WR-CALNAME:Mine", "DESCRIPTION:keep me", "home", "errands", "X-OTHER-APP-FLAG:42",
                              "BEGIN:VALARM", "TRIGGER:-PT15M", "BEGIN:X-OTHER-THING", "X-INNER:1",
-                             "PRODID:-//Other//EN", "BEGIN:X-INSIDE\r\nX-DEEP:2\r\nEND:X-INSIDE\r\nEND:VTODO"})
+                             "PRODID:-//Other//EN", "BEGIN:X-INSIDE\r\nX-DEEP:2\r\nEND:X-INSIDE\r\nBEGIN:VALARM"})
         EXPECT_TRUE(written.contains(kept)) << kept << "\n" << written.toStdString();
     EXPECT_TRUE(written.contains("STATUS:COMPLETED"));
     EXPECT_FALSE(written.contains("DUE"));
@@ -275,9 +276,10 @@ TEST_F(VdirFixture, FilesWhoseComponentsDoNotNestAreSkippedAndNeverWritten)
     }
 }
 
-// libical takes a damaged date-time as a date it then writes and refuses to read
-// (month 52): such a change is not written, and the file stays as it was.
-TEST_F(VdirFixture, AChangeThatWouldNotReadBackLeavesTheFileAsItWas)
+// A damaged value of a property we do not read (libical would take it as a
+// date it then writes and refuses to read: month 52) does not stop an edit and
+// stays as it was.
+TEST_F(VdirFixture, ADamagedPropertyWeDoNotReadStaysAsItWasThroughAnEdit)
 {
     const QString list = makeList(QStringLiteral("home"));
     const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\n"
@@ -288,9 +290,151 @@ TEST_F(VdirFixture, AChangeThatWouldNotReadBackLeavesTheFileAsItWas)
     std::optional<ReminderRecord> reminder = backend.reminder(QStringLiteral("x1"));
     ASSERT_TRUE(reminder);
     reminder->title = QStringLiteral("bread");
-    EXPECT_FALSE(backend.updateReminder(*reminder));
-    EXPECT_EQ(readFile(path), ics);
-    EXPECT_EQ(backend.reminder(QStringLiteral("x1"))->title, QStringLiteral("milk"));
+    EXPECT_TRUE(backend.updateReminder(*reminder));
+    EXPECT_TRUE(readFile(path).contains("\r\nCREATED;VALUE=DATE-TIME:2045522Z\r\n"));
+    EXPECT_EQ(backend.reminder(QStringLiteral("x1"))->title, QStringLiteral("bread"));
+}
+
+namespace {
+
+// A file's content lines as it has them, folds included.
+QStringList contentLines(const QByteArray &ics)
+{
+    static const QRegularExpression lineStart(QStringLiteral("(?<=\n)(?![ \t])"));
+    return QString::fromUtf8(ics).split(lineStart, Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Files in shapes other programs write (empty TEXT, EXDATE, RDATE and X-
+// values, links by URI and by UID, parameters with several values, a title with
+// a leading blank, a UTC due time with seconds, an item without UID) are read,
+// and an edit of one item changes its title and stamps and no other line.
+TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
+{
+    ScopedTimeZone zone("Asia/Shanghai");
+    const QString list = makeList(QStringLiteral("shapes"));
+    const QDir fixtures(QStringLiteral(CORVANE_TEST_DATA_DIR "/calendar/vdir"));
+    for (const QString &file : fixtures.entryList({QStringLiteral("*.ics")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixtures.filePath(file), QDir(list).filePath(file)));
+
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_TRUE(snapshot.complete);
+    EXPECT_EQ(snapshot.events.size(), 2);
+    EXPECT_EQ(snapshot.reminders.size(), 4); // the item without UID is not one
+    const std::optional<ReminderRecord> rent = backend.reminder(QStringLiteral("utc-due-1"));
+    ASSERT_TRUE(rent);
+    EXPECT_EQ(rent->due, (CalendarDue{QDate(2026, 12, 20), 18 * 60 + 30}));
+    EXPECT_EQ(rent->priority, 5);
+    const std::optional<ReminderRecord> review = backend.reminder(QStringLiteral("links-1"));
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->due, (CalendarDue{QDate(2026, 12, 20), 22 * 60 + 30}));
+    const std::optional<EventRecord> sync = backend.event(QStringLiteral("empty-values-1@example.com"));
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(sync->title, QStringLiteral("Team sync"));
+
+    const struct {
+        const char *file;
+        const char *uid;
+        bool isEvent;
+    } cases[] = {
+        {"empty-values.ics", "empty-values-1@example.com", true},
+        {"empty-values.ics", "empty-values-2@example.com", true},
+        {"utc-due.ics", "utc-due-1", false},
+        {"links.ics", "links-1", false},
+        {"links.ics", "links-parent", false},
+        {"no-uid.ics", "no-uid-sibling", false},
+    };
+    for (const auto &c : cases) {
+        const QString uid = QString::fromLatin1(c.uid);
+        const QString title = QStringLiteral("改过 ") + uid;
+        const QString path = QDir(list).filePath(QString::fromLatin1(c.file));
+        // Each edit on the file as it came, so the stamps of one edit are not taken for another's.
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(fixtures.filePath(QString::fromLatin1(c.file)), path));
+        const QStringList before = contentLines(readFile(path));
+        const std::optional<ReminderRecord> reminder = backend.reminder(uid);
+        const std::optional<EventRecord> event = backend.event(uid);
+        ASSERT_TRUE(c.isEvent ? event.has_value() : reminder.has_value()) << c.uid;
+        if (c.isEvent) {
+            ASSERT_TRUE(backend.renameEvent(uid, title));
+        } else {
+            ReminderRecord changed = reminder.value();
+            changed.title = title;
+            ASSERT_TRUE(backend.updateReminder(changed));
+        }
+        const QStringList after = contentLines(readFile(path));
+
+        QStringList removed = before;
+        QStringList added;
+        for (const QString &line : after) {
+            if (!removed.removeOne(line))
+                added << line;
+        }
+        QStringList common = before;
+        for (const QString &line : removed) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("SUMMARY:")) || line.startsWith(QStringLiteral("DTSTAMP:")) ||
+                        line.startsWith(QStringLiteral("LAST-MODIFIED:")))
+                << c.uid << ": " << line.toStdString();
+            common.removeOne(line);
+        }
+        EXPECT_EQ(removed.count(QStringLiteral("SUMMARY:") + (c.isEvent ? event->title : reminder->title) +
+                                QStringLiteral("\r\n")) +
+                      removed.count(QStringLiteral("SUMMARY: ") + (c.isEvent ? event->title : reminder->title) +
+                                    QStringLiteral("\r\n")),
+                  1)
+            << c.uid;
+        EXPECT_TRUE(added.contains(QStringLiteral("SUMMARY:") + title + QStringLiteral("\r\n"))) << c.uid;
+        for (const QString &line : added) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("SUMMARY:")) || line.startsWith(QStringLiteral("DTSTAMP:")) ||
+                        line.startsWith(QStringLiteral("LAST-MODIFIED:")))
+                << c.uid << ": " << line.toStdString();
+        }
+        QStringList kept = after;
+        for (const QString &line : added)
+            kept.removeOne(line);
+        EXPECT_EQ(kept.join(QString()).toStdString(), common.join(QString()).toStdString()) << c.uid;
+
+        // The edited item reads back with the new title and everything else as it was.
+        if (c.isEvent) {
+            EventRecord expected = *event;
+            expected.title = title;
+            EXPECT_EQ(backend.event(uid), expected) << c.uid;
+        } else {
+            ReminderRecord expected = *reminder;
+            expected.title = title;
+            EXPECT_EQ(backend.reminder(uid), expected) << c.uid;
+        }
+    }
+    EXPECT_TRUE(backend.scan().complete);
+    EXPECT_EQ(backend.scan().reminders.size(), 4);
+    const QByteArray links = readFile(QDir(list).filePath(QStringLiteral("links.ics")));
+    for (const char *kept : {"DELEGATED-F\r\n ROM=\"mailto:x@example.com\",\"mailto:y@example.com\"",
+                             "RELATED-TO;VALUE=UID;RELTYPE=PARENT:links-parent\r\n"})
+        EXPECT_TRUE(links.contains(kept)) << kept;
+    EXPECT_TRUE(readFile(QDir(list).filePath(QStringLiteral("utc-due.ics")))
+                    .contains("\r\nDUE;VALUE=DATE-TIME:20261220T103045Z\r\n"));
+}
+
+// An edit that changes the due time writes that and keeps the rest of the item.
+TEST_F(VdirFixture, AChangedDueTimeIsWrittenWhereTheOldOneStood)
+{
+    ScopedTimeZone zone("Asia/Shanghai");
+    const QString list = makeList(QStringLiteral("shapes"));
+    const QString path = QDir(list).filePath(QStringLiteral("utc-due.ics"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_TEST_DATA_DIR "/calendar/vdir/utc-due.ics"), path));
+    std::optional<ReminderRecord> rent = backend.reminder(QStringLiteral("utc-due-1"));
+    ASSERT_TRUE(rent);
+    rent->due = CalendarDue{QDate(2026, 12, 21), 9 * 60};
+    rent->isCompleted = true;
+    ASSERT_TRUE(backend.updateReminder(*rent));
+    const QByteArray written = readFile(path);
+    EXPECT_TRUE(written.contains("\r\nDUE:20261221T090000\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("STATUS:COMPLETED")) << written.toStdString();
+    for (const char *kept :
+         {"\r\nDESCRIPTION:\r\nPRIORITY:5\r\n", "SUMMARY:Pay rent\r\nRDATE:\r\n", "CREATED:20261201T000003Z\r\n"})
+        EXPECT_TRUE(written.contains(kept)) << kept << "\n" << written.toStdString();
+    EXPECT_EQ(backend.reminder(QStringLiteral("utc-due-1")), rent);
 }
 
 TEST_F(VdirFixture, AFileOverTheSizeCapIsSkippedUnread)
