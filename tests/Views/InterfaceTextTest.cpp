@@ -9,7 +9,7 @@ namespace {
 // The string literals of every view the application ships, by file.
 QList<std::pair<QString, QStringList>> shippedViewTexts()
 {
-    static const QRegularExpression literal(QStringLiteral(R"("((?:[^"\\\n]|\\.)*)")"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     QList<std::pair<QString, QStringList>> files;
     QDirIterator walk(QStringLiteral(":/qt/qml/Corvane"), {QStringLiteral("*.qml")}, QDir::Files,
                       QDirIterator::Subdirectories);
