@@ -17,6 +17,8 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-dialogs
+  # Qt's own Chinese texts (the file dialog, its buttons, context menus)
+  qt6-translations-l10n
   # WebP and TIFF for the photos card (JPEG, PNG and GIF come with Qt's base)
   qt6-image-formats-plugins
   # libraries

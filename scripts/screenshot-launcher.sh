@@ -3,7 +3,8 @@
 # Xvfb display with openbox and xcompmgr: the launcher page and the shortcuts
 # page of the main window, the expanded island with the launcher and shortcuts
 # cards (after a shortcut ran), and the island's launchpad panel while a search
-# is typed. The applications are a temporary XDG tree of desktop entries (with
+# is typed, and the shortcuts page of a fresh install (no shortcuts folder yet).
+# The applications are a temporary XDG tree of desktop entries (with
 # generated icons) plus the system's own; the shortcuts are scripts in a
 # temporary shortcuts folder.
 # Usage: scripts/screenshot-launcher.sh [output-dir]   (default docs/screenshots)
@@ -36,7 +37,7 @@ entry maps "地图" '#2a9d8f' G
 entry weather "天气" '#48cae4' '☀'
 entry office "Office Writer" '#1d4ed8' O
 entry draw "Draw" '#e76f51' D
-printf '#!/bin/sh\necho "已备份 3 个文件"\n' >"$tmp/data-home/corvane/shortcuts/备份文稿"
+printf '#!/bin/sh\necho "已备份 3 个文件"\n' >"$tmp/data-home/corvane/shortcuts/备份文档"
 printf '#!/bin/sh\necho ok\n' >"$tmp/data-home/corvane/shortcuts/Daily Notes"
 printf '#!/bin/sh\necho "network unreachable" >&2\nexit 3\n' >"$tmp/data-home/corvane/shortcuts/Sync Photos"
 chmod 700 "$tmp/data-home/corvane/shortcuts/"*
@@ -54,7 +55,7 @@ done
 pinned+="{\"string\":\"/usr/share/applications/debian-xterm.desktop\"}"
 start_corvane "{\"tulnar.enabledModules\":{\"array\":[{\"string\":\"appLauncher\"},{\"string\":\"shortcuts\"}]},
  \"tulnar.launchedAppPaths\":{\"array\":[$pinned]},
- \"tulnar.islandShortcutNames\":{\"array\":[{\"string\":\"备份文稿\"},{\"string\":\"Sync Photos\"}]}}"
+ \"tulnar.islandShortcutNames\":{\"array\":[{\"string\":\"备份文档\"},{\"string\":\"Sync Photos\"}]}}"
 sleep 1.5
 
 # The island: hover to open, run the first shortcut. The home island is 420
@@ -93,6 +94,17 @@ page_shot() { # sidebar index, file
 }
 page_shot 3 main-window-launcher.png
 page_shot 4 main-window-shortcuts.png
+
+# A fresh install: a data folder without a shortcuts folder, first launch.
+kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+unset 'pids[-1]'
+export XDG_DATA_HOME="$tmp/fresh-data-home"
+mkdir -p "$XDG_DATA_HOME"
+start_corvane "{}"
+sleep 1.5
+open_main_window
+read -r rx ry < <(xwininfo -id "$main" -frame | awk '/Relative upper-left X/ {x=$4} /Relative upper-left Y/ {y=$4} END {print x, y}')
+page_shot 4 main-window-shortcuts-fresh-install.png
 if grep -q . "$tmp/corvane.log"; then
   echo "corvane wrote to stderr:" >&2
   cat "$tmp/corvane.log" >&2

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the focus page (timer, tasks, statistics and month
 # heatmap), the notices page and its care section, and the island's files panel
-# and shelf card: the real program on a private Xvfb display with openbox, with
-# a month of focus history and a shelf of real files (one deleted after it was
-# staged) in its preferences.
+# and shelf card, and the folder dialog its grant button opens: the real
+# program on a private Xvfb display with openbox, with a month of focus history
+# and a shelf of real files (one deleted after it was staged) in its preferences.
 # Usage: scripts/screenshot-shelf-and-focus.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
 set -euo pipefail
@@ -105,6 +105,25 @@ page 6
 shot; crop_main notices-page
 scroll 40
 shot; crop_main care-settings
+
+# A start without access to the documents folder and with an empty shelf: the
+# files panel's grant button opens the folder dialog (Qt's own, in Chinese).
+kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+unset 'pids[-1]'
+start_corvane "$(python3 -c 'import json, sys; d = json.loads(sys.argv[1]); d.pop("tulnar.docsBookmark"); d.pop("tulnar.fileStaging"); print(json.dumps(d, ensure_ascii=False))' "$prefs")"
+sleep 2
+xdotool mousemove 756 12 click 1
+sleep 1.5
+xdotool mousemove "${FILES_TAB_X:-805}" 22 click 1
+sleep 1.5
+xdotool mousemove "${GRANT_X:-807}" "${GRANT_Y:-317}" click 1
+sleep 2
+# The dialog opens under the expanded island: moved below it to be seen whole.
+dialog=$(xdotool search --name '文件夹以启用文件暂存' | head -n1)
+xdotool windowmove "$dialog" 380 470
+sleep 1
+shot
+cp "$tmp/root.png" "$out/island-files-folder-dialog.png"
 
 if grep -q . "$tmp/corvane.log"; then
   echo "corvane wrote to stderr:" >&2

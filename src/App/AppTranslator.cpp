@@ -4,6 +4,7 @@
 #include "Services/Policies/AppLanguageManager.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -28,6 +29,18 @@ bool install(const PreferencesDomain &preferences, QTranslator &translator, cons
         return false;
     if (!translator.load(table, folder)) {
         TulnLog::island().info(QStringLiteral("No interface table %1: the interface stays in Chinese").arg(table));
+        return false;
+    }
+    return QCoreApplication::installTranslator(&translator);
+}
+
+bool installChineseForQt(QTranslator &translator, const QString &folder)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    QLocale::setDefault(chinese);
+    if (!translator.load(chinese, QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        TulnLog::island().info(
+            QStringLiteral("No Qt table for Chinese in %1: Qt's own dialogs stay in English").arg(folder));
         return false;
     }
     return QCoreApplication::installTranslator(&translator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLibraryInfo>
 #include <QString>
 
 class PreferencesDomain;
@@ -19,5 +20,13 @@ namespace AppTranslator {
 // false when no table is needed or none is shipped (logged): the texts stay Chinese.
 bool install(const PreferencesDomain &preferences, QTranslator &translator,
              const QString &folder = QStringLiteral(":/i18n"));
+
+// For an interface that speaks Chinese (no other table was installed): makes
+// Chinese the default locale, so byte counts and Qt's own formatting read
+// Chinese whatever the system's locale, and installs Qt's Chinese table from
+// `folder`, so Qt's file dialog, its buttons and the text fields' context menus
+// read Chinese too. Returns false when Qt's table is not there (logged).
+bool installChineseForQt(QTranslator &translator,
+                         const QString &folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 } // namespace AppTranslator

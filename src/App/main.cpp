@@ -40,9 +40,9 @@
 #include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QQuickWindow>
 #include <QTimer>
 #include <QTranslator>
 
@@ -98,7 +98,9 @@ int main(int argc, char *argv[])
     PreferencesDomain &preferences = PreferencesDomain::standard();
     // The language of the last choice, read before the settings mirror it again.
     QTranslator translator;
-    AppTranslator::install(preferences, translator);
+    QTranslator qtTranslator;
+    if (!AppTranslator::install(preferences, translator))
+        AppTranslator::installChineseForQt(qtTranslator);
 
     auto windowSystem = X11WindowSystem::open();
     if (!windowSystem) {
@@ -149,12 +151,12 @@ int main(int argc, char *argv[])
     afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });
     // A cached answer chose the renderer: the probe's own comes later, for the next start.
     afterFirstFrame->push_back([&rendererProbe] {
-        rendererProbe.refreshInBackground(QCoreApplication::applicationFilePath(), [](const QString &renderer,
-                                                                                     bool changed) {
-            if (changed)
-                TulnLog::island().info(
-                    QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
-        });
+        rendererProbe.refreshInBackground(
+            QCoreApplication::applicationFilePath(), [](const QString &renderer, bool changed) {
+                if (changed)
+                    TulnLog::island().info(
+                        QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
+            });
     });
     // The desktop's answer comes over the session bus, whose connection the
     // first frame need not wait for; the pill's first frame does not move.

@@ -80,7 +80,7 @@ Rectangle {
                     Text {
                         objectName: "aiCardBadgeText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: summary.hasKey ? qsTr("就绪") : "Stub"
+                        text: summary.hasKey ? qsTr("就绪") : qsTr("演示")
                         font.pixelSize: 9
                         font.weight: Font.Medium
                         color: Qt.rgba(1, 1, 1, 0.5)

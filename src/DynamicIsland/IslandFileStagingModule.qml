@@ -110,7 +110,7 @@ Rectangle {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("隔空投送 · 截图 · 文档")
+                text: qsTr("拖入文件 · 截图 · 文档")
                 font.pixelSize: 9
                 color: Qt.rgba(1, 1, 1, 0.32)
             }

@@ -158,7 +158,7 @@ Item {
                         Text {
                             visible: searchField.text.length === 0
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "Search..."
+                            text: qsTr("搜索…")
                             font: searchField.font
                             color: Qt.rgba(1, 1, 1, 0.35)
                         }
@@ -241,21 +241,21 @@ Item {
                     spacing: 8
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: Symbols.glyph("wave.3.right.circle")
+                        text: Symbols.glyph("tray.and.arrow.down")
                         font.family: Symbols.fontFamily
                         font.pixelSize: 22
                         color: Qt.rgba(1, 1, 1, 0.55)
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("隔空投送")
+                        text: qsTr("暂存区")
                         font.pixelSize: 11
                         font.weight: Font.Medium
                         color: Qt.rgba(1, 1, 1, 0.75)
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("拖到这里发送")
+                        text: qsTr("拖到这里暂存")
                         font.pixelSize: 9
                         color: Qt.rgba(1, 1, 1, 0.4)
                     }
@@ -395,7 +395,7 @@ Item {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("需要访问文稿文件夹")
+                        text: qsTr("需要访问文档文件夹")
                         font.pixelSize: 13
                         font.weight: Font.Medium
                         color: Qt.rgba(1, 1, 1, 0.7)

@@ -79,7 +79,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 200
             appState: panel.appState
-            placeholder: "Search..."
+            placeholder: qsTr("搜索…")
             onTextChanged: apps.query = text
         }
     }

@@ -51,7 +51,7 @@ Item {
             Text { text: "dodu"; font.pixelSize: 14; font.weight: Font.DemiBold; color: Qt.rgba(1, 1, 1, 0.5) }
             Text { text: qsTr("暂无音乐播放"); font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.35) }
             Text {
-                text: qsTr("打开 Music、QQ音乐、网易云或 Spotify 即可")
+                text: qsTr("打开 QQ音乐、网易云、Spotify 或其他播放器即可")
                 font.pixelSize: 11
                 color: Qt.rgba(1, 1, 1, 0.25)
             }

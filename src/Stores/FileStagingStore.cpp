@@ -285,7 +285,7 @@ bool FileStagingStore::requestDocumentsAccess()
     if (!m_chooser)
         return false;
     FolderChooser::Request request;
-    request.message = QStringLiteral("请选择「文稿」文件夹以启用文件暂存");
+    request.message = QStringLiteral("请选择「文档」文件夹以启用文件暂存");
     request.acceptLabel = QStringLiteral("授权访问");
     request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     m_chooser->open(request);

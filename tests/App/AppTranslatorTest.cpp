@@ -1,10 +1,13 @@
 #include "App/AppTranslator.h"
+#include "Models/ByteCountText.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "support/TempPreferences.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -81,6 +84,42 @@ TEST(AppTranslator, ShipsTheEnglishTable)
          {std::pair{"重置", "Reset"}, {"选择语言", "Language"}, {"试验通知", "Test notice"}})
         EXPECT_EQ(QCoreApplication::translate("GeneralSettingsView", source), QLatin1String(shown)) << shown;
     QCoreApplication::removeTranslator(&english);
+}
+
+// A Chinese interface makes Qt speak Chinese too: its file dialog and buttons
+// from Qt's own table, and byte counts from the default locale, whatever the
+// system's locale is (the tests run in the C locale).
+TEST(AppTranslator, QtsOwnTextsAndByteCountsFollowTheChineseInterface)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    QTranslator qt;
+    ASSERT_TRUE(AppTranslator::installChineseForQt(qt)) << "qt6-translations-l10n is not installed";
+    const auto remove = qScopeGuard([&qt] { QCoreApplication::removeTranslator(&qt); });
+    const struct {
+        const char *context;
+        const char *source;
+        const char *shown;
+    } texts[] = {
+        {"QFileDialog", "Directory:", "目录："},
+        {"QFileDialog", "Files of type:", "文件类型："},
+        {"QPlatformTheme", "Cancel", "取消"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(QCoreApplication::translate(t.context, t.source), QString::fromUtf8(t.shown)) << t.source;
+
+    const struct {
+        qint64 bytes;
+        const char *shown;
+    } counts[] = {{0, "零 KB"}, {1, "1 字节"}, {12, "12 字节"}, {999, "999 字节"}, {1532000, "1.5 MB"}};
+    for (const auto &c : counts)
+        EXPECT_EQ(ByteCountText::file(c.bytes), QString::fromUtf8(c.shown)) << c.bytes;
+
+    // Without the table the locale still turns Chinese; only Qt's own texts stay English.
+    QTemporaryDir empty;
+    QTranslator none;
+    EXPECT_FALSE(AppTranslator::installChineseForQt(none, empty.path()));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST(AIChatEngine, TheStandByAnswerIsGivenWithoutAKeyAndSaved)
     const std::optional<ChatMessage> answer = e.send(QStringLiteral("你好"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->content,
-              QStringLiteral("【DeepSeek V4 Flash · Stub】已收到：你好\n\n请在「通用设置 → AI 模型与密钥」配置 "
+              QStringLiteral("【DeepSeek V4 Flash · 演示回复】已收到：你好\n\n请在「通用设置 → AI 模型与密钥」配置 "
                              "DeepSeek API Key 后使用真实模型。"));
     EXPECT_EQ(answer->modelName, QStringLiteral("DeepSeek V4 Flash"));
     EXPECT_EQ(e->messages().size(), 3);

@@ -217,7 +217,7 @@ TEST_F(FileShelf, FolderGrantIsStoredRestoredRewrittenWhenMovedAndKeptWhenGone)
     EXPECT_TRUE(store->requestDocumentsAccess());
     EXPECT_TRUE(store->folderChooserOpen());
     ASSERT_EQ(picker.requests.size(), 1);
-    EXPECT_EQ(picker.requests[0].message, "请选择「文稿」文件夹以启用文件暂存");
+    EXPECT_EQ(picker.requests[0].message, "请选择「文档」文件夹以启用文件暂存");
     EXPECT_EQ(picker.requests[0].acceptLabel, "授权访问");
     picker.cancel();
     settle(*store);

@@ -6,6 +6,7 @@
 #include "support/QmlPage.h"
 #include "support/TempPreferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +58,27 @@ struct KeysSection {
         drainEvents();
     }
 };
+
+// The note names the folder the keys really go to: under the home folder as
+// "~/…", elsewhere (XDG_DATA_HOME pointed away from home) in full.
+TEST(AIKeysSection, TheNoteNamesTheFolderTheKeysAreKeptIn)
+{
+    QTemporaryDir elsewhere;
+    const QString home = QDir::homePath();
+    const struct {
+        QString folder;
+        QString named;
+    } cases[] = {
+        {elsewhere.filePath(QStringLiteral("data/corvane")), elsewhere.filePath(QStringLiteral("data/corvane"))},
+        {home + QStringLiteral("/.xdg-data/corvane"), QStringLiteral("~/.xdg-data/corvane")},
+    };
+    for (const auto &c : cases) {
+        KeysSection section(c.folder);
+        const QString note = section.page->find(QStringLiteral("aiKeyStorageNote"))->property("text").toString();
+        EXPECT_EQ(note, QStringLiteral("密钥仅存本机（") + c.named +
+                            QStringLiteral("），不会上传。未配置 Key 时 AI 协作使用本地演示回复。"));
+    }
+}
 
 TEST(AIKeysSection, TheKeyFieldHidesWhatIsTypedAndASavedKeyShowsMasked)
 {

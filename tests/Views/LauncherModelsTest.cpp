@@ -11,6 +11,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,16 +193,23 @@ protected:
 
 TEST_F(ShortcutsModel, ListsTheFolderAndChoosesAtMostTwoForTheIsland)
 {
+    // A fresh install: no folder yet. The listing makes it and is the empty
+    // state, not an error.
+    ASSERT_FALSE(QFileInfo::exists(folder));
     refresh();
     EXPECT_EQ(model.availableCount(), 0);
-    EXPECT_TRUE(model.hasLoadError()) << "an empty listing always says why";
+    EXPECT_FALSE(model.hasLoadError()) << model.loadError().toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                 QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+              QFile::Permissions());
     EXPECT_EQ(model.sourceHint(), QStringLiteral("—"));
 
     for (const char *name : {"Backup", "Daily Notes", "Zip"})
         ASSERT_TRUE(writeExecutableScript(folder + "/" + name, "exit 0"));
     refresh();
     EXPECT_FALSE(model.hasLoadError());
-    EXPECT_EQ(model.sourceHint(), QStringLiteral("shortcuts list"));
+    EXPECT_EQ(model.sourceHint(), QStringLiteral("快捷指令文件夹"));
     EXPECT_EQ(rowKeys(), (QStringList{"0|Backup+", "1|Daily Notes+", "2|Zip"}));
 
     model.toggle("Zip");

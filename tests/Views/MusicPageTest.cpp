@@ -21,10 +21,10 @@ TEST(MusicPage, EverySwitchWritesItsSettingAndTheStylePickerStoresTheStyle)
     ASSERT_NE(f.find("musicPage"), nullptr);
     s.setLyricsDanmaku(true);
     drainEvents();
-    for (const char *key : {"musicPriority", "showSongTitle", "showLyrics", "islandMusicVisualizer",
-                            "islandArtworkBackdrop", "lyricsArtworkBackdrop", "lyricsShowTranslation",
-                            "lyricsPanePositionLocked", "lyricsCinemaMode", "accessAppleMusic", "accessSpotify",
-                            "accessQQMusic", "accessNetEase", "accessSafari", "accessChrome", "accessMail"}) {
+    for (const char *key :
+         {"musicPriority", "showSongTitle", "showLyrics", "islandMusicVisualizer", "islandArtworkBackdrop",
+          "lyricsArtworkBackdrop", "lyricsShowTranslation", "lyricsPanePositionLocked", "lyricsCinemaMode",
+          "accessSpotify", "accessQQMusic", "accessNetEase", "accessChrome"}) {
         SCOPED_TRACE(key);
         const bool before = s.property(key).toBool();
         QQuickItem *row = f.find(key);
@@ -43,6 +43,38 @@ TEST(MusicPage, EverySwitchWritesItsSettingAndTheStylePickerStoresTheStyle)
     drainEvents();
     for (const char *style : {"spectrum", "mirror", "wave", "radial", "particles", "aurora"})
         EXPECT_FALSE(f.find(QStringLiteral("style_") + style)->property("selected").toBool()) << style;
+}
+
+// The access footnote names the sources that are on before the user touches a
+// switch, and only sources that exist on this desktop are offered.
+TEST(MusicPage, AccessFootnoteMatchesTheDefaultsOfTheSwitchesShown)
+{
+    PageFixture f(SidebarItem::music);
+    const AppSettings &s = f.appState->settings();
+    QQuickItem *footnote = f.find(QStringLiteral("accessSectionFootnote"));
+    ASSERT_NE(footnote, nullptr);
+    const QString note = footnote->property("text").toString();
+    ASSERT_TRUE(note.contains(QStringLiteral("默认开启"))) << note.toStdString();
+    const QString namedOn = note.section(QStringLiteral("默认开启"), 0, 0);
+    const QString namedOff = note.section(QStringLiteral("默认开启"), 1);
+    const struct {
+        const char *key;
+        const char *title;
+    } offered[] = {
+        {"accessSpotify", "Spotify"},
+        {"accessQQMusic", "QQ音乐"},
+        {"accessNetEase", "网易云音乐"},
+        {"accessChrome", "Google Chrome"},
+    };
+    for (const auto &row : offered) {
+        SCOPED_TRACE(row.key);
+        EXPECT_TRUE(shown(f.find(row.key)));
+        const bool on = s.property(row.key).toBool();
+        EXPECT_EQ(namedOn.contains(QString::fromUtf8(row.title)), on) << note.toStdString();
+        EXPECT_EQ(namedOff.contains(QString::fromUtf8(row.title)), !on) << note.toStdString();
+    }
+    for (const char *absent : {"accessAppleMusic", "accessSafari", "accessMail"})
+        EXPECT_FALSE(shown(f.find(absent))) << absent;
 }
 
 TEST(MusicPage, RowsFollowTheirMasterSwitches)

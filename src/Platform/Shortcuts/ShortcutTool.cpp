@@ -1,8 +1,10 @@
 #include "Platform/Shortcuts/ShortcutTool.h"
 
 #include "Foundation/Text/UnicodeText.h"
+#include "Platform/Files/PrivateFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -20,9 +22,16 @@ QString decodeUtf8(const QByteArray &bytes)
     return UnicodeText::decodedUtf8(bytes).value_or(QString());
 }
 
+// The messages reach the shortcuts page as they stand: Chinese, naming the
+// shortcut by its name (never by a path) and saying what to do.
 ProcessResult failure(int status, const QString &message)
 {
-    return {status, QString(), QStringLiteral("Error: ") + message};
+    return {status, QString(), message};
+}
+
+QString startFailure(const QString &name)
+{
+    return QStringLiteral("「%1」没能启动，请检查脚本第一行写的解释器是否存在。").arg(name);
 }
 
 // The result of a finished (or stopped) run; reads what is left in both pipes.
@@ -32,15 +41,19 @@ ProcessResult finishedResult(QProcess &process, const QString &name, bool timedO
                          decodeUtf8(process.readAllStandardError())};
     if (timedOut) {
         result.status = ShortcutTool::timedOutStatus;
-        result.errorOutput += QStringLiteral("\nError: “%1” did not finish within %2 s and was stopped.")
-                                  .arg(name)
-                                  .arg(double(timeout.count()) / 1000.0);
+        result.errorOutput +=
+            QStringLiteral("\n「%1」在 %2 秒内没有结束，已被停止。").arg(name).arg(double(timeout.count()) / 1000.0);
         return result;
     }
     // A script killed by a signal reports that signal, never a clean 0.
     if (process.exitStatus() == QProcess::CrashExit && result.status == 0)
         result.status = 1;
     return result;
+}
+
+QString notAName(const QString &name)
+{
+    return QStringLiteral("「%1」不是有效的快捷指令名称。").arg(name);
 }
 
 void deliverLater(std::function<void(ProcessResult)> done, ProcessResult result)
@@ -66,7 +79,7 @@ ProcessResult ShortcutTool::invoke(const QStringList &arguments) const
         return list();
     if (arguments.size() == 2 && arguments.at(0) == QLatin1String("run"))
         return run(arguments.at(1));
-    return failure(64, QStringLiteral("usage: shortcuts list | shortcuts run NAME"));
+    return failure(64, QStringLiteral("用法：shortcuts list | shortcuts run 名称"));
 }
 
 bool ShortcutTool::isPlainEntryName(const QString &name)
@@ -78,26 +91,42 @@ bool ShortcutTool::isPlainEntryName(const QString &name)
 QString ShortcutTool::refusalReason(const QString &path)
 {
     struct stat info {};
+    const QString name = QFileInfo(path).fileName();
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("No shortcut at “%1”.").arg(path);
+        return QStringLiteral("找不到快捷指令「%1」，请点「刷新」更新列表。").arg(name);
     if (!S_ISREG(info.st_mode))
-        return QStringLiteral("“%1” is not a regular file.").arg(path);
+        return QStringLiteral("「%1」不是普通文件（可能是文件夹或链接），不能作为快捷指令运行。").arg(name);
     if (info.st_uid != ::geteuid())
-        return QStringLiteral("“%1” is not owned by you.").arg(path);
+        return QStringLiteral("「%1」不属于你，为安全起见不会运行。").arg(name);
     if (info.st_mode & (S_IWGRP | S_IWOTH))
-        return QStringLiteral("“%1” is writable by others.").arg(path);
+        return QStringLiteral(
+                   "「%1」可被其他用户改写，为安全起见不会运行。去掉组和其他用户的写权限（chmod go-w）后再试。")
+            .arg(name);
     if (!(info.st_mode & S_IXUSR))
-        return QStringLiteral("“%1” is not executable.").arg(path);
+        return QStringLiteral("「%1」没有执行权限，为它加上执行权限（chmod u+x）后再试。").arg(name);
     return {};
+}
+
+bool ShortcutTool::ensureFolder() const
+{
+    if (QFileInfo(m_folder).isDir())
+        return true;
+    // For the user alone: only the user's own scripts count as shortcuts.
+    if (!QDir().mkpath(m_folder))
+        return false;
+    PrivateFile::tightenPermissions(m_folder);
+    return true;
 }
 
 ProcessResult ShortcutTool::list() const
 {
+    // A fresh install has no folder yet: it is made here, and its empty listing is no error.
+    if (!ensureFolder())
+        return failure(1,
+                       QStringLiteral("没能创建快捷指令文件夹，请确认你对自己的数据文件夹有写入权限，再点「刷新」。"));
     QDir dir(m_folder);
-    if (!dir.exists())
-        return failure(1, QStringLiteral("No shortcuts folder at “%1”.").arg(m_folder));
     if (!dir.isReadable())
-        return failure(1, QStringLiteral("Cannot read the shortcuts folder “%1”.").arg(m_folder));
+        return failure(1, QStringLiteral("没能读取快捷指令文件夹，请检查它的权限，再点「刷新」。"));
 
     QStringList names;
     for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
@@ -117,7 +146,7 @@ ProcessResult ShortcutTool::list() const
 ProcessResult ShortcutTool::run(const QString &name) const
 {
     if (!isPlainEntryName(name))
-        return failure(1, QStringLiteral("“%1” is not a shortcut name.").arg(name));
+        return failure(1, notAName(name));
     const QString path = QDir(m_folder).filePath(name);
     if (const QString reason = refusalReason(path); !reason.isEmpty())
         return failure(1, reason);
@@ -127,7 +156,7 @@ ProcessResult ShortcutTool::run(const QString &name) const
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted())
-        return failure(1, process.errorString());
+        return failure(1, startFailure(name));
     // waitForFinished keeps reading both pipes while it waits, so a chatty script
     // never blocks on a full pipe.
     const bool finished = process.waitForFinished(int(m_timeout.count()));
@@ -141,7 +170,7 @@ ProcessResult ShortcutTool::run(const QString &name) const
 void ShortcutTool::start(const QString &name, std::function<void(ProcessResult)> done) const
 {
     if (!isPlainEntryName(name))
-        return deliverLater(std::move(done), failure(1, QStringLiteral("“%1” is not a shortcut name.").arg(name)));
+        return deliverLater(std::move(done), failure(1, notAName(name)));
     const QString path = QDir(m_folder).filePath(name);
     if (const QString reason = refusalReason(path); !reason.isEmpty())
         return deliverLater(std::move(done), failure(1, reason));
@@ -169,9 +198,9 @@ void ShortcutTool::start(const QString &name, std::function<void(ProcessResult)>
                      [process, name, timedOut, finish, timeout = m_timeout](int, QProcess::ExitStatus) {
                          finish(finishedResult(*process, name, *timedOut, timeout));
                      });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
+    QObject::connect(process, &QProcess::errorOccurred, process, [name, finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            finish(failure(1, process->errorString()));
+            finish(failure(1, startFailure(name)));
     });
     process->setProgram(path);
     process->setStandardInputFile(QProcess::nullDevice());

@@ -18,8 +18,9 @@ struct ProcessResult {
 
 // The user's shortcuts are the scripts in one folder. This tool lists and runs
 // them the way a command-line tool would, answering with a ProcessResult:
-//   list      -> status 0, one name per line, sorted by name; status 1 when the
-//                folder is missing or cannot be read
+//   list      -> status 0, one name per line, sorted by name (a missing folder
+//                is created, 0700, and lists nothing); status 1 when the folder
+//                cannot be made or read
 //   run NAME  -> runs <folder>/NAME without a shell and with no arguments;
 //                status = its exit status
 // Only a regular file (not a link) that is executable, owned by the user and not
@@ -36,6 +37,8 @@ public:
     // $XDG_DATA_HOME/corvane/shortcuts.
     [[nodiscard]] static QString defaultFolder();
     [[nodiscard]] const QString &folder() const { return m_folder; }
+    // Makes the folder (0700) when it is missing; false when that failed.
+    bool ensureFolder() const;
 
     // Dispatches "list" and "run NAME"; anything else is a usage error (status 64).
     [[nodiscard]] ProcessResult invoke(const QStringList &arguments) const;

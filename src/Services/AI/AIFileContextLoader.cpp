@@ -61,8 +61,10 @@ std::optional<QString> loadText(const QString &path)
     case RegularFileRead::Outcome::read:
         break;
     case RegularFileRead::Outcome::tooLarge:
-    case RegularFileRead::Outcome::failed:
         return sizeMessage();
+    // A file that could not be read (no permission, a disk error) is not too
+    // large: it reads as unreadable, the way a missing file does.
+    case RegularFileRead::Outcome::failed:
     case RegularFileRead::Outcome::missing:
     case RegularFileRead::Outcome::notRegular:
         return std::nullopt;

@@ -46,6 +46,8 @@ public:
     explicit AISecretsStore(const QString &folder, QObject *parent = nullptr);
 
     [[nodiscard]] QString filePath() const;
+    // Where the key file lives; empty when the keys live in memory only.
+    [[nodiscard]] const QString &folder() const { return m_folder; }
     [[nodiscard]] const QSet<AIProviderID> &configuredProviders() const { return m_configured; }
     [[nodiscard]] QStringList configuredProviderNames() const;
     [[nodiscard]] QString problem() const { return m_problem; }

@@ -19,7 +19,7 @@ QString StubChatProvider::answer(const QList<ChatMessage> &messages, const AIMod
     }
     if (echoed.isEmpty())
         echoed = QStringLiteral("（空消息）");
-    return QStringLiteral("【") + model.displayName + QStringLiteral(" · Stub】已收到：") + echoed +
+    return QStringLiteral("【") + model.displayName + QStringLiteral(" · 演示回复】已收到：") + echoed +
            QStringLiteral("\n\n请在「通用设置 → AI 模型与密钥」配置 ") + model.providerLabel() +
            QStringLiteral(" API Key 后使用真实模型。");
 }

@@ -51,7 +51,7 @@ bool keeps(const StagedFile &file, StagingTypeFilter filter)
 
 QStringList breadcrumbSegments()
 {
-    return {QStringLiteral("文稿"), QStringLiteral("Corvane"), QStringLiteral("FileData")};
+    return {QStringLiteral("文档"), QStringLiteral("Corvane"), QStringLiteral("FileData")};
 }
 
 bool isDirectory(const StagedFile &file)

@@ -94,9 +94,9 @@ LoadResult Catalog::loadShortcutsUncached() const
     }
     LoadResult result;
     result.items = scanFilesystem();
-    // An error text travels with folder items only when the tool itself failed;
-    // an empty result always explains itself.
-    if (run.status != 0 || result.items.isEmpty())
+    // An error text travels only when the tool itself failed: a listing that
+    // worked and found nothing is the page's empty state, not an error.
+    if (run.status != 0)
         result.errorDescription = formatError(run);
     result.usedFallback = result.items.isEmpty();
     return result;
@@ -214,7 +214,7 @@ QString formatError(const ProcessResult &result)
     if (detail.isEmpty())
         detail = UnicodeText::trimmed(result.output);
     if (detail.isEmpty())
-        detail = QStringLiteral("Error: The operation couldn’t be completed. No such file or directory");
+        detail = QStringLiteral("没有输出任何说明，可在终端里运行它查看原因。");
     return QStringLiteral("执行失败(状态码: ") + QString::number(result.status) + QStringLiteral(")\n") + detail;
 }
 

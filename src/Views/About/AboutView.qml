@@ -207,7 +207,7 @@ Item {
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Weather via Open-Meteo."
+                text: qsTr("天气数据由 Open-Meteo 提供。")
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: TL.textSecondary

@@ -97,7 +97,7 @@ Item {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: BrandIdentity.appName + " Preview"
+                        text: BrandIdentity.appName + qsTr(" 预览")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: Font.Medium

@@ -54,17 +54,17 @@ Item {
 
             Section {
                 caption: qsTr("支持应用")
-                footnote: qsTr("Apple Music / Spotify 走脚本；QQ / 网易云走开源 quorvel-bridge。歌词：QQ/网易播放时优先官方接口，Spotify 等走 LRCLIB 并按歌名/艺人/时长匹配。")
+                footnote: qsTr("播放器与浏览器的播放状态都经系统媒体接口（MPRIS）读取。歌词：QQ/网易播放时优先官方接口，Spotify 等走 LRCLIB 并按歌名/艺人/时长匹配。")
                 RowLayout {
                     width: parent.width
                     spacing: 12
                     Repeater {
                         model: [
-                            {symbol: "music.note", tint: "#ff2d55", name: "Apple Music"},
+                            {symbol: "music.note", tint: "#ff2d55", name: qsTr("其他播放器")},
                             {symbol: "music.quarternote.3", tint: Qt.rgba(0.12, 0.72, 0.55, 1), name: qsTr("QQ音乐")},
                             {symbol: "headphones", tint: Qt.rgba(0.9, 0.22, 0.25, 1), name: qsTr("网易云")},
                             {symbol: "music.note.list", tint: "#34c759", name: "Spotify"},
-                            {symbol: "safari", tint: "#007aff", name: "Safari"},
+                            {symbol: "safari", tint: "#007aff", name: "Firefox"},
                             {symbol: "globe", tint: "#ff9500", name: "Chrome"}
                         ]
                         delegate: Item {
@@ -278,15 +278,15 @@ Item {
             }
 
             Section {
+                objectName: "accessSection"
                 caption: qsTr("应用访问")
-                footnote: qsTr("按需开启dodu可访问的应用来源，默认均为关闭；开启后才会读取对应应用状态。若需处理这些应用的相关访问权限，请前往「关于 - 权限管理」。")
-                Toggle { setting: "accessAppleMusic"; title: "Apple Music"; subtitle: qsTr("允许读取 Apple Music 的播放状态与歌曲信息"); first: true }
-                Toggle { setting: "accessSpotify"; title: "Spotify"; subtitle: qsTr("允许读取 Spotify 的播放状态与歌曲信息") }
+                footnote: qsTr("按需开启dodu可访问的应用来源：QQ音乐与网易云音乐默认开启，Spotify 与 Google Chrome 默认关闭；关闭的音乐应用不会被读取。")
+                // The Music app, Safari and Mail have no counterpart on this desktop: their
+                // settings stay stored but are not offered.
+                Toggle { setting: "accessSpotify"; title: "Spotify"; subtitle: qsTr("允许读取 Spotify 的播放状态与歌曲信息"); first: true }
                 Toggle { setting: "accessQQMusic"; title: qsTr("QQ音乐"); subtitle: qsTr("允许读取 QQ音乐 的系统正在播放状态；歌词优先官方接口") }
                 Toggle { setting: "accessNetEase"; title: qsTr("网易云音乐"); subtitle: qsTr("允许读取网易云的系统正在播放状态；歌词优先官方接口") }
-                Toggle { setting: "accessSafari"; title: "Safari"; subtitle: qsTr("允许读取 Safari 的网页访问状态") }
                 Toggle { setting: "accessChrome"; title: "Google Chrome"; subtitle: qsTr("允许读取 Google Chrome 的网页访问状态") }
-                Toggle { setting: "accessMail"; title: "Mail"; subtitle: qsTr("允许读取 Mail 的未读与收件箱状态") }
             }
         }
     }
@@ -314,6 +314,7 @@ Item {
             }
         }
         Text {
+            objectName: section.objectName.length > 0 ? section.objectName + "Footnote" : ""
             width: parent.width
             wrapMode: Text.Wrap
             text: section.footnote

@@ -1,5 +1,6 @@
 #include "Views/Settings/AIProviderKeysSectionModel.h"
 
+#include "Foundation/Text/DisplayPath.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Stores/AIChatEngine.h"
 
@@ -49,6 +50,15 @@ QVariantMap AIProviderKeysSectionModel::row(const QString &provider) const
             {QStringLiteral("models"), QStringLiteral("模型：") + models.join(QStringLiteral(" · "))},
             {QStringLiteral("result"), result},
             {QStringLiteral("resultOk"), result.startsWith(QStringLiteral("✓"))}};
+}
+
+QString AIProviderKeysSectionModel::storageNote() const
+{
+    const QString folder = m_engine ? m_engine->secrets().folder() : QString();
+    const QString kept = folder.isEmpty() ? QStringLiteral("密钥只保存在本次运行的内存中，不会写入文件，也不会上传。")
+                                          : QStringLiteral("密钥仅存本机（") + DisplayPath::forDisplay(folder) +
+                                                QStringLiteral("），不会上传。");
+    return kept + QStringLiteral("未配置 Key 时 AI 协作使用本地演示回复。");
 }
 
 void AIProviderKeysSectionModel::touch()

@@ -26,6 +26,9 @@ class AIProviderKeysSectionModel : public QObject {
     Q_PROPERTY(int revision READ revision NOTIFY rowsChanged)
     // The provider whose test was started last and has not ended; empty when none.
     Q_PROPERTY(QString testing READ testing NOTIFY rowsChanged)
+    // The note under the heading: where the keys are kept (the folder this run
+    // really uses) and what answers without a key.
+    Q_PROPERTY(QString storageNote READ storageNote NOTIFY engineChanged)
 
 public:
     explicit AIProviderKeysSectionModel(QObject *parent = nullptr);
@@ -37,6 +40,7 @@ public:
     // {raw, name, accent, placeholder, docsURL, hasKey, masked, models, result, resultOk}.
     Q_INVOKABLE QVariantMap row(const QString &provider) const;
     [[nodiscard]] QString testing() const { return m_testing; }
+    [[nodiscard]] QString storageNote() const;
 
     // Stores the text as the provider's key (blank removes it). True when the key
     // file took it: the field may then be emptied.

@@ -22,8 +22,9 @@ Column {
         text: "AI 模型与密钥"
     }
     Text {
+        objectName: "aiKeyStorageNote"
         width: parent.width
-        text: "密钥仅存本机（~/.local/share/corvane），不会上传。未配置 Key 时 AI 协作使用本地 Stub 演示。"
+        text: keys.storageNote
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11

@@ -105,8 +105,8 @@ Item {
                     TLToggleRow {
                         objectName: "hideMenuBarIconRow"
                         width: parent.width
-                        title: "隐藏菜单栏图标"
-                        subtitle: "开启后不会在菜单栏显示应用图标；再次打开应用时会直接显示主窗口"
+                        title: "隐藏托盘图标"
+                        subtitle: "开启后不会在系统托盘显示应用图标；再次打开应用时会直接显示主窗口"
                         isOn: page.appSettings.hideMenuBarIcon
                         onToggled: on => page.appSettings.hideMenuBarIcon = on
                     }

@@ -91,7 +91,7 @@ Column {
             SettingsPickerRow {
                 objectName: "guideModeRow"
                 title: "教学引导提示"
-                subtitle: "仅在主页预览区显示操作提示，不再占用菜单栏灵动岛"
+                subtitle: "仅在主页预览区显示操作提示，不再占用屏幕顶部的灵动岛"
                 options: Options.guideMode
                 value: sections.settings.guideMode
                 onPicked: v => sections.settings.guideMode = v

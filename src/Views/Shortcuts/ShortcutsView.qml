@@ -215,6 +215,7 @@ Item {
                         Rectangle {
                             id: emptyBox
                             objectName: "shortcutsEmptyBox"
+                            property bool folderOpened: true
                             visible: !availableBox.loading && !availableBox.listing
                             width: parent.width
                             implicitHeight: emptyColumn.implicitHeight + 36
@@ -236,11 +237,27 @@ Item {
                                     objectName: "shortcutsEmptyHint"
                                     width: parent.width
                                     wrapMode: Text.Wrap
-                                    text: qsTr("把可执行的脚本放进「%1」文件夹（只有你自己可写），之后就能在这里添加。也可点「刷新」重新扫描。")
+                                    text: qsTr("把可执行的脚本放进快捷指令文件夹（%1，只有你自己可写），之后就能在这里添加。放好后点「刷新」重新扫描。")
                                           .arg(shortcuts.folder)
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     color: TL.textSecondary
+                                }
+                                Item { width: 1; height: 4 }
+                                TLPrimaryButton {
+                                    objectName: "shortcutsOpenFolder"
+                                    compact: true
+                                    title: qsTr("打开快捷指令文件夹")
+                                    onClicked: emptyBox.folderOpened = shortcuts.openFolder()
+                                }
+                                Text {
+                                    objectName: "shortcutsOpenFolderFailed"
+                                    visible: !emptyBox.folderOpened
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: qsTr("没能打开文件夹：请确认你对自己的数据文件夹有写入权限，并且装有文件管理器。")
+                                    font.pixelSize: 12
+                                    color: TL.dangerText
                                 }
                             }
                         }

@@ -1,5 +1,10 @@
 #include "Views/Shortcuts/ShortcutsViewModel.h"
 
+#include "Foundation/Text/DisplayPath.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
 ShortcutsViewModel::ShortcutsViewModel(QObject *parent) : QObject(parent)
 {
     connect(this, &ShortcutsViewModel::chosenNamesChanged, this, &ShortcutsViewModel::rowsChanged);
@@ -66,10 +71,21 @@ QString ShortcutsViewModel::sourceHint() const
         return QStringLiteral("—");
     const QString &source = m_available.first().source;
     if (source == QLatin1String("cli"))
-        return QStringLiteral("shortcuts list");
+        return QStringLiteral("快捷指令文件夹");
     if (source == QLatin1String("filesystem"))
         return QStringLiteral("本机 Shortcuts 目录");
     return source;
+}
+
+QString ShortcutsViewModel::folder()
+{
+    return DisplayPath::forDisplay(ShortcutTool::defaultFolder());
+}
+
+bool ShortcutsViewModel::openFolder()
+{
+    const ShortcutTool tool;
+    return tool.ensureFolder() && QDesktopServices::openUrl(QUrl::fromLocalFile(tool.folder()));
 }
 
 void ShortcutsViewModel::refresh(bool force)

@@ -30,7 +30,7 @@ class ShortcutsViewModel : public QObject {
     Q_PROPERTY(QString runMessageFirstLine READ runMessageFirstLine NOTIFY runMessageChanged)
     Q_PROPERTY(QString sourceHint READ sourceHint NOTIFY rowsChanged)
     Q_PROPERTY(QStringList chosenNames READ chosenNames NOTIFY chosenNamesChanged)
-    // Where the user puts the scripts that are listed here.
+    // Where the user puts the scripts that are listed here, as the page names it ("~/…").
     Q_PROPERTY(QString folder READ folder CONSTANT)
 
 public:
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] QString runMessageFirstLine() const;
     [[nodiscard]] QString sourceHint() const;
     [[nodiscard]] QStringList chosenNames() const;
-    [[nodiscard]] static QString folder() { return ShortcutTool::defaultFolder(); }
+    [[nodiscard]] static QString folder();
 
     // Lists the shortcuts (from the service's 90 s cache unless forced); the
     // list shown stays until the new one arrives.
@@ -64,6 +64,9 @@ public:
     Q_INVOKABLE void remove(const QString &name);
     // The card's empty state: the first two listed names become the island's.
     Q_INVOKABLE void loadIntoIsland();
+    // The empty state's button: makes the scripts folder when it is missing and
+    // shows it in the file manager. False when neither could be done.
+    Q_INVOKABLE bool openFolder();
 
 Q_SIGNALS:
     void settingsChanged();

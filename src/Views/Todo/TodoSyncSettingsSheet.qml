@@ -73,12 +73,12 @@ Item {
                     width: parent.width
                     spacing: 8
                     Heading { text: qsTr("同步状态") }
-                    Hint { text: qsTr("最近一次双向同步和当前执行状态会显示在这里。") }
+                    Hint { text: qsTr("完整同步只在你点「立即同步」时进行，不会定时运行；在待办里改动或删除已关联的待办时，对应提醒会随即更新。最近一次同步的结果显示在这里。") }
                     WhiteCard {
                         Column {
                             width: parent.width
                             spacing: 4
-                            Text { text: qsTr("定时回拉"); font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
+                            Text { text: qsTr("手动同步"); font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
                             Hint { objectName: "syncStatusLine"; text: syncModel.statusLine; font.pixelSize: 12 }
                         }
                     }
@@ -88,11 +88,11 @@ Item {
                     width: parent.width
                     spacing: 10
                     Heading { text: qsTr("权限") }
-                    Hint { text: qsTr("允许访问后，待办才能和系统提醒、日历互相更新。") }
+                    Hint { text: qsTr("允许访问后，待办才能同步到提醒列表和日历。") }
                     PermissionRow {
                         objectName: "remindersPermission"
                         title: qsTr("提醒事项同步")
-                        subtitle: qsTr("把待办同步到提醒事项，也会把你在提醒事项里的完成、删除和日期改动带回来。")
+                        subtitle: qsTr("把待办同步到提醒列表；每次同步时，也会把你在提醒列表里对已关联提醒的完成、改名、日期改动和删除同步到待办。")
                         stateLabel: syncModel.remindersAuthLabel
                         authorized: syncModel.remindersAuthorized
                         onRequest: syncModel.requestRemindersAccess()
@@ -100,14 +100,13 @@ Item {
                     PermissionRow {
                         objectName: "calendarPermission"
                         title: qsTr("日历事件同步")
-                        subtitle: qsTr("把有日期的任务显示到日历里，也会把你在日历里的时间改动带回来。")
+                        subtitle: qsTr("把有日期的任务添加到日历里。只会添加，不会读回你在日历里对事件的改动。")
                         stateLabel: syncModel.calendarAuthLabel
                         authorized: syncModel.calendarAuthorized
                         onRequest: syncModel.requestCalendarAccess()
                     }
                     Hint {
-                        text: qsTr("如果你刚刚允许访问，但这里还没更新，先完全退出并重新打开 ") + "Corvane"
-                            + qsTr("，再点一次“立即同步”试试看。部分系统权限需要重启应用后才会完全生效。")
+                        text: qsTr("如果点了“允许访问”后这里仍未显示“已授权”，请确认你对提醒与日历文件夹有读写权限，再点一次“允许访问”。")
                     }
                 }
 
@@ -115,7 +114,7 @@ Item {
                     width: parent.width
                     spacing: 10
                     Heading { text: qsTr("同步目标") }
-                    Hint { text: qsTr("选择要同步到哪个提醒列表和日历。第一次连接已有内容时，我会先问你要不要导入。") }
+                    Hint { text: qsTr("选择新待办写入哪个提醒列表、有日期的任务写入哪个日历。同步时，所有提醒列表里未关联的未完成提醒都会直接导入为待办（同名同日的待办会与之关联），不会先询问。") }
                     Text { text: qsTr("提醒列表"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
                     TargetPicker {
                         objectName: "reminderListPicker"

@@ -4,6 +4,7 @@
 #include "support/ExecutableScript.h"
 #include "support/TempXdgDirs.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -36,13 +37,10 @@ TEST_F(ShortcutToolTest, DefaultFolderIsUnderTheUsersDataHome)
 
 TEST_F(ShortcutToolTest, ListsOnlyPrivateExecutableRegularFilesByName)
 {
-    const auto missing = m_tool.invoke({"list"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(missing.errorOutput.startsWith("Error: ")) << missing.errorOutput.toStdString();
-    EXPECT_TRUE(missing.errorOutput.contains(m_tool.folder()));
-
-    QDir().mkpath(m_tool.folder());
+    // A missing folder is made, for the user alone, and lists nothing.
     EXPECT_EQ(m_tool.invoke({"list"}), (ProcessResult{0, "", ""}));
+    EXPECT_EQ(QFileInfo(m_tool.folder()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ASSERT_TRUE(writeExecutableScript(path("Night Mode"), "true"));
     ASSERT_TRUE(writeExecutableScript(path("Backup"), "true"));
@@ -89,15 +87,14 @@ TEST_F(ShortcutToolTest, StartFailureAndTimeOutAreErrors)
     const auto failed = m_tool.run("Broken");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.output, "");
-    EXPECT_TRUE(failed.errorOutput.startsWith("Error: ")) << failed.errorOutput.toStdString();
-    EXPECT_GT(failed.errorOutput.size(), 7);
+    EXPECT_EQ(failed.errorOutput, "「Broken」没能启动，请检查脚本第一行写的解释器是否存在。");
 
     ShortcutTool impatient(m_tool.folder(), 200ms);
     ASSERT_TRUE(writeExecutableScript(path("Slow"), "echo started; exec sleep 30"));
     const auto slow = impatient.run("Slow");
     EXPECT_EQ(slow.status, ShortcutTool::timedOutStatus);
     EXPECT_EQ(slow.output, "started\n");
-    EXPECT_TRUE(slow.errorOutput.contains("did not finish")) << slow.errorOutput.toStdString();
+    EXPECT_EQ(slow.errorOutput, "\n「Slow」在 0.2 秒内没有结束，已被停止。");
 }
 
 // The non-blocking run gives what the blocking one gives, later, on the calling
@@ -130,14 +127,8 @@ TEST_F(ShortcutToolTest, StartedRunsMatchBlockingRunsWithoutHoldingAThread)
             return started.has_value();
         }));
         EXPECT_TRUE(ranOnThisThread);
-        const ProcessResult blocking = impatient.run(name);
-        if (name == "Broken") {
-            // The start error's wording comes from the exec attempt.
-            EXPECT_EQ(started->status, 1);
-            EXPECT_TRUE(started->errorOutput.startsWith("Error: ")) << started->errorOutput.toStdString();
-        } else {
-            EXPECT_EQ(*started, blocking);
-        }
+        // "Broken" is known to have failed only once the exec was tried, yet reads the same.
+        EXPECT_EQ(*started, impatient.run(name));
     }
 }
 
@@ -154,24 +145,27 @@ TEST_F(ShortcutToolTest, RefusesNamesAndFilesOutsideTheRules)
         QString name;
         QString reason;
     } cases[] = {
-        {"", "is not a shortcut name"},
-        {".", "is not a shortcut name"},
-        {"..", "is not a shortcut name"},
-        {"../outside", "is not a shortcut name"},
-        {"sub/inner", "is not a shortcut name"},
-        {m_root.filePath("outside"), "is not a shortcut name"},
-        {QString("plain") + QChar(u'\0') + "x", "is not a shortcut name"},
-        {"absent", "No shortcut at"},
-        {"sub", "is not a regular file"},
-        {"link", "is not a regular file"},
-        {"shared", "is writable by others"},
-        {"plain", "is not executable"},
+        {"", "不是有效的快捷指令名称"},
+        {".", "不是有效的快捷指令名称"},
+        {"..", "不是有效的快捷指令名称"},
+        {"../outside", "不是有效的快捷指令名称"},
+        {"sub/inner", "不是有效的快捷指令名称"},
+        {m_root.filePath("outside"), "不是有效的快捷指令名称"},
+        {QString("plain") + QChar(u'\0') + "x", "不是有效的快捷指令名称"},
+        {"absent", "找不到快捷指令「absent」，请点「刷新」"},
+        {"sub", "「sub」不是普通文件"},
+        {"link", "「link」不是普通文件"},
+        {"shared", "「shared」可被其他用户改写，为安全起见不会运行。去掉组和其他用户的写权限"},
+        {"plain", "「plain」没有执行权限，为它加上执行权限"},
     };
+    // The page shows these as they stand: Chinese, and no path of ours in them.
     for (const auto &c : cases) {
         const auto result = m_tool.invoke({"run", c.name});
         EXPECT_EQ(result.status, 1) << c.name.toStdString();
-        EXPECT_TRUE(result.errorOutput.startsWith("Error: ") && result.errorOutput.contains(c.reason))
+        EXPECT_TRUE(result.errorOutput.contains(c.reason))
             << c.name.toStdString() << ": " << result.errorOutput.toStdString();
+        if (!c.name.contains(m_root.path()))
+            EXPECT_FALSE(result.errorOutput.contains(m_root.path())) << result.errorOutput.toStdString();
     }
     EXPECT_FALSE(QFile::exists(marker()));
 

@@ -312,10 +312,10 @@ TEST(ChatClients, ReadTheKeyWhenARequestStarts)
 TEST(StubChatProvider, EchoesTheLastUserMessageAndPointsToTheSettings)
 {
     const AIModelDescriptor model = modelOf("deepseek.v4-flash");
-    EXPECT_EQ(
-        StubChatProvider::answer({message("system", "s"), message("user", " 你好 \n")}, model),
-        QStringLiteral("【DeepSeek V4 Flash · Stub】已收到：你好\n\n请在「通用设置 → AI 模型与密钥」配置 DeepSeek API "
-                       "Key 后使用真实模型。"));
+    EXPECT_EQ(StubChatProvider::answer({message("system", "s"), message("user", " 你好 \n")}, model),
+              QStringLiteral(
+                  "【DeepSeek V4 Flash · 演示回复】已收到：你好\n\n请在「通用设置 → AI 模型与密钥」配置 DeepSeek API "
+                  "Key 后使用真实模型。"));
     EXPECT_TRUE(
         StubChatProvider::answer({message("system", "s")}, model).contains(QStringLiteral("已收到：（空消息）")));
     EXPECT_TRUE(

@@ -84,6 +84,18 @@ TEST(AIFileContextLoader, NeverOpensAFifoOrDeviceWithATextName)
               QStringLiteral("文件：pipe.txt\n\n[无法读取内容]"));
 }
 
+// A text file whose read fails is described as unreadable, never as too large.
+// /proc/self/mem fails its first read with EIO, also for root, whom no mode stops.
+TEST(AIFileContextLoader, AFileThatCannotBeReadIsUnreadableNotTooLarge)
+{
+    Shelf shelf;
+    const QString broken = shelf.dir.filePath(QStringLiteral("broken.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), broken));
+    EXPECT_EQ(AIFileContextLoader::loadText(broken), std::nullopt);
+    EXPECT_EQ(AIFileContextLoader::firstStagedFileContext({Shelf::entry(broken)})->text,
+              QStringLiteral("文件：broken.txt\n\n[无法读取内容]"));
+}
+
 TEST(AIFileContextLoader, TakesTheFirstExistingFileAndSendsItsNameNotItsPath)
 {
     Shelf shelf;

@@ -75,7 +75,7 @@ TEST(StagingPathHelper, IconsAndFilterTitles)
     for (StagingTypeFilter f : allCases<StagingTypeFilter>())
         titles << title(f);
     EXPECT_EQ(titles, QStringList({"所有", "文件夹", "文件", "图片", "文档", "丢失"}));
-    EXPECT_EQ(StagingPathHelper::breadcrumbSegments(), QStringList({"文稿", "Corvane", "FileData"}));
+    EXPECT_EQ(StagingPathHelper::breadcrumbSegments(), QStringList({"文档", "Corvane", "FileData"}));
     EXPECT_FALSE(StagingPathHelper::shouldAcceptDrop(0));
     EXPECT_TRUE(StagingPathHelper::shouldAcceptDrop(1));
 }

@@ -19,7 +19,7 @@ using namespace ShortcutsService;
 
 namespace {
 
-const QString kNoSuchFile = QStringLiteral("Error: The operation couldn’t be completed. No such file or directory");
+const QString kNoDetail = QStringLiteral("没有输出任何说明，可在终端里运行它查看原因。");
 const QString kFolder1 = QStringLiteral("/Library/Shortcuts");
 const QString kFolder2 = QStringLiteral("/Library/Mobile Documents/iCloud~is~workflow~my~workflows/Documents");
 const QString kFolder3 = QStringLiteral("/Library/Group Containers/group.is.workflow.my.workflows/Library/Shortcuts");
@@ -97,11 +97,9 @@ TEST_F(ShortcutsServiceTest, FallsBackToTheFoldersByTheDecisionTable)
         bool folderHasFoo;
         LoadResult expected;
     } cases[] = {
-        {"ok but silent, nothing on disk",
-         {0, " \n\t\n", ""},
-         false,
-         {{}, "执行失败(状态码: 0)\n" + kNoSuchFile, true}},
-        {"ok but silent, warning only", {0, "", " careful \n"}, false, {{}, "执行失败(状态码: 0)\ncareful", true}},
+        // A listing that worked and found nothing is the empty state, not an error.
+        {"ok but silent, nothing on disk", {0, " \n\t\n", ""}, false, {{}, std::nullopt, true}},
+        {"ok but silent, warning only", {0, "", " careful \n"}, false, {{}, std::nullopt, true}},
         {"ok but silent, folder item", {0, "", "careful"}, true, {{fs("Foo")}, std::nullopt, false}},
         {"start failure, folder item",
          {1, "", "Error: no such program"},
@@ -109,7 +107,7 @@ TEST_F(ShortcutsServiceTest, FallsBackToTheFoldersByTheDecisionTable)
          {{fs("Foo")}, "执行失败(状态码: 1)\nError: no such program", false}},
         {"failure with stderr", {3, "out", "  boom \n"}, false, {{}, "执行失败(状态码: 3)\nboom", true}},
         {"failure with stdout only", {2, "\n partial\n", " \n"}, false, {{}, "执行失败(状态码: 2)\npartial", true}},
-        {"failure without output", {5, "", ""}, false, {{}, "执行失败(状态码: 5)\n" + kNoSuchFile, true}},
+        {"failure without output", {5, "", ""}, false, {{}, "执行失败(状态码: 5)\n" + kNoDetail, true}},
     };
     for (const auto &c : cases) {
         QDir(home("/Library")).removeRecursively();
@@ -276,12 +274,12 @@ TEST_F(ShortcutsServiceTest, RunsAndListsTheUsersScripts)
     // (xdg-open would take it and report success) and the failure stays a failure.
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("shortcuts", &catcher, "open");
-    EXPECT_EQ(catalog.runShortcut("Backup"), (RunResult{false, "执行失败(状态码: 7)\n" + kNoSuchFile}));
+    EXPECT_EQ(catalog.runShortcut("Backup"), (RunResult{false, "执行失败(状态码: 7)\n" + kNoDetail}));
     QDesktopServices::unsetUrlHandler("shortcuts");
     EXPECT_TRUE(catcher.opened.isEmpty());
     const RunResult escape = catalog.runShortcut("../Backup");
     EXPECT_FALSE(escape.ok);
-    EXPECT_TRUE(escape.message.startsWith("执行失败(状态码: 1)\nError: ")) << escape.message.toStdString();
+    EXPECT_EQ(escape.message, "执行失败(状态码: 1)\n「../Backup」不是有效的快捷指令名称。");
 }
 
 } // namespace
