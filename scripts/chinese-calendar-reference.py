@@ -10,6 +10,13 @@ official calendar: the month holding the winter solstice is the eleventh; in a
 year of thirteen months the first month without a principal term is the leap one.
 
 Positions come from PyEphem (VSOP87 and ELP2000; Debian package python3-ephem).
+Every moment is turned into UT with the ΔT model the program itself uses for the
+solar terms (SolarLongitude::deltaT, Espenak and Meeus), not PyEphem's own, so
+both tables and the program's correction rows rest on one ΔT. ΔT of coming
+decades is a guess: a new moon on which the two models disagree about the China
+day lies within that guess of midnight, and its day is the published almanac's
+(ALMANAC_DAYS); the script stops on such a new moon that the table lacks.
+
 Run by hand when the tables need to grow; the tests never run it.
 """
 import datetime
@@ -21,6 +28,32 @@ import ephem
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "calendar")
 FIRST, LAST = 2000, 2100
+
+
+# New moons within ΔT's uncertainty of China midnight: the published first day of
+# the month (the almanacs and ICU agree), keyed by the PyEphem China-time day.
+ALMANAC_DAYS = {
+    datetime.date(2057, 9, 28): datetime.date(2057, 9, 29),  # 23:59:49 by PyEphem's ΔT, 00:00:04 by ours
+}
+
+
+def delta_t(year):
+    """TT - UT in seconds, as SolarLongitude::deltaT computes it."""
+    if year < 2005:
+        t = year - 2000
+        return 63.86 + 0.3345 * t - 0.060374 * t**2 + 0.0017275 * t**3 + 0.000651814 * t**4 + 0.00002373599 * t**5
+    if year < 2050:
+        t = year - 2000
+        return 62.92 + 0.32217 * t + 0.005589 * t * t
+    u = (year - 1820) / 100
+    return -20 + 32 * u * u - 0.5628 * (2150 - year)
+
+
+def with_our_delta_t(moment):
+    """A PyEphem moment (UT by PyEphem's ΔT) as UT by ours."""
+    tt = moment + ephem.delta_t(moment) / 86400
+    year = 2000 + (tt - ephem.Date("2000/1/1 12:00")) / 365.25
+    return ephem.Date(tt - delta_t(year) / 86400)
 
 
 def apparent_longitude(moment):
@@ -37,7 +70,7 @@ def term_moment(year, index):
         moment = ephem.Date(moment + diff / 360 * 365.2422)
         if abs(diff) < 1e-8:
             break
-    return moment
+    return with_our_delta_t(moment)
 
 
 def china_time(moment):
@@ -54,7 +87,12 @@ def main():
     starts, moment = [], ephem.Date(f"{FIRST - 2}/11/1")
     while moment < ephem.Date(f"{LAST + 2}/3/1"):
         moment = ephem.next_new_moon(moment)
-        starts.append(china_time(moment).date())
+        theirs, ours = china_time(moment).date(), china_time(with_our_delta_t(moment)).date()
+        if theirs != ours:
+            if theirs not in ALMANAC_DAYS:
+                sys.exit(f"new moon of {theirs} is within ΔT's uncertainty of midnight: add its almanac day")
+            ours = ALMANAC_DAYS[theirs]
+        starts.append(ours)
         moment = ephem.Date(moment + 1)
     principal = sorted(t.date() for (y, k), t in terms.items() if k % 2 == 1)
 

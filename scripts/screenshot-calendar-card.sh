@@ -3,9 +3,11 @@
 # program's expanded island with the calendar-and-weather card (the default
 # module) on 10 February 2026, a month with the spring festival holiday and two
 # make-up workdays, with todos seeded on a few days; then the day popover of a
-# day with todos and the zodiac panel. The program's wall clock is shifted to
-# that day by a preloaded shim (scripts/lib/shifted-clock.c); no weather server
-# is reached, so the card shows the placeholder weather of the day.
+# day with todos and the zodiac panel; then, started again on 25 July 2025, the
+# first day of a leap month (闰六月), island-calendar-leap-month.png. The
+# program's wall clock is shifted to those days by a preloaded shim
+# (scripts/lib/shifted-clock.c); no weather server is reached, so the card
+# shows the placeholder weather of the day.
 # Usage: scripts/screenshot-calendar-card.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=77 picks the display number; otherwise a free one is used.
 set -euo pipefail
@@ -16,7 +18,7 @@ mkdir -p "$out"
 
 gcc -shared -fPIC -O2 -o "$tmp/shifted-clock.so" scripts/lib/shifted-clock.c -ldl
 target=$(date -d '2026-02-10 09:30' +%s)
-export CORVANE_CLOCK_SHIFT=$(( target - $(date +%s) ))
+export CORVANE_CLOCK_SHIFT=$(( target - $(CORVANE_CLOCK_SHIFT=0 date +%s) ))
 export LD_PRELOAD="$tmp/shifted-clock.so"
 export CORVANE_REDUCE_MOTION=1
 
@@ -44,24 +46,29 @@ print(base64.b64encode(json.dumps(items, ensure_ascii=False).encode()).decode())
 PY
 )
 
+# Starts the program with the given preferences and expands the island over the
+# card (the default module).
+expand_card() {
+  start_corvane "$1"
+  sleep 1.5
+  # Without a tray host the main window opens at start: out of the way.
+  for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+  done
+  sleep 0.5
+  xdotool mousemove 20 600
+  sleep 0.3
+  xdotool mousemove 756 10
+  sleep 2.5
+}
+
 start_xvfb
 start_desktop
-start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}'
-sleep 1.5
-# Without a tray host the main window opens at start: out of the way.
-for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
-done
-sleep 0.5
-
+expand_card '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}'
 # The expanded island is 440 wide, centred at 756; the card starts 20 inside it.
 left=$(( 756 - 440 / 2 ))
 card_x=$(( left + 20 ))
 card_y=46
-xdotool mousemove 20 600
-sleep 0.3
-xdotool mousemove 756 10
-sleep 2.5
 import -window root -crop 520x280+496+0 "$out/island-calendar-card.png"
 
 # The day popover: rest on 16 February (Monday of the third week, first column).
@@ -77,4 +84,17 @@ import -window root -crop 520x300+496+0 "$out/island-calendar-day-popover.png"
 xdotool mousemove $(( card_x + 40 )) $(( card_y + 194 - 14 - 8 )) click 1
 sleep 1
 import -window root -crop 520x300+496+0 "$out/island-calendar-zodiac.png"
+
+# The first day of a leap month: the program again, its clock on 25 July 2025.
+corvane_pid=${pids[-1]}
+kill "$corvane_pid"
+wait "$corvane_pid" 2>/dev/null || true
+unset 'pids[-1]'
+target=$(date -d '2025-07-25 09:30' +%s)
+export CORVANE_CLOCK_SHIFT=$(( target - $(CORVANE_CLOCK_SHIFT=0 date +%s) ))
+expand_card '{"tulnar.guideMode":{"string":"off"}}'
+# The pointer onto the weather column, off the launcher's button and its tooltip.
+xdotool mousemove $(( card_x + 100 )) $(( card_y + 110 ))
+sleep 1
+import -window root -crop 520x280+496+0 "$out/island-calendar-leap-month.png"
 echo "screenshots in $out"

@@ -31,13 +31,4 @@ QString compactDue(const TodoItem &todo, const QString &todayKey)
     return parts.isEmpty() ? QStringLiteral("今天") : parts.join(QStringLiteral(" · "));
 }
 
-bool readsAsPhrase(const QString &trimmedDraft)
-{
-    for (const QString &trigger :
-         {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("点"), QStringLiteral(":")})
-        if (trimmedDraft.contains(trigger))
-            return true;
-    return false;
-}
-
 } // namespace IslandTodosCard

@@ -13,8 +13,5 @@ namespace IslandTodosCard {
 // day's "MM/DD"), the steps done of all, and "↻" for a repeating todo, joined
 // by " · "; "今天" when none of them applies.
 [[nodiscard]] QString compactDue(const TodoItem &todo, const QString &todayKey);
-// A draft that reads as a phrase for the natural-language quick add (it holds
-// a comma, "点" or a colon) rather than a plain title.
-[[nodiscard]] bool readsAsPhrase(const QString &trimmedDraft);
 
 } // namespace IslandTodosCard

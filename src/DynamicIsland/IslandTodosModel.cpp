@@ -3,6 +3,7 @@
 #include "DynamicIsland/IslandTodosCard.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Foundation/Text/UnicodeText.h"
+#include "Services/Todos/TodoQuickAdd.h"
 #include "Stores/AppState.h"
 #include "Stores/TodoStore.h"
 #include "Theme/TL.h"
@@ -50,7 +51,7 @@ bool IslandTodosModel::submitDraft(const QString &draft)
     const QString text = UnicodeText::trimmed(draft);
     if (text.isEmpty() || !store())
         return false;
-    if (IslandTodosCard::readsAsPhrase(text))
+    if (TodoQuickAdd::readsAsPhrase(text))
         store()->parseNaturalLanguage(text, appState()->clock().now());
     else
         store()->add(text);

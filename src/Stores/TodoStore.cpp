@@ -694,9 +694,13 @@ QList<TodoItem> TodoStore::parseNaturalLanguage(const QString &input, const QDat
         }
         return created;
     }
-    const QString day = DayKey::of(baseDate);
+    // A piece that names a day (明天, 周三) means that day from today, whatever
+    // day the caller offers for the others.
+    const QString baseDay = DayKey::of(baseDate);
+    const QDateTime now = m_clock.now().toLocalTime();
     for (const QString &piece : TodoQuickAdd::pieces(input)) {
-        const TodoQuickAdd::Schedule schedule = TodoQuickAdd::extractSchedule(piece);
+        const TodoQuickAdd::Schedule schedule = TodoQuickAdd::extractSchedule(piece, now);
+        const QString day = schedule.day ? DayKey::of(*schedule.day) : baseDay;
         const QString title = UnicodeText::trimmed(schedule.title);
         TodoItem todo = newTodo(title.isEmpty() ? kUntitled : title, day);
         todo.priority = schedule.priority;

@@ -53,14 +53,6 @@ TEST(IslandTodosCardRules, CompactDueAndOverdue)
     }
 }
 
-TEST(IslandTodosCardRules, PhraseTriggers)
-{
-    for (const char *phrase : {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会"})
-        EXPECT_TRUE(IslandTodosCard::readsAsPhrase(QString::fromUtf8(phrase))) << phrase;
-    for (const char *plain : {"买菜", "周报：周五", "a;b", "甲、乙"})
-        EXPECT_FALSE(IslandTodosCard::readsAsPhrase(QString::fromUtf8(plain))) << plain;
-}
-
 // The todos card in the real island window over the real store.
 class TodosCard : public IslandCardHost {
 protected:
@@ -123,8 +115,8 @@ protected:
 };
 
 // A blank draft stays; a plain title goes to the selected day; a phrase with
-// "点" goes through the quick-add parser onto today; a full-width colon is a
-// plain title.
+// "点" goes through the quick-add parser onto today, a day word onto its day;
+// a full-width colon is a plain title.
 TEST_F(TodosCard, SubmitsDraftsAsSpecifiedForTheirText)
 {
     openCard();
@@ -140,9 +132,14 @@ TEST_F(TodosCard, SubmitsDraftsAsSpecifiedForTheirText)
     EXPECT_EQ(todos.items()[0].scheduleKind, TodoScheduleKind::none);
     EXPECT_EQ(todos.items()[0].priority, TodoPriority::normal);
 
-    EXPECT_TRUE(model->submitDraft(QStringLiteral("周报：周五")));
-    EXPECT_EQ(todos.items().last().title, QStringLiteral("周报：周五"));
+    EXPECT_TRUE(model->submitDraft(QStringLiteral("周报：月底")));
+    EXPECT_EQ(todos.items().last().title, QStringLiteral("周报：月底"));
     EXPECT_EQ(todos.items().last().dayKey, day);
+
+    // A day word is a phrase too: the todo is due on the day it names.
+    EXPECT_TRUE(model->submitDraft(QStringLiteral("明天交房租")));
+    EXPECT_EQ(todos.items().last().title, QStringLiteral("交房租"));
+    EXPECT_EQ(todos.items().last().dayKey, dayFromToday(1));
 
     EXPECT_TRUE(model->submitDraft(QStringLiteral("下午3点 开会")));
     const TodoItem parsed = todos.items().last();

@@ -642,12 +642,16 @@ TEST_F(TodoStoreTest, QuickAddMakesOneTodoPerPieceOnTheBaseDay)
         s.parseNaturalLanguage(QStringLiteral(" 买菜，下午3点开会；明天、\n"), utc(2026, 3, 20, 23, 30));
     EXPECT_EQ(titles(created), (QStringList{"买菜", "下午开会", "明天"}));
     EXPECT_EQ(s.items().mid(1), created);
+    // A piece that names a day counts it from today (the clock's 2026-03-13),
+    // not from the base day; it starts that day's order.
     QList<qint64> orders;
+    QStringList days;
     for (const TodoItem &t : created) {
-        EXPECT_EQ(t.dayKey, QStringLiteral("2026-03-20"));
+        days.append(t.dayKey);
         orders.append(t.sortOrder);
     }
-    EXPECT_EQ(orders, (QList<qint64>{5, 6, 7}));
+    EXPECT_EQ(days, (QStringList{"2026-03-20", "2026-03-20", "2026-03-14"}));
+    EXPECT_EQ(orders, (QList<qint64>{5, 6, 0}));
     EXPECT_EQ(created[0].scheduleKind, TodoScheduleKind::none);
     EXPECT_EQ(created[1].dueMinuteOfDay, 900);
     EXPECT_FALSE(created[2].dueMinuteOfDay);

@@ -117,7 +117,7 @@ TEST_F(PageModelFixture, TheTodayScopeAddsOnTodayWhateverDayIsSelected)
     EXPECT_EQ(page.openTitle(), QStringLiteral("1月16日 星期六"));
 }
 
-TEST_F(PageModelFixture, QuickAddParsesOnlyOnItsFourMarkers)
+TEST_F(PageModelFixture, QuickAddParsesOnItsFourMarkersAndOnDayWords)
 {
     struct Case {
         const char *scope;
@@ -133,6 +133,9 @@ TEST_F(PageModelFixture, QuickAddParsesOnlyOnItsFourMarkers)
         {"today", "买菜，做饭", 2, "已添加 2 条", "2027-01-15"},
         {"today", "10：30 站会", 1, "已添加", "2027-01-15"},
         {"scheduled", "写报告,校对", 2, "已添加 2 条", "2027-01-16"},
+        // A day word files on the day it names, counted from today.
+        {"today", "明天交报告", 1, "已添加 1 条", "2027-01-16"},
+        {"scheduled", "下周一 例会", 1, "已添加 1 条", "2027-01-18"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -42,8 +42,9 @@ constexpr DayName kGregorianFestivals[] = {
 // Months of 2000-2100 whose official first day (the day of the new moon in
 // UTC+8) differs from ICU 72's, or that end on a day where ICU already starts
 // the next month. Found by comparing ICU, day by day, with new moons and
-// principal terms computed from VSOP87/ELP; each new moon here falls within
-// minutes of midnight China time.
+// principal terms computed from VSOP87/ELP and turned into UT with the ΔT the
+// solar terms use (scripts/chinese-calendar-reference.py); each new moon here
+// falls within minutes of midnight China time, well beyond ΔT's uncertainty.
 struct CorrectionRow {
     int year, month, day; // official first day
     int length;
@@ -57,7 +58,6 @@ constexpr CorrectionRow kCorrections[] = {
     {2027, 2, 6, 30, 1, false},   // new moon 23:56: ICU puts the new year on the 7th
     {2030, 1, 4, 30, 12, false},  // ICU ends it a day early (see the next row)
     {2030, 2, 3, 29, 1, false},   // ICU puts the new year on 2 February
-    {2057, 9, 28, 30, 9, false},  // new moon 23:59:49: ICU starts the month on the 29th
     {2070, 3, 12, 30, 2, false},  // new moon 23:51: ICU starts the month on the 13th
 };
 
@@ -145,19 +145,25 @@ QString lunarDayName(int day)
     return day >= 1 && day <= 30 ? QString::fromUtf8(kDayNames[size_t(day)]) : QString();
 }
 
+QString lunarMonthName(const LunarDate &date)
+{
+    const QString name = lunarMonthName(date.month);
+    return date.isLeapMonth && !name.isEmpty() ? QStringLiteral("闰") + name : name;
+}
+
 QString lunarText(QDate day)
 {
     const LunarDate date = lunarDate(day);
     if (date.day == 1 && date.month >= 1 && date.month <= 12)
-        return lunarMonthName(date.month);
+        return lunarMonthName(date);
     return lunarDayName(date.day);
 }
 
 QString lunarFullLabel(QDate day)
 {
     const LunarDate date = lunarDate(day);
-    const QString month = date.month >= 1 && date.month <= 12 ? lunarMonthName(date.month)
-                                                              : QString::number(date.month) + QStringLiteral("月");
+    const QString month =
+        date.month >= 1 && date.month <= 12 ? lunarMonthName(date) : QString::number(date.month) + QStringLiteral("月");
     const QString dayText = date.day >= 1 && date.day <= 30 ? lunarDayName(date.day) : QString::number(date.day);
     return month + QStringLiteral(" / ") + dayText;
 }
@@ -236,7 +242,8 @@ DayInfo dayInfo(QDate day)
     std::optional<QString> festival;
     if (isLunarNewYearEve(day))
         festival = QStringLiteral("除夕");
-    if (!festival)
+    // A leap month repeats the number of the month before it, not its festivals.
+    if (!festival && !lunar.isLeapMonth)
         festival = lunarFestival(lunar.month, lunar.day);
     if (!festival)
         festival = gregorianFestival(day.month(), day.day());

@@ -48,12 +48,15 @@ struct MonthCorrection {
 // ICU's answer alone, without the corrections (for tests and benchmarks).
 [[nodiscard]] LunarDate icuLunarDate(QDate day);
 
-// The month name on a month's first day ("八月"), otherwise the day name ("初七").
+// The month name on a month's first day ("八月", "闰六月"), otherwise the day
+// name ("初七").
 [[nodiscard]] QString lunarText(QDate day);
-// "六月 / 初七".
+// "六月 / 初七", "闰六月 / 初七".
 [[nodiscard]] QString lunarFullLabel(QDate day);
 [[nodiscard]] QString lunarMonthName(int month); // "正月" ... "腊月", "" outside 1-12
-[[nodiscard]] QString lunarDayName(int day);     // "初一" ... "三十", "" outside 1-30
+// The month's name with "闰" before it in a leap month.
+[[nodiscard]] QString lunarMonthName(const LunarDate &date);
+[[nodiscard]] QString lunarDayName(int day); // "初一" ... "三十", "" outside 1-30
 
 // The name of the solar term on that day (years 2000-2100).
 [[nodiscard]] std::optional<QString> solarTerm(QDate day);

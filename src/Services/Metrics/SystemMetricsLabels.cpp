@@ -39,8 +39,10 @@ QString weekdayName(QDate day)
 QString lunarLabel(QDate day)
 {
     const ChineseCalendarKit::LunarDate lunar = ChineseCalendarKit::lunarDate(day);
-    const QString month = lunar.month >= 1 && lunar.month <= 12 ? QString::fromUtf8(kLunarMonthChars[lunar.month - 1])
-                                                                : QString::number(lunar.month);
+    QString month = lunar.month >= 1 && lunar.month <= 12 ? QString::fromUtf8(kLunarMonthChars[lunar.month - 1])
+                                                          : QString::number(lunar.month);
+    if (lunar.isLeapMonth)
+        month.prepend(QStringLiteral("闰"));
     const QString dayText =
         lunar.day >= 1 && lunar.day <= 30 ? ChineseCalendarKit::lunarDayName(lunar.day) : QString::number(lunar.day);
     return month + QStringLiteral(" / ") + dayText;

@@ -97,6 +97,79 @@ const std::optional<IcuRegex> &compiled(std::size_t index)
     return regexes[index];
 }
 
+// Day words, tried as one pattern so that the first in the text wins. Groups:
+// 1 a relative day; 2-3 下 and the weekday after 星期/礼拜; 4-5 下 and the weekday
+// after 周; 6-7 month and day of 12月20日; 8-9 of 12-20.
+const std::optional<IcuRegex> &dayWords()
+{
+    static const std::optional<IcuRegex> regex =
+        IcuRegex::compile(QStringLiteral(R"((大后天|后天|明天|今天))"
+                                         R"(|(?<![每上这本下])(下?)(?:星期|礼拜)([一二三四五六日天]))"
+                                         R"(|(?<![每上这本下])(下?)周([一二三四五六日]))"
+                                         R"(|(?<!\d)(\d{1,2})月(\d{1,2})[日号])"
+                                         R"(|(?<![\d\-/.:：])(\d{1,2})-(\d{1,2})(?![\d\-]))"));
+    return regex;
+}
+
+int weekdayOf(QChar c) // 1 Monday ... 7 Sunday, as QDate::dayOfWeek
+{
+    static const QString names = QStringLiteral("一二三四五六日");
+    return c == u'天' ? 7 : int(names.indexOf(c)) + 1;
+}
+
+// The next `month`/`day` from `today` on; none when no year soon has that date.
+std::optional<QDate> nextDate(QDate today, qint64 month, qint64 day)
+{
+    for (int year = today.year(); year <= today.year() + 8; ++year) {
+        const QDate date(year, int(std::min<qint64>(month, 99)), int(std::min<qint64>(day, 99)));
+        if (date.isValid() && date >= today)
+            return date;
+    }
+    return std::nullopt;
+}
+
+struct DayRead {
+    QDate day;
+    IcuRegex::Group words;
+};
+
+// The first day word of `text` that names a real day.
+std::optional<DayRead> readDay(const QString &text, const QDateTime &now, std::optional<qint64> minute)
+{
+    if (!dayWords())
+        return std::nullopt;
+    const QDate today = now.date();
+    for (const IcuRegex::Match &m : dayWords()->matches(text)) {
+        std::optional<QDate> day;
+        if (m.has(1)) {
+            static const QStringList relative{QStringLiteral("今天"), QStringLiteral("明天"), QStringLiteral("后天"),
+                                              QStringLiteral("大后天")};
+            day = today.addDays(relative.indexOf(m.captured(text, 1)));
+        } else if (m.has(3) || m.has(5)) {
+            const bool nextWeek = !m.captured(text, m.has(3) ? 2 : 4).isEmpty();
+            const int weekday = weekdayOf(m.captured(text, m.has(3) ? 3 : 5).front());
+            if (nextWeek) {
+                day = today.addDays(7 - today.dayOfWeek() + weekday);
+            } else {
+                int ahead = (weekday - today.dayOfWeek() + 7) % 7;
+                const bool laterToday = minute && *minute > now.time().hour() * 60 + now.time().minute();
+                if (ahead == 0 && !laterToday)
+                    ahead = 7;
+                day = today.addDays(ahead);
+            }
+        } else {
+            const int first = m.has(6) ? 6 : 8;
+            const std::optional<qint64> month = asciiNumber(text, m, first);
+            const std::optional<qint64> dayOfMonth = asciiNumber(text, m, first + 1);
+            if (month && dayOfMonth)
+                day = nextDate(today, *month, *dayOfMonth);
+        }
+        if (day && day->isValid())
+            return DayRead{*day, m.groups[0]};
+    }
+    return std::nullopt;
+}
+
 bool isSeparator(QChar c)
 {
     return c == u'，' || c == u',' || c == u'；' || c == u';' || c == u'、' || c == u'\n';
@@ -135,7 +208,7 @@ QStringList pieces(const QString &input)
     return out;
 }
 
-Schedule extractSchedule(const QString &piece)
+Schedule extractSchedule(const QString &piece, const QDateTime &now)
 {
     static const QString important = QStringLiteral("重要");
     static const QString allDay = QStringLiteral("全天");
@@ -164,6 +237,10 @@ Schedule extractSchedule(const QString &piece)
         out.kind = TodoScheduleKind::allDay;
         out.minute.reset();
     }
+    if (const std::optional<DayRead> read = readDay(text, now, out.minute)) {
+        out.day = read->day;
+        text = text.left(read->words.start) + QStringLiteral(" ") + text.mid(read->words.start + read->words.length);
+    }
     text.remove(important);
     text = UnicodeText::trimmed(text);
 
@@ -180,6 +257,15 @@ Schedule extractSchedule(const QString &piece)
     if (out.title.isEmpty())
         out.title = piece;
     return out;
+}
+
+bool readsAsPhrase(const QString &trimmedDraft)
+{
+    for (const QString &trigger :
+         {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("点"), QStringLiteral(":")})
+        if (trimmedDraft.contains(trigger))
+            return true;
+    return dayWords() && dayWords()->firstMatch(trimmedDraft).has_value();
 }
 
 } // namespace TodoQuickAdd

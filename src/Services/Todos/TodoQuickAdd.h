@@ -3,13 +3,16 @@
 #include "Models/TodoPriority.h"
 #include "Models/TodoScheduleKind.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// Reading short Chinese phrases as todos: "下午3点开会，买菜；重要 14:30 评审".
-// There is no date recognition: the caller decides the day.
+// Reading short Chinese phrases as todos: "下午3点开会，明天买菜；重要 14:30 评审".
+// A piece that names a day (明天, 周三, 下周一, 12月20日) is due that day; any
+// other piece lands on the day the caller decides.
 namespace TodoQuickAdd {
 
 // What one piece of a phrase says.
@@ -18,6 +21,7 @@ struct Schedule {
     std::optional<qint64> minute; // minutes after midnight, within 0..1439; only for timed
     TodoScheduleKind kind = TodoScheduleKind::none;
     TodoPriority priority = TodoPriority::normal;
+    std::optional<QDate> day; // the day the piece names, if it names one
 
     bool operator==(const Schedule &) const = default;
 };
@@ -26,9 +30,26 @@ struct Schedule {
 // trimmed; empty pieces are dropped.
 [[nodiscard]] QStringList pieces(const QString &input);
 
-// The time of day (下午3点, 上午10点30分, 14:30, 9点), "全天" and "重要" of one piece,
-// and the title that is left: filler words at its start and every blank removed.
-// The title falls back to the piece itself when nothing is left.
-[[nodiscard]] Schedule extractSchedule(const QString &piece);
+// The time of day (下午3点, 上午10点30分, 14:30, 9点), the day (see below), "全天"
+// and "重要" of one piece, and the title that is left: filler words at its
+// start and every blank removed. The title falls back to the piece itself when
+// nothing is left.
+//
+// Days are read against `now` (local time); the first day word of the piece
+// counts and leaves the title:
+// - 今天, 明天, 后天, 大后天: 0 to 3 days on.
+// - 周一…周日, 星期一…星期日/天, 礼拜一…礼拜日/天: the next such day. Today only
+//   with a time of day still to come; without a time, or once it has passed,
+//   the same weekday of next week.
+// - 下周X, 下星期X, 下礼拜X: that weekday of the next calendar week (weeks
+//   start on Monday), so 下周一 said on a Sunday is the next day.
+// - 12月20日 (or 号), 12-20: the next such date from today on, into next year
+//   when this year's has passed.
+// Weekdays after 每, 上, 这, 本 or 下下 (每周一, 上周三) are no day and stay.
+[[nodiscard]] Schedule extractSchedule(const QString &piece, const QDateTime &now);
+
+// Whether a trimmed draft reads as a phrase for the quick add rather than a
+// plain title: it holds a comma, "点" or a colon, or names a day.
+[[nodiscard]] bool readsAsPhrase(const QString &trimmedDraft);
 
 } // namespace TodoQuickAdd

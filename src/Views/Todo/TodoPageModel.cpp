@@ -3,6 +3,7 @@
 #include "Foundation/Runtime/Clock.h"
 #include "Foundation/Text/UnicodeText.h"
 #include "Models/DayKey.h"
+#include "Services/Todos/TodoQuickAdd.h"
 #include "Services/Todos/TodoReminderMerge.h"
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
@@ -408,9 +409,7 @@ bool TodoPageModel::submitQuickAdd(const QString &text)
     const QString trimmed = UnicodeText::trimmed(text);
     if (!todos || trimmed.isEmpty())
         return false;
-    static const QString markers = QStringLiteral("，,点:");
-    const bool parse = std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return markers.contains(c); });
-    if (parse) {
+    if (TodoQuickAdd::readsAsPhrase(trimmed)) {
         QDateTime base = now();
         if (m_scope == TodoScope::scheduled)
             if (const std::optional<QDate> day = TodoReminderMerge::date(todos->selectedDayKey()))

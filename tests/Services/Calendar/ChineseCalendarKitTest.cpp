@@ -3,10 +3,19 @@
 #include "support/Fixtures.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
+
+namespace ChineseCalendarKit {
+void PrintTo(const LunarDate &date, std::ostream *out)
+{
+    *out << (date.isLeapMonth ? "leap " : "") << date.month << "/" << date.day;
+}
+} // namespace ChineseCalendarKit
 
 namespace {
 
@@ -60,7 +69,7 @@ TEST(ChineseCalendarKit, EachCorrectedMonthFixesADayIcuGetsWrong)
     const Case cases[] = {
         {QDate(2012, 8, 17), {7, 1, false}}, {QDate(2018, 11, 7), {9, 30, false}}, {QDate(2018, 11, 8), {10, 1, false}},
         {QDate(2027, 2, 6), {1, 1, false}},  {QDate(2030, 2, 2), {12, 30, false}}, {QDate(2030, 2, 3), {1, 1, false}},
-        {QDate(2057, 9, 28), {9, 1, false}}, {QDate(2070, 3, 12), {2, 1, false}},
+        {QDate(2070, 3, 12), {2, 1, false}},
     };
     ASSERT_EQ(monthCorrections().size(), qsizetype(std::size(cases)));
     for (const Case &c : cases) {
@@ -71,6 +80,30 @@ TEST(ChineseCalendarKit, EachCorrectedMonthFixesADayIcuGetsWrong)
     // 2027's new year is the 6th: its eve is the 5th, not the 6th.
     EXPECT_TRUE(isLunarNewYearEve(QDate(2027, 2, 5)));
     EXPECT_EQ(dayInfo(QDate(2027, 2, 6)).festival, QStringLiteral("春节"));
+}
+
+// New moons within seconds of China midnight, where the day hangs on ΔT: the
+// months start on the published almanac's day, as ICU has them.
+TEST(ChineseCalendarKit, NewMoonsAtMidnightStartTheMonthOnThePublishedDay)
+{
+    struct Case {
+        QDate day;
+        LunarDate official;
+    };
+    const Case cases[] = {
+        // 23:59:49 by one ΔT model, 00:00:04 by the one the solar terms use.
+        {QDate(2057, 9, 28), {8, 30, false}},
+        {QDate(2057, 9, 29), {9, 1, false}},
+        {QDate(2057, 10, 27), {9, 29, false}},
+        // 20 to 45 seconds before midnight, whichever model.
+        {QDate(2097, 8, 7), {7, 1, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(lunarDate(c.day), c.official);
+    }
+    EXPECT_EQ(lunarText(QDate(2057, 9, 29)), QStringLiteral("九月"));
+    EXPECT_EQ(dayInfo(QDate(2057, 10, 7)).festival, QStringLiteral("重阳节"));
 }
 
 TEST(ChineseCalendarKit, SolarTermsFallOnTheDayTheSunReachesTheirLongitude)
@@ -141,12 +174,53 @@ TEST(ChineseCalendarKit, ALeapMonthCarriesTheNumberOfTheMonthBeforeIt)
 {
     // 2025's sixth month repeats from 25 July; 2028's fifth from 23 June.
     EXPECT_EQ(lunarDate(QDate(2025, 7, 25)), (LunarDate{6, 1, true}));
-    EXPECT_EQ(lunarText(QDate(2025, 7, 25)), QStringLiteral("六月"));
-    // The fifth day of a leap fifth month is 端午 as well.
-    EXPECT_EQ(lunarDate(QDate(2028, 6, 27)), (LunarDate{5, 5, true}));
-    EXPECT_EQ(dayInfo(QDate(2028, 6, 27)).festival, QStringLiteral("端午节"));
     // 2033's leap month is the eleventh (the "2033 problem").
     EXPECT_EQ(lunarDate(QDate(2033, 12, 22)), (LunarDate{11, 1, true}));
+
+    // Its name says it is the leap one, in the cell's text and the full label.
+    struct Case {
+        QDate day;
+        const char *text, *fullLabel;
+    };
+    const Case cases[] = {
+        {QDate(2025, 6, 25), "六月", "六月 / 初一"},     {QDate(2025, 7, 25), "闰六月", "闰六月 / 初一"},
+        {QDate(2025, 8, 1), "初八", "闰六月 / 初八"},    {QDate(2023, 2, 20), "二月", "二月 / 初一"},
+        {QDate(2023, 3, 22), "闰二月", "闰二月 / 初一"}, {QDate(2033, 12, 22), "闰冬月", "闰冬月 / 初一"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(lunarText(c.day), QString::fromUtf8(c.text));
+        EXPECT_EQ(lunarFullLabel(c.day), QString::fromUtf8(c.fullLabel));
+    }
+
+    // Festivals belong to the ordinary month: 闰五月初五 is no second 端午, 闰二月初二 no second 龙抬头.
+    EXPECT_EQ(dayInfo(QDate(2028, 5, 28)).festival, QStringLiteral("端午节"));
+    EXPECT_EQ(lunarDate(QDate(2028, 6, 27)), (LunarDate{5, 5, true}));
+    EXPECT_EQ(dayInfo(QDate(2028, 6, 27)), (DayInfo{QStringLiteral("初五"), std::nullopt, false, false, false}));
+    EXPECT_EQ(dayInfo(QDate(2023, 3, 23)).festival, std::nullopt);
+}
+
+// Every lunar festival comes once a lunar year, whatever month repeats.
+TEST(ChineseCalendarKit, EachLunarFestivalComesOnceAYear)
+{
+    const QStringList lunarNames{"除夕",   "春节",   "元宵节", "龙抬头", "端午节", "七夕节",
+                                 "中元节", "中秋节", "重阳节", "腊八节", "小年"};
+    QHash<QString, QDate> last;
+    int seen = 0;
+    for (QDate d(2000, 1, 1); d.year() <= 2100; d = d.addDays(1)) {
+        const std::optional<QString> festival = dayInfo(d).festival;
+        if (!festival || !lunarNames.contains(*festival))
+            continue;
+        const QDate before = last.value(*festival);
+        if (before.isValid()) {
+            EXPECT_GT(before.daysTo(d), 330)
+                << festival->toStdString() << " on " << before.toString(Qt::ISODate).toStdString() << " and "
+                << d.toString(Qt::ISODate).toStdString();
+        }
+        last.insert(*festival, d);
+        ++seen;
+    }
+    EXPECT_GT(seen, 100 * 11);
 }
 
 } // namespace

@@ -65,6 +65,8 @@ TEST(SystemMetricsLabels, ClockDrivenKinds)
     EXPECT_EQ(m.label(CompactIconKind::windDirection, halfPastMidnight), QStringLiteral("北风"));
     // 2026-01-18 is 冬月三十; the month has no "月" in the short form.
     EXPECT_EQ(m.label(CompactIconKind::lunar, utc(2026, 1, 18, 12, 0)), QStringLiteral("冬 / 三十"));
+    // 2025-08-01 is 闰六月初八: the leap month is marked.
+    EXPECT_EQ(m.label(CompactIconKind::lunar, utc(2025, 8, 1, 12, 0)), QStringLiteral("闰六 / 初八"));
 }
 
 TEST(SystemMetricsLabels, ProgressOfWeekMonthQuarterAndYear)

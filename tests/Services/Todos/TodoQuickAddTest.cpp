@@ -1,5 +1,7 @@
 #include "Services/Todos/TodoQuickAdd.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,12 +12,22 @@ struct Case {
     std::optional<qint64> minute;
     TodoScheduleKind kind;
     TodoPriority priority = TodoPriority::normal;
+    const char *day = nullptr;            // the day the piece names, if any
+    const char *now = "2026-03-18T10:00"; // a Wednesday morning
 };
 
-TEST(TodoQuickAdd, ReadsTimesWordsAndTitles)
+// Days are read against the row's `now`:
+// - 今天/明天/后天/大后天: 0-3 days on, across a month's end.
+// - 周X, 星期X, 礼拜X: the next such day; today's weekday is today only with a
+//   time still to come, else (no time, or a time already past) a week later.
+// - 下周X: that weekday of the next Monday-to-Sunday week, so 下周一 on a
+//   Sunday is the next day, and 下周日 on a Wednesday is 11 days on.
+// - 12月20日, 12-20: the next such date from today on (today counts).
+TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
 {
     using K = TodoScheduleKind;
     const TodoPriority important = TodoPriority::important;
+    const TodoPriority normal = TodoPriority::normal;
     const Case cases[] = {
         {"下午3点开会", "下午开会", 900, K::timed},
         {"下午 3 点 30 分 开会", "下午开会", 930, K::timed},
@@ -31,13 +43,58 @@ TEST(TodoQuickAdd, ReadsTimesWordsAndTitles)
         {"15:00", "15:00", 900, K::timed},
         // The table's order decides, not the position in the text.
         {"开会 14:30 下午3点", "开会14:30下午", 900, K::timed},
-        {"明天下午3点开会", "明天下午开会", 900, K::timed},
+        {"明天下午3点开会", "下午开会", 900, K::timed, normal, "2026-03-19"},
+        {"下周三上午10点 看牙医", "上午看牙医", 600, K::timed, normal, "2026-03-25"},
+        {"今天交报告", "交报告", std::nullopt, K::none, normal, "2026-03-18"},
+        {"后天 买菜", "买菜", std::nullopt, K::none, normal, "2026-03-20"},
+        {"大后天出差", "出差", std::nullopt, K::none, normal, "2026-03-21"},
+        {"明天", "明天", std::nullopt, K::none, normal, "2026-03-19"}, // nothing else left: the piece is the title
+        {"明天全天培训", "培训", std::nullopt, K::allDay, normal, "2026-03-19"},
+        {"重要 明天 14:30 评审", "评审", 870, K::timed, important, "2026-03-19"},
+        // Today's weekday: today while its time is to come, else next week.
+        {"周三下午3点例会", "下午例会", 900, K::timed, normal, "2026-03-18"},
+        {"周三上午9点例会", "上午例会", 540, K::timed, normal, "2026-03-25"},
+        {"周三例会", "例会", std::nullopt, K::none, normal, "2026-03-25"},
+        {"周五 交周报", "交周报", std::nullopt, K::none, normal, "2026-03-20"},
+        {"星期天爬山", "爬山", std::nullopt, K::none, normal, "2026-03-22"},
+        {"礼拜一 开会", "开会", std::nullopt, K::none, normal, "2026-03-23"},
+        {"周二买菜", "买菜", std::nullopt, K::none, normal, "2026-03-24"},
+        {"下周日 聚餐", "聚餐", std::nullopt, K::none, normal, "2026-03-29"},
+        {"下星期三 体检", "体检", std::nullopt, K::none, normal, "2026-03-25"},
+        // Sunday evening: next week starts tomorrow.
+        {"下周一 9点 晨会", "晨会", 540, K::timed, normal, "2026-03-23", "2026-03-22T20:00"},
+        {"周一晨会", "晨会", std::nullopt, K::none, normal, "2026-03-23", "2026-03-22T20:00"},
+        {"周日 打扫", "打扫", std::nullopt, K::none, normal, "2026-03-29", "2026-03-22T20:00"},
+        // The last day of a month.
+        {"明天交房租", "交房租", std::nullopt, K::none, normal, "2026-02-01", "2026-01-31T18:00"},
+        {"后天下午3点复诊", "下午复诊", 900, K::timed, normal, "2026-02-02", "2026-01-31T18:00"},
+        {"下周二 例会", "例会", std::nullopt, K::none, normal, "2026-02-03", "2026-01-31T18:00"},
+        {"明天 春游", "春游", std::nullopt, K::none, normal, "2026-03-01", "2026-02-28T09:00"},
+        // Month and day: this year's, next year's once it has passed.
+        {"12月20日 下午3点 年会", "下午年会", 900, K::timed, normal, "2026-12-20"},
+        {"12月20号年会", "年会", std::nullopt, K::none, normal, "2026-12-20"},
+        {"12-20 交报告", "交报告", std::nullopt, K::none, normal, "2026-12-20"},
+        {"3-1 体检", "体检", std::nullopt, K::none, normal, "2027-03-01"},
+        {"3月18日 体检", "体检", std::nullopt, K::none, normal, "2026-03-18"},
+        {"12-31 跨年", "跨年", std::nullopt, K::none, normal, "2026-12-31", "2026-12-31T23:00"},
+        {"1月1日 元旦", "元旦", std::nullopt, K::none, normal, "2027-01-01", "2026-12-31T23:00"},
+        {"2月29日 交年报", "交年报", std::nullopt, K::none, normal, "2028-02-29"},
+        // Not a day: no such date, a repeat or a past week, a date in a longer number, other digits.
+        {"2月30日开会", "2月30日开会", std::nullopt, K::none},
+        {"13-40 开会", "13-40开会", std::nullopt, K::none},
+        {"每周一 跑步", "每周一跑步", std::nullopt, K::none},
+        {"上周三的发票", "上周三的发票", std::nullopt, K::none},
+        {"下下周一 复查", "下下周一复查", std::nullopt, K::none},
+        {"一周天气", "一周天气", std::nullopt, K::none},
+        {"2026-12-20 交报告", "2026-12-20交报告", std::nullopt, K::none},
+        {"１２月２０日 年会", "１２月２０日年会", std::nullopt, K::none},
         {"下午3点全天会议", "下午会议", std::nullopt, K::allDay},
         {"全天", "全天", std::nullopt, K::allDay},
         {"重要：下午3点评审", "：下午评审", 900, K::timed, important},
         {"重要 重要 买菜", "买菜", std::nullopt, K::none, important},
         // Filler words: the first that fits goes, and only when more than one character follows.
-        {"请明天交报告", "明天交报告", std::nullopt, K::none},
+        {"请明天交报告", "交报告", std::nullopt, K::none, normal, "2026-03-19"},
+        {"请交报告", "交报告", std::nullopt, K::none},
         {"要开", "要开", std::nullopt, K::none},
         {"要开会", "开会", std::nullopt, K::none},
         {"记得要买菜", "要买菜", std::nullopt, K::none},
@@ -52,12 +109,27 @@ TEST(TodoQuickAdd, ReadsTimesWordsAndTitles)
         {"重要", "重要", std::nullopt, K::none, important},
     };
     for (const Case &c : cases) {
-        const TodoQuickAdd::Schedule got = TodoQuickAdd::extractSchedule(QString::fromUtf8(c.piece));
+        const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
+        const TodoQuickAdd::Schedule got = TodoQuickAdd::extractSchedule(QString::fromUtf8(c.piece), now);
         EXPECT_EQ(got.title, QString::fromUtf8(c.title)) << c.piece;
         EXPECT_EQ(got.minute, c.minute) << c.piece;
         EXPECT_EQ(got.kind, c.kind) << c.piece;
         EXPECT_EQ(got.priority, c.priority) << c.piece;
+        const std::optional<QDate> day =
+            c.day ? std::optional(QDate::fromString(QString::fromLatin1(c.day), Qt::ISODate)) : std::nullopt;
+        EXPECT_EQ(got.day, day) << c.piece;
     }
+}
+
+// A comma, "点" or a colon makes a phrase, and so does a day word; anything
+// else is a plain title.
+TEST(TodoQuickAdd, PhraseTriggers)
+{
+    for (const char *phrase :
+         {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "明天交报告", "周报：周五", "12-20 年会"})
+        EXPECT_TRUE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(phrase))) << phrase;
+    for (const char *plain : {"买菜", "周报", "a;b", "甲、乙", "每周一例会", "10：30 站会"})
+        EXPECT_FALSE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(plain))) << plain;
 }
 
 TEST(TodoQuickAdd, SplitsAtEverySeparatorAndDropsEmptyPieces)
