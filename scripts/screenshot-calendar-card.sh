@@ -4,8 +4,9 @@
 # module) on 10 February 2026, a month with the spring festival holiday and two
 # make-up workdays, with todos seeded on a few days; then the day popover of a
 # day with todos and the zodiac panel. The program's wall clock is shifted to
-# that day by a preloaded shim (scripts/lib/shifted-clock.c); no weather server
-# is reached, so the card shows the placeholder weather of the day.
+# that day by a preloaded shim (scripts/lib/shifted-clock.c). The session has no
+# stored forecast; on a machine without network the card says there is no
+# weather data and why (offline), with no temperature and no backdrop.
 # Usage: scripts/screenshot-calendar-card.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=77 picks the display number; otherwise a free one is used.
 set -euo pipefail
