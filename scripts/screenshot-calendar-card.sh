@@ -6,8 +6,9 @@
 # day with todos and the zodiac panel; then, started again on 25 July 2025, the
 # first day of a leap month (闰六月), island-calendar-leap-month.png. The
 # program's wall clock is shifted to those days by a preloaded shim
-# (scripts/lib/shifted-clock.c); no weather server is reached, so the card
-# shows the placeholder weather of the day.
+# (scripts/lib/shifted-clock.c). The session has no stored forecast; on a
+# machine without network the card says there is no weather data and why
+# (offline), with no temperature and no backdrop.
 # Usage: scripts/screenshot-calendar-card.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=77 picks the display number; otherwise a free one is used.
 set -euo pipefail

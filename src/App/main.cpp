@@ -130,6 +130,9 @@ int main(int argc, char *argv[])
     // The home page's label tiles read the sampler the pill reads; asking for it
     // builds the sampler when the page first shows.
     HomePageModel::setLabelSource([&appState](CompactIconKind kind) {
+        // A weather tile reads the forecast: the first one asked for starts it.
+        if (isWeatherKind(kind))
+            (void)appState.weather();
         const SystemMetrics *metrics = appState.metrics();
         return metrics ? metrics->singleLineLabel(kind) : QStringLiteral("--");
     });

@@ -7,6 +7,8 @@
 #include "Services/Weather/WeatherService.h"
 #include "Stores/TodoStore.h"
 
+#include <algorithm>
+
 namespace {
 QString degrees(qint64 value)
 {
@@ -23,14 +25,9 @@ void IslandCalendarWeatherModel::setMetrics(SystemMetrics *metrics)
     if (m_metrics)
         disconnect(m_metrics, nullptr, this, nullptr);
     m_metrics = metrics;
-    if (m_metrics) {
+    if (m_metrics)
         connect(m_metrics, &SystemMetrics::nowChanged, this, &IslandCalendarWeatherModel::followClock);
-        for (auto signal : {&SystemMetrics::weatherConditionChanged, &SystemMetrics::weatherTempLowChanged,
-                            &SystemMetrics::weatherTempHighChanged, &SystemMetrics::weatherHintChanged})
-            connect(m_metrics, signal, this, &IslandCalendarWeatherModel::weatherChanged);
-    }
     Q_EMIT metricsChanged();
-    Q_EMIT weatherChanged();
     followClock();
 }
 
@@ -41,12 +38,16 @@ void IslandCalendarWeatherModel::setWeather(WeatherService *weather)
     if (m_weather)
         disconnect(m_weather, nullptr, this, nullptr);
     m_weather = weather;
-    if (m_weather) {
-        connect(m_weather, &WeatherService::snapshotChanged, this, &IslandCalendarWeatherModel::weatherChanged);
-        connect(m_weather, &WeatherService::manualCityChanged, this, &IslandCalendarWeatherModel::weatherChanged);
-    }
+    if (m_weather)
+        for (auto signal : {&WeatherService::snapshotChanged, &WeatherService::manualCityChanged,
+                            &WeatherService::loadingChanged, &WeatherService::problemChanged})
+            connect(m_weather, signal, this, [this] {
+                Q_EMIT weatherChanged();
+                updateAgeText();
+            });
     Q_EMIT weatherServiceChanged();
     Q_EMIT weatherChanged();
+    updateAgeText();
 }
 
 void IslandCalendarWeatherModel::setTodos(TodoStore *todos)
@@ -62,6 +63,7 @@ void IslandCalendarWeatherModel::followClock()
 {
     if (!m_metrics)
         return;
+    updateAgeText();
     const QDate day = m_metrics->now().toLocalTime().date();
     m_grid.setToday(day);
     if (day == m_day || !day.isValid())
@@ -81,43 +83,27 @@ bool IslandCalendarWeatherModel::hasSnapshot() const
 
 QString IslandCalendarWeatherModel::conditionText() const
 {
-    if (hasSnapshot())
-        return m_weather->snapshot()->condition;
-    return m_metrics ? m_metrics->weatherCondition() : QString();
+    return hasSnapshot() ? m_weather->snapshot()->condition : QStringLiteral("暂无天气数据");
 }
 
 QString IslandCalendarWeatherModel::weatherSymbol() const
 {
-    if (hasSnapshot())
-        return m_weather->snapshot()->symbolName;
-    const QString placeholder = m_metrics ? m_metrics->weatherCondition() : QString();
-    if (placeholder == QStringLiteral("小雨"))
-        return QStringLiteral("cloud.rain.fill");
-    if (placeholder == QStringLiteral("多云") || placeholder == QStringLiteral("阴") ||
-        placeholder == QStringLiteral("晴间多云"))
-        return QStringLiteral("cloud.sun.fill");
-    return QStringLiteral("sun.max.fill");
+    return hasSnapshot() ? m_weather->snapshot()->symbolName : QStringLiteral("questionmark.circle");
 }
 
 QString IslandCalendarWeatherModel::tempText() const
 {
-    if (hasSnapshot())
-        return degrees(m_weather->snapshot()->temperature);
-    return degrees(m_metrics ? m_metrics->weatherTempHigh() : 0);
+    return hasSnapshot() ? degrees(m_weather->snapshot()->temperature) : QStringLiteral("—");
 }
 
 QString IslandCalendarWeatherModel::lowText() const
 {
-    if (hasSnapshot())
-        return degrees(m_weather->snapshot()->todayLow);
-    return degrees(m_metrics ? m_metrics->weatherTempLow() : 0);
+    return hasSnapshot() ? degrees(m_weather->snapshot()->todayLow) : QString();
 }
 
 QString IslandCalendarWeatherModel::highText() const
 {
-    if (hasSnapshot())
-        return degrees(m_weather->snapshot()->todayHigh);
-    return degrees(m_metrics ? m_metrics->weatherTempHigh() : 0);
+    return hasSnapshot() ? degrees(m_weather->snapshot()->todayHigh) : QString();
 }
 
 QString IslandCalendarWeatherModel::cityText() const
@@ -133,6 +119,27 @@ int IslandCalendarWeatherModel::windKmh() const
     return hasSnapshot() ? int(m_weather->snapshot()->windKmh) : 0;
 }
 
+// Why the last fetch brought nothing, and what the user can do about it; empty
+// while one runs or none has failed.
+QString IslandCalendarWeatherModel::problemText() const
+{
+    if (!m_weather || m_weather->loading())
+        return {};
+    switch (m_weather->problem()) {
+    case WeatherService::Problem::none:
+        return {};
+    case WeatherService::Problem::offline:
+        return QStringLiteral("无法联网，联网后自动更新");
+    case WeatherService::Problem::placeNotFound:
+        return QStringLiteral("找不到「%1」，点城市名重新输入").arg(m_weather->manualCity());
+    case WeatherService::Problem::locationUnknown:
+        return QStringLiteral("无法自动定位，点城市名输入城市");
+    case WeatherService::Problem::serviceUnavailable:
+        return QStringLiteral("天气服务暂不可用，稍后自动重试");
+    }
+    return {};
+}
+
 QStringList IslandCalendarWeatherModel::detailLines() const
 {
     if (hasSnapshot()) {
@@ -140,8 +147,32 @@ QStringList IslandCalendarWeatherModel::detailLines() const
         return {QStringLiteral("💧%1% · 🌬%2km/h · 体感%3°").arg(s.humidity).arg(s.windKmh).arg(s.feelsLike),
                 QStringLiteral("明天 %1°~%2° %3").arg(s.tomorrowLow).arg(s.tomorrowHigh).arg(s.tomorrowCondition)};
     }
-    const QString hint = m_metrics ? m_metrics->weatherHint() : QString();
-    return hint.isEmpty() ? QStringList() : QStringList{hint};
+    // Before the first fetch has ended (or while one runs) the weather is on its way.
+    const QString problem = problemText();
+    return {problem.isEmpty() ? QStringLiteral("正在获取天气…") : problem};
+}
+
+void IslandCalendarWeatherModel::updateAgeText()
+{
+    QString text;
+    if (hasSnapshot() && m_metrics) {
+        const qint64 minutes = std::max<qint64>(0, m_weather->snapshot()->fetchedAt.secsTo(m_metrics->now()) / 60);
+        if (minutes < 1)
+            text = QStringLiteral("刚刚更新");
+        else if (minutes < 60)
+            text = QStringLiteral("%1 分钟前更新").arg(minutes);
+        else if (minutes < 24 * 60)
+            text = QStringLiteral("%1 小时前更新").arg(minutes / 60);
+        else
+            text = QStringLiteral("%1 天前更新").arg(minutes / (24 * 60));
+        const QString problem = problemText();
+        if (!problem.isEmpty())
+            text += QStringLiteral(" · ") + problem.section(QStringLiteral("，"), 0, 0);
+    }
+    if (text == m_ageText)
+        return;
+    m_ageText = text;
+    Q_EMIT ageTextChanged();
 }
 
 QString IslandCalendarWeatherModel::holidayText() const

@@ -9,11 +9,12 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-// The calendar-and-weather card's texts: the weather of the last snapshot (else
-// the day's placeholder of the metrics), the city and its in-place edit, the
-// month grid, the holiday countdown and today's zodiac sign. Today follows the
+// The calendar-and-weather card's texts: the weather of the last snapshot (also
+// one stored by an earlier run, with its age), else "no weather" and why (still
+// loading, offline, place not found), the city and its in-place edit, the month
+// grid, the holiday countdown and today's zodiac sign. Today follows the
 // metrics' one-second tick; what depends on the day is worked out when the day
-// changes, the weather texts when the weather does.
+// changes, the weather texts when the weather does, the age when its text does.
 class IslandCalendarWeatherModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,8 +31,11 @@ class IslandCalendarWeatherModel : public QObject {
     Q_PROPERTY(QString highText READ highText NOTIFY weatherChanged)
     Q_PROPERTY(QString cityText READ cityText NOTIFY weatherChanged)
     Q_PROPERTY(int windKmh READ windKmh NOTIFY weatherChanged)
-    // The detail lines: two with a snapshot, else the placeholder hint (may be empty).
+    // The detail lines: two with a snapshot, else the one line that says why there is none.
     Q_PROPERTY(QStringList detailLines READ detailLines NOTIFY weatherChanged)
+    // How old the snapshot is ("12 分钟前更新"), with why the last fetch failed
+    // when it did; empty without a snapshot.
+    Q_PROPERTY(QString ageText READ ageText NOTIFY ageTextChanged)
 
     Q_PROPERTY(bool hasHoliday READ hasHoliday NOTIFY dayChanged)
     Q_PROPERTY(bool holidayToday READ holidayToday NOTIFY dayChanged)
@@ -66,6 +70,7 @@ public:
     [[nodiscard]] QString cityText() const;
     [[nodiscard]] int windKmh() const;
     [[nodiscard]] QStringList detailLines() const;
+    [[nodiscard]] QString ageText() const { return m_ageText; }
 
     [[nodiscard]] bool hasHoliday() const { return m_holidayDays >= 0; }
     [[nodiscard]] bool holidayToday() const { return m_holidayDays == 0; }
@@ -91,6 +96,7 @@ Q_SIGNALS:
     void weatherServiceChanged();
     void todosChanged();
     void weatherChanged();
+    void ageTextChanged();
     void dayChanged();
     void editingCityChanged();
     // The city handed to the weather service, once per edit.
@@ -98,6 +104,8 @@ Q_SIGNALS:
 
 private:
     void followClock();
+    void updateAgeText();
+    [[nodiscard]] QString problemText() const;
 
     QPointer<SystemMetrics> m_metrics;
     QPointer<WeatherService> m_weather;
@@ -108,4 +116,5 @@ private:
     qint64 m_holidayDays = -1;
     int m_zodiac = -1;
     bool m_editingCity = false;
+    QString m_ageText;
 };

@@ -3,7 +3,8 @@ import QtQuick
 import Corvane
 
 // The calendar-and-weather card: on the left the weather (condition, large
-// temperature, the city that can be edited in place, today's range, details),
+// temperature, the city that can be edited in place, today's range, details and,
+// where the column has room, the snapshot's age), or "no weather" and why,
 // the holiday countdown and the zodiac chip; on the right the current month
 // with lunar days, festivals, holiday marks and todo dots. The texts and the
 // grid come from IslandCalendarWeatherModel; this file is layout and pointer
@@ -73,6 +74,8 @@ Item {
     }
     WeatherAtmosphereCanvas {
         objectName: "weatherBackdrop"
+        // Without a forecast there is no weather to draw.
+        visible: calendar.hasSnapshot
         anchors.fill: parent
         cornerRadius: 18
         opacity: 0.55
@@ -80,7 +83,7 @@ Item {
         compact: true
         quality: WeatherAtmosphere.island
         // Nothing moves in a closing island: it stops as the collapse starts.
-        paused: !card.settings.islandExpanded || card.appState.islandCollapseMorphing
+        paused: !visible || !card.settings.islandExpanded || card.appState.islandCollapseMorphing
     }
     Rectangle {
         anchors.fill: parent
@@ -110,6 +113,7 @@ Item {
         height: card.height - 28
 
         Column {
+            id: weatherLines
             width: parent.width
             spacing: 6
 
@@ -123,7 +127,7 @@ Item {
                     text: Symbols.glyph(calendar.weatherSymbol)
                     font.family: Symbols.fontFamily
                     font.pixelSize: 18
-                    color: card.yellow
+                    color: calendar.hasSnapshot ? card.yellow : Qt.rgba(1, 1, 1, 0.45)
                 }
                 Text {
                     objectName: "calendarConditionText"
@@ -147,7 +151,7 @@ Item {
                     text: calendar.tempText
                     font.pixelSize: 26
                     font.bold: true
-                    color: card.orange
+                    color: calendar.hasSnapshot ? card.orange : Qt.rgba(1, 1, 1, 0.35)
                 }
             }
 
@@ -196,7 +200,8 @@ Item {
                     }
                     IslandToolTip {
                         visible: cityArea.containsMouse
-                        text: qsTr("点击修改城市（留空自动定位）")
+                        text: (calendar.ageText.length > 0 ? calendar.ageText + "\n" : "")
+                              + qsTr("点击修改城市（留空自动定位）")
                     }
                 }
                 TextInput {
@@ -227,6 +232,8 @@ Item {
                 }
                 Row {
                     id: range
+                    objectName: "calendarRange"
+                    visible: calendar.hasSnapshot
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
@@ -248,20 +255,39 @@ Item {
                 delegate: Text {
                     required property string modelData
                     required property int index
+                    objectName: "calendarDetailLine"
                     width: weatherColumn.width
                     text: modelData
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    // Why there is no weather may take a second line.
+                    wrapMode: calendar.hasSnapshot ? Text.NoWrap : Text.Wrap
+                    maximumLineCount: calendar.hasSnapshot ? 1 : 2
                     font.pixelSize: 10
                     fontSizeMode: index === 0 && calendar.hasSnapshot ? Text.HorizontalFit : Text.FixedSize
                     minimumPixelSize: 9
-                    color: Qt.rgba(1, 1, 1, index === 0 && calendar.hasSnapshot ? 0.5 : 0.45)
+                    color: Qt.rgba(1, 1, 1, index === 0 || !calendar.hasSnapshot ? 0.5 : 0.45)
                 }
             }
         }
 
+        // How old the weather is, where the column has room for it above the
+        // countdown; the city's tooltip says it always.
+        Text {
+            objectName: "calendarWeatherAge"
+            y: weatherLines.height + 6
+            width: parent.width
+            visible: calendar.ageText.length > 0 && y + height + 4 <= bottomLines.y
+            text: calendar.ageText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 9
+            color: Qt.rgba(1, 1, 1, 0.35)
+        }
+
         // The countdown and the chip sit at the bottom; spare height stays above them.
         Column {
+            id: bottomLines
             anchors.left: parent.left
             anchors.bottom: parent.bottom
             width: parent.width

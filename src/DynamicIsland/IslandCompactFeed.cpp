@@ -52,10 +52,11 @@ QString IslandCompactFeed::sideLabel(CompactIconKind kind)
         return {};
     if (m_watchedMetrics != metrics) {
         m_watchedMetrics = metrics;
-        // Every tick may change a clock or progress text, every sample a figure;
-        // an unchanged face is not drawn again (see resolve()).
+        // Every tick may change a clock or progress text, every sample a figure,
+        // a new forecast the weather; an unchanged face is not drawn again (see resolve()).
         connect(metrics, &SystemMetrics::nowChanged, this, &IslandCompactFeed::invalidate);
         connect(metrics, &SystemMetrics::sampled, this, &IslandCompactFeed::invalidate);
+        connect(metrics, &SystemMetrics::weatherChanged, this, &IslandCompactFeed::invalidate);
     }
     return metrics->singleLineLabel(kind);
 }

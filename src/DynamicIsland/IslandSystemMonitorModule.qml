@@ -38,7 +38,8 @@ Rectangle {
             Rectangle {
                 id: battery
                 objectName: "systemMonitorBattery"
-                readonly property bool present: card.metrics.batteryPercent !== null
+                // A machine without a battery has no figure: no badge at all.
+                readonly property bool present: typeof card.metrics.batteryPercent === "number"
                 readonly property int level: present ? card.metrics.batteryPercent : 0
                 visible: present
                 implicitWidth: batteryRow.implicitWidth + 12

@@ -61,6 +61,12 @@ template <> struct EnumTraits<CompactIconKind> {
     static constexpr const auto &rows = kCompactIconKindRows;
 };
 
+// The kinds whose text comes from the weather forecast.
+inline constexpr bool isWeatherKind(CompactIconKind kind)
+{
+    return kind >= CompactIconKind::weather && kind <= CompactIconKind::windDirection;
+}
+
 inline QString title(CompactIconKind kind)
 {
     return QString::fromUtf8(enumRow(kind).title);

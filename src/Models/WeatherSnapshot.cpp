@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace {
 
 std::optional<qint64> integer(const QJsonObject &o, QLatin1StringView key)
@@ -33,6 +35,8 @@ QByteArray WeatherSnapshot::toJson() const
     };
     if (precipitationProbability)
         o.insert(QLatin1String("precipitationProbability"), *precipitationProbability);
+    if (windDirection)
+        o.insert(QLatin1String("windDirection"), *windDirection);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -64,11 +68,14 @@ std::optional<WeatherSnapshot> WeatherSnapshot::fromJson(const QByteArray &json)
         !fetched.isDouble())
         return std::nullopt;
     s.fetchedAt = StoredJson::dateFromJson(fetched.toDouble());
-    if (o.contains(QLatin1String("precipitationProbability"))) {
-        const auto chance = integer(o, QLatin1String("precipitationProbability"));
-        if (!chance)
+    for (const auto &[key, field] : {std::pair{QLatin1String("precipitationProbability"), &s.precipitationProbability},
+                                     std::pair{QLatin1String("windDirection"), &s.windDirection}}) {
+        if (!o.contains(key))
+            continue;
+        const auto value = integer(o, key);
+        if (!value)
             return std::nullopt;
-        s.precipitationProbability = chance;
+        *field = value;
     }
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
+#include "Models/CompactIconKind.h"
 #include "Models/IslandModuleID.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Services/Metrics/SystemMetrics.h"
@@ -122,8 +123,12 @@ void AppState::startServicesInUse()
     if (m_settings.deviceAlertsEnabled() || modules.contains(IslandModuleID::systemMonitor) || sideLabels)
         (void)metrics();
     // The calendar card builds the weather when it first shows; only the alert
-    // rules need it while the island is closed.
-    if (m_settings.weatherAlertsEnabled())
+    // rules and a weather side label need it while the island is closed.
+    const auto weatherLabel = [this](std::optional<CompactIconKind> kind) {
+        return m_settings.customIconsEnabled() && kind && isWeatherKind(*kind);
+    };
+    if (m_settings.weatherAlertsEnabled() || weatherLabel(m_settings.leftIcon()) ||
+        weatherLabel(m_settings.rightIcon()))
         (void)weather();
     runMetricsWhileShown();
 }
@@ -167,6 +172,7 @@ SystemMetrics *AppState::metrics()
         SystemMetrics::Options options;
         options.autoStart = false;
         m_metrics = std::make_unique<SystemMetrics>(*m_clock, SystemStatsReader(m_systemStatsRoots), options);
+        feedWeatherToMetrics();
         runMetricsWhileShown();
     }
     return m_metrics.get();
@@ -183,8 +189,20 @@ WeatherService *AppState::weather()
         m_weather = std::make_unique<WeatherService>(*m_preferences, *m_clock, *m_network, options);
         connect(&m_settings, &AppSettings::weatherCheckMinutesChanged, m_weather.get(),
                 [this] { m_weather->setRefreshMinutes(m_settings.weatherCheckMinutes()); });
+        feedWeatherToMetrics();
     }
     return m_weather.get();
+}
+
+// Called once when the second of the two is built: the side labels read the
+// forecast's snapshot from then on.
+void AppState::feedWeatherToMetrics()
+{
+    if (!m_metrics || !m_weather)
+        return;
+    m_metrics->setWeather(m_weather->snapshot());
+    connect(m_weather.get(), &WeatherService::snapshotChanged, m_metrics.get(),
+            [this] { m_metrics->setWeather(m_weather->snapshot()); });
 }
 
 void AppState::previewWeatherNotice(const QString &city)

@@ -211,6 +211,7 @@ private:
     void commitIslandState(const IslandExpandState &state);
     void startServicesInUse();
     void runMetricsWhileShown();
+    void feedWeatherToMetrics();
 
     Clock *m_clock = nullptr;
     std::unique_ptr<AppSettings> m_ownedSettings;

@@ -8,9 +8,12 @@
 #include "Theme/WeatherAtmosphereTimeline.h"
 
 #include "IslandCardHost.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempPreferences.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +41,25 @@ protected:
         // The strip fades in after the card has loaded.
         QQuickItem *strip = item(QStringLiteral("islandModuleStrip"));
         ASSERT_TRUE(spinUntil([&] { return strip->parentItem()->opacity() == 1; }, 3000));
+    }
+
+    // A snapshot stored by an earlier run, as the weather service finds it when built.
+    void storeSnapshot(const QDateTime &fetchedAt)
+    {
+        const WeatherSnapshot s{.city = QStringLiteral("杭州"),
+                                .condition = QStringLiteral("小雨"),
+                                .symbolName = QStringLiteral("cloud.rain.fill"),
+                                .temperature = 7,
+                                .feelsLike = 5,
+                                .humidity = 80,
+                                .windKmh = 12,
+                                .todayLow = 3,
+                                .todayHigh = 9,
+                                .tomorrowLow = 2,
+                                .tomorrowHigh = 8,
+                                .tomorrowCondition = QStringLiteral("阴"),
+                                .fetchedAt = fetchedAt};
+        store.prefs->set(QStringLiteral("tulnar.weather.snapshot"), s.toJson());
     }
 
     QString text(const QString &name) const
@@ -72,29 +94,67 @@ protected:
     }
 };
 
-// Without a snapshot the card shows the metrics' placeholder of the day, the
-// automatic city, the holiday countdown and today's sign; the card keeps the
-// module kit's width.
-TEST_F(CalendarWeatherCard, ShowsThePlaceholderWeatherCountdownAndSign)
+// Without a snapshot the card says there is no weather yet (nothing made up:
+// no temperature, no range, no backdrop), beside the automatic city, the
+// holiday countdown and today's sign; the card keeps the module kit's width.
+TEST_F(CalendarWeatherCard, ShowsNoWeatherBeforeASnapshotBesideCountdownAndSign)
 {
-    openCard();
-    SystemMetrics &metrics = *app.metrics();
+    openCard(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
     EXPECT_EQ(item(QStringLiteral("moduleCard_calendarWeather"))->width(), 400);
-    EXPECT_EQ(text(QStringLiteral("calendarConditionText")), metrics.weatherCondition());
-    EXPECT_EQ(text(QStringLiteral("calendarTemperatureText")), QString::number(metrics.weatherTempHigh()) + u'°');
+    EXPECT_EQ(text(QStringLiteral("calendarConditionText")), QStringLiteral("暂无天气数据"));
+    EXPECT_EQ(text(QStringLiteral("calendarTemperatureText")), QStringLiteral("—"));
+    EXPECT_FALSE(item(QStringLiteral("calendarRange"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("weatherBackdrop"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("calendarDetailLine")), QStringLiteral("正在获取天气…"));
     EXPECT_EQ(text(QStringLiteral("calendarCityText")), QStringLiteral("自动定位"));
-    EXPECT_EQ(text(QStringLiteral("calendarHolidayText")), QStringLiteral("劳动节还有 1 天"));
-    EXPECT_EQ(model->zodiacName(), QStringLiteral("金牛座"));
-    EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("4月"));
-    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-30")));
-    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-30"))->property("isToday").toBool());
+    EXPECT_FALSE(item(QStringLiteral("calendarWeatherAge"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("12月"));
 
     // The next tick on a holiday turns the countdown into a greeting.
+    store.clock.setWallClock(QDateTime(QDate(2026, 4, 30), QTime(10, 0)));
+    app.metrics()->refresh();
+    drainEvents();
+    EXPECT_EQ(text(QStringLiteral("calendarHolidayText")), QStringLiteral("劳动节还有 1 天"));
+    EXPECT_EQ(model->zodiacName(), QStringLiteral("金牛座"));
+    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-30"))->property("isToday").toBool());
     store.clock.setWallClock(QDateTime(QDate(2026, 5, 2), QTime(0, 0, 1)));
-    metrics.refresh();
+    app.metrics()->refresh();
     drainEvents();
     EXPECT_EQ(text(QStringLiteral("calendarHolidayText")), QStringLiteral("今天劳动节，假期愉快！"));
     EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("5月"));
+}
+
+// A snapshot stored by an earlier run is real weather: the card shows it at
+// once, with its age where the column has room (and always in the city's
+// tooltip); the age follows the clock.
+TEST_F(CalendarWeatherCard, AStoredSnapshotShowsWithItsAge)
+{
+    const QDateTime now(QDate(2026, 12, 10), QTime(10, 0));
+    storeSnapshot(now.addSecs(-3 * 3600 - 60));
+    openCard(now);
+
+    EXPECT_EQ(text(QStringLiteral("calendarConditionText")), QStringLiteral("小雨"));
+    EXPECT_EQ(text(QStringLiteral("calendarTemperatureText")), QStringLiteral("7°"));
+    EXPECT_EQ(text(QStringLiteral("calendarCityText")), QStringLiteral("杭州"));
+    EXPECT_TRUE(item(QStringLiteral("calendarRange"))->isVisible());
+    EXPECT_TRUE(item(QStringLiteral("weatherBackdrop"))->isVisible());
+    const QList<QQuickItem *> details = findItems(window()->contentItem(), QStringLiteral("calendarDetailLine"));
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_EQ(details.at(1)->property("text").toString(), QStringLiteral("明天 2°~8° 阴"));
+    EXPECT_EQ(model->ageText(), QStringLiteral("3 小时前更新"));
+
+    // December has no holiday ahead in the table: the column has room for the age.
+    QQuickItem *age = item(QStringLiteral("calendarWeatherAge"));
+    ASSERT_FALSE(item(QStringLiteral("calendarHolidayCountdown"))->isVisible());
+    EXPECT_TRUE(age->isVisible());
+    EXPECT_EQ(age->property("text").toString(), QStringLiteral("3 小时前更新"));
+    const QQuickItem *chip = item(QStringLiteral("calendarZodiacChip"));
+    EXPECT_LE(age->mapToScene({0, age->height()}).y(), chip->mapToScene({0, 0}).y());
+
+    store.clock.advance(std::chrono::hours(22));
+    app.metrics()->refresh();
+    drainEvents();
+    EXPECT_EQ(age->property("text").toString(), QStringLiteral("1 天前更新"));
 }
 
 // Resting on a day with open todos opens its panel beside the cell: as many rows
@@ -135,14 +195,84 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
     EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-13"))->property("todoCount").toInt() == 1);
 }
 
-// The placeholder's symbols by condition, and the snapshot winning over it.
-TEST(IslandCalendarWeatherModel, PlaceholderSymbolsAndCityFallbacks)
+// Why there is no weather, from real fetch cycles against a loopback server:
+// each reason the card names, and with a snapshot the reason beside its age.
+TEST(IslandCalendarWeatherModel, SaysWhyThereIsNoWeather)
 {
+    LoopbackHttpServer server;
+    TempPreferences prefs;
+    ManualClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+    QNetworkAccessManager network;
+    SystemMetrics::Options metricsOptions;
+    metricsOptions.autoStart = false;
+    SystemMetrics metrics(clock, SystemStatsReader(), metricsOptions);
+    WeatherService::Options options;
+    options.autoStart = false;
+    options.requestDeadlineMs = 300;
+    options.endpoints.geocoding = options.endpoints.forecast = options.endpoints.ipGeo = options.endpoints.ipWhois =
+        server.baseUrl();
+    WeatherService weather(*prefs, clock, network, options);
     IslandCalendarWeatherModel model;
-    EXPECT_EQ(model.cityText(), QStringLiteral("自动定位"));
-    EXPECT_EQ(model.weatherSymbol(), QStringLiteral("sun.max.fill"));
-    EXPECT_TRUE(model.detailLines().isEmpty());
-    EXPECT_FALSE(model.hasHoliday());
+    model.setMetrics(&metrics);
+    model.setWeather(&weather);
+    EXPECT_EQ(model.detailLines(), QStringList{QStringLiteral("正在获取天气…")});
+
+    const LoopbackHttpServer::Response silent{200, {}, "application/json", true};
+    const QByteArray place = R"({"results":[{"name":"上海","latitude":31.2,"longitude":121.4}]})";
+    const QByteArray forecast = R"({"current":{"temperature_2m":6,"relative_humidity_2m":70,
+      "apparent_temperature":4,"weather_code":3,"wind_speed_10m":10},
+      "daily":{"time":["2026-12-10","2026-12-11"],"weather_code":[3,61],"temperature_2m_max":[9,8],
+      "temperature_2m_min":[2,1]}})";
+    struct Case {
+        const char *name;
+        QString city;
+        LoopbackHttpServer::Response search, ip, forecast;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"no answer in time", QStringLiteral("上海"), silent, silent, silent, "无法联网，联网后自动更新"},
+        {"a city nobody knows",
+         QStringLiteral("Atlantis"),
+         {200, R"({"generationtime_ms":0.5})"},
+         silent,
+         silent,
+         "找不到「Atlantis」，点城市名重新输入"},
+        {"no place by IP", QString(), silent, {200, R"({"success":false})"}, silent, "无法自动定位，点城市名输入城市"},
+        {"an unreadable forecast",
+         QStringLiteral("上海"),
+         {200, place},
+         silent,
+         {200, "<html>"},
+         "天气服务暂不可用，稍后自动重试"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route(QStringLiteral("/v1/search"), c.search);
+        server.route(QStringLiteral("/json/"), c.ip);
+        server.route(QStringLiteral("/"), c.ip);
+        server.route(QStringLiteral("/v1/forecast"), c.forecast);
+        weather.setCity(c.city);
+        EXPECT_EQ(model.detailLines(), QStringList{QStringLiteral("正在获取天气…")}) << "while the cycle runs";
+        ASSERT_TRUE(spinUntil([&] { return !weather.loading(); }, 5000));
+        EXPECT_FALSE(model.hasSnapshot());
+        EXPECT_EQ(model.detailLines(), QStringList{QString::fromUtf8(c.line)});
+        EXPECT_TRUE(model.ageText().isEmpty());
+    }
+
+    // Once a forecast came, a failed refresh leaves it, named by its age and the reason.
+    server.route(QStringLiteral("/v1/search"), LoopbackHttpServer::Response{200, place});
+    server.route(QStringLiteral("/v1/forecast"), LoopbackHttpServer::Response{200, forecast});
+    weather.setCity(QStringLiteral("上海"));
+    ASSERT_TRUE(spinUntil([&] { return model.hasSnapshot(); }, 5000));
+    EXPECT_EQ(model.conditionText(), QStringLiteral("阴"));
+    EXPECT_EQ(model.ageText(), QStringLiteral("刚刚更新"));
+    clock.advance(std::chrono::minutes(45));
+    server.route(QStringLiteral("/v1/forecast"), silent);
+    weather.refresh();
+    ASSERT_TRUE(spinUntil([&] { return !weather.loading(); }, 5000));
+    metrics.refresh();
+    EXPECT_EQ(model.conditionText(), QStringLiteral("阴"));
+    EXPECT_EQ(model.ageText(), QStringLiteral("45 分钟前更新 · 无法联网"));
 }
 
 // Return commits the typed city once and closes the field; the focus that the
@@ -236,9 +366,10 @@ TEST_F(CalendarWeatherCard, RemovingTheCardWhileEditingEndsTextEditing)
 
 // The weather backdrop behind the card, on the drawn path (the offscreen window
 // has the software scene graph), with the desktop's reduce-motion setting as the
-// test sets it.
+// test sets it; there is weather to draw.
 class CalendarWeatherBackdrop : public CalendarWeatherCard {
 protected:
+    CalendarWeatherBackdrop() { storeSnapshot(QDateTime(QDate(2026, 4, 30), QTime(9, 0))); }
     void TearDown() override { setReduceMotion(true); }
 
     static void setReduceMotion(bool reduce)

@@ -1,5 +1,6 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "Services/Metrics/SystemMetrics.h"
+#include "Services/Weather/WeatherService.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
@@ -224,8 +225,8 @@ TEST_F(CompactFeed, SideLabelsShowTheMetricsTextsAndFollowTheirTick)
     EXPECT_EQ(model.leading(), IslandCompactFace::Leading::label);
     EXPECT_EQ(model.leadingText(), metrics->singleLineLabel(CompactIconKind::clock));
     EXPECT_EQ(model.leadingText().size(), 5); // "HH:mm"
-    EXPECT_EQ(model.trailingText(), metrics->weatherCondition());
-    EXPECT_FALSE(model.trailingText().isEmpty());
+    EXPECT_TRUE(app->hasWeather()) << "a weather label starts the forecast";
+    EXPECT_EQ(model.trailingText(), QStringLiteral("—")) << "no forecast yet: nothing made up";
 
     const QString before = model.leadingText();
     clock.advanceSeconds(60);
@@ -233,6 +234,44 @@ TEST_F(CompactFeed, SideLabelsShowTheMetricsTextsAndFollowTheirTick)
     drainEvents();
     EXPECT_NE(model.leadingText(), before);
     EXPECT_EQ(model.leadingText(), metrics->singleLineLabel(CompactIconKind::clock));
+}
+
+// The weather labels follow the forecast: a dash until one is published (here
+// by a loopback server), then its figures, on the next turn and not the next tick.
+TEST(CompactFeedWeather, WeatherLabelsTurnFromADashToTheForecast)
+{
+    LoopbackHttpServer server;
+    server.route(QStringLiteral("/json/"),
+                 LoopbackHttpServer::Response{200, R"({"city":"杭州","latitude":30,"longitude":120})"});
+    server.route(QStringLiteral("/v1/forecast"), LoopbackHttpServer::Response{200, R"({"current":{
+      "temperature_2m":4,"relative_humidity_2m":81,"apparent_temperature":1,"weather_code":61,
+      "wind_speed_10m":18,"wind_direction_10m":92},"daily":{"time":["2026-12-10"],"weather_code":[61],
+      "temperature_2m_max":[6.4],"temperature_2m_min":[-1.2]}})"});
+    TempPreferences prefs;
+    ManualClock clock;
+    AppStateEnvironment env;
+    env.preferences = &*prefs;
+    env.clock = &clock;
+    env.startMonitors = false;
+    env.enableSitTracker = false;
+    env.weatherEndpoints.geocoding = env.weatherEndpoints.forecast = env.weatherEndpoints.ipGeo =
+        env.weatherEndpoints.ipWhois = server.baseUrl();
+    AppState app(std::move(env));
+    IslandCompactModel model;
+    IslandCompactFeed feed{app, model};
+    app.settings().setCustomIconsEnabled(true);
+    app.settings().setLeftIcon(CompactIconKind::tempRange);
+    app.settings().setRightIcon(CompactIconKind::windDirection);
+    drainEvents();
+    EXPECT_EQ(model.leadingText(), QStringLiteral("—"));
+    EXPECT_EQ(model.trailingText(), QStringLiteral("—"));
+
+    ASSERT_TRUE(app.hasWeather());
+    app.weather()->refresh();
+    ASSERT_TRUE(spinUntil([&] { return !app.weather()->loading(); }));
+    drainEvents();
+    EXPECT_EQ(model.leadingText(), QStringLiteral("-1°~6°"));
+    EXPECT_EQ(model.trailingText(), QStringLiteral("东风"));
 }
 
 } // namespace

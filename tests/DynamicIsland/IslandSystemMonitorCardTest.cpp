@@ -10,10 +10,11 @@
 namespace {
 
 // A machine at a one-minute load of 1.5, 75 % of 16 GB of
-// memory in use, up for 1 h 2 min, on a battery at 20 % that is not charging.
+// memory in use, up for 1 h 2 min, on a battery at 20 % that is not charging,
+// or without a battery.
 class FixtureMachine {
 public:
-    FixtureMachine()
+    explicit FixtureMachine(bool battery)
     {
         write("proc/meminfo", "MemTotal:       16777216 kB\nMemFree:  1000 kB\nMemAvailable:    4194304 kB\n");
         write("proc/stat", "cpu  100 0 50 800 50 0 0 0 0 0\ncpu0 1 2 3 4\ncpu1 1 2 3 4\ncpu2 1 2 3 4\ncpu3 1 2 3 4\n");
@@ -21,9 +22,13 @@ public:
         write("proc/uptime", "3725.40 40000.00\n");
         for (const char *pid : {"1", "42", "4242"})
             QDir().mkpath(m_dir.filePath(QStringLiteral("proc/") + QLatin1String(pid)));
-        write("sys/class/power_supply/BAT0/type", "Battery\n");
-        write("sys/class/power_supply/BAT0/capacity", "20\n");
-        write("sys/class/power_supply/BAT0/status", "Discharging\n");
+        if (battery) {
+            write("sys/class/power_supply/BAT0/type", "Battery\n");
+            write("sys/class/power_supply/BAT0/capacity", "20\n");
+            write("sys/class/power_supply/BAT0/status", "Discharging\n");
+        } else {
+            QDir().mkpath(m_dir.filePath(QStringLiteral("sys/class/power_supply")));
+        }
         QDir().mkpath(m_dir.filePath(QStringLiteral("sys/class/thermal")));
         QDir().mkpath(m_dir.filePath(QStringLiteral("sys/class/net")));
     }
@@ -44,15 +49,26 @@ private:
     QTemporaryDir m_dir;
 };
 
-const FixtureMachine &machine()
+const FixtureMachine &machine(bool battery)
 {
-    static const FixtureMachine fixture;
-    return fixture;
+    static const FixtureMachine withBattery(true);
+    static const FixtureMachine withoutBattery(false);
+    return battery ? withBattery : withoutBattery;
 }
 
 class SystemMonitorCard : public IslandCardHost {
 protected:
-    SystemMonitorCard() : IslandCardHost(machine().roots()) {}
+    explicit SystemMonitorCard(bool battery = true) : IslandCardHost(machine(battery).roots()) {}
+
+    QQuickItem *openCard()
+    {
+        host({IslandModuleID::systemMonitor});
+        if (!open(QStringLiteral("systemMonitor")))
+            return nullptr;
+        app.metrics()->refresh(true);
+        drainEvents();
+        return item(QStringLiteral("moduleCard_systemMonitor"))->property("item").value<QQuickItem *>();
+    }
 
     QString chipText(const char *chip) const
     {
@@ -73,17 +89,11 @@ protected:
 // badge turns red at 20 %, and the texts follow their rules.
 TEST_F(SystemMonitorCard, ShowsTheSampledFigures)
 {
-    host({IslandModuleID::systemMonitor});
-    ASSERT_TRUE(open(QStringLiteral("systemMonitor")));
-    QQuickItem *loader = item(QStringLiteral("moduleCard_systemMonitor"));
-    auto *card = loader->property("item").value<QQuickItem *>();
+    QQuickItem *card = openCard();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->width(), 210);
     EXPECT_GE(card->height(), 148);
-
     SystemMetrics *metrics = app.metrics();
-    metrics->refresh(true);
-    drainEvents();
 
     EXPECT_EQ(ringText("ringLoad"), QStringLiteral("1.5"));
     EXPECT_EQ(ringText("ringMemory"), QStringLiteral("75%"));
@@ -101,6 +111,24 @@ TEST_F(SystemMonitorCard, ShowsTheSampledFigures)
     QQuickItem *glyph = item(QStringLiteral("systemMonitorBatteryGlyph"));
     ASSERT_TRUE(glyph);
     EXPECT_EQ(glyph->property("color").value<QColor>().rgb(), SystemColors::red().rgb());
+}
+
+// A machine without a battery shows no badge at all: the absent figure is
+// neither a "0%" nor a red level.
+class SystemMonitorCardWithoutBattery : public SystemMonitorCard {
+protected:
+    SystemMonitorCardWithoutBattery() : SystemMonitorCard(false) {}
+};
+
+TEST_F(SystemMonitorCardWithoutBattery, ShowsNoBatteryBadge)
+{
+    ASSERT_TRUE(openCard());
+    ASSERT_EQ(app.metrics()->batteryPercent(), std::nullopt);
+    QQuickItem *battery = item(QStringLiteral("systemMonitorBattery"));
+    ASSERT_TRUE(battery);
+    EXPECT_FALSE(battery->property("present").toBool());
+    EXPECT_FALSE(battery->isVisible());
+    EXPECT_EQ(chipText("chipMemory"), QStringLiteral("12.0G/16G")) << "the other figures still show";
 }
 
 } // namespace

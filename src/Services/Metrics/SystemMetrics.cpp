@@ -64,7 +64,6 @@ void SystemMetrics::refresh(bool forceHeavy)
         assign(m_thermalState, int(*thermal), &SystemMetrics::thermalStateChanged);
     if (const auto processes = m_reader.processCount())
         assign(m_processCount, *processes, &SystemMetrics::processCountChanged);
-    sampleWeatherHeuristic();
     Q_EMIT sampled();
 }
 
@@ -145,25 +144,18 @@ void SystemMetrics::sampleNetwork()
     m_lastNet = NetReading{bytes->sent, bytes->received, atMs};
 }
 
-void SystemMetrics::sampleWeatherHeuristic()
+void SystemMetrics::setWeather(const std::optional<WeatherSnapshot> &snapshot)
 {
-    static const char *const conditions[] = {"晴朗", "多云", "阴", "小雨", "晴间多云"};
-    const QDate today = m_now.toTimeZone(m_zone).date();
-    const int day = today.isValid() ? today.dayOfYear() : 1;
-    const int index = day % 5;
-    const QString condition = QString::fromUtf8(conditions[index]);
-    assign(m_weatherCondition, condition, &SystemMetrics::weatherConditionChanged);
-    assign(m_weatherTempLow, day % 8 + 18, &SystemMetrics::weatherTempLowChanged);
-    assign(m_weatherTempHigh, m_weatherTempLow + 8 + index, &SystemMetrics::weatherTempHighChanged);
-    assign(m_weatherHint,
-           condition == u"晴朗" ? QStringLiteral("天气正舒服呢，出门走走也不错呀")
-                                : QStringLiteral("留意天气变化，合理安排出行"),
-           &SystemMetrics::weatherHintChanged);
+    if (m_weather == snapshot)
+        return;
+    m_weather = snapshot;
+    Q_EMIT weatherChanged();
 }
 
 QVariant SystemMetrics::batteryPercentValue() const
 {
-    return m_batteryPercent ? QVariant(*m_batteryPercent) : QVariant();
+    // A null variant, not an invalid one: QML reads an invalid one as undefined.
+    return m_batteryPercent ? QVariant(*m_batteryPercent) : QVariant::fromValue(nullptr);
 }
 
 double SystemMetrics::loadPercent() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/CompactIconKind.h"
+#include "Models/WeatherSnapshot.h"
 #include "Platform/SystemStats/SystemStatsReader.h"
 
 #include <QDateTime>
@@ -18,9 +19,10 @@ class Clock;
 // load, uptime, thermal state and process count, all read on the GUI thread
 // from the kernel's files (a sample takes well under a millisecond and starts
 // no process). A probe that fails keeps its last value; only the battery
-// becomes absent, when the machine lists none. Beside the figures it carries the
-// day-of-year placeholder weather and turns any CompactIconKind into the text of
-// a side of the collapsed pill.
+// becomes absent, when the machine lists none. Beside the figures it holds the
+// weather service's last snapshot, handed in, and turns any CompactIconKind into
+// the text of a side of the collapsed pill; without a snapshot the weather kinds
+// read "—", never a made-up figure.
 class SystemMetrics : public QObject {
     Q_OBJECT
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
@@ -41,10 +43,6 @@ class SystemMetrics : public QObject {
     Q_PROPERTY(double memoryTotalGB READ memoryTotalGB NOTIFY memoryTotalGBChanged)
     Q_PROPERTY(double diskFreeGB READ diskFreeGB NOTIFY diskFreeGBChanged)
     Q_PROPERTY(double diskTotalGB READ diskTotalGB NOTIFY diskTotalGBChanged)
-    Q_PROPERTY(QString weatherCondition READ weatherCondition NOTIFY weatherConditionChanged)
-    Q_PROPERTY(int weatherTempLow READ weatherTempLow NOTIFY weatherTempLowChanged)
-    Q_PROPERTY(int weatherTempHigh READ weatherTempHigh NOTIFY weatherTempHighChanged)
-    Q_PROPERTY(QString weatherHint READ weatherHint NOTIFY weatherHintChanged)
     Q_PROPERTY(double loadPercent READ loadPercent NOTIFY loadAverage1mChanged)
     Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalStateChanged)
 
@@ -88,10 +86,9 @@ public:
     [[nodiscard]] double memoryTotalGB() const { return m_memoryTotalGB; }
     [[nodiscard]] double diskFreeGB() const { return m_diskFreeGB; }
     [[nodiscard]] double diskTotalGB() const { return m_diskTotalGB; }
-    [[nodiscard]] QString weatherCondition() const { return m_weatherCondition; }
-    [[nodiscard]] int weatherTempLow() const { return m_weatherTempLow; }
-    [[nodiscard]] int weatherTempHigh() const { return m_weatherTempHigh; }
-    [[nodiscard]] QString weatherHint() const { return m_weatherHint; }
+    // The weather the side labels read: the weather service's last snapshot, or none.
+    [[nodiscard]] const std::optional<WeatherSnapshot> &weather() const { return m_weather; }
+    void setWeather(const std::optional<WeatherSnapshot> &snapshot);
 
     // The one-minute load over the processors, in per cent; not capped.
     [[nodiscard]] double loadPercent() const;
@@ -130,10 +127,7 @@ Q_SIGNALS:
     void memoryTotalGBChanged();
     void diskFreeGBChanged();
     void diskTotalGBChanged();
-    void weatherConditionChanged();
-    void weatherTempLowChanged();
-    void weatherTempHighChanged();
-    void weatherHintChanged();
+    void weatherChanged();
     // A heavy sample has been taken (after its fields were published).
     void sampled();
 
@@ -144,7 +138,6 @@ private:
     void sampleDisk();
     void sampleProcessor();
     void sampleNetwork();
-    void sampleWeatherHeuristic();
 
     Clock &m_clock;
     SystemStatsReader m_reader;
@@ -178,8 +171,5 @@ private:
     double m_memoryTotalGB = 0;
     double m_diskFreeGB = 0;
     double m_diskTotalGB = 0;
-    QString m_weatherCondition = QStringLiteral("—");
-    int m_weatherTempLow = 0;
-    int m_weatherTempHigh = 0;
-    QString m_weatherHint;
+    std::optional<WeatherSnapshot> m_weather;
 };

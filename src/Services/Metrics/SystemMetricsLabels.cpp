@@ -48,6 +48,35 @@ QString lunarLabel(QDate day)
     return month + QStringLiteral(" / ") + dayText;
 }
 
+// A weather kind's text from the forecast's snapshot; a dash while there is none
+// (or the snapshot lacks that figure), so nothing made up reads as weather.
+QString weatherLabel(CompactIconKind kind, const std::optional<WeatherSnapshot> &snapshot)
+{
+    const QString none = QStringLiteral("—");
+    if (!snapshot)
+        return none;
+    switch (kind) {
+    case CompactIconKind::weather:
+        return snapshot->condition;
+    case CompactIconKind::tempRange:
+        return QString::number(snapshot->todayLow) + QStringLiteral("°~") + QString::number(snapshot->todayHigh) +
+               QStringLiteral("°");
+    case CompactIconKind::humidity:
+        return QStringLiteral("💧 ") + QString::number(snapshot->humidity) + QLatin1Char('%');
+    case CompactIconKind::windSpeed:
+        return QStringLiteral("🌬 ") + CNumberFormat::whole(double(snapshot->windKmh) / 3.6) + QStringLiteral("m/s");
+    case CompactIconKind::windDirection: {
+        if (!snapshot->windDirection)
+            return none;
+        // Eight sectors of 45°, the first centred on north.
+        const qint64 sector = ((*snapshot->windDirection % 360 + 360) % 360 + 22) / 45 % 8;
+        return QString::fromUtf8(kWindDirections[sector]);
+    }
+    default:
+        return none;
+    }
+}
+
 } // namespace
 
 double SystemMetrics::dayProgress(const QDateTime &at, const QTimeZone &zone)
@@ -96,7 +125,6 @@ QString SystemMetrics::label(CompactIconKind kind, std::optional<QDateTime> at) 
 {
     const QDateTime local = at.value_or(m_now).toTimeZone(m_zone);
     const QDate day = local.date();
-    const int hour = local.time().hour();
     switch (kind) {
     case CompactIconKind::network:
         return QStringLiteral("▲ ") + CNumberFormat::whole(m_networkUpKBps) + QStringLiteral(" KB/s\n▼ ") +
@@ -133,16 +161,11 @@ QString SystemMetrics::label(CompactIconKind kind, std::optional<QDateTime> at) 
     case CompactIconKind::disk:
         return percentText(m_diskUsedPercent);
     case CompactIconKind::weather:
-        return m_weatherCondition;
     case CompactIconKind::tempRange:
-        return QString::number(m_weatherTempLow) + QStringLiteral("°~") + QString::number(m_weatherTempHigh) +
-               QStringLiteral("°");
     case CompactIconKind::humidity:
-        return QStringLiteral("💧 ") + QString::number(hour * 3 % 40 + 40) + QLatin1Char('%');
     case CompactIconKind::windSpeed:
-        return QStringLiteral("🌬 %1m/s").arg(hour % 8);
     case CompactIconKind::windDirection:
-        return QString::fromUtf8(kWindDirections[hour % 8]);
+        return weatherLabel(kind, m_weather);
     }
     return {};
 }

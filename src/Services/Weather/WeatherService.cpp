@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kRequestTimeoutMs = 8000;
+constexpr const char *kOversized = "corvaneOversized";
 
 // Halves away from zero, as the snapshot's figures are rounded. An answer may
 // carry any number: one beyond what a figure holds is clamped (converting it
@@ -118,8 +119,25 @@ void WeatherService::endCycle(quint64 generation)
         setLoading(false);
 }
 
+void WeatherService::failCycle(quint64 generation, Problem problem)
+{
+    if (generation != m_generation)
+        return;
+    setProblem(m_lastRequestUnreachable ? Problem::offline : problem);
+    setLoading(false);
+}
+
+void WeatherService::setProblem(Problem problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = problem;
+    Q_EMIT problemChanged();
+}
+
 void WeatherService::get(const QUrl &url, quint64 generation, std::function<void(std::optional<QByteArray>)> done)
 {
+    m_lastRequestUnreachable = false;
     if (!url.isValid()) {
         done(std::nullopt);
         return;
@@ -135,6 +153,7 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
     connect(reply, &QIODevice::readyRead, reply, [reply] {
         if (reply->isRunning() && reply->bytesAvailable() > kMaxAnswerBytes) {
             logOversized(*reply);
+            reply->setProperty(kOversized, true); // the server answered: its answer is what failed
             reply->abort();
         }
     });
@@ -145,6 +164,7 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
         // The status code is not examined: an error status whose body reads is used.
         const bool transportFailed =
             reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+        m_lastRequestUnreachable = transportFailed && !reply->property(kOversized).toBool();
         if (!transportFailed && reply->bytesAvailable() > kMaxAnswerBytes) {
             logOversized(*reply);
             done(std::nullopt);
@@ -160,8 +180,12 @@ void WeatherService::geocode(quint64 generation)
     get(WeatherWebFormats::geocodingUrl(m_endpoints, m_manualCity), generation,
         [this, generation](std::optional<QByteArray> body) {
             const auto answer = body ? WeatherWebFormats::decodeGeocoding(*body) : std::nullopt;
-            if (!answer || !answer->results || answer->results->isEmpty()) {
-                endCycle(generation); // a city the geocoder does not know: no IP fall-back
+            if (!answer) {
+                failCycle(generation, Problem::serviceUnavailable);
+                return;
+            }
+            if (!answer->results || answer->results->isEmpty()) {
+                failCycle(generation, Problem::placeNotFound); // no IP fall-back for a typed city
                 return;
             }
             const WeatherWebFormats::Place &place = answer->results->first();
@@ -180,7 +204,7 @@ void WeatherService::resolveLocation(quint64 generation)
         get(WeatherWebFormats::ipWhoisUrl(m_endpoints), generation, [this, generation](std::optional<QByteArray> body) {
             const auto second = body ? WeatherWebFormats::decodeIPWhois(*body) : std::nullopt;
             if (!second || !second->latitude || !second->longitude || second->success == false) {
-                endCycle(generation);
+                failCycle(generation, Problem::locationUnknown);
                 return;
             }
             fetchForecast(generation, {*second->latitude, *second->longitude, second->city.value_or(QString())});
@@ -192,10 +216,13 @@ void WeatherService::fetchForecast(quint64 generation, const Location &location)
 {
     get(WeatherWebFormats::forecastUrl(m_endpoints, location.lat, location.lon), generation,
         [this, generation, city = location.city](std::optional<QByteArray> body) {
-            endCycle(generation);
             const auto forecast = body ? WeatherWebFormats::decodeForecast(*body) : std::nullopt;
-            if (!forecast)
+            if (!forecast) {
+                failCycle(generation, Problem::serviceUnavailable);
                 return;
+            }
+            endCycle(generation);
+            setProblem(Problem::none);
             m_snapshot = map(city, *forecast, m_clock.now());
             m_preferences.set(m_cacheKey, m_snapshot->toJson());
             Q_EMIT snapshotChanged();
@@ -225,6 +252,8 @@ WeatherSnapshot WeatherService::map(const QString &city, const WeatherWebFormats
     s.tomorrowCondition =
         WeatherCodeMapper::condition(daily.weatherCode.size() >= 2 ? daily.weatherCode.at(1) : current.weatherCode);
     s.fetchedAt = now;
+    if (current.windDirection10m)
+        s.windDirection = rounded(*current.windDirection10m);
     if (!daily.precipitationProbabilityMax.isEmpty())
         s.precipitationProbability = daily.precipitationProbabilityMax.first();
     return s;

@@ -26,8 +26,20 @@ class WeatherService : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString manualCity READ manualCity NOTIFY manualCityChanged)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
+    Q_PROPERTY(Problem problem READ problem NOTIFY problemChanged)
 
 public:
+    // Why the last cycle ended without a new snapshot; none after one that
+    // published, and before the first cycle has ended.
+    enum class Problem {
+        none,
+        offline,           // a request did not reach its server (no network, no DNS, time-out)
+        placeNotFound,     // the geocoder does not know the typed city
+        locationUnknown,   // neither IP service gave a place
+        serviceUnavailable // an answer came but could not be read
+    };
+    Q_ENUM(Problem)
+
     // The answers are a few kilobytes; a larger one is not one of them and is
     // dropped (logged) while it arrives, before it is read or decoded.
     static constexpr qint64 kMaxAnswerBytes = 1 << 20;
@@ -49,6 +61,7 @@ public:
     [[nodiscard]] bool hasSnapshot() const { return m_snapshot.has_value(); }
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QString manualCity() const { return m_manualCity; }
+    [[nodiscard]] Problem problem() const { return m_problem; }
 
     // Stores the trimmed city (empty: locate by IP) and fetches for it, starting
     // over when a cycle is running.
@@ -70,6 +83,7 @@ Q_SIGNALS:
     void snapshotChanged();
     void loadingChanged();
     void manualCityChanged();
+    void problemChanged();
 
 private:
     struct Location {
@@ -82,6 +96,10 @@ private:
     void resolveLocation(quint64 generation);
     void fetchForecast(quint64 generation, const Location &location);
     void endCycle(quint64 generation);
+    // Ends the cycle without a snapshot: `problem`, unless the last request did
+    // not reach its server, which says more.
+    void failCycle(quint64 generation, Problem problem);
+    void setProblem(Problem problem);
     // Sends one GET; `done` runs once with the body, or none on any failure, unless
     // the cycle has been replaced by then.
     void get(const QUrl &url, quint64 generation, std::function<void(std::optional<QByteArray>)> done);
@@ -96,6 +114,8 @@ private:
     int m_requestDeadlineMs;
     std::optional<WeatherSnapshot> m_snapshot;
     bool m_loading = false;
+    Problem m_problem = Problem::none;
+    bool m_lastRequestUnreachable = false;
     QString m_manualCity;
     QTimer m_timer;
     quint64 m_generation = 0;

@@ -95,7 +95,8 @@ QUrl forecastUrl(const Endpoints &endpoints, double latitude, double longitude)
         endpoints.forecast, "/v1/forecast",
         {{"latitude", queryValue(QString::fromLatin1(coordinateText(latitude)))},
          {"longitude", queryValue(QString::fromLatin1(coordinateText(longitude)))},
-         {"current", "temperature_2m,relative_humidity_2m,apparent_temperature,weather_code,wind_speed_10m"},
+         {"current", "temperature_2m,relative_humidity_2m,apparent_temperature,weather_code,wind_speed_10m,"
+                     "wind_direction_10m"},
          {"daily", "weather_code,temperature_2m_max,temperature_2m_min,precipitation_probability_max"},
          {"timezone", "auto"},
          {"forecast_days", "3"}});
@@ -157,7 +158,8 @@ std::optional<Forecast> decodeForecast(const QByteArray &body)
     if (!temperature || !humidity || !apparent || !code || !wind || !times || !codes || !maxima || !minima)
         return std::nullopt;
     Forecast f;
-    f.current = {*temperature, *humidity, *apparent, *code, *wind};
+    f.current = {*temperature, *humidity, *apparent,
+                 *code,        *wind,     number(current.value(QLatin1String("wind_direction_10m")))};
     f.daily.time = *times;
     f.daily.weatherCode = *codes;
     f.daily.temperature2mMax = *maxima;

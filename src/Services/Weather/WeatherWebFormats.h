@@ -36,6 +36,8 @@ struct Forecast {
         double apparentTemperature = 0;
         qint64 weatherCode = 0;
         double windSpeed10m = 0;
+        // Optional: degrees the wind comes from (0 north, 90 east).
+        std::optional<double> windDirection10m;
     } current;
     struct Daily {
         QStringList time;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 QDateTime utc(int y, int m, int d, int h, int min)
@@ -50,23 +52,60 @@ TEST(SystemMetricsLabels, ClockDrivenKinds)
         const char *text;
     };
     const Case cases[] = {
-        {CompactIconKind::lunar, "六 / 初七"},     {CompactIconKind::calendarWeek, "周一 20"},
-        {CompactIconKind::calendarDay, "7/20"},    {CompactIconKind::weekday, "周一"},
-        {CompactIconKind::clock, "13:05"},         {CompactIconKind::humidity, "💧 79%"},
-        {CompactIconKind::windSpeed, "🌬 5m/s"}, {CompactIconKind::windDirection, "西南风"},
-        {CompactIconKind::battery, "—%"},          {CompactIconKind::weather, "多云"}, // day 201
-        {CompactIconKind::tempRange, "19°~28°"},
+        {CompactIconKind::lunar, "六 / 初七"},  {CompactIconKind::calendarWeek, "周一 20"},
+        {CompactIconKind::calendarDay, "7/20"}, {CompactIconKind::weekday, "周一"},
+        {CompactIconKind::clock, "13:05"},      {CompactIconKind::battery, "—%"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(m.label(c.kind), QString::fromUtf8(c.text)) << rawValue(c.kind).toStdString();
-    const QDateTime halfPastMidnight = utc(2026, 7, 20, 0, 30);
-    EXPECT_EQ(m.label(CompactIconKind::humidity, halfPastMidnight), QStringLiteral("💧 40%"));
-    EXPECT_EQ(m.label(CompactIconKind::windSpeed, halfPastMidnight), QStringLiteral("🌬 0m/s"));
-    EXPECT_EQ(m.label(CompactIconKind::windDirection, halfPastMidnight), QStringLiteral("北风"));
     // 2026-01-18 is 冬月三十; the month has no "月" in the short form.
     EXPECT_EQ(m.label(CompactIconKind::lunar, utc(2026, 1, 18, 12, 0)), QStringLiteral("冬 / 三十"));
     // 2025-08-01 is 闰六月初八: the leap month is marked.
     EXPECT_EQ(m.label(CompactIconKind::lunar, utc(2025, 8, 1, 12, 0)), QStringLiteral("闰六 / 初八"));
+}
+
+// The weather kinds read the forecast's snapshot: a dash for each while there is
+// none (nothing made up from the date or the hour), the snapshot's figures once
+// there is one, and a dash for a direction an older stored snapshot lacks.
+TEST(SystemMetricsLabels, WeatherKindsReadTheSnapshotOrADash)
+{
+    LabelFixture f(utc(2026, 12, 10, 13, 5));
+    SystemMetrics &m = *f.metrics;
+    WeatherSnapshot s;
+    s.condition = QStringLiteral("小雨");
+    s.todayLow = -3;
+    s.todayHigh = 6;
+    s.humidity = 64;
+    s.windKmh = 20; // 5.6 m/s
+    s.windDirection = 225;
+    struct Case {
+        CompactIconKind kind;
+        const char *none, *withSnapshot;
+    };
+    const Case cases[] = {
+        {CompactIconKind::weather, "—", "小雨"},         {CompactIconKind::tempRange, "—", "-3°~6°"},
+        {CompactIconKind::humidity, "—", "💧 64%"},       {CompactIconKind::windSpeed, "—", "🌬 6m/s"},
+        {CompactIconKind::windDirection, "—", "西南风"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(m.singleLineLabel(c.kind), QString::fromUtf8(c.none)) << rawValue(c.kind).toStdString();
+    m.setWeather(s);
+    for (const Case &c : cases)
+        EXPECT_EQ(m.singleLineLabel(c.kind), QString::fromUtf8(c.withSnapshot)) << rawValue(c.kind).toStdString();
+
+    // Eight sectors of 45°, the first centred on north.
+    for (const auto &[degrees, name] :
+         {std::pair{0, "北风"}, std::pair{22, "北风"}, std::pair{23, "东北风"}, std::pair{90, "东风"},
+          std::pair{337, "西北风"}, std::pair{338, "北风"}, std::pair{360, "北风"}}) {
+        s.windDirection = degrees;
+        m.setWeather(s);
+        EXPECT_EQ(m.label(CompactIconKind::windDirection), QString::fromUtf8(name)) << degrees;
+    }
+    s.windDirection.reset();
+    m.setWeather(s);
+    EXPECT_EQ(m.label(CompactIconKind::windDirection), QStringLiteral("—"));
+    m.setWeather(std::nullopt);
+    EXPECT_EQ(m.label(CompactIconKind::weather), QStringLiteral("—"));
 }
 
 TEST(SystemMetricsLabels, ProgressOfWeekMonthQuarterAndYear)

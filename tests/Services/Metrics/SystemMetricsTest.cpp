@@ -281,23 +281,6 @@ TEST(SystemMetrics, FailedProbesKeepTheirLastValues)
     EXPECT_DOUBLE_EQ(metrics.uptimeSeconds(), 12345.67);
 }
 
-TEST(SystemMetrics, PlaceholderWeatherFollowsTheDayOfTheYear)
-{
-    FakeRoots fake;
-    ManualClock clock(QDateTime(QDate(2026, 2, 14), QTime(12, 0), QTimeZone::utc())); // day 45
-    SystemMetrics metrics(clock, SystemStatsReader(fake.roots()), manual(1));
-    EXPECT_EQ(metrics.weatherCondition(), QStringLiteral("晴朗"));
-    EXPECT_EQ(metrics.weatherTempLow(), 23);
-    EXPECT_EQ(metrics.weatherTempHigh(), 31);
-    EXPECT_EQ(metrics.weatherHint(), QStringLiteral("天气正舒服呢，出门走走也不错呀"));
-    clock.advanceSeconds(86400);
-    metrics.refresh();
-    EXPECT_EQ(metrics.weatherCondition(), QStringLiteral("多云"));
-    EXPECT_EQ(metrics.weatherTempLow(), 24);
-    EXPECT_EQ(metrics.weatherTempHigh(), 33);
-    EXPECT_EQ(metrics.weatherHint(), QStringLiteral("留意天气变化，合理安排出行"));
-}
-
 // The figures of this very machine, against the tools a user would check them with.
 QList<QByteArray> commandLine(const QString &program, const QStringList &args, int line)
 {

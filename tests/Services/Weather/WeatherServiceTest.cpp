@@ -8,6 +8,7 @@
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 using namespace WeatherWebFormats;
 
 const QByteArray kForecast = R"({"current":{"temperature_2m":21.5,"relative_humidity_2m":65,
-  "apparent_temperature":-2.5,"weather_code":61,"wind_speed_10m":21.49},
+  "apparent_temperature":-2.5,"weather_code":61,"wind_speed_10m":21.49,"wind_direction_10m":200.4},
   "daily":{"time":["2026-07-20","2026-07-21","2026-07-22"],"weather_code":[61,3,0],
   "temperature_2m_max":[25.5,27.2,28],"temperature_2m_min":[18.4,-0.5,20],
   "precipitation_probability_max":[80,null,10]}})";
@@ -73,7 +74,7 @@ TEST(WeatherService, TypedCityIsGeocodedThenForecastAndStored)
               (QStringList{QStringLiteral("/v1/search?name=%E5%8C%97%E4%BA%AC%20a%26b&count=1&language=zh&format=json"),
                            QStringLiteral("/v1/forecast?latitude=39.9075&longitude=116.39723"
                                           "&current=temperature_2m,relative_humidity_2m,apparent_temperature,"
-                                          "weather_code,wind_speed_10m"
+                                          "weather_code,wind_speed_10m,wind_direction_10m"
                                           "&daily=weather_code,temperature_2m_max,temperature_2m_min,"
                                           "precipitation_probability_max&timezone=auto&forecast_days=3")}));
     ASSERT_EQ(published.size(), 1);
@@ -84,6 +85,7 @@ TEST(WeatherService, TypedCityIsGeocodedThenForecastAndStored)
     EXPECT_EQ(s.temperature, 22);
     EXPECT_EQ(s.feelsLike, -3);
     EXPECT_EQ(s.windKmh, 21);
+    EXPECT_EQ(s.windDirection, 200);
     EXPECT_EQ(s.humidity, 65);
     EXPECT_EQ(s.todayLow, 18);
     EXPECT_EQ(s.todayHigh, 26);
@@ -130,6 +132,7 @@ TEST(WeatherService, WithoutACityTheTwoIPServicesAreAskedInTurn)
         const char *name;
         LoopbackHttpServer::Response first, second;
         std::optional<QString> city; // none: no snapshot
+        WeatherService::Problem problem = WeatherService::Problem::none;
     };
     const Case cases[] = {
         {"first answers",
@@ -143,7 +146,8 @@ TEST(WeatherService, WithoutACityTheTwoIPServicesAreAskedInTurn)
         {"second says success false",
          {500, "oops"},
          {200, R"({"success":false,"latitude":31,"longitude":121})"},
-         std::nullopt},
+         std::nullopt,
+         WeatherService::Problem::locationUnknown},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +157,7 @@ TEST(WeatherService, WithoutACityTheTwoIPServicesAreAskedInTurn)
         auto weather = f.make();
         weather->refresh();
         ASSERT_TRUE(settled(*weather));
+        EXPECT_EQ(weather->problem(), c.problem);
         if (!c.city) {
             EXPECT_FALSE(weather->snapshot());
             EXPECT_EQ(f.requested(), (QStringList{QStringLiteral("/json/"), QStringLiteral("/")}));
@@ -182,6 +187,7 @@ TEST(WeatherService, FailuresKeepTheLastSnapshot)
     weather->setCity(QStringLiteral("Atlantis"));
     ASSERT_TRUE(settled(*weather));
     EXPECT_EQ(*weather->snapshot(), before);
+    EXPECT_EQ(weather->problem(), WeatherService::Problem::placeNotFound);
 
     f.server.route(QStringLiteral("/v1/search"), LoopbackHttpServer::Response{200, kGeocodeShanghai});
     f.server.route(QStringLiteral("/v1/forecast"),
@@ -190,6 +196,7 @@ TEST(WeatherService, FailuresKeepTheLastSnapshot)
     weather->setCity(QStringLiteral("上海"));
     ASSERT_TRUE(settled(*weather));
     EXPECT_EQ(*weather->snapshot(), before);
+    EXPECT_EQ(weather->problem(), WeatherService::Problem::serviceUnavailable);
     EXPECT_EQ(WeatherSnapshot::fromJson(f.prefs->object(QStringLiteral("tulnar.weather.snapshot")).toByteArray()),
               before);
 }
@@ -245,6 +252,40 @@ TEST(WeatherService, ARequestThatNeverEndsIsCutAtItsDeadline)
     ASSERT_TRUE(spinUntil([&] { return !weather->loading(); }, 3000)); // well before the 8 s transfer time-out
     EXPECT_EQ(f.requested(), (QStringList{QStringLiteral("/json/"), QStringLiteral("/")}));
     EXPECT_FALSE(weather->snapshot());
+    EXPECT_EQ(weather->problem(), WeatherService::Problem::offline) << "no answer in time reads as no connection";
+}
+
+// No server at the address: the cycle ends as offline. A forecast that does not
+// come in time is offline too, until a cycle publishes.
+TEST(WeatherService, AnUnreachableServerIsOfflineUntilAFetchPublishes)
+{
+    {
+        WeatherFixture f;
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        QUrl nowhere(QStringLiteral("http://127.0.0.1"));
+        nowhere.setPort(closed.serverPort());
+        closed.close();
+        f.endpoints.geocoding = f.endpoints.forecast = f.endpoints.ipGeo = f.endpoints.ipWhois = nowhere;
+        auto weather = f.make();
+        weather->refresh();
+        ASSERT_TRUE(settled(*weather));
+        EXPECT_EQ(weather->problem(), WeatherService::Problem::offline);
+    }
+    WeatherFixture f;
+    f.server.route(QStringLiteral("/json/"), LoopbackHttpServer::Response{200, R"({"latitude":30,"longitude":120})"});
+    f.server.route(QStringLiteral("/v1/forecast"), LoopbackHttpServer::Response{200, {}, "application/json", true});
+    auto weather = f.make(false, 200);
+    QSignalSpy changed(weather.get(), &WeatherService::problemChanged);
+    weather->refresh();
+    ASSERT_TRUE(spinUntil([&] { return !weather->loading(); }, 3000));
+    EXPECT_EQ(weather->problem(), WeatherService::Problem::offline);
+    f.server.route(QStringLiteral("/v1/forecast"), LoopbackHttpServer::Response{200, kForecast});
+    weather->refresh();
+    ASSERT_TRUE(settled(*weather));
+    EXPECT_TRUE(weather->snapshot());
+    EXPECT_EQ(weather->problem(), WeatherService::Problem::none);
+    EXPECT_EQ(changed.size(), 2);
 }
 
 TEST(WeatherSnapshot, StoredFormAndOldSnapshots)
@@ -255,6 +296,7 @@ TEST(WeatherSnapshot, StoredFormAndOldSnapshots)
     const auto s = WeatherSnapshot::fromJson(old);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->precipitationProbability, std::nullopt);
+    EXPECT_EQ(s->windDirection, std::nullopt);
     EXPECT_EQ(s->fetchedAt, QDateTime::fromMSecsSinceEpoch((805000000LL + 978307200LL) * 1000 + 500, QTimeZone::utc()));
     EXPECT_EQ(WeatherSnapshot::fromJson(s->toJson()), s);
     EXPECT_FALSE(WeatherSnapshot::fromJson(QByteArray(old).replace("\"tomorrowCondition\":\"多云\",", "")));
