@@ -104,6 +104,10 @@ LoopbackHttpServer::LoopbackHttpServer(Tls tls) : m_tls(tls)
                         const Response response = answer(request);
                         if (response.hang)
                             return;
+                        if (response.endless) {
+                            sendEndlessly(socket, response.contentType);
+                            return;
+                        }
                         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
                         out += "Content-Type: " + response.contentType + "\r\n";
                         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
@@ -137,6 +141,24 @@ LoopbackHttpServer::~LoopbackHttpServer()
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+}
+
+void LoopbackHttpServer::sendEndlessly(QTcpSocket *socket, const QByteArray &contentType)
+{
+    socket->write("HTTP/1.1 200 X\r\nContent-Type: " + contentType + "\r\nTransfer-Encoding: chunked\r\n\r\n");
+    // Topped up as the client drains it, so the server itself holds little.
+    static const QByteArray chunk = [] {
+        const QByteArray payload(64 * 1024, 'x');
+        return QByteArray::number(payload.size(), 16) + "\r\n" + payload + "\r\n";
+    }();
+    const auto topUp = [this, socket] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size()) {
+            socket->write(chunk);
+            m_endlessBytesSent += 64 * 1024;
+        }
+    };
+    QObject::connect(socket, &QIODevice::bytesWritten, socket, topUp);
+    topUp();
 }
 
 QUrl LoopbackHttpServer::baseUrl() const

@@ -8,11 +8,13 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QTcpServer;
+class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 running on its own thread, so code under
 // test may block the calling thread while it waits for an answer. It answers
@@ -37,6 +39,8 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json; charset=utf-8";
         bool hang = false; // accept the request and never answer
+        // Answer with a chunked body that never ends, sent as fast as the client takes it.
+        bool endless = false;
     };
     using Handler = std::function<Response(const Request &)>;
 
@@ -54,6 +58,8 @@ public:
     [[nodiscard]] QList<Request> requests() const;
     [[nodiscard]] QStringList requestedPaths() const;
     void clearRequests();
+    // Body bytes written so far to every endless answer.
+    [[nodiscard]] qint64 endlessBytesSent() const { return m_endlessBytesSent.load(); }
 
     // The bytes of a recorded answer below tests/data/.
     static QByteArray fixture(const QString &relativePath);
@@ -61,6 +67,7 @@ public:
 
 private:
     Response answer(const Request &request);
+    void sendEndlessly(QTcpSocket *socket, const QByteArray &contentType);
     [[nodiscard]] QByteArray locationFor(const QString &path) const;
 
     Tls m_tls = Tls::none;
@@ -72,4 +79,5 @@ private:
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>(); // lives on m_thread
     QTcpServer *m_server = nullptr;                                   // lives on m_thread
     quint16 m_port = 0;
+    std::atomic<qint64> m_endlessBytesSent{0};
 };

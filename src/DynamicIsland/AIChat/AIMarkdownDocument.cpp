@@ -1,5 +1,6 @@
 #include "AIMarkdownDocument.h"
 
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownStrip.h"
 
@@ -64,10 +65,42 @@ void AIMarkdownDocument::refresh()
     // Properties arrive one by one while QML builds the item: render once, at the end.
     if (!m_complete)
         return;
+    const quint64 generation = ++m_generation; // whatever renders now is for an older text
     const QString shown = AIMarkdownStrip::displayContent(m_content);
     const auto options = AIMarkdownRenderOptions::forBody(m_style, m_userBubble, m_darkAppearance);
     const QString key = m_cacheKey.isEmpty() ? QString::number(qHash(shown), 16) : m_cacheKey;
-    auto rendered = AIMarkdownCache::shared().rendered(key, shown, options);
+    AIMarkdownCache &cache = AIMarkdownCache::shared();
+    if (auto hit = cache.find(key, shown, options)) {
+        show(std::move(hit));
+        return;
+    }
+    if (shown.size() <= kInlineRenderChars) {
+        show(cache.rendered(key, shown, options));
+        return;
+    }
+    // One render at a time; the one running starts the next when it ends
+    // overtaken, so a streaming answer renders its latest text, not every step.
+    if (m_rendering)
+        return;
+    m_rendering = true;
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::userInitiated,
+        [shown, options] {
+            return std::make_shared<const AIRenderedMarkdown>(AIMarkdownRenderer::render(shown, options));
+        },
+        [this, generation, key, shown, options](std::shared_ptr<const AIRenderedMarkdown> rendered) {
+            m_rendering = false;
+            if (generation != m_generation) {
+                refresh();
+                return;
+            }
+            AIMarkdownCache::shared().insert(key, shown, options, rendered);
+            show(std::move(rendered));
+        });
+}
+
+void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered)
+{
     if (rendered == m_rendered)
         return;
     beginResetModel();

@@ -12,8 +12,8 @@
 
 // The blocks of one message's Markdown for AIMarkdownBody. The text is rendered
 // once per message and look through the shared cache, so a delegate that
-// scrolls out and back in finds its blocks ready. The action block an answer may
-// end with is hidden first.
+// scrolls out and back in finds its blocks ready; a long text renders off the
+// GUI thread. The action block an answer may end with is hidden first.
 class AIMarkdownDocument : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -84,8 +84,14 @@ Q_SIGNALS:
     void darkAppearanceChanged();
     void renderedChanged();
 
+public:
+    // Texts up to this long render at once on the GUI thread (well within a
+    // frame); longer ones on the pool, the last rendering showing meanwhile.
+    static constexpr qsizetype kInlineRenderChars = 4096;
+
 private:
     void refresh();
+    void show(std::shared_ptr<const AIRenderedMarkdown> rendered);
 
     QString m_content;
     QString m_cacheKey;
@@ -93,5 +99,7 @@ private:
     bool m_userBubble = false;
     bool m_darkAppearance = false;
     bool m_complete = false;
+    bool m_rendering = false; // a render runs on the pool
+    quint64 m_generation = 0;
     std::shared_ptr<const AIRenderedMarkdown> m_rendered;
 };

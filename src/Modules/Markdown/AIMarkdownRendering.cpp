@@ -1,8 +1,8 @@
 #include "Modules/Markdown/AIMarkdownRendering.h"
 
+#include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 #include "Services/AI/AICodePalette.h"
 #include "Services/AI/AIMarkdownLinks.h"
-#include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +141,11 @@ QString plainOf(cmark_node *root)
 inline constexpr int kMaxNesting = 48;
 // The view indents at most this many list or quote levels.
 inline constexpr int kMaxIndentLevels = 8;
+// A table is laid out by Qt's rich-text engine on the GUI thread, at a cost
+// that grows faster than its cells (2000 columns by 200 rows took minutes):
+// past these, its first rows and columns show and a line says it was cut.
+inline constexpr int kMaxTableColumns = 24;
+inline constexpr int kMaxTableCells = 1200;
 
 class Builder {
 public:
@@ -268,10 +274,17 @@ private:
         if (isType(node, "table")) {
             AIMarkdownBlock b = start(em);
             b.kind = AIMarkdownBlock::Kind::table;
-            b.html = table(node, em);
+            bool cut = false;
+            b.html = table(node, em, cut);
             b.spaceBefore = 0.2 * em;
             b.spaceAfter = 0.5 * em;
             out.append(b);
+            if (cut) {
+                AIMarkdownBlock note = start(em);
+                note.html = QStringLiteral("表格过大，已截断");
+                note.spaceAfter = m_look.paragraphSpaceAfter * em;
+                out.append(note);
+            }
             return;
         }
         blocks(node, out);
@@ -309,18 +322,32 @@ private:
             out.last().spaceAfter = std::max(out.last().spaceAfter, m_look.paragraphSpaceAfter * baseSize);
     }
 
-    QString table(cmark_node *node, double em)
+    // The first rows and columns of the table, within the caps; `cut` tells
+    // whether any were left out.
+    QString table(cmark_node *node, double em, bool &cut)
     {
         const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
         const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
         QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" "
                                       "style=\"border-collapse:collapse; border-color:%1; border-style:solid\">")
                            .arg(css(m_look.tableBorder));
+        int cells = 0;
         for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
             const bool header = cmark_gfm_extensions_get_table_row_is_header(row) != 0;
+            int rowCells = 0;
+            for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+                ++rowCells;
+            const int shown = std::min(rowCells, kMaxTableColumns);
+            cut = cut || shown < rowCells;
+            if (cells + shown > kMaxTableCells) {
+                cut = true;
+                break;
+            }
+            cells += shown;
             html += QStringLiteral("<tr>");
             int column = 0;
-            for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell), ++column) {
+            for (cmark_node *cell = cmark_node_first_child(row); cell && column < shown;
+                 cell = cmark_node_next(cell), ++column) {
                 const uint8_t align = column < columns && alignments ? alignments[column] : 0;
                 const QString alignment = align == 'c'   ? QStringLiteral(" align=\"center\"")
                                           : align == 'r' ? QStringLiteral(" align=\"right\"")

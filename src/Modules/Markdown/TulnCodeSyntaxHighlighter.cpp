@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 
 // This code also runs inside the Markdown module, which has no log of its own:
 // Qt's message handler, which the application routes to its log, carries it.
@@ -173,10 +174,16 @@ struct LoadedGrammar {
 
 class SourceHighlightGrammars {
 public:
+    // One set per thread: a loaded grammar keeps the state of the block it
+    // colours, and messages are rendered on the GUI thread and on the pool.
     static SourceHighlightGrammars &shared()
     {
-        static SourceHighlightGrammars grammars;
-        return grammars;
+        thread_local std::unique_ptr<SourceHighlightGrammars> grammars;
+        if (!grammars) {
+            const std::lock_guard lock(loading());
+            grammars.reset(new SourceHighlightGrammars);
+        }
+        return *grammars;
     }
 
     // The grammar for a language tag, or none when source-highlight has none.
@@ -199,8 +206,16 @@ private:
     {
     }
 
+    // source-highlight reads its language files with a parser of global state.
+    static std::mutex &loading()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
     LoadedGrammar *load(const QString &tag)
     {
+        const std::lock_guard lock(loading());
         try {
             std::string file = m_langMap.getMappedFileName(tag.toStdString());
             if (file.empty())
@@ -343,12 +358,12 @@ void tokenizeDefault(const QString &code, TulnCodeTextFormat::Builder &builder)
     }
 }
 
-QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &language, const AICodePalette &palette)
+namespace {
+
+// Short lines, coloured by the language's grammar or else by ours.
+QList<AICodePiece> colour(const QString &code, LoadedGrammar *grammar, const TulnCodeTextFormat &format)
 {
-    if (!language)
-        return code.isEmpty() ? QList<AICodePiece>{} : QList<AICodePiece>{{code, std::nullopt}};
-    const TulnCodeTextFormat format(palette);
-    if (LoadedGrammar *grammar = SourceHighlightGrammars::shared().grammar(*language)) {
+    if (grammar) {
         auto builder = format.makeBuilder();
         if (highlightWith(*grammar, code, builder))
             return builder.build();
@@ -356,6 +371,39 @@ QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &
     auto builder = format.makeBuilder();
     tokenizeDefault(code, builder);
     return builder.build();
+}
+
+} // namespace
+
+QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &language, const AICodePalette &palette)
+{
+    if (!language)
+        return code.isEmpty() ? QList<AICodePiece>{} : QList<AICodePiece>{{code, std::nullopt}};
+    const TulnCodeTextFormat format(palette);
+    LoadedGrammar *grammar = SourceHighlightGrammars::shared().grammar(*language);
+    // Grammars take time beyond the length of a line (one of minified JSON took
+    // seconds): a line over the cap stays plain, the runs of lines between are coloured.
+    QList<AICodePiece> pieces;
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            pieces += colour(code.mid(runStart, end - runStart), grammar, format);
+    };
+    for (qsizetype start = 0; start <= code.size();) {
+        qsizetype end = code.indexOf(u'\n', start);
+        if (end < 0)
+            end = code.size();
+        if (end - start > kMaxColouredLineLength) {
+            flushRun(start);
+            pieces.append({code.mid(start, end - start), palette.plainText});
+            if (end < code.size())
+                pieces.append({QStringLiteral("\n"), std::nullopt});
+            runStart = end + 1;
+        }
+        start = end + 1;
+    }
+    flushRun(code.size());
+    return pieces;
 }
 
 QString toHtml(const QList<AICodePiece> &pieces)

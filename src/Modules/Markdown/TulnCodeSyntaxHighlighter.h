@@ -15,6 +15,9 @@
 // uncoloured run.
 namespace TulnCodeSyntaxHighlighter {
 
+// Longer lines of code are shown without colours.
+inline constexpr qsizetype kMaxColouredLineLength = 2000;
+
 [[nodiscard]] QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &language,
                                            const AICodePalette &palette);
 

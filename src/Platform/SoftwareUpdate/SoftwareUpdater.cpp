@@ -1,6 +1,7 @@
 #include "Platform/SoftwareUpdate/SoftwareUpdater.h"
 
 #include "Foundation/Logging/LogFacade.h"
+#include "Platform/Network/BoundedReply.h"
 #include "Platform/SoftwareUpdate/Appcast.h"
 
 #include <QHostAddress>
@@ -85,7 +86,6 @@ void SoftwareUpdater::checkForUpdates()
     request.setRawHeader("Accept", "application/rss+xml, application/xml;q=0.9, text/xml;q=0.8");
     request.setRawHeader("User-Agent", "Corvane/" + m_configuration.currentVersion.toUtf8() + " (update check)");
 
-    m_body.clear();
     m_abortReason.clear();
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
@@ -96,19 +96,12 @@ void SoftwareUpdater::checkForUpdates()
         else
             abortCheck(QStringLiteral("redirected to %1").arg(target.toDisplayString()));
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > m_configuration.maxFeedBytes)
-            abortCheck(QStringLiteral("feed announces %1 bytes").arg(length.toLongLong()));
+    auto *body = new BoundedReply(reply, m_configuration.maxFeedBytes);
+    connect(body, &BoundedReply::cutOff, this, [this] {
+        if (m_abortReason.isEmpty())
+            m_abortReason = QStringLiteral("feed exceeds %1 bytes").arg(m_configuration.maxFeedBytes);
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply != m_reply)
-            return;
-        m_body += reply->readAll();
-        if (m_body.size() > m_configuration.maxFeedBytes)
-            abortCheck(QStringLiteral("feed exceeds %1 bytes").arg(m_configuration.maxFeedBytes));
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { replyFinished(reply, body->takeBody()); });
     m_deadline.start(m_configuration.deadlineMs);
 }
 
@@ -120,7 +113,7 @@ void SoftwareUpdater::abortCheck(const QString &reason)
     m_reply->abort(); // finishes the reply, which reports the reason
 }
 
-void SoftwareUpdater::replyFinished(QNetworkReply *reply)
+void SoftwareUpdater::replyFinished(QNetworkReply *reply, const QByteArray &body)
 {
     if (reply != m_reply)
         return;
@@ -141,12 +134,6 @@ void SoftwareUpdater::replyFinished(QNetworkReply *reply)
         finish(failure(QStringLiteral("HTTP status %1").arg(status)));
         return;
     }
-    m_body += reply->readAll();
-    if (m_body.size() > m_configuration.maxFeedBytes) {
-        finish(failure(QStringLiteral("feed exceeds %1 bytes").arg(m_configuration.maxFeedBytes)));
-        return;
-    }
-    const QByteArray body = std::exchange(m_body, {});
     finish(evaluate(body));
 }
 

@@ -63,7 +63,7 @@ Q_SIGNALS:
 
 private:
     void abortCheck(const QString &reason);
-    void replyFinished(QNetworkReply *reply);
+    void replyFinished(QNetworkReply *reply, const QByteArray &body);
     [[nodiscard]] UpdateCheckOutcome evaluate(const QByteArray &feed) const;
     void finish(const UpdateCheckOutcome &outcome);
     [[nodiscard]] UpdateCheckOutcome failure(const QString &reason) const;
@@ -71,7 +71,6 @@ private:
     SoftwareUpdaterConfiguration m_configuration;
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
-    QByteArray m_body;
     QString m_abortReason;
     QTimer m_deadline;
     Presenter m_presenter;

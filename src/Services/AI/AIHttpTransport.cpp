@@ -1,6 +1,7 @@
 #include "Services/AI/AIHttpTransport.h"
 
 #include "Foundation/Runtime/Clock.h"
+#include "Platform/Network/BoundedReply.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -92,13 +93,12 @@ void AIHttpTransport::post(const QUrl &url, const Headers &headers, const QByteA
         request.setRawHeader(name, value);
 
     QNetworkReply *reply = m_network->post(request, body);
+    auto *answer = new BoundedReply(reply, m_limits.maxReplyBytes);
     struct State {
         QString abortReason;
-        QByteArray body;
         std::shared_ptr<ScheduledWork> deadline;
     };
     auto state = std::make_shared<State>();
-    const qint64 maxBytes = m_limits.maxReplyBytes;
     // Weak: the state holds the deadline, whose work holds this.
     const auto abortWith = [reply, weak = std::weak_ptr<State>(state)](const QString &reason) {
         const std::shared_ptr<State> state = weak.lock();
@@ -109,17 +109,8 @@ void AIHttpTransport::post(const QUrl &url, const Headers &headers, const QByteA
     };
     state->deadline =
         m_clock.schedule(std::chrono::milliseconds(m_limits.deadlineMs), reply, [abortWith] { abortWith(kTimedOut); });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abortWith, maxBytes] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            abortWith(kTooLarge);
-    });
-    connect(reply, &QIODevice::readyRead, reply, [reply, state, abortWith, maxBytes] {
-        state->body += reply->read(maxBytes + 1 - state->body.size());
-        if (state->body.size() > maxBytes)
-            abortWith(kTooLarge);
-    });
-    connect(reply, &QNetworkReply::finished, this, [reply, state, completion = std::move(completion), maxBytes] {
+    connect(answer, &BoundedReply::cutOff, reply, [abortWith] { abortWith(kTooLarge); });
+    connect(reply, &QNetworkReply::finished, this, [reply, answer, state, completion = std::move(completion)] {
         reply->deleteLater();
         state->deadline->cancel();
         state->deadline.reset();
@@ -127,14 +118,9 @@ void AIHttpTransport::post(const QUrl &url, const Headers &headers, const QByteA
             completion({0, {}, state->abortReason});
             return;
         }
-        state->body += reply->read(maxBytes + 1 - state->body.size());
-        if (state->body.size() > maxBytes) {
-            completion({0, {}, kTooLarge});
-            return;
-        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && status.toInt() > 0) {
-            completion({status.toInt(), state->body, {}});
+            completion({status.toInt(), answer->takeBody(), {}});
             return;
         }
         completion({0, {}, describe(reply->error())});

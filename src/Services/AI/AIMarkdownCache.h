@@ -17,6 +17,13 @@ public:
     [[nodiscard]] std::shared_ptr<const AIRenderedMarkdown> rendered(const QString &key, const QString &markdown,
                                                                      const AIMarkdownRenderOptions &options);
 
+    // The rendering kept for this text, none when it must be rendered (for
+    // rendering elsewhere, then handed to insert()).
+    [[nodiscard]] std::shared_ptr<const AIRenderedMarkdown> find(const QString &key, const QString &markdown,
+                                                                 const AIMarkdownRenderOptions &options);
+    void insert(const QString &key, const QString &markdown, const AIMarkdownRenderOptions &options,
+                std::shared_ptr<const AIRenderedMarkdown> rendered);
+
     void removeAll() { m_entries.removeAll(); }
 
     // The one cache of the views.

@@ -1,6 +1,7 @@
 #include "Services/Lyrics/LyricsWebRequests.h"
 
 #include "Foundation/Text/UnicodeText.h"
+#include "Platform/Network/BoundedReply.h"
 #include "Services/Lyrics/LRCParser.h"
 
 #include <QEventLoop>
@@ -62,13 +63,8 @@ std::optional<QByteArray> syncGET(const LyricsLookupContext &context, const QUrl
         waitMs = std::min(waitMs, context.deadline.remainingTime());
     const QDeadlineTimer wait(waitMs);
 
+    auto *answer = new BoundedReply(reply, context.maxResponseBytes);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > context.maxResponseBytes || total > context.maxResponseBytes) {
-            refused = true;
-            reply->abort();
-        }
-    });
     QTimer watchdog;
     watchdog.setInterval(kCancelPollMs);
     QObject::connect(&watchdog, &QTimer::timeout, &loop, [&] {
@@ -82,15 +78,12 @@ std::optional<QByteArray> syncGET(const LyricsLookupContext &context, const QUrl
         loop.exec();
     watchdog.stop();
 
-    if (refused || reply->error() != QNetworkReply::NoError)
+    if (refused || answer->overCap() || reply->error() != QNetworkReply::NoError)
         return std::nullopt;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
         return std::nullopt;
-    QByteArray body = reply->readAll();
-    if (body.size() > context.maxResponseBytes)
-        return std::nullopt;
-    return body;
+    return answer->takeBody();
 }
 
 std::optional<LyricsTrack> trackFromRaw(const QString &text, const QString &source)

@@ -2,6 +2,7 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
+#include "Platform/Network/BoundedReply.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Services/Weather/WeatherCodeMapper.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kRequestTimeoutMs = 8000;
-constexpr const char *kOversized = "corvaneOversized";
 
 // Halves away from zero, as the snapshot's figures are rounded. An answer may
 // carry any number: one beyond what a figure holds is clamped (converting it
@@ -148,29 +148,18 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
     m_reply = reply;
     // A server that trickles bytes never trips the transfer time-out: cap the whole request.
     QTimer::singleShot(m_requestDeadlineMs, reply, [reply] { reply->abort(); });
-    // Checked as the bytes come in (the progress signal is throttled and may
-    // first report a fast answer when it is complete), and once more at the end.
-    connect(reply, &QIODevice::readyRead, reply, [reply] {
-        if (reply->isRunning() && reply->bytesAvailable() > kMaxAnswerBytes) {
-            logOversized(*reply);
-            reply->setProperty(kOversized, true); // the server answered: its answer is what failed
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, generation, done = std::move(done)] {
+    auto *answer = new BoundedReply(reply, kMaxAnswerBytes);
+    connect(answer, &BoundedReply::cutOff, reply, [reply] { logOversized(*reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, answer, generation, done = std::move(done)] {
         reply->deleteLater();
         if (generation != m_generation)
             return; // a newer cycle has taken over
         // The status code is not examined: an error status whose body reads is used.
         const bool transportFailed =
             reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
-        m_lastRequestUnreachable = transportFailed && !reply->property(kOversized).toBool();
-        if (!transportFailed && reply->bytesAvailable() > kMaxAnswerBytes) {
-            logOversized(*reply);
-            done(std::nullopt);
-            return;
-        }
-        const QByteArray body = transportFailed ? QByteArray() : reply->readAll();
+        // An answer cut off at the cap came from a server that answered: not offline.
+        m_lastRequestUnreachable = transportFailed && !answer->overCap();
+        const QByteArray body = transportFailed || answer->overCap() ? QByteArray() : answer->takeBody();
         done(body.isEmpty() ? std::nullopt : std::optional<QByteArray>(body));
     });
 }

@@ -1,3 +1,4 @@
+#include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 #include "Services/AI/AICodePalette.h"
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownLinks.h"
@@ -5,7 +6,6 @@
 #include "Services/AI/AIMarkdownStrip.h"
 #include "Services/AI/ChatAttachmentFactory.h"
 #include "Services/AI/ChatAttachmentOpening.h"
-#include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 
 #include "support/ExecutableScript.h"
 
@@ -277,6 +277,50 @@ TEST(AIMarkdownRenderer, ShowsHostileNestingAsTextWithoutRunningOutOfStack)
     }
 }
 
+// Qt lays a table out on the GUI thread at a cost that grows faster than its
+// cells: a table past the caps keeps its first rows and columns and says so.
+TEST(AIMarkdownRenderer, CutsATableTooLargeToLayOut)
+{
+    const auto tableOf = [](int columns, int rows) {
+        QString line = QStringLiteral("|");
+        QString rule = QStringLiteral("|");
+        for (int c = 0; c < columns; ++c) {
+            line += QStringLiteral(" c%1 |").arg(c);
+            rule += QStringLiteral("---|");
+        }
+        QString markdown = line + u'\n' + rule + u'\n';
+        for (int r = 0; r < rows; ++r)
+            markdown += line + u'\n';
+        return markdown;
+    };
+    struct Case {
+        const char *name;
+        QString markdown;
+        int columns; // shown in the first row
+        bool cut;
+    };
+    const QList<Case> cases{
+        {"small", tableOf(5, 20), 5, false},
+        {"wide", tableOf(2000, 200), 24, true},
+        {"long", tableOf(3, 5000), 3, true},
+        {"at the caps", tableOf(24, 49), 24, false},
+    };
+    const QRegularExpression cell(QStringLiteral("<t[hd][ >]"));
+    for (const Case &c : cases) {
+        const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
+        ASSERT_EQ(r.blocks.size(), c.cut ? 2 : 1) << c.name;
+        const Block &table = r.blocks[0];
+        EXPECT_EQ(table.kind, Block::Kind::table) << c.name;
+        EXPECT_LE(table.html.count(cell), 1200) << c.name;
+        const QString firstRow = table.html.section(QStringLiteral("</tr>"), 0, 0);
+        EXPECT_EQ(firstRow.count(cell), c.columns) << c.name;
+        EXPECT_TRUE(shownText(table).contains(QStringLiteral("c0"))) << c.name;
+        if (c.cut) {
+            EXPECT_EQ(shownText(r.blocks[1]), QStringLiteral("表格过大，已截断")) << c.name;
+        }
+    }
+}
+
 TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
 {
     const Block b =
@@ -351,6 +395,29 @@ TEST(TulnCodeSyntaxHighlighter, ColoursTokensWithThePalette)
     // Without a tag at all nothing is tokenised.
     EXPECT_EQ(TulnCodeSyntaxHighlighter::highlight(QStringLiteral("let x"), std::nullopt, dark),
               (QList<AICodePiece>{{QStringLiteral("let x"), std::nullopt}}));
+}
+
+// Grammars take time beyond a line's length: a line over the cap stays plain
+// (every character of it), the lines around it are coloured.
+TEST(TulnCodeSyntaxHighlighter, LeavesLinesOverTheCapPlain)
+{
+    const AICodePalette &dark = AICodePalette::dark();
+    const QString json = QStringLiteral("{") + QStringLiteral("\"key\": [1, true, \"v\"], ").repeated(200) +
+                         QStringLiteral("\"end\": 0}");
+    ASSERT_GT(json.size(), TulnCodeSyntaxHighlighter::kMaxColouredLineLength);
+    for (const QString &tag : {QStringLiteral("json"), QStringLiteral("cpp"), QString()}) {
+        const QString code = QStringLiteral("return 1;\n") + json + QStringLiteral("\nreturn 2;");
+        const auto pieces = TulnCodeSyntaxHighlighter::highlight(code, tag, dark);
+        QString joined;
+        for (const AICodePiece &piece : pieces)
+            joined += piece.text;
+        EXPECT_EQ(joined, code) << tag.toStdString();
+        EXPECT_TRUE(pieces.contains(AICodePiece{json, dark.plainText})) << tag.toStdString();
+        if (tag != QStringLiteral("json")) {
+            EXPECT_EQ(colorOf(pieces, QStringLiteral("return")), dark.color(AICodeTokenType::keyword))
+                << tag.toStdString();
+        }
+    }
 }
 
 TEST(AIMarkdownRenderer, PicksTheCodePaletteBySurfaceAndAppearance)

@@ -1,0 +1,121 @@
+// An answer as large as a reply may be (4 MB) in each shape that once held the
+// GUI thread for seconds or minutes: a table 2000 columns wide, a table of
+// 4 columns and many rows, one line of JSON, one line of C++, many lines of code.
+// The message's document renders it on the pool; the GUI thread only hands the
+// text over and takes the blocks back. BM_GuiThreadShare times that share
+// (target: under a frame, 16 ms); BM_RenderOnThePool the render itself;
+// BM_LayOutBlocks what Qt's rich-text engine then lays out on the GUI thread, as
+// the bubble's text items do at the panel's width.
+#include "DynamicIsland/AIChat/AIMarkdownDocument.h"
+#include "Foundation/Runtime/BackgroundWork.h"
+#include "Services/AI/AIMarkdownCache.h"
+#include "Services/AI/AIMarkdownRenderer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qsizetype kReplyBytes = 4 * 1024 * 1024;
+
+QString filled(const QString &head, const QString &unit, const QString &tail)
+{
+    QString text = head;
+    text.reserve(kReplyBytes);
+    while (text.size() + unit.size() + tail.size() < kReplyBytes)
+        text += unit;
+    return text + tail;
+}
+
+QString shape(int which)
+{
+    switch (which) {
+    case 0: { // a wide table: 2000 columns, rows until the reply is full
+        QString row = QStringLiteral("|");
+        QString rule = QStringLiteral("|");
+        for (int c = 0; c < 2000; ++c) {
+            row += QStringLiteral(" v |");
+            rule += QStringLiteral("---|");
+        }
+        return filled(row + u'\n' + rule + u'\n', row + u'\n', {});
+    }
+    case 1: // a long table
+        return filled(QStringLiteral("| a | b | c | d |\n|---|---|---|---|\n"),
+                      QStringLiteral("| 1 | 二 | 3.0 | `x` |\n"), {});
+    case 2: // one line of JSON
+        return filled(QStringLiteral("```json\n["), QStringLiteral("{\"k\": \"v\", \"n\": [1, 2, true]}, "),
+                      QStringLiteral("0]\n```\n"));
+    case 3: // one line of C++
+        return filled(QStringLiteral("```cpp\n"), QStringLiteral("int f(int x) { return x * 2; /* c */ } "),
+                      QStringLiteral("\n```\n"));
+    default: // many lines of code
+        return filled(QStringLiteral("```python\n"), QStringLiteral("def f(x):\n    return {'a': x, \"b\": 42}  # c\n"),
+                      QStringLiteral("```\n"));
+    }
+}
+
+const char *const kShapes[] = {"wide table", "long table", "JSON line", "C++ line", "code lines"};
+
+void BM_GuiThreadShare(benchmark::State &state)
+{
+    const QString text = shape(int(state.range(0)));
+    state.SetLabel(kShapes[state.range(0)]);
+    for (auto _ : state) {
+        AIMarkdownCache::shared().removeAll();
+        AIMarkdownDocument document;
+        document.componentComplete();
+        QElapsedTimer gui;
+        gui.start();
+        document.setContent(text);
+        qint64 nanoseconds = gui.nsecsElapsed();
+        BackgroundWork::pool().waitForDone(); // the render, off this thread
+        gui.restart();
+        QCoreApplication::processEvents(); // takes the blocks back
+        nanoseconds += gui.nsecsElapsed();
+        if (document.count() == 0)
+            state.SkipWithError("the rendering did not arrive");
+        state.SetIterationTime(double(nanoseconds) / 1e9);
+    }
+}
+BENCHMARK(BM_GuiThreadShare)->DenseRange(0, 4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+const AIMarkdownRenderOptions kIsland = AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, false, false);
+
+void BM_RenderOnThePool(benchmark::State &state)
+{
+    const QString text = shape(int(state.range(0)));
+    state.SetLabel(kShapes[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AIMarkdownRenderer::render(text, kIsland));
+}
+BENCHMARK(BM_RenderOnThePool)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LayOutBlocks(benchmark::State &state)
+{
+    const QString text = shape(int(state.range(0)));
+    state.SetLabel(kShapes[state.range(0)]);
+    const AIRenderedMarkdown rendered = AIMarkdownRenderer::render(text, kIsland);
+    for (auto _ : state) {
+        for (const AIMarkdownBlock &block : rendered.blocks) {
+            QTextDocument document;
+            document.setHtml(block.html);
+            document.setTextWidth(block.kind == AIMarkdownBlock::Kind::code ? -1 : 336);
+            benchmark::DoNotOptimize(document.size());
+        }
+    }
+}
+BENCHMARK(BM_LayOutBlocks)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
