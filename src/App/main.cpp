@@ -40,9 +40,9 @@
 #include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QQuickWindow>
 #include <QTimer>
 #include <QTranslator>
 
@@ -122,7 +122,9 @@ int main(int argc, char *argv[])
     AppState appState(std::move(environment));
     // The engine goes before the state its views read, as its other users.
     const auto engineGoesFirst = qScopeGuard([&engineOwner] { engineOwner.reset(); });
-    appState.staging()->setFolderChooser(std::make_unique<QtFolderChooser>());
+    auto ownedFolderChooser = std::make_unique<QtFolderChooser>();
+    QtFolderChooser &folderChooser = *ownedFolderChooser;
+    appState.staging()->setFolderChooser(std::move(ownedFolderChooser));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
     // The home page's label tiles read the sampler the pill reads; asking for it
@@ -134,6 +136,7 @@ int main(int argc, char *argv[])
 
     IslandWindowController island(appState,
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
+    folderChooser.setIsland(island.panel());
     MainWindowHost mainWindow(engine, appState);
     island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
     // What the collapsed island does not show waits until it is on screen. When
@@ -149,12 +152,12 @@ int main(int argc, char *argv[])
     afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });
     // A cached answer chose the renderer: the probe's own comes later, for the next start.
     afterFirstFrame->push_back([&rendererProbe] {
-        rendererProbe.refreshInBackground(QCoreApplication::applicationFilePath(), [](const QString &renderer,
-                                                                                     bool changed) {
-            if (changed)
-                TulnLog::island().info(
-                    QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
-        });
+        rendererProbe.refreshInBackground(
+            QCoreApplication::applicationFilePath(), [](const QString &renderer, bool changed) {
+                if (changed)
+                    TulnLog::island().info(
+                        QStringLiteral("OpenGL's renderer is now \"%1\"; the next start chooses by it").arg(renderer));
+            });
     });
     // The desktop's answer comes over the session bus, whose connection the
     // first frame need not wait for; the pill's first frame does not move.
