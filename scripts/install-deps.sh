@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Corvane needs.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: when dpkg already has every package installed, apt is not
+# touched at all (no update, no lock), so a start on a set-up machine costs nothing.
 set -euo pipefail
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   # toolchain
@@ -38,6 +36,24 @@ PACKAGES=(
   todoman khal
 )
 
+# dpkg-query names only the packages it knows; one it does not know is missing too.
+declare -A INSTALLED=()
+while read -r package status; do
+  [ "$status" = installed ] && INSTALLED["$package"]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+MISSING=()
+for package in "${PACKAGES[@]}"; do
+  [ -n "${INSTALLED[$package]:-}" ] || MISSING+=("$package")
+done
+if [ "${#MISSING[@]}" -eq 0 ]; then
+  exit 0
+fi
+echo "Installing ${#MISSING[@]} missing package(s): ${MISSING[*]}"
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
+# Wait for another package tool to finish instead of failing on its lock.
+APT=(apt-get -q -o DPkg::Lock::Timeout=300)
+$SUDO "${APT[@]}" update
+$SUDO "${APT[@]}" install -y --no-install-recommends "${MISSING[@]}"

@@ -1,7 +1,8 @@
 # Sourced by scripts that run Corvane on a private X display.
 # Sets up `tmp` (a scratch folder) and `pids` (processes ended in reverse order on
-# exit), then start_xvfb [extra Xvfb arguments] starts a 1512x982 display and
-# exports DISPLAY: display number XVFB_DISPLAY when that is set, else a free one.
+# exit), then start_xvfb [extra Xvfb arguments] starts a 1512x982 display (XVFB_SCREEN,
+# e.g. 1280x720, for another size) and exports DISPLAY: display number XVFB_DISPLAY
+# when that is set, else a free one.
 # `build` is the build folder (CORVANE_BUILD_DIR, default build/default) and
 # `binary` the built program in it; the scripts stop with a hint when it is missing.
 # start_desktop and start_corvane then bring up a desktop and the program on it.
@@ -19,6 +20,9 @@ build="${CORVANE_BUILD_DIR:-build/default}"
 binary="$build/src/corvane"
 [ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default), or set CORVANE_BUILD_DIR" >&2; exit 1; }
 
+screen_size="${XVFB_SCREEN:-1512x982}"
+screen_w="${screen_size%x*}"
+screen_h="${screen_size#*x}"
 tmp=$(mktemp -d)
 # Its own runtime folder: the program started here is a single instance of its
 # own, not a second start handed to one already running elsewhere.
@@ -33,7 +37,7 @@ trap cleanup EXIT
 
 start_xvfb() {
   if [ -n "${XVFB_DISPLAY:-}" ]; then
-    Xvfb ":$XVFB_DISPLAY" -screen 0 1512x982x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+    Xvfb ":$XVFB_DISPLAY" -screen 0 "${screen_size}x24" -nolisten tcp "$@" >/dev/null 2>&1 &
     pids+=($!)
     export DISPLAY=":$XVFB_DISPLAY"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.05; done
@@ -41,7 +45,7 @@ start_xvfb() {
     return 1
   fi
   exec 5>"$tmp/displayfd"
-  Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${screen_size}x24" -nolisten tcp "$@" >/dev/null 2>&1 &
   pids+=($!)
   exec 5>&-
   for _ in $(seq 100); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
@@ -51,8 +55,8 @@ start_xvfb() {
 # openbox and xcompmgr over a wallpaper that fades from light on the left to dark
 # on the right, so the island's edges and text show against varying colour.
 start_desktop() {
-  convert -size 982x1512 gradient:'#f2e9d8'-'#1d3557' -rotate 90 -depth 8 "bgra:$tmp/wallpaper.bgra"
-  python3 scripts/lib/set-root-image.py "$tmp/wallpaper.bgra" 1512 982
+  convert -size "${screen_h}x${screen_w}" gradient:'#f2e9d8'-'#1d3557' -rotate 90 -depth 8 "bgra:$tmp/wallpaper.bgra"
+  python3 scripts/lib/set-root-image.py "$tmp/wallpaper.bgra" "$screen_w" "$screen_h"
   openbox >/dev/null 2>&1 & pids+=($!)
   xcompmgr >/dev/null 2>&1 & pids+=($!)
   sleep 0.5

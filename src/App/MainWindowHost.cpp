@@ -1,12 +1,20 @@
 #include "App/MainWindowHost.h"
 
+#include "App/MainWindowPlacement.h"
+
 #include "Foundation/Logging/TulnLog.h"
 #include "Stores/AppState.h"
 #include "Theme/TL.h"
 #include "Theme/TLControls.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScreen>
+
+#include <memory>
+#include <optional>
 
 MainWindowHost::MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent)
     : QObject(parent), m_engine(engine), m_appState(appState)
@@ -33,14 +41,21 @@ void MainWindowHost::show()
         m_window->setTitle(QStringLiteral("Corvane"));
         m_window->setIcon(BrandAppIcon::windowIcon());
         m_window->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_window->setMinimumSize(QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)));
         m_window->setColor(TL::sidebarDeep());
         m_window->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
                                         {QStringLiteral("appSettings"), QVariant::fromValue(&m_appState.settings())}});
         m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
         for (const QQmlError &error : m_window->errors())
             TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
-        m_window->resize(QSize(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight)));
+        // The frame's size comes with the first frame on screen: where the allowance
+        // made for it was wrong, the window is placed again at once.
+        auto placedOnScreen = std::make_shared<QMetaObject::Connection>();
+        *placedOnScreen = connect(m_window, &QQuickWindow::frameSwapped, this, [this, placedOnScreen] {
+            disconnect(*placedOnScreen);
+            const QMargins frame = m_window->frameMargins();
+            if (!frame.isNull() && frame != m_frameAllowed)
+                place(true);
+        });
         // Its home page reads the metrics: they tick while it is shown.
         const auto followShown = [this] {
             m_appState.setMainWindowShown(m_window->isVisible() && !(m_window->windowStates() & Qt::WindowMinimized));
@@ -48,7 +63,27 @@ void MainWindowHost::show()
         connect(m_window, &QWindow::visibleChanged, this, followShown);
         connect(m_window, &QWindow::windowStateChanged, this, followShown);
     }
+    if (!m_window->isVisible())
+        place(!m_placedOnce);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
+}
+
+void MainWindowHost::place(bool fresh)
+{
+    QList<QRect> workAreas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        workAreas.append(screen->availableGeometry());
+    // Before the window has been on screen, a title bar and thin borders.
+    static constexpr QMargins frameGuess(1, 28, 1, 1);
+    const QMargins known = m_window->frameMargins();
+    m_frameAllowed = known.isNull() ? frameGuess : known;
+    const MainWindowPlacement::Placement placement =
+        MainWindowPlacement::place(fresh ? std::nullopt : std::optional(m_window->geometry()), workAreas,
+                                   QCursor::pos(), QSize(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight)),
+                                   QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)), m_frameAllowed);
+    m_window->setMinimumSize(placement.minimum);
+    m_window->setGeometry(placement.geometry);
+    m_placedOnce = true;
 }

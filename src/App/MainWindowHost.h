@@ -2,6 +2,7 @@
 
 #include "Models/SidebarItem.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QQuickView>
@@ -21,12 +22,22 @@ public:
     // Selects `page` and shows the window on it.
     void showPage(SidebarItem page);
     // Shows the window (re-opening it when closed) on the page last selected and brings it forward.
+    // A window not on screen opens where the user left it while that still fits a
+    // screen, else centred on the screen under the pointer; never larger than that
+    // screen's work area.
     void show();
 
     [[nodiscard]] QQuickView *window() const { return m_window; }
 
 private:
+    // Size and place the window for showing it; `fresh` ignores where it was.
+    void place(bool fresh);
+
     QQmlEngine &m_engine;
     AppState &m_appState;
     QPointer<QQuickView> m_window;
+    bool m_placedOnce = false;
+    // The frame the placement allowed for; the window manager's own is known
+    // only once the window is on screen.
+    QMargins m_frameAllowed;
 };

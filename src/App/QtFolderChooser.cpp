@@ -1,10 +1,20 @@
 #include "App/QtFolderChooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QScreen>
+
+#include <algorithm>
 
 QtFolderChooser::~QtFolderChooser()
 {
     delete m_dialog.data();
+}
+
+void QtFolderChooser::setIsland(QWindow *island)
+{
+    m_island = island;
 }
 
 void QtFolderChooser::open(const Request &request)
@@ -23,6 +33,13 @@ void QtFolderChooser::open(const Request &request)
                 Q_EMIT cancelled();
         });
         connect(m_dialog, &QFileDialog::rejected, this, &FolderChooser::cancelled);
+        connect(m_dialog, &QFileDialog::finished, this, [this] {
+            // The completion list of a typed path is a window of its own: closing
+            // the dialog under it would leave it on screen.
+            for (QCompleter *completer : m_dialog->findChildren<QCompleter *>())
+                if (completer->popup())
+                    completer->popup()->hide();
+        });
         connect(m_dialog, &QFileDialog::finished, this, &FolderChooser::openChanged);
     }
     if (!m_dialog->isVisible()) {
@@ -30,6 +47,7 @@ void QtFolderChooser::open(const Request &request)
         m_dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
         if (!request.startFolder.isEmpty())
             m_dialog->setDirectory(request.startFolder);
+        placeDialog();
         m_dialog->show();
         Q_EMIT openChanged();
     }
@@ -40,4 +58,40 @@ void QtFolderChooser::open(const Request &request)
 bool QtFolderChooser::isOpen() const
 {
     return m_dialog && m_dialog->isVisible();
+}
+
+void QtFolderChooser::placeDialog()
+{
+    if (!m_island || !m_island->isVisible() || !m_island->screen())
+        return;
+    // Until the dialog has been on screen its frame is not known: a title bar
+    // and thin borders.
+    QMargins frame = m_dialog->windowHandle() ? m_dialog->windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = QMargins(1, 28, 1, 1);
+    const QRect island = m_island->geometry();
+    const QRect outer = placeBeside(island, m_island->screen()->availableGeometry(),
+                                    m_dialog->sizeHint().grownBy(frame), m_dialog->minimumSizeHint().grownBy(frame));
+    // Where the screen leaves no room beside the island, the dialog joins the
+    // island's layer above other windows, so the island cannot cover it. (Not its
+    // transient: a window manager gives no keyboard to the transient of a window
+    // that takes none.)
+    m_dialog->setWindowFlag(Qt::WindowStaysOnTopHint, outer.intersects(island));
+    m_dialog->setGeometry(outer.marginsRemoved(frame));
+}
+
+QRect QtFolderChooser::placeBeside(const QRect &island, const QRect &workArea, QSize wanted, QSize minimum)
+{
+    static constexpr int gap = 12;
+    QRect frame(QPoint(0, 0), wanted.boundedTo(workArea.size()));
+    const int top = std::max(island.bottom() + 1 + gap, workArea.top());
+    const int roomBelow = workArea.bottom() + 1 - top;
+    if (roomBelow >= std::min(minimum.height(), workArea.height()) && roomBelow > 0) {
+        frame.setHeight(std::min(frame.height(), roomBelow));
+        frame.moveTopLeft(QPoint(island.center().x() - frame.width() / 2, top));
+    } else {
+        frame.moveCenter(workArea.center());
+    }
+    frame.moveLeft(std::clamp(frame.left(), workArea.left(), workArea.right() + 1 - frame.width()));
+    return frame;
 }

@@ -124,7 +124,9 @@ int main(int argc, char *argv[])
     AppState appState(std::move(environment));
     // The engine goes before the state its views read, as its other users.
     const auto engineGoesFirst = qScopeGuard([&engineOwner] { engineOwner.reset(); });
-    appState.staging()->setFolderChooser(std::make_unique<QtFolderChooser>());
+    auto ownedFolderChooser = std::make_unique<QtFolderChooser>();
+    QtFolderChooser &folderChooser = *ownedFolderChooser;
+    appState.staging()->setFolderChooser(std::move(ownedFolderChooser));
     AppSettings &settings = appState.settings();
     PomodoroEngine &pomodoro = *appState.pomodoro();
     // The home page's label tiles read the sampler the pill reads; asking for it
@@ -139,6 +141,7 @@ int main(int argc, char *argv[])
 
     IslandWindowController island(appState,
                                   {windowSystem.get(), &windowSystem->ewmh(), nullptr, &engine, 0, &pomodoro});
+    folderChooser.setIsland(island.panel());
     MainWindowHost mainWindow(engine, appState);
     island.expandedViewModel()->showMainWindowPage = [&mainWindow](SidebarItem page) { mainWindow.showPage(page); };
     // What the collapsed island does not show waits until it is on screen. When

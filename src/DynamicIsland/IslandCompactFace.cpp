@@ -1,5 +1,8 @@
 #include "DynamicIsland/IslandCompactFace.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
 QString IslandCompactFace::oneLine(const QString &label)
 {
     QString out = label;
@@ -43,6 +46,19 @@ IslandCompactFace IslandCompactFace::compose(const IslandCompactContent &content
     else if (in.customIconsEnabled && in.rightLabel)
         face.trailingText = oneLine(*in.rightLabel);
     return face;
+}
+
+QFont IslandCompactModel::titleFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+double IslandCompactModel::titleWidth(const QString &title)
+{
+    return QFontMetricsF(titleFont()).horizontalAdvance(title);
 }
 
 void IslandCompactModel::setFace(const IslandCompactFace &face, const QString &frontAppPath)

@@ -3,6 +3,7 @@
 #include "Models/EnumTable.h"
 #include "Models/IslandCompactContent.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -93,9 +94,16 @@ class IslandCompactModel : public QObject {
     Q_PROPERTY(QString trailingText READ trailingText NOTIFY faceChanged)
     Q_PROPERTY(QString frontAppPath READ frontAppPath NOTIFY faceChanged)
     Q_PROPERTY(bool showsMusicBar READ showsMusicBar NOTIFY faceChanged)
+    // The font of the pill's one-line title (notice, front application): the
+    // collapsed width is measured in it, so the title gets the room it needs.
+    Q_PROPERTY(QFont titleFont READ titleFont CONSTANT)
 
 public:
     using QObject::QObject;
+
+    [[nodiscard]] static QFont titleFont();
+    // The width `title` takes in titleFont().
+    [[nodiscard]] static double titleWidth(const QString &title);
 
     void setFace(const IslandCompactFace &face, const QString &frontAppPath);
     [[nodiscard]] const IslandCompactFace &face() const { return m_face; }

@@ -71,7 +71,7 @@ IslandCompactWidthInputs IslandCompactFeed::widthInputs() const
     in.pomodoroRunning = m_appState.pomodoro() && m_appState.pomodoro()->phase() == PomodoroPhase::running;
     if (const NotificationCoordinator *notices = m_appState.notifications())
         if (const auto notice = notices->highestPending())
-            in.pendingNoticeTitle = notice->title;
+            in.pendingNoticeTitleWidth = IslandCompactModel::titleWidth(notice->title);
     const AppMonitors *monitors = m_appState.monitors();
     in.musicLive = monitors && monitors->musicEligible();
     return in;

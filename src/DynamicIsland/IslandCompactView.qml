@@ -157,8 +157,7 @@ Item {
                     width: Math.min(implicitWidth, capsule.titleRoom)
                     text: pill.compact.primaryText
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    font.weight: Font.Medium
+                    font: pill.compact.titleFont
                     color: "white"
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -173,8 +172,7 @@ Item {
                     width: Math.min(implicitWidth, capsule.titleRoom)
                     text: pill.compact.primaryText
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    font.weight: Font.Medium
+                    font: pill.compact.titleFont
                     color: "white"
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#include <utility>
+
 IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
 {
     // Qt 6.4 does not look for modules under the resource prefix by itself; the
@@ -54,10 +56,14 @@ void IslandPanel::setAcceptsFocus(bool accepts)
     // Qt asks as an application with the newest event's time, which a window
     // manager that prevents focus stealing refuses while another window is
     // active; the click into the field is the user's request.
-    if (m_ewmh && isVisible())
-        m_ewmh->activateForUser(quint32(winId()), m_lastPressTime);
-    else
+    if (m_ewmh && isVisible()) {
+        const std::optional<quint32> active = m_ewmh->activeWindow();
+        if (active != quint32(winId()))
+            m_keyboardReturnsTo = active;
+        m_ewmh->activateForUser(quint32(winId()), m_lastUserTime);
+    } else {
         requestActivate();
+    }
 }
 
 bool IslandPanel::acceptsFocus() const
@@ -67,7 +73,15 @@ bool IslandPanel::acceptsFocus() const
 
 void IslandPanel::releaseKeyboardFocus()
 {
-    if (isActive() && m_ewmh)
+    // Asked also on every placement, before a field's editing may have begun: the
+    // window to return to is kept until the panel has the keyboard to give.
+    if (!isActive() || !m_ewmh)
+        return;
+    const std::optional<quint32> previous = std::exchange(m_keyboardReturnsTo, std::nullopt);
+    // Handed back as the user's action: the key or click that ended the editing.
+    if (previous && m_ewmh->isViewable(*previous))
+        m_ewmh->activateForUser(*previous, m_lastUserTime);
+    else
         m_ewmh->releaseFocus();
 }
 
@@ -83,10 +97,12 @@ void IslandPanel::setInputRegion(const QRegion &region)
 
 bool IslandPanel::event(QEvent *event)
 {
+    // On X11 an event's timestamp is the server time.
+    if (event->type() == QEvent::KeyPress)
+        m_lastUserTime = quint32(static_cast<QKeyEvent *>(event)->timestamp());
     if (event->type() != QEvent::MouseButtonPress)
         return QQuickView::event(event);
-    // On X11 an event's timestamp is the server time.
-    m_lastPressTime = quint32(static_cast<QMouseEvent *>(event)->timestamp());
+    m_lastUserTime = quint32(static_cast<QMouseEvent *>(event)->timestamp());
     const bool handled = QQuickView::event(event);
     // Qt Quick gives no item active focus in a window without the keyboard, so a
     // text field pressed here cannot start editing (and ask for the keyboard)

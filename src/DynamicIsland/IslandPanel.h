@@ -4,6 +4,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <optional>
 
 class EwmhConnection;
 
@@ -23,7 +24,11 @@ public:
     void showOnTop();
     void setAcceptsFocus(bool accepts);
     [[nodiscard]] bool acceptsFocus() const;
-    // Gives keyboard focus back when the panel has it (a text field stopped editing).
+    // Gives the keyboard back when the panel has it (a text field stopped editing):
+    // to the window that had it before the panel took it, while that window is
+    // still on screen, else to whatever is under the pointer. When the user has
+    // moved to another window meanwhile, the panel no longer has it and nothing
+    // happens.
     void releaseKeyboardFocus();
 
     // Pointer input only inside `region` (window coordinates).
@@ -43,7 +48,9 @@ private:
     QRegion m_inputRegion;
     bool m_inputRegionSet = false;
     bool m_statesApplied = false;
-    // Server time of the last press on the panel: the user action a text field's
-    // request for the keyboard answers.
-    quint32 m_lastPressTime = 0;
+    // Server time of the last press or key on the panel: the user action that a
+    // request for the keyboard (taking it, handing it back) answers.
+    quint32 m_lastUserTime = 0;
+    // The window that had the keyboard when the panel asked for it.
+    std::optional<quint32> m_keyboardReturnsTo;
 };

@@ -79,13 +79,9 @@ QImage drawWindowIcon(int side)
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
-    // The collapsed island's capsule fill, top to bottom.
-    QLinearGradient fill(0, 0, 0, side);
-    fill.setColorAt(0, QColor::fromRgbF(0.03f, 0.04f, 0.06f));
-    fill.setColorAt(1, QColor::fromRgbF(0.07f, 0.08f, 0.11f));
     QPainterPath square;
     square.addRoundedRect(QRectF(0, 0, side, side), 0.2237 * side, 0.2237 * side);
-    p.fillPath(square, fill);
+    p.fillPath(square, MenuBarIconFactory::capsuleFill(0, side));
 
     // The status-bar pill, drawn as a mask and filled with the accent gradient.
     const int pillSide = qRound(0.8 * side);

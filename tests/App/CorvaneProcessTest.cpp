@@ -174,6 +174,25 @@ protected:
                            [&](const WindowInfo &w) { return w.pid == corvane && w.layer == 0; });
     }
 
+    // A client window with the window manager's frame around it, once the frame is
+    // known (_NET_FRAME_EXTENTS: left, right, top, bottom).
+    [[nodiscard]] std::optional<QRect> framed(quint32 window) const
+    {
+        std::optional<QRect> bounds;
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (w.id == window)
+                bounds = w.bounds;
+        QByteArray out;
+        session->run(QStringLiteral("xprop"),
+                     {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")}, &out);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(QString::fromUtf8(out));
+        if (!bounds || !m.hasMatch())
+            return std::nullopt;
+        return bounds->marginsAdded(
+            QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()));
+    }
+
     [[nodiscard]] qsizetype clientWindowCount() const
     {
         const QList<WindowInfo> all = ewmh->clientWindows(false);
@@ -406,6 +425,48 @@ TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
     terminateAndExpectCleanExit();
 }
 
+// The files panel's folder grant opens the folder dialog whole beside the open
+// island: its frame (title bar included) does not reach under the island, which
+// stays above other windows.
+TEST_F(CorvaneWithTray, FolderDialogOpensClearOfTheIsland)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000));
+    ASSERT_EQ(movePointer(756, 10), 0);
+    ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
+    // The files tab, the third of the top bar; the files panel is 920 x 480, its
+    // grant button at (807, 318) while no folder is granted.
+    const QRect files(296, 0, 920, 480);
+    for (int attempt = 0; attempt < 5 && island() != files; ++attempt) {
+        ASSERT_EQ(clickAt(805, 22), 0);
+        spinUntil([&] { return island() == files; }, 3000);
+    }
+    ASSERT_EQ(island(), files) << describeIsland();
+    const auto dialog = [&]() -> std::optional<quint32> {
+        for (const WindowInfo &w : ewmh->clientWindows(true))
+            if (w.pid == corvane && !isIsland(w))
+                return w.id;
+        return std::nullopt;
+    };
+    for (int attempt = 0; attempt < 5 && !dialog(); ++attempt) {
+        ASSERT_EQ(clickAt(807, 318), 0);
+        spinUntil([&] { return dialog().has_value(); }, 3000);
+    }
+    ASSERT_TRUE(dialog()) << "no folder dialog";
+    std::optional<QRect> frame;
+    ASSERT_TRUE(spinUntil([&] { return (frame = framed(*dialog())).has_value(); }, 10000));
+    EXPECT_EQ(island(), files) << "the island stays open";
+    EXPECT_FALSE(frame->intersects(files))
+        << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+    EXPECT_TRUE(QRect(0, 0, 1512, 982).contains(*frame));
+    terminateAndExpectCleanExit();
+}
+
 // The quick note card alone in the island: 420 wide, the card 20 in from the
 // left, its editor below the title and its toolbar along the bottom.
 class QuickNoteProcess : public CorvaneProcess {
@@ -447,7 +508,9 @@ protected:
             << stored("quickNoteText").toString().toStdString();
         ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 5000));
-        EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() != panel; }, 5000)) << "the panel kept the keyboard";
+        EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000))
+            << "the keyboard did not go back to " << other
+            << (ewmh->activeWindow() == panel ? " (the panel kept it)" : "");
     }
 
     QByteArray clipboard(const char *type)
@@ -533,7 +596,7 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
 }
 
 // Another window holds the keyboard when the user clicks into the note: Corvane's
-// own main window, or another program's (a terminal).
+// own main window, or another program's (a terminal). Either has it back after.
 TEST_F(QuickNoteProcess, ClickIntoTheNoteTakesTheKeyboardFromTheActiveWindow)
 {
     seed();
@@ -554,6 +617,75 @@ TEST_F(QuickNoteProcess, ClickIntoTheNoteTakesTheKeyboardFromTheActiveWindow)
         10000));
     typeIntoNoteBeside(*terminal, QStringLiteral("over a terminal"));
     session->stopChild(xterm);
+    terminateAndExpectCleanExit();
+}
+
+// The launchpad panel's search field, opened from the launcher card's title, takes
+// the keyboard from the window the user was in and filters as they type; Escape
+// closes the island and hands the keyboard back to that window. When the user
+// clicks another window while the field edits, that window keeps the keyboard.
+TEST_F(CorvaneProcess, LaunchpadSearchHandsTheKeyboardBackToTheWindowBefore)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"),
+                  QStringList{QStringLiteral("appLauncher"), QStringLiteral("shortcuts")});
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+        GTEST_SKIP() << "xterm is not installed";
+    // Two terminals: the one the user types in, and one below the panel to click.
+    const auto terminal = [&](const char *geometry) {
+        const std::optional<quint32> before = ewmh->activeWindow();
+        session->spawn(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QLatin1String(geometry)});
+        std::optional<quint32> shown;
+        spinUntil(
+            [&] {
+                shown = ewmh->activeWindow();
+                return shown && shown != before && shown != mainWindow() && shown != islandWindow();
+            },
+            10000);
+        return shown;
+    };
+    const std::optional<quint32> other = terminal("60x12+900+600");
+    const std::optional<quint32> editor = terminal("60x12+40+600");
+    ASSERT_TRUE(other && editor && other != editor);
+    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000));
+
+    // The home island is 420 wide: the launcher card's title sits at (606, 68);
+    // the launchpad panel (980 x 520, centred) has its search field at (980, 61).
+    const QRect launchpad(266, 0, 980, 520);
+    const auto openSearch = [&] {
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
+        spinUntil([] { return false; }, 600); // let the bloom bring the card in
+        for (int attempt = 0; attempt < 5 && island() != launchpad; ++attempt) {
+            ASSERT_EQ(clickAt(606, 68), 0);
+            spinUntil([&] { return island() == launchpad; }, 3000);
+        }
+        ASSERT_EQ(island(), launchpad) << describeIsland();
+        spinUntil([] { return false; }, 600); // let the panel come in
+        ASSERT_NO_FATAL_FAILURE(clickIntoField(980, 61));
+    };
+    ASSERT_NO_FATAL_FAILURE(openSearch());
+    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("x")}),
+              0);
+    ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+    EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000))
+        << "the keyboard went to " << ewmh->activeWindow().value_or(0) << ", not back to the editor";
+    ASSERT_EQ(movePointer(756, 900), 0);
+    ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();
+
+    // The user's own choice wins: a click on another window while the field edits.
+    ASSERT_NO_FATAL_FAILURE(openSearch());
+    ASSERT_EQ(clickAt(1000, 680), 0);
+    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000));
+    EXPECT_FALSE(spinUntil([&] { return ewmh->activeWindow() != other; }, 1500))
+        << "the keyboard was taken from the window the user clicked";
     terminateAndExpectCleanExit();
 }
 
@@ -830,6 +962,34 @@ TEST_F(CorvaneProcess, WithoutATrayHostTheMainWindowOpensAtStart)
 {
     launch("1");
     EXPECT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
+    terminateAndExpectCleanExit();
+}
+
+// On a 1280 x 720 screen, smaller than the main window's default size, the main
+// window opens whole, frame and all, centred on the screen.
+class CorvaneOnSmallScreen : public CorvaneProcess {
+protected:
+    CorvaneOnSmallScreen() { sessionOptions.screen = QSize(1280, 720); }
+};
+
+TEST_F(CorvaneOnSmallScreen, MainWindowOpensWholeAndCentred)
+{
+    launch("1");
+    const QRect screen(0, 0, 1280, 720);
+    std::optional<QRect> frame;
+    const auto centred = [&] {
+        const std::optional<quint32> main = mainWindow();
+        frame = main ? framed(*main) : std::nullopt;
+        return frame && screen.contains(*frame) && std::abs(frame->center().x() - screen.center().x()) <= 1 &&
+               std::abs(frame->center().y() - screen.center().y()) <= 1;
+    };
+    EXPECT_TRUE(spinUntil(centred, 20000)) << (frame ? QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(frame->x())
+                                                           .arg(frame->y())
+                                                           .arg(frame->width())
+                                                           .arg(frame->height())
+                                                           .toStdString()
+                                                     : std::string("no framed main window"));
     terminateAndExpectCleanExit();
 }
 

@@ -110,6 +110,8 @@ TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
     };
     const Row rows[] = {
         {QStringLiteral("该喝水了 💧"), true},
+        // Wider than 7 points a character: the room is measured in the pill's font.
+        {QStringLiteral("试验通知 · 灵动岛通知链路已接通"), true},
         {QStringLiteral("今天的天气提醒：午后有雷阵雨，出门记得带伞，傍晚气温骤降，注意添衣保暖，路上小心慢行"), false},
     };
     for (const Row &r : rows) {

@@ -7,10 +7,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -155,8 +158,45 @@ TEST(MenuBarIconFactory, DrawsACentredCapsule)
     }
 
     const QIcon icon = MenuBarIconFactory::makeTemplateIcon();
-    EXPECT_TRUE(icon.isMask());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(18, 18)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(36, 36)));
+}
+
+// Contrast ratio of two opaque colours as WCAG defines it (1 to 21).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// XEmbed trays and most panels draw the icon as it is, without tinting it. On a
+// dark and on a light panel (and on black and white) the pixels that stand out
+// from the panel by 3:1 or more span the whole capsule.
+TEST(MenuBarIconFactory, TrayIconReadsOnDarkAndLightPanels)
+{
+    const QImage icon = MenuBarIconFactory::makeTemplateIcon(18).pixmap(QSize(18, 18)).toImage();
+    ASSERT_EQ(icon.size(), QSize(18, 18));
+    for (const QColor panel :
+         {QColor(0x20, 0x20, 0x20), QColor(0xf0, 0xf0, 0xf0), QColor(Qt::black), QColor(Qt::white)}) {
+        SCOPED_TRACE(panel.name().toStdString());
+        QImage shown(icon.size(), QImage::Format_RGB32);
+        shown.fill(panel);
+        QPainter(&shown).drawImage(0, 0, icon);
+        QRect standsOut;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (contrast(shown.pixelColor(x, y), panel) >= 3)
+                    standsOut |= QRect(x, y, 1, 1);
+        // The capsule, to within a pixel: x 1 to 17, y 5.04 to 12.96.
+        EXPECT_NEAR(standsOut.left(), 1, 1);
+        EXPECT_NEAR(standsOut.right(), 16, 1);
+        EXPECT_NEAR(standsOut.top(), 5, 1);
+        EXPECT_NEAR(standsOut.bottom(), 12, 1);
+    }
 }
 
 TEST(BrandFontRegistry, LooksInTheResourcesInOrderThenForTheStandIn)

@@ -102,6 +102,41 @@ TEST(AIKeysSection, TheKeyFieldHidesWhatIsTypedAndASavedKeyShowsMasked)
     EXPECT_FALSE(s.in("openai", "aiKeyResult")->isVisible());
 }
 
+// Saving a key moves no button, so a click meant for "测试" still tests. Clearing
+// asks once: the first click deletes nothing, a cancel keeps the key, and only
+// the confirmation deletes it.
+TEST(AIKeysSection, ButtonsKeepTheirPlacesAndClearingAsksFirst)
+{
+    QTemporaryDir dir;
+    KeysSection s(dir.path());
+    const auto at = [&](const char *name) { return s.in("openai", name)->mapToScene(QPointF(0, 0)); };
+    const QPointF save = at("aiKeySave"), test = at("aiKeyTest");
+    s.typeKey("openai", QStringLiteral("sk-abcd0123456789wxyz"));
+    s.page->click(s.in("openai", "aiKeySave"));
+    ASSERT_TRUE(s.secrets->hasKey(AIProviderID::openai));
+    ASSERT_TRUE(s.in("openai", "aiKeyClear")->isVisible());
+    EXPECT_EQ(at("aiKeySave"), save);
+    EXPECT_EQ(at("aiKeyTest"), test);
+    EXPECT_GT(at("aiKeyClear").x(), test.x()) << "clear comes after test, in a place of its own";
+
+    QQuickItem *question = s.in("openai", "aiKeyClearQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->isVisible());
+    s.page->click(s.in("openai", "aiKeyClear"));
+    EXPECT_TRUE(s.secrets->hasKey(AIProviderID::openai)) << "one click on clear deletes nothing";
+    EXPECT_TRUE(question->isVisible());
+    s.page->click(s.in("openai", "aiKeyClearCancel"));
+    EXPECT_FALSE(question->isVisible());
+    EXPECT_TRUE(s.secrets->hasKey(AIProviderID::openai));
+
+    s.page->click(s.in("openai", "aiKeyClear"));
+    s.page->click(s.in("openai", "aiKeyClearConfirm"));
+    EXPECT_FALSE(s.secrets->hasKey(AIProviderID::openai));
+    EXPECT_FALSE(question->isVisible());
+    EXPECT_FALSE(s.in("openai", "aiKeyMasked")->isVisible());
+    EXPECT_EQ(at("aiKeyTest"), test);
+}
+
 // The key file cannot be written (its folder's place is taken by a file): the
 // row says the save failed, shows no key, and keeps what was typed.
 TEST(AIKeysSection, AFailedSaveShowsAsAFailureAndKeepsTheTypedKey)

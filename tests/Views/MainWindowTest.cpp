@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,8 +72,13 @@ TEST(MainWindowHost, OpensAsTheDecoratedCorvaneWindowAndReopensAfterClose)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->errors().isEmpty());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->size(), QSize(1100, 760));
-    EXPECT_EQ(window->minimumSize(), QSize(1000, 700));
+    // Its 1100 x 760, and its minimum of 1000 x 700, give way to a smaller screen
+    // (the offscreen one is 800 wide).
+    const QRect area = window->screen()->availableGeometry();
+    const QSize room = area.size().shrunkBy(QMargins(1, 28, 1, 1));
+    ASSERT_LT(room.width(), 1000);
+    EXPECT_EQ(window->size(), QSize(1100, 760).boundedTo(room));
+    EXPECT_EQ(window->minimumSize(), QSize(1000, 700).boundedTo(room));
     EXPECT_EQ(window->title(), QStringLiteral("Corvane"));
     EXPECT_FALSE(window->flags().testFlag(Qt::FramelessWindowHint));
     // The brand mark at every size a window manager asks for: a dark square

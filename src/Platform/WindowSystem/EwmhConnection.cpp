@@ -364,6 +364,13 @@ void EwmhConnection::releaseFocus()
     xcb_flush(d->conn);
 }
 
+bool EwmhConnection::isViewable(quint32 window) const
+{
+    QueryScope scope{this};
+    auto reply = own(xcb_get_window_attributes_reply(d->conn, xcb_get_window_attributes(d->conn, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 QString EwmhConnection::windowClass(quint32 window) const
 {
     QueryScope scope{this};

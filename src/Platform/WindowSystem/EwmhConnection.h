@@ -46,6 +46,9 @@ public:
     void activateForUser(quint32 window, quint32 userTime);
     // Gives the keyboard focus back to whatever is under the pointer.
     void releaseFocus();
+    // The window exists and is mapped with all its ancestors (not minimized, not
+    // on another desktop, not closed).
+    [[nodiscard]] bool isViewable(quint32 window) const;
     [[nodiscard]] QList<QByteArray> windowStateNames(quint32 window) const;
     // Sticky: on every desktop (window managers show it as a state, a desktop of
     // 0xFFFFFFFF, or both).

@@ -2,21 +2,8 @@
 
 #include "Services/Island/IslandPerformance.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 #include <cmath>
-
-namespace {
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-} // namespace
 
 namespace IslandCompactMetrics {
 
@@ -40,14 +27,21 @@ double compactPanelHitHeight(const ScreenInfo &screen)
 
 namespace IslandPlacement {
 
+double usableOffset(double offset)
+{
+    if (!std::isfinite(offset))
+        return 0;
+    return std::clamp(offset, -maxOffset, maxOffset);
+}
+
 double panelOriginX(double midX, double width, double xOffset)
 {
-    return midX - width / 2 + xOffset;
+    return midX - width / 2 + usableOffset(xOffset);
 }
 
 double panelOriginY(const QRectF &screenFrame, double yOffset)
 {
-    return screenFrame.top() - yOffset;
+    return screenFrame.top() - usableOffset(yOffset);
 }
 
 double compactWidth(const IslandCompactWidthInputs &in)
@@ -60,8 +54,8 @@ double compactWidth(const IslandCompactWidthInputs &in)
     }
     if (in.pomodoroRunning)
         w += 40;
-    if (in.pendingNoticeTitle)
-        w = std::max(w, std::min(7.0 * graphemeCount(*in.pendingNoticeTitle) + 80, 420.0));
+    if (in.pendingNoticeTitleWidth)
+        w = std::max(w, std::min(std::ceil(*in.pendingNoticeTitleWidth) + 80, 420.0));
     if (in.musicLive)
         return std::clamp(w, 420.0, 520.0);
     return std::min(w, 520.0);

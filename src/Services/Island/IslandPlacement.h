@@ -26,7 +26,9 @@ struct IslandCompactWidthInputs {
     bool hasLeftIcon = false;
     bool hasRightIcon = false;
     bool pomodoroRunning = false;
-    std::optional<QString> pendingNoticeTitle; // the highest pending notice, any priority
+    // The highest pending notice's title (any priority), measured in the font the
+    // pill draws it with.
+    std::optional<double> pendingNoticeTitleWidth;
     // Music card enabled, a player live, and its title or lyrics shown: the island
     // keeps its music width whatever the pill shows at the moment.
     bool musicLive = false;
@@ -37,6 +39,12 @@ struct IslandCompactWidthInputs {
 // Frames of the island panel in global coordinates (y down). The panel hangs from
 // the top edge of its screen, centred; a positive height offset moves it up.
 namespace IslandPlacement {
+// The settings' sliders move the island at most this far either way.
+inline constexpr double maxOffset = 40;
+// An offset as read from the preferences file, made safe to place by: anything
+// not finite counts as 0, the rest is held to the sliders' range.
+[[nodiscard]] double usableOffset(double offset);
+// Both apply usableOffset() to the offset they are given.
 [[nodiscard]] double panelOriginX(double midX, double width, double xOffset);
 [[nodiscard]] double panelOriginY(const QRectF &screenFrame, double yOffset);
 

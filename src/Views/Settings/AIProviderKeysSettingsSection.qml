@@ -4,9 +4,9 @@ import QtQuick
 import Corvane
 
 // The settings page's AI key block: per provider its saved key (masked), a
-// hidden entry field with save, test and clear, its models and where to get a
-// key, and the last result line. Keys are saved only by "保存"; a save the key
-// file refuses shows as a failure and keeps the typed text.
+// hidden entry field with save, test and clear (which asks first), its models and
+// where to get a key, and the last result line. Keys are saved only by "保存"; a
+// save the key file refuses shows as a failure and keeps the typed text.
 Column {
     id: section
     required property AIChatEngine engine
@@ -43,6 +43,7 @@ Column {
                     required property int index
                     // Read again on every change of the section's state.
                     readonly property var info: keys.revision >= 0 ? keys.row(modelData) : ({})
+                    property bool askingToClear: false
                     objectName: "aiKeyRow_" + modelData
                     width: parent.width
                     spacing: 8
@@ -144,12 +145,60 @@ Column {
                                 enabled: !running
                                 onClicked: keys.test(row.info.raw)
                             }
+                            // Its place is kept while there is no key, so the
+                            // buttons never move under the pointer when a key is saved.
+                            Item {
+                                width: clearButton.implicitWidth
+                                height: clearButton.implicitHeight
+                                TextButton {
+                                    id: clearButton
+                                    objectName: "aiKeyClear"
+                                    visible: row.info.hasKey
+                                    title: "清除"
+                                    tint: TL.dangerText
+                                    onClicked: row.askingToClear = true
+                                }
+                            }
+                        }
+                    }
+
+                    // Clearing asks once: the key is gone for good.
+                    Item {
+                        objectName: "aiKeyClearQuestion"
+                        visible: row.askingToClear && row.info.hasKey
+                        width: parent.width
+                        height: visible ? question.implicitHeight : 0
+                        Text {
+                            id: question
+                            anchors.left: parent.left
+                            anchors.right: answers.left
+                            anchors.rightMargin: 12
+                            text: "清除已保存的 " + row.info.name + " 密钥？清除后需重新填写才能使用。"
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 11
+                            color: TL.textPrimary
+                        }
+                        Row {
+                            id: answers
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            spacing: 12
                             TextButton {
-                                objectName: "aiKeyClear"
-                                visible: row.info.hasKey
-                                title: "清除"
+                                objectName: "aiKeyClearCancel"
+                                title: "取消"
+                                tint: TL.textSecondary
+                                onClicked: row.askingToClear = false
+                            }
+                            TextButton {
+                                objectName: "aiKeyClearConfirm"
+                                title: "确认清除"
+                                weight: Font.DemiBold
                                 tint: TL.dangerText
-                                onClicked: keys.clear(row.info.raw)
+                                onClicked: {
+                                    row.askingToClear = false
+                                    keys.clear(row.info.raw)
+                                }
                             }
                         }
                     }

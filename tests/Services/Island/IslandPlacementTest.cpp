@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 ScreenInfo screen(int w, int h, int topStrip = 0, QPoint origin = {0, 0}, QString name = QStringLiteral("DP-1"))
@@ -25,6 +27,26 @@ TEST(IslandPlacementFrames, CollapsedIslandSitsTopCentreWithOffsets)
     EXPECT_EQ(IslandPlacement::targetFrame({160, 50}, screen(1920, 1080, 0, {1512, 0}), 0, 0).x(), 1512 + 880);
 }
 
+// Offsets come from the preferences file as any double: the island stays within
+// the sliders' reach of its place, and what is not a number does not move it.
+TEST(IslandPlacementFrames, OffsetsFromThePreferencesFileAreHeldToTheSlidersRange)
+{
+    const ScreenInfo s = screen(1512, 982);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double offset, used;
+    };
+    for (const Row &r : {Row{0, 0}, Row{40, 40}, Row{5000, 40}, Row{1e12, 40}, Row{-1e12, -40},
+                         Row{std::numeric_limits<double>::quiet_NaN(), 0}, Row{-inf, 0}, Row{inf, 0}}) {
+        SCOPED_TRACE(r.offset);
+        EXPECT_EQ(IslandPlacement::usableOffset(r.offset), r.used);
+        // The panel keeps its size and moves by the usable offset alone, both ways.
+        EXPECT_EQ(IslandPlacement::targetFrame({160, 50}, s, r.offset, 0), QRectF(676 + r.used, 0, 160, 50));
+        EXPECT_EQ(IslandPlacement::targetFrame({420, 256}, s, 0, r.offset), QRectF(546, -r.used, 420, 256));
+        EXPECT_EQ(IslandPlacement::panelOriginY(QRectF(s.geometry), r.offset), -r.used);
+    }
+}
+
 TEST(IslandPlacementFrames, CompactHeightFollowsTheTopStrip)
 {
     struct Row {
@@ -40,7 +62,6 @@ TEST(IslandPlacementFrames, CompactHeightFollowsTheTopStrip)
 
 TEST(IslandPlacementFrames, CompactWidthRules)
 {
-    auto title = [](int n) { return std::optional<QString>(QString(n, QLatin1Char('x'))); };
     auto icons = [](bool on, bool left, bool right) {
         IslandCompactWidthInputs in;
         in.customIconsEnabled = on;
@@ -48,16 +69,17 @@ TEST(IslandPlacementFrames, CompactWidthRules)
         in.hasRightIcon = right;
         return in;
     };
-    auto notice = [](std::optional<QString> t) {
+    // The title's width as the pill's font draws it.
+    auto notice = [](double width) {
         IslandCompactWidthInputs in;
-        in.pendingNoticeTitle = std::move(t);
+        in.pendingNoticeTitleWidth = width;
         return in;
     };
     IslandCompactWidthInputs timer;
     timer.pomodoroRunning = true;
     IslandCompactWidthInputs everything = icons(true, true, true);
     everything.pomodoroRunning = true;
-    everything.pendingNoticeTitle = title(60);
+    everything.pendingNoticeTitleWidth = 400;
     everything.musicLive = true;
     struct Row {
         const char *what;
@@ -71,12 +93,11 @@ TEST(IslandPlacementFrames, CompactWidthRules)
         {"right icon", icons(true, false, true), 204},
         {"icons off ignores icons", icons(false, true, true), 160},
         {"focus timer", timer, 200},
-        {"short notice", notice(title(10)), 160},
-        {"notice 40", notice(title(40)), 360},
-        {"notice 60 caps", notice(title(60)), 420},
+        {"short notice", notice(70), 160},
+        {"notice 280", notice(280), 360},
+        {"part of a pixel is a pixel", notice(280.2), 361},
+        {"notice 400 caps", notice(400), 420},
         {"music", everything, 420},
-        // Characters are what the user sees: one emoji with a modifier counts once.
-        {"graphemes", notice(QString(30, QChar(u'字')) + QStringLiteral("👍🏽")), 297},
     };
     for (const Row &r : rows)
         EXPECT_EQ(IslandPlacement::compactWidth(r.in), r.width) << r.what;
