@@ -672,8 +672,10 @@ TEST_F(MprisNowPlaying, TrackChangeInThePlayerBringsItsLyricsInStepWithTheClock)
     ASSERT_TRUE(pollUntil([&] { return store->currentLyricLine() == QLatin1String("First one"); }));
     EXPECT_TRUE(asked(QStringLiteral("First")));
     EXPECT_EQ(store->nowPlaying().lyricLine, QStringLiteral("First one"));
-    // The tick alone moves the line on as the clock moves.
+    // The line moves on with the clock. The test player's position stands still,
+    // so it is moved along: a report far behind the clock would be a seek back.
     now = now.addSecs(90);
+    ASSERT_TRUE(vlc.setPosition(100'000'000));
     ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("First two"); }, kWaitMs));
 
     // The old lyrics go as soon as the new track is applied, before any lookup answers.
