@@ -183,16 +183,25 @@ void HelperBridge::handleLine(const QByteArray &line)
         return;
     const QStringList parts = text.split(QLatin1Char(' '));
     const std::optional<QString> argument = parts.size() >= 2 ? std::optional<QString>(parts.at(1)) : std::nullopt;
-    switch (runCommand(parts.first(), argument)) {
+    const CommandResult result = runCommand(parts.first(), argument);
+    switch (result) {
     case CommandResult::done:
         break;
     case CommandResult::unknownWord:
         printErr(QStringLiteral("Unknown inline command: ") + parts.first());
         break;
     case CommandResult::invalidArgument:
-        printErr(QStringLiteral("Refused %1: value out of range: %2").arg(parts.first(), *argument));
+    case CommandResult::notANumber:
+        printErr(refusal(result, parts.first(), *argument));
         break;
     }
+}
+
+QString HelperBridge::refusal(CommandResult result, const QString &word, const QString &argument)
+{
+    const QString reason =
+        result == CommandResult::notANumber ? QStringLiteral("not a number") : QStringLiteral("value out of range");
+    return QStringLiteral("Refused %1: %2: %3").arg(word, reason, argument);
 }
 
 HelperBridge::CommandResult HelperBridge::runCommand(const QString &word, const std::optional<QString> &argument)
@@ -228,8 +237,10 @@ HelperBridge::CommandResult HelperBridge::runCommand(const QString &word, const 
     if (word == QLatin1String("set_time")) {
         bool parsed = false;
         const double seconds = argument->toDouble(&parsed);
-        // Text that does not parse counts as 0; a number that does must be a real position.
-        seekTarget = MprisTrackInfo::seekTargetMicros(parsed ? seconds : 0.0);
+        // Text that is no number (an empty part included) would otherwise seek to the start.
+        if (!parsed)
+            return CommandResult::notANumber;
+        seekTarget = MprisTrackInfo::seekTargetMicros(seconds);
         if (!seekTarget)
             return CommandResult::invalidArgument;
     }

@@ -24,10 +24,12 @@ public:
     void startLoop();
     // Prints at most one line for the current state.
     void printOnce();
-    enum class CommandResult { done, unknownWord, invalidArgument };
+    enum class CommandResult { done, unknownWord, invalidArgument, notANumber };
     // Runs one command word on the chosen player. A setter whose value is out of
-    // range sends nothing.
+    // range, or a position that is no number, sends nothing.
     CommandResult runCommand(const QString &word, const std::optional<QString> &argument);
+    // The line on standard error for a refused value.
+    static QString refusal(CommandResult result, const QString &word, const QString &argument);
 
     // A change waits for a 100 ms pause, but goes out at most this long after
     // the first change: five quiet windows, so the few signals of one track

@@ -78,15 +78,17 @@ int main(int argc, char **argv)
         argument = args.at(2);
     else if (const char *name = setterEnvironment(mode); name && qEnvironmentVariableIsSet(name))
         argument = qEnvironmentVariable(name);
-    switch (bridge.runCommand(mode, argument)) {
+    const HelperBridge::CommandResult result = bridge.runCommand(mode, argument);
+    switch (result) {
     case HelperBridge::CommandResult::done:
         return 0;
     case HelperBridge::CommandResult::unknownWord:
         std::fprintf(stderr, "Unknown command: %s\n", mode.toUtf8().constData());
         return 2;
     case HelperBridge::CommandResult::invalidArgument:
-        std::fprintf(stderr, "Refused %s: value out of range: %s\n", mode.toUtf8().constData(),
-                     argument.value_or(QString()).toUtf8().constData());
+    case HelperBridge::CommandResult::notANumber:
+        std::fprintf(stderr, "%s\n",
+                     HelperBridge::refusal(result, mode, argument.value_or(QString())).toUtf8().constData());
         return 2;
     }
     return 2;

@@ -121,6 +121,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 8
         Row {
+            visible: !apps.scanFailed
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             Repeater {
@@ -136,7 +137,9 @@ Item {
             }
         }
         Text {
-            text: qsTr("正在扫描应用…")
+            objectName: "launchpadScanState"
+            text: apps.scanFailed ? qsTr("扫描应用超时：应用文件夹没有响应。请检查后重新启动 Corvane。")
+                                  : qsTr("正在扫描应用…")
             font.pixelSize: 12
             color: Qt.rgba(1, 1, 1, 0.6)
         }

@@ -78,11 +78,15 @@ qint64 FileStagingStore::missingCount() const
 
 std::optional<StagedFile> FileStagingStore::add(const QString &path)
 {
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty())
+    return addExactPath(path.trimmed());
+}
+
+std::optional<StagedFile> FileStagingStore::addExactPath(const QString &path)
+{
+    if (path.isEmpty())
         return std::nullopt;
     const auto known =
-        std::find_if(m_items.begin(), m_items.end(), [&](const StagedFile &f) { return f.path == trimmed; });
+        std::find_if(m_items.begin(), m_items.end(), [&](const StagedFile &f) { return f.path == path; });
     if (known != m_items.end()) {
         const StagedFile entry = *known;
         moveToFront(entry.id);
@@ -94,10 +98,10 @@ std::optional<StagedFile> FileStagingStore::add(const QString &path)
     // Just dropped, so it is there; its real facts follow from the disk reading.
     StagedFile entry;
     entry.id = QUuid::createUuid();
-    entry.path = trimmed;
-    entry.name = StagedFile::displayName(trimmed);
+    entry.path = path;
+    entry.name = StagedFile::displayName(path);
     entry.addedAt = QDateTime::currentDateTimeUtc();
-    entry.isDirectory = StagedFile::looksLikeFolder(trimmed);
+    entry.isDirectory = StagedFile::looksLikeFolder(path);
     entry.existsOnDisk = true;
     m_items.prepend(entry);
     persist();
@@ -115,7 +119,8 @@ FileStagingStore::DropOutcome FileStagingStore::addDropped(const QList<QUrl> &ur
             ++out.skipped;
             continue;
         }
-        if (add(url.toLocalFile()))
+        // Exactly as dropped: "report.txt " is another file than "report.txt".
+        if (addExactPath(url.toLocalFile()))
             ++out.added;
         else
             out.refusedFull = out.refusedFull || m_items.size() >= maxItems;

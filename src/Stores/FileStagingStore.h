@@ -60,13 +60,14 @@ public:
     // Disk readings sent off and not yet applied.
     [[nodiscard]] bool readingDisk() const { return m_pendingReads > 0; }
 
-    // The entry for the trimmed path: an entry already on the shelf moves to the
-    // front (also on a full shelf); none for a blank path or a new path while the
-    // shelf holds 128 or more.
+    // The entry for a typed path, trimmed: an entry already on the shelf moves to
+    // the front (also on a full shelf); none for a blank path or a new path while
+    // the shelf holds 128 or more.
     std::optional<StagedFile> add(const QString &path);
 
-    // What a drop of URLs did: local files are added in order, anything else is
-    // skipped. `refusedFull` says a new path found the shelf full.
+    // What a drop of URLs did: local files are added in order, each path exactly
+    // as the URL names it (blanks at its ends are part of a file name); anything
+    // else is skipped. `refusedFull` says a new path found the shelf full.
     struct DropOutcome {
         qint64 added = 0; // new or moved to the front
         qint64 skipped = 0;
@@ -105,6 +106,7 @@ Q_SIGNALS:
     void diskSettled();
 
 private:
+    std::optional<StagedFile> addExactPath(const QString &path);
     void persist();
     void moveToFront(const QUuid &id);
     void setHasDocumentsAccess(bool on);

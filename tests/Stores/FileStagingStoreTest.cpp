@@ -197,6 +197,15 @@ TEST_F(FileShelf, DropsTakeLocalFilesOnlyAndAFullShelfRejectsTheDrop)
     EXPECT_EQ(ok.skipped, 2);
     EXPECT_FALSE(store->addDropped({QUrl("https://example.org/x.png")}).accepted());
 
+    // A dropped path is a file's name to the last byte: blanks at its end name another file.
+    const QString report = file("report.txt", 1);
+    for (const char *name : {"report.txt ", "report.txt\n", " report.txt"}) {
+        const QString exact = file(name, 2);
+        ASSERT_TRUE(store->addDropped({QUrl::fromLocalFile(exact)}).accepted());
+        EXPECT_EQ(store->items().front().path, exact);
+    }
+    EXPECT_FALSE(paths().contains(report));
+
     for (int i = 1; i < 128; ++i)
         store->add(QStringLiteral("/corvane-missing/f%1.txt").arg(i));
     const FileStagingStore::DropOutcome full =

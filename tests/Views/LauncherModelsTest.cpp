@@ -125,6 +125,33 @@ TEST(LaunchpadListModel, RequeriesOnEveryChoiceAndIgnoresUnknownOnes)
     EXPECT_EQ(model.index(0).data(LaunchpadListModel::NameRole).toString(), "Terminal") << "the scan's order";
 }
 
+// A scan stuck in a folder that does not answer (a hung mount) turns into a
+// failure line; the answer, should it still come, replaces it.
+TEST(LaunchpadListModel, AScanThatDoesNotAnswerInTimeFailsUntilItAnswers)
+{
+    LaunchpadListModel model;
+    AppScanner::Completion pending;
+    int asked = 0;
+    model.setScanner(
+        [&](AppScanner::Completion completion) {
+            ++asked;
+            pending = std::move(completion);
+        },
+        50);
+    model.load();
+    EXPECT_FALSE(model.scanFailed());
+    ASSERT_TRUE(spinUntil([&] { return model.scanFailed(); }));
+    model.load();
+    EXPECT_EQ(asked, 1) << "the scan still runs: asking again waits for it";
+
+    LaunchableApp terminal;
+    terminal.name = "Terminal";
+    terminal.bundlePath = "/scan/Terminal";
+    pending({terminal});
+    EXPECT_FALSE(model.scanFailed());
+    EXPECT_TRUE(model.scanned());
+}
+
 // A desktop entry is started through GIO or not at all: never handed to the
 // desktop's opener, which would open the file or run it.
 TEST(LaunchTarget, DesktopEntriesNeverGoToTheDesktopOpener)

@@ -19,6 +19,12 @@ namespace UnicodeText {
 // U+000A..U+000D, U+0085, U+2028, U+2029.
 [[nodiscard]] bool isLineBreak(char16_t c);
 
+// The explicit embeddings, overrides and isolates (U+202A..U+202E, U+2066..U+2069):
+// in outside text they make the text beside them read in another order than it
+// is stored ("art\u202Eist · VLC" draws as "artCLV · tsi").
+[[nodiscard]] bool isBidiControl(char16_t c);
+[[nodiscard]] QString withoutBidiControls(const QString &text);
+
 [[nodiscard]] QString trimmed(QStringView text);       // whitespace and line breaks at both ends
 [[nodiscard]] QString trimmedSpaces(QStringView text); // whitespace only, line breaks stay
 

@@ -3,8 +3,14 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -45,26 +51,93 @@ DesktopEntry fromAppInfo(GDesktopAppInfo *info, const QString &filePath)
     return entry;
 }
 
-// Takes ownership of `created` (null when GIO refused the entry).
-std::optional<DesktopEntry> adopt(GDesktopAppInfo *created, const QString &filePath)
+using AppInfoPtr = std::unique_ptr<GDesktopAppInfo, GObjectUnref>;
+
+// Far beyond any real entry (they are a few kilobytes, translations included).
+constexpr qint64 kMaxEntryBytes = 1 << 20;
+
+// The bytes of an entry file, read through a descriptor that must be a regular
+// file: a FIFO named *.desktop would block its reader for good, a device would
+// never end. Opened without blocking, so even the open cannot hang on a FIFO.
+std::optional<QByteArray> readRegularFile(const QString &path)
 {
-    std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(created);
-    if (!info)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    return fromAppInfo(info.get(), filePath);
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxEntryBytes) {
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (count <= 0)
+                break;
+            done += count;
+        }
+        bytes.truncate(done);
+        ::close(fd);
+        return bytes;
+    }
+    ::close(fd);
+    return std::nullopt;
 }
 
-// The first installed application entry that `matches`, in GIO's order.
+AppInfoPtr loadFromData(const QByteArray &data)
+{
+    std::unique_ptr<GKeyFile, GKeyFileUnref> keyFile(g_key_file_new());
+    if (!g_key_file_load_from_data(keyFile.get(), data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr))
+        return nullptr;
+    return AppInfoPtr(g_desktop_app_info_new_from_keyfile(keyFile.get()));
+}
+
+AppInfoPtr loadFile(const QString &path)
+{
+    const std::optional<QByteArray> data = readRegularFile(path);
+    return data ? loadFromData(*data) : nullptr;
+}
+
+struct EntryFile {
+    QString desktopId; // "kde-foo.desktop" for applications/kde/foo.desktop
+    QString path;
+};
+
+// Every *.desktop file of the applications folders, listed here rather than by
+// GIO (whose own scan opens whatever carries the name). A desktop ID found in
+// an earlier folder (the user's first) hides the same ID in later ones.
+QList<EntryFile> entryFiles()
+{
+    QStringList folders{QString::fromLocal8Bit(g_get_user_data_dir())};
+    for (const gchar *const *dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+        folders.append(QString::fromLocal8Bit(*dir));
+    QList<EntryFile> files;
+    QSet<QString> seen;
+    for (const QString &data : folders) {
+        const QString root = data + QStringLiteral("/applications/");
+        // Files only, links to files included: a FIFO or socket is not even looked at.
+        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = path.mid(root.size());
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                files.append({id, path});
+            }
+        }
+    }
+    return files;
+}
+
+// The first installed, not hidden application entry that `matches`.
 template <typename Match> std::optional<DesktopEntry> findInstalled(Match matches)
 {
-    GList *all = g_app_info_get_all();
-    std::optional<DesktopEntry> found;
-    for (GList *it = all; it && !found; it = it->next) {
-        if (G_IS_DESKTOP_APP_INFO(it->data) && matches(G_DESKTOP_APP_INFO(it->data)))
-            found = fromAppInfo(G_DESKTOP_APP_INFO(it->data), {});
+    for (const EntryFile &file : entryFiles()) {
+        const AppInfoPtr info = loadFile(file.path);
+        if (info && !g_desktop_app_info_get_is_hidden(info.get()) && matches(info.get()))
+            return fromAppInfo(info.get(), file.path);
     }
-    g_list_free_full(all, g_object_unref);
-    return found;
+    return std::nullopt;
 }
 
 } // namespace
@@ -73,35 +146,43 @@ namespace GioDesktopEntries {
 
 std::optional<DesktopEntry> fromData(const QByteArray &data, const QString &filePath)
 {
-    std::unique_ptr<GKeyFile, GKeyFileUnref> keyFile(g_key_file_new());
-    if (!g_key_file_load_from_data(keyFile.get(), data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr))
+    const AppInfoPtr info = loadFromData(data);
+    if (!info)
         return std::nullopt;
-    return adopt(g_desktop_app_info_new_from_keyfile(keyFile.get()), filePath);
+    return fromAppInfo(info.get(), filePath);
 }
 
 std::optional<DesktopEntry> fromDesktopId(const QString &desktopId)
 {
     if (desktopId.isEmpty())
         return std::nullopt;
-    return adopt(g_desktop_app_info_new(desktopId.toUtf8().constData()), {});
+    for (const EntryFile &file : entryFiles()) {
+        if (file.desktopId == desktopId) {
+            const AppInfoPtr info = loadFile(file.path);
+            return info ? std::optional(fromAppInfo(info.get(), file.path)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<DesktopEntry> fromFile(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return adopt(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()), path);
+    const AppInfoPtr info = loadFile(path);
+    if (!info)
+        return std::nullopt;
+    return fromAppInfo(info.get(), path);
 }
 
 QList<DesktopEntry> listShown()
 {
-    GList *all = g_app_info_get_all();
     QList<DesktopEntry> shown;
-    for (GList *it = all; it; it = it->next) {
-        if (G_IS_DESKTOP_APP_INFO(it->data) && g_app_info_should_show(G_APP_INFO(it->data)))
-            shown.append(fromAppInfo(G_DESKTOP_APP_INFO(it->data), {}));
+    for (const EntryFile &file : entryFiles()) {
+        const AppInfoPtr info = loadFile(file.path);
+        if (info && !g_desktop_app_info_get_is_hidden(info.get()) && g_app_info_should_show(G_APP_INFO(info.get())))
+            shown.append(fromAppInfo(info.get(), file.path));
     }
-    g_list_free_full(all, g_object_unref);
     return shown;
 }
 
@@ -133,7 +214,11 @@ std::optional<DesktopEntry> forExecutable(const QString &executablePath)
 
 bool launch(const QString &desktopFilePath)
 {
-    const QByteArray path = desktopFilePath.toLocal8Bit();
+    // GIO reads the file again by its name; never hand it anything but a regular file.
+    struct stat target {};
+    const QByteArray path = QFile::encodeName(desktopFilePath);
+    if (::stat(path.constData(), &target) != 0 || !S_ISREG(target.st_mode))
+        return false;
     GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(path.constData());
     if (!info)
         return false;

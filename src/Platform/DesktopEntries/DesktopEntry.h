@@ -24,10 +24,12 @@ struct DesktopEntry {
     static std::optional<DesktopEntry> fromDesktopId(const QString &desktopId);
     static std::optional<DesktopEntry> fromFile(const QString &path);
 
-    // Every installed application entry that menus should show (GIO leaves out
-    // Hidden, NoDisplay, OnlyShowIn/NotShowIn and failed TryExec entries; a user
-    // entry shadows a system one with the same ID), in GIO's order. Reads many
-    // files: call it off the GUI thread.
+    // Every installed application entry that menus should show (Hidden, NoDisplay,
+    // OnlyShowIn/NotShowIn and failed TryExec entries are left out; a user entry
+    // shadows a system one with the same ID), in folder order. Only regular files
+    // (or links to them) are read: a FIFO or device named *.desktop is passed
+    // over rather than blocking the scan. Reads many files: call it off the GUI
+    // thread.
     static QList<DesktopEntry> listShown();
 
     // The entry of a running program, for naming the front application. These read

@@ -12,7 +12,13 @@ MprisChangeWatcher::MprisChangeWatcher(QDBusConnection connection, int debounceM
     connection.connect(QString(), Mpris::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                        QStringLiteral("PropertiesChanged"), this, SLOT(onPlayerSignal()));
     connection.connect(QString(), Mpris::objectPath, Mpris::playerInterface, QStringLiteral("Seeked"), this,
-                       SLOT(onPlayerSignal()));
+                       SLOT(onSeeked()));
+}
+
+void MprisChangeWatcher::onSeeked()
+{
+    Q_EMIT seeked();
+    m_debounce.poke();
 }
 
 void MprisChangeWatcher::onNameOwnerChanged(const QString &name, const QString &, const QString &)

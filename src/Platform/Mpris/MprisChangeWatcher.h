@@ -18,10 +18,13 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A player jumped to another position: told at once, before the changed() it also causes.
+    void seeked();
 
 private Q_SLOTS:
     void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
     void onPlayerSignal();
+    void onSeeked();
 
 private:
     ChangeDebounce m_debounce;

@@ -34,11 +34,50 @@ QString startFailure(const QString &name)
     return QStringLiteral("「%1」没能启动，请检查脚本第一行写的解释器是否存在。").arg(name);
 }
 
-// The result of a finished (or stopped) run; reads what is left in both pipes.
-ProcessResult finishedResult(QProcess &process, const QString &name, bool timedOut, std::chrono::milliseconds timeout)
+// The first bytes of a run's two streams. Each chunk is taken from the pipe as it
+// arrives and whatever lies past the cap is dropped at once: a script that writes
+// without end holds no more memory than this, for all of its time limit.
+struct OutputHeads {
+    QByteArray output;
+    QByteArray errorOutput;
+
+    static void take(QByteArray &head, const QByteArray &chunk)
+    {
+        if (head.size() < ShortcutTool::maxOutputBytes)
+            head += chunk.left(ShortcutTool::maxOutputBytes - head.size());
+    }
+    // The head's text; a UTF-8 sequence cut at the cap is left out, not taken for bad bytes.
+    static QString text(const QByteArray &head)
+    {
+        qsizetype end = head.size();
+        if (end == ShortcutTool::maxOutputBytes) {
+            qsizetype lead = end - 1;
+            while (lead > 0 && end - lead < 4 && (uchar(head.at(lead)) & 0xC0) == 0x80)
+                --lead;
+            const uchar first = uchar(head.at(lead));
+            const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+            if (end - lead < length)
+                end = lead;
+        }
+        return decodeUtf8(head.first(end));
+    }
+};
+
+void keepHeads(QProcess &process, const std::shared_ptr<OutputHeads> &heads)
 {
-    ProcessResult result{process.exitCode(), decodeUtf8(process.readAllStandardOutput()),
-                         decodeUtf8(process.readAllStandardError())};
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [&process, heads] { OutputHeads::take(heads->output, process.readAllStandardOutput()); });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                     [&process, heads] { OutputHeads::take(heads->errorOutput, process.readAllStandardError()); });
+}
+
+// The result of a finished (or stopped) run; takes what is left in both pipes.
+ProcessResult finishedResult(QProcess &process, OutputHeads &heads, const QString &name, bool timedOut,
+                             std::chrono::milliseconds timeout)
+{
+    OutputHeads::take(heads.output, process.readAllStandardOutput());
+    OutputHeads::take(heads.errorOutput, process.readAllStandardError());
+    ProcessResult result{process.exitCode(), OutputHeads::text(heads.output), OutputHeads::text(heads.errorOutput)};
     if (timedOut) {
         result.status = ShortcutTool::timedOutStatus;
         result.errorOutput +=
@@ -152,19 +191,21 @@ ProcessResult ShortcutTool::run(const QString &name) const
         return failure(1, reason);
 
     QProcess process;
+    const auto heads = std::make_shared<OutputHeads>();
+    keepHeads(process, heads);
     process.setProgram(path);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted())
         return failure(1, startFailure(name));
-    // waitForFinished keeps reading both pipes while it waits, so a chatty script
-    // never blocks on a full pipe.
+    // waitForFinished keeps reading both pipes while it waits (each read announced,
+    // so the heads take it), and a chatty script never blocks on a full pipe.
     const bool finished = process.waitForFinished(int(m_timeout.count()));
     if (!finished) {
         process.kill();
         process.waitForFinished();
     }
-    return finishedResult(process, name, !finished, m_timeout);
+    return finishedResult(process, *heads, name, !finished, m_timeout);
 }
 
 void ShortcutTool::start(const QString &name, std::function<void(ProcessResult)> done) const
@@ -177,6 +218,8 @@ void ShortcutTool::start(const QString &name, std::function<void(ProcessResult)>
 
     // Owned by nobody but itself: a view that goes away does not stop the user's script.
     auto *process = new QProcess;
+    const auto heads = std::make_shared<OutputHeads>();
+    keepHeads(*process, heads);
     auto *deadline = new QTimer(process);
     deadline->setSingleShot(true);
     deadline->setInterval(int(m_timeout.count()));
@@ -195,8 +238,8 @@ void ShortcutTool::start(const QString &name, std::function<void(ProcessResult)>
         process->kill();
     });
     QObject::connect(process, &QProcess::finished, process,
-                     [process, name, timedOut, finish, timeout = m_timeout](int, QProcess::ExitStatus) {
-                         finish(finishedResult(*process, name, *timedOut, timeout));
+                     [process, heads, name, timedOut, finish, timeout = m_timeout](int, QProcess::ExitStatus) {
+                         finish(finishedResult(*process, *heads, name, *timedOut, timeout));
                      });
     QObject::connect(process, &QProcess::errorOccurred, process, [name, finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

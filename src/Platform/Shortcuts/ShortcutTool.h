@@ -7,7 +7,8 @@
 #include <functional>
 
 // The outcome of one tool run: exit status (1 when the program could not be
-// started), and both output streams decoded as UTF-8 (empty when they do not decode).
+// started), and both output streams decoded as UTF-8 (empty when they do not
+// decode); of a script's streams only the first ShortcutTool::maxOutputBytes each.
 struct ProcessResult {
     int status = 0;
     QString output;
@@ -31,6 +32,9 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout{60'000};
     // Exit status reported for a script stopped at the time-out (as timeout(1) does).
     static constexpr int timedOutStatus = 124;
+    // What is kept of each of a script's output streams: far more than the error
+    // detail shows. The rest is read as it comes and dropped.
+    static constexpr qsizetype maxOutputBytes = 64 * 1024;
 
     explicit ShortcutTool(QString folder = defaultFolder(), std::chrono::milliseconds timeout = defaultTimeout);
 

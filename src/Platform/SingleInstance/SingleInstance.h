@@ -1,20 +1,34 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
-class QLocalServer;
+class QLocalSocket;
+class QSocketNotifier;
 
 // Keeps Corvane to one process per user session. The first process holds a lock
 // on a file (flock: the kernel drops it when the process ends, however it ends)
 // and listens on a local socket in the runtime folder; a later start asks it
 // to show its main window and then ends. So a user who hid both the tray icon and
 // the island can always get back in by starting Corvane again.
+//
+// The socket must outlive whatever its peers do: a peer that has not sent its
+// request line within peerTimeoutMs is dropped; at most maxPeers are served at
+// once (later ones wait in the kernel's queue, holding none of our descriptors);
+// and when the process runs out of descriptors the listener pauses for
+// retryAfterErrorMs and goes on, keeping its socket file. Any other error of the
+// listening socket makes it listen anew.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    static constexpr int peerTimeoutMs = 1000;
+    static constexpr int maxPeers = 8;
+    static constexpr int retryAfterErrorMs = 1000;
+
     // `runtimeDir` empty: $XDG_RUNTIME_DIR (a folder only the user can enter).
     explicit SingleInstance(const QString &runtimeDir = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -32,10 +46,18 @@ Q_SIGNALS:
 private:
     bool takeLock();
     bool listen();
+    void stopListening();
+    void acceptPeers();
+    void adopt(int fd);
+    void peerGone(QLocalSocket *peer);
     bool askRunningInstance() const;
 
     QString m_socketPath;
     QString m_lockPath;
     int m_lockFd = -1;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listenFd = -1;
+    bool m_claimed = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_retry;
+    QSet<QLocalSocket *> m_peers; // served now, each until its line or its time is up
 };

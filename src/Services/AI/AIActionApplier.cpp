@@ -16,10 +16,7 @@ QString cleanLine(const QString &text, int maxCharacters)
         const QChar::Category category = c.category();
         const bool control = category == QChar::Other_Control || category == QChar::Separator_Line ||
                              category == QChar::Separator_Paragraph;
-        // Bidirectional overrides and isolates could make a title read otherwise than it is stored.
-        const bool bidi =
-            (c.unicode() >= 0x202A && c.unicode() <= 0x202E) || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069);
-        if (bidi)
+        if (UnicodeText::isBidiControl(c.unicode()))
             continue;
         out.append(control ? QChar(u' ') : c);
     }

@@ -64,6 +64,12 @@ void MusicNowPlayingStore::registerMediaRemoteNotifications()
                 Qt::QueuedConnection);
     m_watcher = new MprisChangeWatcher(QDBusConnection::sessionBus(), m_options.changeDebounceMs, this);
     connect(m_watcher, &MprisChangeWatcher::changed, this, pollOnChange);
+    connect(m_watcher, &MprisChangeWatcher::seeked, this, [this] { m_seekedAt = m_options.clock(); });
+}
+
+bool MusicNowPlayingStore::withinSeekSettling(const QDateTime &now) const
+{
+    return m_seekedAt && m_seekedAt->msecsTo(now) <= seekSettleMs;
 }
 
 MusicNowPlayingStore::~MusicNowPlayingStore() = default;
@@ -176,10 +182,12 @@ void MusicNowPlayingStore::applyLiveInfo(const NowPlayingInfo &info)
     const bool trackChanged = record.title != old.title || record.artist != old.artist ||
                               record.sourceID() != old.sourceID() || std::abs(record.duration - old.duration) > 1.5;
     const bool wasPlaying = old.isPlaying;
+    const QDateTime now = m_options.clock();
+    // Right after a player seeked, its report is the position, even a little behind the clock.
+    const bool anchorOnReport = trackChanged || m_isIdle || withinSeekSettling(now);
     m_progressClock = PlaybackProgressClock::reconcile(m_progressClock, record.elapsed, record.isPlaying, wasPlaying,
-                                                       trackChanged || m_isIdle, record.duration, m_options.clock());
-    record.elapsed =
-        PlaybackProgressClock::displayElapsed(m_progressClock, record.isPlaying, record.duration, m_options.clock());
+                                                       anchorOnReport, record.duration, now);
+    record.elapsed = PlaybackProgressClock::displayElapsed(m_progressClock, record.isPlaying, record.duration, now);
     if (!trackChanged && !m_nowPlaying.lyricLine.isEmpty() && record.lyricLine.isEmpty())
         record.lyricLine = m_nowPlaying.lyricLine;
 

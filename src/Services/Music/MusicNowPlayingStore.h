@@ -68,6 +68,10 @@ public:
     using Options = MusicNowPlayingStoreOptions;
 
     inline static const QString composerPrefix = QStringLiteral("作曲：");
+    // For this long after a player's Seeked signal every record re-anchors the
+    // clock on its report: the poll the signal causes, and the helper's record
+    // that may arrive just after it.
+    static constexpr qint64 seekSettleMs = 2000;
 
     explicit MusicNowPlayingStore(std::shared_ptr<MusicPlaybackProvider> provider, Options options = Options(),
                                   QObject *parent = nullptr);
@@ -147,6 +151,7 @@ private:
     void applySources(const QList<NowPlayingInfo> &list);
     void applyIdle();
     void applyLiveInfo(const NowPlayingInfo &info);
+    [[nodiscard]] bool withinSeekSettling(const QDateTime &now) const;
     void refreshArtworkColor(const NowPlayingInfo &info);
     void noteLyricTrack(const NowPlayingInfo &info);
     void updateLyricTick();
@@ -171,6 +176,7 @@ private:
     std::optional<QImage> m_artworkImage;
     std::optional<QString> m_lastArtworkKey;
     PlaybackProgressClock::State m_progressClock;
+    std::optional<QDateTime> m_seekedAt; // the last Seeked signal, by the store's clock
     bool m_isRefreshing = false;
     QTimer m_lyricTick;
     // Last, so it goes first: it reads the store as its host.

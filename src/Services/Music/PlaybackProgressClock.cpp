@@ -44,9 +44,11 @@ State reconcile(const State &state, double remoteElapsed, bool isPlaying, bool w
     }
     if (isPlaying) {
         const double d = remoteElapsed - local;
-        // A forward jump and a catch-up both take the report; a report behind
-        // the clock never moves it back.
-        if (d >= catchUpThreshold)
+        // A forward jump and a catch-up both take the report. A report a little
+        // behind is the player's jitter and never moves the clock back; one a
+        // jump's width behind is a seek backwards, which the clock must follow or
+        // it runs ahead of the audio until the track ends.
+        if (d >= catchUpThreshold || d <= -seekThreshold)
             return anchorOn(remoteElapsed, now);
         return state;
     }

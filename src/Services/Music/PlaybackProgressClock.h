@@ -5,8 +5,10 @@
 #include <optional>
 
 // The extrapolated playback position: an anchor (position at a known instant)
-// that reports from the player move only by the rules below. Pure functions;
-// the store owns the state.
+// that reports from the player move only by the rules below. While playing, a
+// report moves the clock forward when it is at least catchUpThreshold ahead and
+// back only when it is at least seekThreshold behind (a seek); smaller
+// differences are the player's jitter. Pure functions; the store owns the state.
 namespace PlaybackProgressClock {
 
 inline constexpr double seekThreshold = 2.0;

@@ -6,9 +6,10 @@ namespace RecordText {
 
 QString capped(const QString &text, qsizetype maxLength)
 {
-    if (text.size() <= maxLength)
-        return text;
-    return UnicodeText::truncated(text, maxLength);
+    const QString shown = UnicodeText::withoutBidiControls(text);
+    if (shown.size() <= maxLength)
+        return shown;
+    return UnicodeText::truncated(shown, maxLength);
 }
 
 std::optional<QString> capped(const std::optional<QString> &text, qsizetype maxLength)

@@ -318,11 +318,14 @@ private:
             if (negative)
                 ++m_pos;
             const qsizetype digitsStart = m_pos;
+            // Digits beyond ten make no value any keyword takes: the value stays at
+            // ten nines, out of every keyword's range, and is handled like any
+            // other out-of-range value instead of costing the whole note.
+            constexpr qint64 saturated = 9'999'999'999;
             qint64 value = 0;
             while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data[m_pos]))) {
-                if (m_pos - digitsStart == 10)
-                    return false; // longer than any parameter RTF defines
-                value = value * 10 + (m_data[m_pos++] - '0');
+                value = m_pos - digitsStart < 10 ? value * 10 + (m_data[m_pos] - '0') : saturated;
+                ++m_pos;
             }
             if (m_pos == digitsStart)
                 return false;

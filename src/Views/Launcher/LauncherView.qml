@@ -271,11 +271,16 @@ Item {
                             Layout.bottomMargin: 24
                             spacing: 8
                             BusyDots {
+                                visible: !picker.scanFailed
                                 anchors.horizontalCenter: parent.horizontalCenter
                             }
                             Text {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: qsTr("正在扫描应用…")
+                                objectName: "launcherScanState"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                text: picker.scanFailed ? qsTr("扫描应用超时：应用文件夹没有响应。请检查后重新启动 Corvane。")
+                                                        : qsTr("正在扫描应用…")
                                 font.pixelSize: 12
                                 color: TL.textSecondary
                             }

@@ -1,12 +1,27 @@
 #include "Views/Launcher/LaunchpadListModel.h"
 
 #include "Services/Icons/AppIconLoader.h"
-#include "Services/Launcher/AppScanner.h"
 #include "Services/Launcher/LaunchTarget.h"
 
 #include <QPointer>
 
-LaunchpadListModel::LaunchpadListModel(QObject *parent) : QAbstractListModel(parent) {}
+#include <utility>
+
+LaunchpadListModel::LaunchpadListModel(QObject *parent) : QAbstractListModel(parent)
+{
+    setScanner([](AppScanner::Completion completion) { AppScanner::scanAsync(false, std::move(completion)); });
+    m_scanDeadline.setSingleShot(true);
+    connect(&m_scanDeadline, &QTimer::timeout, this, [this] {
+        m_scanFailed = true;
+        Q_EMIT scanFailedChanged();
+    });
+}
+
+void LaunchpadListModel::setScanner(Scanner scanner, int timeLimitMs)
+{
+    m_scanner = std::move(scanner);
+    m_scanDeadline.setInterval(timeLimitMs);
+}
 
 int LaunchpadListModel::rowCount(const QModelIndex &parent) const
 {
@@ -85,10 +100,14 @@ void LaunchpadListModel::load()
     if (scanned() || m_loading)
         return;
     m_loading = true;
-    AppScanner::scanAsync(false, [self = QPointer(this)](const QList<LaunchableApp> &apps) {
+    m_scanDeadline.start();
+    m_scanner([self = QPointer(this)](const QList<LaunchableApp> &apps) {
         if (!self)
             return;
         self->m_loading = false;
+        self->m_scanDeadline.stop();
+        if (std::exchange(self->m_scanFailed, false))
+            Q_EMIT self->scanFailedChanged();
         self->setApps(apps);
     });
 }

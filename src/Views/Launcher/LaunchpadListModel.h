@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Services/IslandModules/LaunchpadQuery.h"
+#include "Services/Launcher/AppScanner.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 // The scanned applications as the launchpad panel and the launcher page's
 // picker show them: the search text, kind filter and sort key are passing view
@@ -23,6 +27,10 @@ class LaunchpadListModel : public QAbstractListModel {
     Q_PROPERTY(double iconWarmSize MEMBER m_iconWarmSize NOTIFY iconWarmSizeChanged)
     // False until a scan has delivered at least one entry.
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
+    // True while a scan has not answered within scanTimeLimitMs (a folder that
+    // does not answer): the views show a failure line instead of the scanning
+    // state. An answer that still comes is shown.
+    Q_PROPERTY(bool scanFailed READ scanFailed NOTIFY scanFailedChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // {id, title} of every choice, in menu order.
     Q_PROPERTY(QVariantList kindFilterChoices READ kindFilterChoices CONSTANT)
@@ -31,7 +39,13 @@ class LaunchpadListModel : public QAbstractListModel {
 public:
     enum Role { NameRole = Qt::UserRole + 1, PathRole, IsFolderRole };
 
+    // A real scan takes well under a second; this is for a folder that hangs.
+    static constexpr int defaultScanTimeLimitMs = 15'000;
+    // How the list is asked for: AppScanner::scanAsync unless set otherwise.
+    using Scanner = std::function<void(AppScanner::Completion)>;
+
     explicit LaunchpadListModel(QObject *parent = nullptr);
+    void setScanner(Scanner scanner, int timeLimitMs = defaultScanTimeLimitMs);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -46,6 +60,7 @@ public:
     [[nodiscard]] QString sortKeyName() const { return rawValue(m_sortKey); }
     void setSortKeyName(const QString &name);
     [[nodiscard]] bool scanned() const { return !m_index.apps().isEmpty(); }
+    [[nodiscard]] bool scanFailed() const { return m_scanFailed; }
     [[nodiscard]] int count() const { return int(m_shown.size()); }
     [[nodiscard]] static QVariantList kindFilterChoices();
     [[nodiscard]] static QVariantList sortKeyChoices();
@@ -64,6 +79,7 @@ Q_SIGNALS:
     void sortKeyChanged();
     void iconWarmSizeChanged();
     void scannedChanged();
+    void scanFailedChanged();
     void countChanged();
 
 private:
@@ -76,4 +92,7 @@ private:
     LaunchpadSortKey m_sortKey = LaunchpadSortKey::name;
     double m_iconWarmSize = 0;
     bool m_loading = false;
+    bool m_scanFailed = false;
+    Scanner m_scanner;
+    QTimer m_scanDeadline;
 };

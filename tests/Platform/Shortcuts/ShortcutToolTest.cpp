@@ -62,11 +62,14 @@ TEST_F(ShortcutToolTest, RunsTheScriptWithoutAShellAndReportsItsOutcome)
     ASSERT_TRUE(writeExecutableScript(path("Say $HOME; x"), "echo \"args:$#\"; echo warn >&2; exit 3"));
     EXPECT_EQ(m_tool.invoke({"run", "Say $HOME; x"}), (ProcessResult{3, "args:0\n", "warn\n"}));
 
-    // More output than a pipe holds must not stall the wait.
+    // More output than a pipe holds must not stall the wait; only the head of it is kept.
     ASSERT_TRUE(writeExecutableScript(path("Chatty"), "head -c 1000000 /dev/zero | tr '\\0' a"));
     const auto chatty = m_tool.run("Chatty");
     EXPECT_EQ(chatty.status, 0);
-    EXPECT_EQ(chatty.output.size(), 1000000);
+    EXPECT_EQ(chatty.output, QString(ShortcutTool::maxOutputBytes, 'a'));
+    // A character cut at the cap is left out; the text before it stays.
+    ASSERT_TRUE(writeExecutableScript(path("Wide"), "printf ab; yes 字 | tr -d '\\n' | head -c 200000"));
+    EXPECT_EQ(m_tool.run("Wide").output, "ab" + QString(u'字').repeated((ShortcutTool::maxOutputBytes - 2) / 3));
 
     // A script killed by a signal never reads as a success.
     ASSERT_TRUE(writeExecutableScript(path("Killed"), "kill -TERM $$"));
@@ -95,6 +98,15 @@ TEST_F(ShortcutToolTest, StartFailureAndTimeOutAreErrors)
     EXPECT_EQ(slow.status, ShortcutTool::timedOutStatus);
     EXPECT_EQ(slow.output, "started\n");
     EXPECT_EQ(slow.errorOutput, "\n「Slow」在 0.2 秒内没有结束，已被停止。");
+
+    // Writers without end on both streams, stopped at the time limit: their heads are all that is kept.
+    ASSERT_TRUE(writeExecutableScript(path("Endless"), "yes >&2 & exec yes"));
+    const auto endless = impatient.run("Endless");
+    EXPECT_EQ(endless.status, ShortcutTool::timedOutStatus);
+    EXPECT_EQ(endless.output, QStringLiteral("y\n").repeated(ShortcutTool::maxOutputBytes / 2));
+    EXPECT_TRUE(
+        endless.errorOutput.startsWith(QStringLiteral("y\n").repeated(ShortcutTool::maxOutputBytes / 2) + "\n「Endless」"))
+        << endless.errorOutput.left(200).toStdString();
 }
 
 // The non-blocking run gives what the blocking one gives, later, on the calling

@@ -2,6 +2,7 @@
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -11,7 +12,66 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
+
+// A peer that connects and never says a word.
+int silentPeer(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << std::strerror(errno);
+    return fd;
+}
+
+bool hungUpOn(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// Lowers this process's descriptor limit so that only `free` more descriptors can be opened.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int free)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        int fd = 0;
+        for (int found = 0;; ++fd)
+            if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ++found == free)
+                break;
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(fd + 1);
+        m_lowered = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    [[nodiscard]] bool lowered() const { return m_lowered; }
+
+private:
+    rlimit m_saved{};
+    bool m_lowered = false;
+};
 
 TEST(SingleInstance, ALaterStartAsksTheFirstToShowItself)
 {
@@ -49,6 +109,51 @@ TEST(SingleInstance, AnythingButTheShowRequestIsIgnored)
     }
     drainEvents();
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// Peers that never send their line must not keep the window out of reach: each
+// is dropped after a second, few are served at once, and running out of
+// descriptors pauses the socket instead of losing it.
+TEST(SingleInstance, SilentPeersAndADescriptorShortageDoNotLockOutTheNextStart)
+{
+    QTemporaryDir runtime;
+    SingleInstance first(runtime.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const auto allHungUp = [](const std::vector<int> &peers) {
+        return std::all_of(peers.cbegin(), peers.cend(), hungUpOn);
+    };
+    const auto closeAll = [](const std::vector<int> &peers) {
+        for (const int fd : peers)
+            ::close(fd);
+    };
+
+    // Twice as many silent peers as are served at once: the rest wait in the kernel's queue.
+    const int before = openDescriptors();
+    std::vector<int> burst;
+    for (int i = 0; i < 2 * SingleInstance::maxPeers; ++i)
+        burst.push_back(silentPeer(first.socketPath()));
+    const auto served = [&] { return openDescriptors() - before - int(burst.size()); };
+    ASSERT_TRUE(spinUntil([&] { return served() >= SingleInstance::maxPeers; }));
+    drainEvents();
+    EXPECT_EQ(served(), SingleInstance::maxPeers);
+    ASSERT_TRUE(spinUntil([&] { return allHungUp(burst); }, 10 * SingleInstance::peerTimeoutMs));
+    closeAll(burst);
+
+    // The same with three descriptors left to the process: accepting fails until peers are dropped.
+    burst.clear();
+    {
+        DescriptorLimit limit(3 + SingleInstance::maxPeers + 4);
+        ASSERT_TRUE(limit.lowered());
+        for (int i = 0; i < SingleInstance::maxPeers + 4; ++i)
+            burst.push_back(silentPeer(first.socketPath()));
+        ASSERT_TRUE(spinUntil([&] { return allHungUp(burst); }, 20 * SingleInstance::peerTimeoutMs));
+    }
+    closeAll(burst);
+
+    SingleInstance later(runtime.path());
+    EXPECT_FALSE(later.claim());
+    EXPECT_TRUE(spinUntil([&] { return shown.size() == 1; }));
 }
 
 TEST(SingleInstance, TheNextStartTakesOverOnceTheFirstHasGone)

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -54,7 +59,11 @@ public:
                   entry("Linked", "Comment=" + QByteArray(200, 'x') + "\n"));
         QFile::remove(dir + "/linked.desktop"); // SetUp runs again on each --gtest_repeat
         ASSERT_EQ(::symlink(kLinkTarget.constData(), QFile::encodeName(dir + "/linked.desktop").constData()), 0);
+        // Named like an entry, yet opening it for reading waits for a writer that never comes.
+        QFile::remove(fifoPath());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPath()).constData(), 0600), 0);
     }
+    static QString fifoPath() { return scanDir() + "/pipe.desktop"; }
 };
 const auto *const kScannedEntries = ::testing::AddGlobalTestEnvironment(new ScannedEntries);
 
@@ -85,6 +94,27 @@ TEST(AppScanner, ListsShownEntriesSortedByNameIgnoringCase)
         names(ours(AppScanner::scan())),
         QStringList({"Alpha|alpha.desktop", "beta|beta.desktop", "Charlie|charlie.desktop", "Éclair|eclair.desktop",
                      "Linked|linked.desktop", "twin|twin-a.desktop", "Twin|twin-b.desktop", "Zulu|zulu.desktop"}));
+}
+
+TEST(AppScanner, AFifoNamedLikeAnEntryDoesNotHoldTheScan)
+{
+    std::atomic_bool done{false};
+    QList<LaunchableApp> apps;
+    std::thread scanning([&] {
+        apps = AppScanner::scan();
+        done = true;
+    });
+    const bool finished = spinUntil([&] { return done.load(); });
+    // Should the scan be stuck on the FIFO, a writer that comes and goes lets it end.
+    while (!done) {
+        const int writer = ::open(QFile::encodeName(ScannedEntries::fifoPath()).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        QThread::msleep(10);
+    }
+    scanning.join();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(ours(apps).size(), 8);
 }
 
 TEST(AppScanner, RecordsTakeTheEntryFilesOwnAttributes)

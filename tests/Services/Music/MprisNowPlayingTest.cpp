@@ -519,6 +519,32 @@ TEST_F(QuorvelBridgeHelperLoop, OversizedTextsAreCappedWhereTheyEnter)
     EXPECT_EQ(mapped->playerLyrics->size(), RecordText::maxLyricsLength);
 }
 
+TEST_F(QuorvelBridgeHelperLoop, BidiControlsAreDroppedWhereTheyEnter)
+{
+    // An override in the artist would reverse "· VLC" after it; an isolate is as strong.
+    const QString artist = QString::fromUtf16(u"art\u202Eist\u202A\u202B\u202C\u202D");
+    const QString album = QString::fromUtf16(u"\u2066Li\u2067v\u2068e\u2069");
+    FakeMprisPlayer spotify(QStringLiteral("spotify"), QStringLiteral("spotify"));
+    ASSERT_TRUE(spotify.isReady());
+    ASSERT_TRUE(spotify.setStatus(QStringLiteral("Paused")));
+    for (FakeMprisPlayer *player : {vlc.get(), &spotify})
+        ASSERT_TRUE(player->setTrack(QStringLiteral("Turned\u202E"), artist, album, 200'000'000));
+
+    const auto fromHelper = helper->waitForTitle(QStringLiteral("Turned"));
+    ASSERT_TRUE(fromHelper);
+    EXPECT_EQ(fromHelper->payload.artist, QStringLiteral("artist"));
+    EXPECT_EQ(fromHelper->payload.album, QStringLiteral("Live"));
+    const auto direct = MediaRemoteProvider().fetchNowPlaying(MusicSourceAccess{true, true, true, true});
+    ASSERT_TRUE(direct);
+    const auto scripted = SystemMusicProvider().querySpotify();
+    ASSERT_TRUE(scripted);
+    for (const NowPlayingInfo &info : {*direct, *scripted}) {
+        EXPECT_EQ(info.title, QStringLiteral("Turned"));
+        EXPECT_EQ(info.artist, QStringLiteral("artist"));
+        EXPECT_EQ(info.album, QStringLiteral("Live"));
+    }
+}
+
 TEST_F(QuorvelBridgeHelperLoop, ArtUrlGivesArtworkOnlyForAnImage)
 {
     QTemporaryDir dir;
@@ -547,22 +573,34 @@ TEST_F(QuorvelBridgeHelperLoop, ArtUrlGivesArtworkOnlyForAnImage)
     EXPECT_EQ(QByteArray::fromBase64(withImage->payload.artworkDataBase64->toLatin1()), cover.readAll());
 }
 
-TEST_F(QuorvelBridgeHelperLoop, SetTimeOutOfRangeIsRefusedAndNothingIsSent)
+TEST_F(QuorvelBridgeHelperLoop, SetTimeOutOfRangeOrNoNumberIsRefusedAndNothingIsSent)
 {
-    const QList<QByteArray> refused{"nan", "-inf", "1e300", "-5"};
-    for (const QByteArray &value : refused)
-        helper->write("set_time " + value + "\n");
+    // The second part as the helper reads it, and why it is refused. "set_time  7"
+    // has an empty second part.
+    struct Case {
+        QByteArray line;
+        QByteArray refusal;
+    };
+    const QList<Case> refused{{"nan", "value out of range: nan"},     {"-inf", "value out of range: -inf"},
+                              {"1e300", "value out of range: 1e300"}, {"abc", "not a number: abc"},
+                              {"-nan", "not a number: -nan"},         {" 7", "not a number: "},
+                              {"-5", "value out of range: -5"}};
+    for (const Case &c : refused)
+        helper->write("set_time " + c.line + "\n");
     const QByteArray errors = helper->waitForError("value out of range: -5");
-    for (const QByteArray &value : refused)
-        EXPECT_TRUE(errors.contains("Refused set_time: value out of range: " + value + "\n")) << value.constData();
+    for (const Case &c : refused)
+        EXPECT_TRUE(errors.contains("Refused set_time: " + c.refusal + "\n")) << c.line.constData();
     EXPECT_EQ(vlc->setPositionCalls(), 0);
 
-    // The one-shot form refuses it too, with a failing exit status.
-    QProcess oneShot;
-    oneShot.start(QStringLiteral(CORVANE_BRIDGE_HELPER), {QStringLiteral("set_time"), QStringLiteral("inf")});
-    ASSERT_TRUE(oneShot.waitForFinished(kWaitMs));
-    EXPECT_EQ(oneShot.exitCode(), 2);
-    EXPECT_TRUE(oneShot.readAllStandardError().contains("Refused set_time: value out of range: inf"));
+    // The one-shot form refuses them too, with a failing exit status.
+    for (const auto &[argument, refusal] : {std::pair{"inf", "value out of range: inf"},
+                                            std::pair{"", "not a number: "}, std::pair{"abc", "not a number: abc"}}) {
+        QProcess oneShot;
+        oneShot.start(QStringLiteral(CORVANE_BRIDGE_HELPER), {QStringLiteral("set_time"), QString::fromUtf8(argument)});
+        ASSERT_TRUE(oneShot.waitForFinished(kWaitMs));
+        EXPECT_EQ(oneShot.exitCode(), 2) << argument;
+        EXPECT_TRUE(oneShot.readAllStandardError().contains(QByteArray("Refused set_time: ") + refusal)) << argument;
+    }
     EXPECT_EQ(vlc->setPositionCalls(), 0);
 
     // A position in range still goes through.
@@ -634,8 +672,10 @@ TEST_F(MprisNowPlaying, TrackChangeInThePlayerBringsItsLyricsInStepWithTheClock)
     ASSERT_TRUE(pollUntil([&] { return store->currentLyricLine() == QLatin1String("First one"); }));
     EXPECT_TRUE(asked(QStringLiteral("First")));
     EXPECT_EQ(store->nowPlaying().lyricLine, QStringLiteral("First one"));
-    // The tick alone moves the line on as the clock moves.
+    // The line moves on with the clock. The test player's position stands still,
+    // so it is moved along: a report far behind the clock would be a seek back.
     now = now.addSecs(90);
+    ASSERT_TRUE(vlc.setPosition(100'000'000));
     ASSERT_TRUE(spinUntil([&] { return store->currentLyricLine() == QLatin1String("First two"); }, kWaitMs));
 
     // The old lyrics go as soon as the new track is applied, before any lookup answers.
@@ -652,4 +692,24 @@ TEST_F(MprisNowPlaying, TrackChangeInThePlayerBringsItsLyricsInStepWithTheClock)
     EXPECT_EQ(store->lyrics().lines.value(0).text, QStringLiteral("Third one"));
     drainEvents();
     EXPECT_FALSE(published.join('\n').contains(QStringLiteral("Second")));
+}
+
+// A seek back by less than a jump's width looks like the player's jitter to the
+// clock; the player's Seeked signal says it is not.
+TEST_F(MprisNowPlaying, SeekedSignalMovesTheClockBackToThePlayersPosition)
+{
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    storeOptions.clock = [&now] { return now; };
+    auto vlcPlayer = player(QStringLiteral("vlc"), QStringLiteral("Song"), QStringLiteral("Playing"));
+    FakeMprisPlayer &vlc = *vlcPlayer;
+    ASSERT_TRUE(vlc.setPosition(100'000'000));
+    startStore();
+    ASSERT_TRUE(pollUntil([&] { return store->progressClock().anchorDate.has_value(); }));
+    const double anchored = store->displayElapsed(now);
+    ASSERT_NEAR(anchored, 100, 1);
+
+    now = now.addMSecs(1500); // the clock runs on to about 101.5 s
+    ASSERT_TRUE(vlc.setPosition(qint64((anchored - 0.2) * 1e6)));
+    EXPECT_TRUE(spinUntil([&] { return store->displayElapsed(now) < anchored + 1; }, kWaitMs))
+        << store->displayElapsed(now);
 }

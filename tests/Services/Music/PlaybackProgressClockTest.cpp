@@ -29,7 +29,7 @@ TEST(PlaybackProgressClock, NewTrackOrNoAnchorTakesTheReport)
               anchored(0));
 }
 
-TEST(PlaybackProgressClock, WhilePlayingOnlyMovesForwardToReportsASecondAhead)
+TEST(PlaybackProgressClock, WhilePlayingFollowsReportsASecondAheadOrASeekBehind)
 {
     // Anchored at 30 s now: the clock says 30.0.
     const State clock = anchored(30);
@@ -37,8 +37,9 @@ TEST(PlaybackProgressClock, WhilePlayingOnlyMovesForwardToReportsASecondAhead)
         double report;
         State expected;
     };
-    for (const Case &c :
-         {Case{30.5, clock}, Case{31.0, anchored(31)}, Case{33.0, anchored(33)}, Case{29.0, clock}, Case{10.0, clock}})
+    // Less than 2 s behind is jitter and keeps the clock; a seek back is followed.
+    for (const Case &c : {Case{30.5, clock}, Case{31.0, anchored(31)}, Case{33.0, anchored(33)}, Case{29.0, clock},
+                          Case{28.1, clock}, Case{28.0, anchored(28)}, Case{10.0, anchored(10)}})
         EXPECT_EQ(reconcile(clock, c.report, true, true, false, 200, at(0)), c.expected) << c.report;
 }
 

@@ -117,8 +117,6 @@ TEST(QuickNoteRichTextCodec, MalformedInputGivesNothing)
         "{\\rtf1 {\\pict\\bin-1 abc}}",
         "{\\rtf1 \\'zz}",
         "{\\rtf1 \\'4",
-        "{\\rtf1 \\u12345678901 x}",
-        "{\\rtf1 \\fs" + QByteArray(30, '9') + " x}",
         "{\\rtf1 \\" + QByteArray(40, 'a') + " x}",
         "{\\rtf1 trailing backslash\\",
     };
@@ -166,6 +164,9 @@ TEST(QuickNoteRichTextCodec, FieldResultsShowAndOddCodePointsDoNotLeakIn)
         {"\\u-1 (noncharacter)", R"({\rtf1 a\u-1?b})", QStringLiteral("a\uFFFDb")},
         {"noncharacter pair", R"({\rtf1 a\u-10177?\u-8193?b})", QStringLiteral("a\uFFFDb")},
         {"ordinary \\uN either sign", R"({\rtf1 \u8364?\u-24597?})", QStringLiteral("€\u9FEB")},
+        // A parameter longer than any RTF defines is one more value out of range.
+        {"\\u with eleven digits", R"({\rtf1 a\u99999999999?b\u-12345678901?c})", QStringLiteral("a\uFFFDb\uFFFDc")},
+        {"\\fs with thirty digits", "{\\rtf1 \\fs" + QByteArray(30, '9') + " x}", QStringLiteral("x")},
     };
     for (const Case &c : cases) {
         const auto note = QuickNoteRichTextCodec::decode(c.rtf);
