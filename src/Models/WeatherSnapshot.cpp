@@ -33,6 +33,8 @@ QByteArray WeatherSnapshot::toJson() const
     };
     if (precipitationProbability)
         o.insert(QLatin1String("precipitationProbability"), *precipitationProbability);
+    if (nextHourPrecipitationProbability)
+        o.insert(QLatin1String("nextHourPrecipitationProbability"), *nextHourPrecipitationProbability);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -64,11 +66,14 @@ std::optional<WeatherSnapshot> WeatherSnapshot::fromJson(const QByteArray &json)
         !fetched.isDouble())
         return std::nullopt;
     s.fetchedAt = StoredJson::dateFromJson(fetched.toDouble());
-    if (o.contains(QLatin1String("precipitationProbability"))) {
-        const auto chance = integer(o, QLatin1String("precipitationProbability"));
-        if (!chance)
+    for (const auto &[key, field] :
+         {std::pair{QLatin1String("precipitationProbability"), &s.precipitationProbability},
+          std::pair{QLatin1String("nextHourPrecipitationProbability"), &s.nextHourPrecipitationProbability}}) {
+        if (!o.contains(key))
+            continue;
+        *field = integer(o, key);
+        if (!*field)
             return std::nullopt;
-        s.precipitationProbability = chance;
     }
     return s;
 }

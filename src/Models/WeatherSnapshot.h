@@ -8,7 +8,7 @@
 
 // The weather of one place as the island shows it: whole numbers and Chinese
 // condition texts. Stored as one JSON object (fetchedAt in seconds since
-// 2001-01-01 UTC); every key is required on reading except the day's chance of
+// 2001-01-01 UTC); every key is required on reading except the two chances of
 // precipitation, which older stored snapshots do not have.
 struct WeatherSnapshot {
     QString city;
@@ -26,6 +26,8 @@ struct WeatherSnapshot {
     QDateTime fetchedAt;
     // Today's highest chance of precipitation, per cent, when the forecast gives one.
     std::optional<qint64> precipitationProbability;
+    // The chance over the hour after fetchedAt, per cent, when the forecast gives one.
+    std::optional<qint64> nextHourPrecipitationProbability;
 
     bool operator==(const WeatherSnapshot &) const = default;
 

@@ -227,5 +227,6 @@ WeatherSnapshot WeatherService::map(const QString &city, const WeatherWebFormats
     s.fetchedAt = now;
     if (!daily.precipitationProbabilityMax.isEmpty())
         s.precipitationProbability = daily.precipitationProbabilityMax.first();
+    s.nextHourPrecipitationProbability = WeatherWebFormats::comingHourPrecipitationProbability(forecast);
     return s;
 }
