@@ -28,7 +28,7 @@ start_corvane '{"tulnar.guideMode":{"string":"off"}}'
 sleep 6
 shot island-collapsed-water-window-open 600x90+456+0
 # The passes run every 30 s: the first after 22:00 finds the window closed.
-left=$(( started + 105 - $(date +%s) ))
+left=$(( started + 160 - $(date +%s) ))
 if [ "$left" -gt 0 ]; then sleep "$left"; fi
 shot island-collapsed-water-window-closed 600x90+456+0
 

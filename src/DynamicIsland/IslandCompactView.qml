@@ -219,28 +219,17 @@ Item {
         onTapped: if (pill.showsNotice) pill.dismissNotice()
     }
 
-    // The dismiss gesture's tool tip, made only while a notice is shown. It hangs
-    // in the hover strip under the pill, the only room the collapsed window has.
+    // The dismiss gesture's tool tip, made only while a notice is shown (by its
+    // address, as the music bar above).
     HoverHandler {
         id: pillHover
     }
     Loader {
-        objectName: "compactNoticeTipHost"
         anchors.fill: capsule
         active: pill.showsNotice
-        // qmllint disable unqualified
-        sourceComponent: Item {
-            IslandToolTip {
-                objectName: "compactNoticeTip"
-                visible: pillHover.hovered
-                text: qsTr("中键单击可关闭这条通知")
-                margins: 0
-                topPadding: 2
-                bottomPadding: 2
-                font.pixelSize: 10
-                y: capsule.height + Math.max(2, (pill.pillHeight - capsule.height) / 2)
-            }
-        }
-        // qmllint enable unqualified
+        Component.onCompleted: setSource(Qt.resolvedUrl("IslandCompactNoticeTip.qml"), {
+            hovered: Qt.binding(() => pillHover.hovered),
+            gap: Qt.binding(() => Math.max(2, (pill.pillHeight - capsule.height) / 2))
+        })
     }
 }
