@@ -22,18 +22,6 @@ xdotool mousemove 20 600
 start_corvane '{"tulnar.enabledModules":{"array":[{"string":"calendarWeather"},{"string":"pomodoro"}]}}'
 sleep 4
 
-# Takes region $2 once two captures 0.3 s apart agree, so no animation is caught
-# half-way (however busy the machine).
-shot() {
-  import -window root -crop "$2" +repage "$out/$1.png"
-  for _ in $(seq 20); do
-    sleep 0.3
-    import -window root -crop "$2" +repage "$tmp/again.png"
-    [ "$(compare -metric AE "$out/$1.png" "$tmp/again.png" null: 2>&1)" = 0 ] && return
-    mv "$tmp/again.png" "$out/$1.png"
-  done
-  echo "$1: the screen did not settle" >&2
-}
 zoom() { convert "$out/$1.png" -filter point -resize "$2" "$out/$1.png"; }
 
 shot island-collapsed-water-reminder 600x90+456+0

@@ -98,3 +98,16 @@ open_main_window() {
   x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 }
+
+# Takes region $2 of the screen into "$out/$1.png" once two captures 0.3 s apart
+# agree, so no animation is caught half-way (however busy the machine).
+shot() {
+  import -window root -crop "$2" +repage "$out/$1.png"
+  for _ in $(seq 20); do
+    sleep 0.3
+    import -window root -crop "$2" +repage "$tmp/again.png"
+    [ "$(compare -metric AE "$out/$1.png" "$tmp/again.png" null: 2>&1)" = 0 ] && return
+    mv "$tmp/again.png" "$out/$1.png"
+  done
+  echo "$1: the screen did not settle" >&2
+}

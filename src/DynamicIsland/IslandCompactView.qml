@@ -3,8 +3,9 @@ import Corvane
 
 // The collapsed island: one row with the resolved content, optionally flanked by
 // the chosen side labels, on a dark capsule with a gradient outline. A click
-// anywhere toggles the island. Every slot reads the one resolved face in
-// `compact`; nothing here resolves the content itself.
+// anywhere toggles the island; a middle click puts away the notice it shows
+// (its tool tip says so). Every slot reads the one resolved face in `compact`;
+// nothing here resolves the content itself.
 Item {
     id: pill
     required property IslandCompactModel compact
@@ -14,7 +15,9 @@ Item {
     readonly property bool showsMusicBar: compact.showsMusicBar && music !== null && settings !== null
     property real pillHeight: 28
     property bool hoverPrimed: false
+    readonly property bool showsNotice: compact.faceKind === IslandCompactModel.Kind.notice && !showsMusicBar
     signal clicked
+    signal dismissNotice
 
     implicitHeight: pillHeight
     transformOrigin: Item.Top
@@ -208,5 +211,23 @@ Item {
 
     TapHandler {
         onTapped: pill.clicked()
+    }
+    TapHandler {
+        acceptedButtons: Qt.MiddleButton
+        onTapped: if (pill.showsNotice) pill.dismissNotice()
+    }
+
+    // The dismiss gesture's tool tip, made only while a notice is shown (by its
+    // address, as the music bar above).
+    HoverHandler {
+        id: pillHover
+    }
+    Loader {
+        anchors.fill: capsule
+        active: pill.showsNotice
+        Component.onCompleted: setSource(Qt.resolvedUrl("IslandCompactNoticeTip.qml"), {
+            hovered: Qt.binding(() => pillHover.hovered),
+            gap: Qt.binding(() => Math.max(2, (pill.pillHeight - capsule.height) / 2))
+        })
     }
 }

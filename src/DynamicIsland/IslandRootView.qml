@@ -57,6 +57,7 @@ Item {
             pillHeight: island.root.pillHeight
             hoverPrimed: island.root.hoverPrimed
             onClicked: island.appState.sendClickToggle()
+            onDismissNotice: island.appState.dismissShownNotice()
         }
         // qmllint enable unqualified
     }

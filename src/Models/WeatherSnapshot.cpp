@@ -37,6 +37,8 @@ QByteArray WeatherSnapshot::toJson() const
         o.insert(QLatin1String("precipitationProbability"), *precipitationProbability);
     if (windDirection)
         o.insert(QLatin1String("windDirection"), *windDirection);
+    if (nextHourPrecipitationProbability)
+        o.insert(QLatin1String("nextHourPrecipitationProbability"), *nextHourPrecipitationProbability);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -68,14 +70,15 @@ std::optional<WeatherSnapshot> WeatherSnapshot::fromJson(const QByteArray &json)
         !fetched.isDouble())
         return std::nullopt;
     s.fetchedAt = StoredJson::dateFromJson(fetched.toDouble());
-    for (const auto &[key, field] : {std::pair{QLatin1String("precipitationProbability"), &s.precipitationProbability},
-                                     std::pair{QLatin1String("windDirection"), &s.windDirection}}) {
+    for (const auto &[key, field] :
+         {std::pair{QLatin1String("precipitationProbability"), &s.precipitationProbability},
+          std::pair{QLatin1String("windDirection"), &s.windDirection},
+          std::pair{QLatin1String("nextHourPrecipitationProbability"), &s.nextHourPrecipitationProbability}}) {
         if (!o.contains(key))
             continue;
-        const auto value = integer(o, key);
-        if (!value)
+        *field = integer(o, key);
+        if (!*field)
             return std::nullopt;
-        *field = value;
     }
     return s;
 }

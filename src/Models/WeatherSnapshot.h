@@ -8,7 +8,7 @@
 
 // The weather of one place as the island shows it: whole numbers and Chinese
 // condition texts. Stored as one JSON object (fetchedAt in seconds since
-// 2001-01-01 UTC); every key is required on reading except the day's chance of
+// 2001-01-01 UTC); every key is required on reading except the two chances of
 // precipitation and the wind's direction, which older stored snapshots do not have.
 struct WeatherSnapshot {
     QString city;
@@ -28,6 +28,8 @@ struct WeatherSnapshot {
     std::optional<qint64> precipitationProbability;
     // Where the wind comes from, whole degrees (0 north, 90 east), when the forecast gives it.
     std::optional<qint64> windDirection;
+    // The chance over the hour after fetchedAt, per cent, when the forecast gives one.
+    std::optional<qint64> nextHourPrecipitationProbability;
 
     bool operator==(const WeatherSnapshot &) const = default;
 

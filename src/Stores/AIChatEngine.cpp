@@ -367,9 +367,11 @@ void AIChatEngine::finishSend(const QUuid &sessionID, const AIModelDescriptor &m
 
 QString AIChatEngine::applyActionCard(const AIActionCard &card, AITodoSink &todos, NotificationCoordinator &notices)
 {
-    return applyActionCard(card, todos,
-                           [&notices](const QString &id, const QString &title, NotificationPriority priority,
-                                      const QDateTime &at) { notices.enqueue(id, title, priority, at); });
+    return applyActionCard(
+        card, todos,
+        [&notices](const QString &id, const QString &title, NotificationPriority priority, const QDateTime &at) {
+            notices.enqueueEphemeral(id, title, priority, NoticeLifetime::aiNotice, at);
+        });
 }
 
 QString AIChatEngine::applyActionCard(const AIActionCard &card, AITodoSink &todos, const AINoticeSink &notices)

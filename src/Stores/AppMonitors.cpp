@@ -118,8 +118,8 @@ void AppMonitors::suggestDesktopLyrics()
     if (!streamingPlayer || info.title.isEmpty() || !m_settings.enabledModules().contains(IslandModuleID::musicStream))
         return;
     m_settings.setKtvLyricsNudgeShown(true);
-    m_notifications.enqueue(QStringLiteral("ktv-lyrics-nudge"), QStringLiteral("可开启 KTV 桌面歌词跟唱"),
-                            NotificationPriority::normal, m_clock.now());
+    m_notifications.enqueueEphemeral(QStringLiteral("ktv-lyrics-nudge"), QStringLiteral("可开启 KTV 桌面歌词跟唱"),
+                                     NotificationPriority::normal, NoticeLifetime::lyricsHint, m_clock.now());
 }
 
 void AppMonitors::pollFrontApp()
@@ -167,17 +167,25 @@ void AppMonitors::evaluateRules(const QDateTime &now)
     else if (m_settings.weatherAlertsEnabled() && m_weather)
         if (const WeatherService *service = m_weather(); service && service->snapshot()) {
             const WeatherSnapshot &s = *service->snapshot();
-            reading = NotificationRulesEngine::WeatherReading{
-                s.city,
-                s.condition,
-                int(s.temperature),
-                int(s.humidity),
-                double(s.windKmh),
-                s.precipitationProbability ? std::optional<int>(int(*s.precipitationProbability)) : std::nullopt};
+            const auto percent = [](const std::optional<qint64> &chance) {
+                return chance ? std::optional<int>(int(*chance)) : std::nullopt;
+            };
+            // The coming hour of a forecast fetched an hour ago or earlier is over.
+            const bool hourCovered =
+                s.fetchedAt.isValid() && s.fetchedAt.secsTo(now) >= 0 && s.fetchedAt.secsTo(now) < 3600;
+            reading = NotificationRulesEngine::WeatherReading{s.city,
+                                                              s.condition,
+                                                              int(s.temperature),
+                                                              int(s.humidity),
+                                                              double(s.windKmh),
+                                                              percent(s.precipitationProbability),
+                                                              hourCovered ? percent(s.nextHourPrecipitationProbability)
+                                                                          : std::nullopt};
         }
     const auto weather = NoticeRuleInputs::weather(m_settings, now, m_lastWeatherAlertAt, std::move(reading));
     if (const auto title = NotificationRulesEngine::weatherAlertTitle(weather)) {
-        m_notifications.enqueue(QStringLiteral("weather-auto"), *title, NotificationPriority::high, now);
+        m_notifications.enqueueEphemeral(QStringLiteral("weather-auto"), *title, NotificationPriority::high,
+                                         NoticeLifetime::weatherAlert, now);
         m_lastWeatherAlertAt = now;
     }
 
@@ -196,10 +204,31 @@ void AppMonitors::evaluateRules(const QDateTime &now)
     figures.networkReachable = m_networkReachable;
     const auto device = NoticeRuleInputs::device(m_settings, figures, previous);
     const auto alerts = NotificationRulesEngine::deviceAlerts(device);
-    for (const auto &alert : alerts)
-        m_notifications.enqueue(alert.id, alert.title, alert.priority, now);
-    for (const QString &id : NotificationRulesEngine::withdrawnDeviceAlerts(alerts))
+    for (const auto &alert : alerts) {
+        if (m_dismissedConditions.contains(alert.id))
+            continue; // the user put it away; it comes back once the condition has ended
+        if (alert.lifetimeSeconds > 0)
+            m_notifications.enqueueEphemeral(alert.id, alert.title, alert.priority, alert.lifetimeSeconds, now);
+        else
+            m_notifications.enqueueLasting(alert.id, alert.title, alert.priority, now);
+    }
+    for (const QString &id : NotificationRulesEngine::withdrawnDeviceAlerts(alerts)) {
+        m_dismissedConditions.remove(id);
         m_notifications.dismiss(id);
+    }
+}
+
+void AppMonitors::dismissShownNotice(const QDateTime &now)
+{
+    if (!resolveCompactContent(now).is<IslandCompactContent::HighPriorityNotice>())
+        return;
+    const auto shown = m_notifications.highestPending();
+    if (!shown)
+        return;
+    m_notifications.dismiss(shown->id);
+    // A condition notice would be raised again at the next pass while it holds.
+    if (NotificationRulesEngine::isConditionAlert(shown->id))
+        m_dismissedConditions.insert(shown->id);
 }
 
 void AppMonitors::fireTestNotice()

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -86,6 +87,10 @@ public:
     }
     void installDeviceReading(std::function<DeviceReading()> source) { m_deviceReading = std::move(source); }
 
+    // Removes the notice the collapsed island shows now, if it shows one. A device
+    // condition put away this way stays away until the condition has ended.
+    void dismissShownNotice(const QDateTime &now);
+
     // Hand-made notices that remove themselves after 10 s.
     void fireTestNotice();
     void previewWeatherNotice(const QString &city = {});
@@ -120,6 +125,7 @@ private:
     QString m_frontAppPath;
     bool m_networkReachable = true;
     std::optional<QDateTime> m_lastWeatherAlertAt;
+    QSet<QString> m_dismissedConditions;
     std::function<std::optional<NotificationRulesEngine::WeatherReading>()> m_weatherReading;
     std::function<DeviceReading()> m_deviceReading;
 };

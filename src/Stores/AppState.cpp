@@ -211,6 +211,12 @@ void AppState::previewWeatherNotice(const QString &city)
         m_monitors->previewWeatherNotice(city);
 }
 
+void AppState::dismissShownNotice()
+{
+    if (m_monitors)
+        m_monitors->dismissShownNotice(m_clock->now());
+}
+
 void AppState::assign(bool &field, bool value, void (AppState::*changed)())
 {
     if (field == value)

@@ -131,6 +131,8 @@ public:
 
     // The notices page's preview: a short-lived weather notice naming the city (else "本地").
     Q_INVOKABLE void previewWeatherNotice(const QString &city = {});
+    // The pill's dismiss gesture: the notice it shows now leaves the queue.
+    Q_INVOKABLE void dismissShownNotice();
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
     [[nodiscard]] Clock &clock() const { return *m_clock; }

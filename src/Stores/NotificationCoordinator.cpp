@@ -21,6 +21,9 @@ bool spacedEnough(const std::optional<QDateTime> &last, const QDateTime &now, qi
     return !last || last->msecsTo(now) >= spacingMs;
 }
 
+const QString kWaterID = QStringLiteral("water");
+const QString kSitID = QStringLiteral("sit");
+const QString kSleepID = QStringLiteral("sleep");
 const QString kWaterTitle = QStringLiteral("该喝水了 💧");
 const QString kSitTitle = QStringLiteral("起来活动一下");
 const QString kSleepTitle = QStringLiteral("准备入睡 🌙");
@@ -57,6 +60,33 @@ void NotificationCoordinator::enqueue(const QString &id, const QString &title, N
     removeNotices(id);
     m_pending.append({id, title, priority, at});
     Q_EMIT pendingNoticesChanged();
+    trimToBound(id);
+}
+
+void NotificationCoordinator::enqueueLasting(const QString &id, const QString &title, NotificationPriority priority,
+                                             const QDateTime &at)
+{
+    if (const auto work = m_dismissWork.take(id))
+        work->cancel();
+    enqueue(id, title, priority, at);
+}
+
+void NotificationCoordinator::trimToBound(const QString &newest)
+{
+    while (m_pending.size() > kMaxPending) {
+        const auto oldestAI = std::find_if(m_pending.cbegin(), m_pending.cend(), [](const PendingIslandNotice &n) {
+            return n.id.startsWith(kAINoticePrefix);
+        });
+        const auto oldestOther = std::find_if(m_pending.cbegin(), m_pending.cend(),
+                                              [&](const PendingIslandNotice &n) { return n.id != newest; });
+        dismiss((oldestAI != m_pending.cend() ? oldestAI : oldestOther)->id);
+    }
+}
+
+void NotificationCoordinator::withdraw(const QString &id)
+{
+    if (std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const PendingIslandNotice &n) { return n.id == id; }))
+        dismiss(id);
 }
 
 void NotificationCoordinator::enqueueEphemeral(const QString &id, const QString &title, NotificationPriority priority,
@@ -122,34 +152,42 @@ void NotificationCoordinator::tick(const QDateTime &now, const CareReminderSetti
     else if (!m_activeSince)
         m_activeSince = now;
 
-    if (!s.dailyCareEnabled && !s.waterReminder && !s.sitReminder && !s.sleepReminder)
+    const bool waterOn = s.waterReminder || s.dailyCareEnabled;
+    const bool sitOn = s.sitReminder || s.dailyCareEnabled;
+    const bool sleepOn = s.sleepReminder || s.dailyCareEnabled;
+    if (!waterOn && !sitOn && !sleepOn) {
+        for (const QString &id : {kWaterID, kSitID, kSleepID})
+            withdraw(id);
         return;
+    }
     const QTime local = now.toLocalTime().time();
     const qint64 hour = local.hour();
     const qint64 minute = local.minute();
 
-    if (s.waterReminder || s.dailyCareEnabled) {
-        const qint64 count = newDay ? 0 : s.waterTodayCount;
-        if (s.waterStartHour <= hour && hour < s.waterEndHour &&
-            spacedEnough(m_lastWaterTrigger, now, minutesToMs(s.waterIntervalMinutes, 1)) && count < s.waterDailyGoal) {
-            enqueue(QStringLiteral("water"), kWaterTitle, NotificationPriority::normal, now);
-            m_lastWaterTrigger = now;
-        }
+    // A reminder whose reason has ended leaves the pill: it would otherwise tell
+    // the user to drink at midnight, or to get up long after they did.
+    const qint64 count = newDay ? 0 : s.waterTodayCount;
+    if (!waterOn || hour < s.waterStartHour || hour >= s.waterEndHour || count >= s.waterDailyGoal)
+        withdraw(kWaterID);
+    else if (spacedEnough(m_lastWaterTrigger, now, minutesToMs(s.waterIntervalMinutes, 1))) {
+        enqueue(kWaterID, kWaterTitle, NotificationPriority::normal, now);
+        m_lastWaterTrigger = now;
     }
-    if (s.sitReminder || s.dailyCareEnabled) {
-        const qint64 spacing = minutesToMs(s.sitIntervalMinutes, 15);
-        if (m_activeSince && m_activeSince->msecsTo(now) >= spacing && spacedEnough(m_lastSitTrigger, now, spacing)) {
-            enqueue(QStringLiteral("sit"), kSitTitle, NotificationPriority::normal, now);
-            m_lastSitTrigger = now;
-        }
+
+    const qint64 sitSpacing = minutesToMs(s.sitIntervalMinutes, 15);
+    if (!sitOn || !m_activeSince)
+        withdraw(kSitID);
+    else if (m_activeSince->msecsTo(now) >= sitSpacing && spacedEnough(m_lastSitTrigger, now, sitSpacing)) {
+        enqueue(kSitID, kSitTitle, NotificationPriority::normal, now);
+        m_lastSitTrigger = now;
     }
-    if (s.sleepReminder || s.dailyCareEnabled) {
-        const bool sentToday =
-            m_lastSleepTrigger && m_lastSleepTrigger->toLocalTime().date() == now.toLocalTime().date();
-        if (hour == s.sleepHour && s.sleepMinute <= minute && minute - s.sleepMinute < 5 && !sentToday) {
-            enqueue(QStringLiteral("sleep"), kSleepTitle, NotificationPriority::normal, now);
-            m_lastSleepTrigger = now;
-        }
+
+    const bool inSleepWindow = hour == s.sleepHour && s.sleepMinute <= minute && minute - s.sleepMinute < 5;
+    if (!sleepOn || !inSleepWindow)
+        withdraw(kSleepID);
+    else if (!m_lastSleepTrigger || m_lastSleepTrigger->toLocalTime().date() != now.toLocalTime().date()) {
+        enqueue(kSleepID, kSleepTitle, NotificationPriority::normal, now);
+        m_lastSleepTrigger = now;
     }
 }
 

@@ -67,6 +67,9 @@ public:
     static inline const QStringList kEphemeralIDs{QStringLiteral("weather-preview"), QStringLiteral("settings-test")};
     // Idle minutes that count as a break from sitting.
     static constexpr qint64 kSitBreakMinutes = 5;
+    // Most notices queued at once; AI notices, which never share an id, go first.
+    static constexpr qsizetype kMaxPending = 16;
+    static inline const QString kAINoticePrefix = QStringLiteral("ai-draft-");
 
     explicit NotificationCoordinator(Clock &clock, QObject *parent = nullptr);
 
@@ -83,7 +86,11 @@ public:
 
     // Replaces any notice with the same id and appends the new one at the end. A
     // pending auto-dismiss of that id stays pending and then removes the new notice.
+    // Beyond kMaxPending the oldest AI notice leaves (else the oldest other one).
     void enqueue(const QString &id, const QString &title, NotificationPriority priority, const QDateTime &at);
+    // As enqueue, for a notice that stays until its producer withdraws it: an
+    // auto-dismiss still pending from an earlier notice of that id is cancelled.
+    void enqueueLasting(const QString &id, const QString &title, NotificationPriority priority, const QDateTime &at);
     // As enqueue, and the notice removes itself after ttl seconds.
     void enqueueEphemeral(const QString &id, const QString &title, NotificationPriority priority,
                           double ttl = kEphemeralTTL, const QDateTime &at = {});
@@ -96,8 +103,10 @@ public:
     // Highest priority; among those the latest createdAt; on equal times the one nearer the front.
     [[nodiscard]] std::optional<PendingIslandNotice> highestPending() const;
 
-    // Queues the care reminders that are due ("water", "sit", "sleep"). idleMinutes:
-    // whole minutes since the user's last input.
+    // Queues the care reminders that are due ("water", "sit", "sleep") and withdraws
+    // those whose reason has ended: water outside its hours or once the day's goal
+    // is met, sit after a break, sleep after its window, any of them once switched
+    // off. idleMinutes: whole minutes since the user's last input.
     void tick(const QDateTime &now, const CareReminderSettings &settings, qint64 idleMinutes);
 
     // What the collapsed pill shows: a running focus timer, a high notice, music
@@ -116,6 +125,9 @@ Q_SIGNALS:
 
 private:
     void removeNotices(const QString &id);
+    // Dismisses the id only when it is queued, so a quiet tick publishes nothing.
+    void withdraw(const QString &id);
+    void trimToBound(const QString &newest);
 
     Clock &m_clock;
     QList<PendingIslandNotice> m_pending;

@@ -320,6 +320,60 @@ TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
     qputenv("CORVANE_REDUCE_MOTION", "1");
 }
 
+// A middle click on the pill puts away the notice it shows, and only that one,
+// without opening the island; the pill's tool tip tells of it.
+TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
+{
+    settings.setExpandMode(QStringLiteral("click")); // under hover the pointer alone would open it
+    notices.enqueue(QStringLiteral("older"), QStringLiteral("网络已断开"), NotificationPriority::normal,
+                    store.clock.now().addSecs(-60));
+    notices.enqueue(QStringLiteral("water"), QStringLiteral("该喝水了 💧"), NotificationPriority::normal,
+                    store.clock.now());
+    drainEvents();
+    QQuickItem *capsule = item(QStringLiteral("compactCapsule"));
+    ASSERT_TRUE(capsule);
+    const auto shownTitle = [&] {
+        QQuickItem *title = item(QStringLiteral("compactNoticeTitle"));
+        return title && title->isVisible() ? title->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("该喝水了 💧"); }, 3000));
+
+    QList<QObject *> tips;
+    collectToolTips(controller->panel()->rootObject(), tips);
+    QObject *tip = nullptr;
+    for (QObject *t : tips)
+        if (t->objectName() == QStringLiteral("compactNoticeTip"))
+            tip = t;
+    ASSERT_TRUE(tip);
+    tip->setProperty("delay", 0);
+    QQuickView &window = *controller->panel();
+    const QPoint centre = capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2)).toPoint();
+    QTest::mouseMove(&window, centre);
+    ASSERT_TRUE(spinUntil([&] { return tip->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("中键单击可关闭这条通知"));
+    // Under the pill and inside the collapsed window, covering no part of the pill.
+    auto *background = tip->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(background);
+    const QRectF chip = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    const QRectF pill = capsule->mapRectToScene(QRectF(0, 0, capsule->width(), capsule->height()));
+    EXPECT_GE(chip.top(), pill.bottom());
+    EXPECT_LE(chip.bottom(), window.height());
+
+    QTest::mouseClick(&window, Qt::MiddleButton, {}, centre);
+    ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("网络已断开"); }, 3000));
+    EXPECT_EQ(notices.pendingNotices().size(), 1);
+    EXPECT_FALSE(settings.islandExpanded());
+
+    // A pill that shows no notice ignores the gesture: a focus run keeps its notice queued.
+    pomodoro.start();
+    drainEvents();
+    QTest::mouseClick(&window, Qt::MiddleButton, {}, centre);
+    drainEvents();
+    EXPECT_EQ(notices.pendingNotices().size(), 1);
+    EXPECT_FALSE(settings.islandExpanded());
+    pomodoro.pause();
+}
+
 TEST_F(IslandViews, GuideHintFollowsItsMode)
 {
     QQuickItem *hint = item(QStringLiteral("guideHint"));

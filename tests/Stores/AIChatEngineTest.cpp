@@ -305,6 +305,11 @@ TEST(AIChatEngine, AppliesEachKindOfCard)
     ASSERT_EQ(notices.pendingNotices().size(), 1);
     EXPECT_EQ(notices.pendingNotices().first().title, QStringLiteral("该喝水了"));
     EXPECT_EQ(notices.pendingNotices().first().priority, NotificationPriority::normal);
+    // A one-time report: it leaves the pill on its own.
+    e.clock.advanceSeconds(NoticeLifetime::aiNotice - 1);
+    EXPECT_EQ(notices.pendingNotices().size(), 1);
+    e.clock.advanceSeconds(1);
+    EXPECT_TRUE(notices.pendingNotices().isEmpty());
 }
 
 TEST(AIChatEngine, SessionsSurviveARestartAndOneUnreadableSessionCostsOnlyItself)

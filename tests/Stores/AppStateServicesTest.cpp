@@ -143,12 +143,22 @@ TEST(AppStateServices, DeviceAlertsReadTheMetrics)
     };
     EXPECT_TRUE(titles().contains(QStringLiteral("battery=电量低 12%")));
     EXPECT_TRUE(titles().contains(QStringLiteral("cpu=系统占用偏高 90%"))); // memory, the larger share
+    // Put away from the pill, a condition stays away while it holds.
+    app->dismissShownNotice();
+    app->monitors()->pollNotifications();
+    EXPECT_FALSE(titles().contains(QStringLiteral("battery=电量低 12%")));
+    EXPECT_TRUE(titles().contains(QStringLiteral("cpu=系统占用偏高 90%")));
     // The fixture's home volume is the real disk of this machine: no storage notice
     // unless it is nearly full, and never one for a volume that could not be read.
     f.write("sys/class/power_supply/BAT0/status", "Charging\n");
     app->metrics()->refresh(true);
     app->monitors()->pollNotifications();
     EXPECT_FALSE(titles().join(QLatin1Char(' ')).contains(QStringLiteral("battery=")));
+    // Once it has ended, the next low battery is told again.
+    f.write("sys/class/power_supply/BAT0/status", "Discharging\n");
+    app->metrics()->refresh(true);
+    app->monitors()->pollNotifications();
+    EXPECT_TRUE(titles().contains(QStringLiteral("battery=电量低 12%")));
 }
 
 TEST(AppStateServices, WeatherAlertsReadTheStoredSnapshotAndItsChanceOfRain)
@@ -161,17 +171,34 @@ TEST(AppStateServices, WeatherAlertsReadTheStoredSnapshotAndItsChanceOfRain)
     stored.temperature = 26;
     stored.humidity = 70;
     stored.tomorrowCondition = QStringLiteral("阴");
-    stored.fetchedAt = f.clock.now();
+    stored.fetchedAt = f.clock.now().addSecs(-3600); // its coming hour is over
     stored.precipitationProbability = 40;
+    stored.nextHourPrecipitationProbability = 80;
     f.prefs->set(QStringLiteral("tulnar.weather.snapshot"), stored.toJson());
     auto app = f.build();
     app->settings().setWeatherAlertsEnabled(true);
     app->settings().setRainProbability(30);
     app->monitors()->pollNotifications();
-    const auto notice = app->notifications()->highestPending();
+    auto notice = app->notifications()->highestPending();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->id, QStringLiteral("weather-auto"));
-    EXPECT_EQ(notice->title, QStringLiteral("湿度偏高 70% · 注意降雨"));
+    EXPECT_EQ(notice->title, QStringLiteral("降雨概率 40% · 注意降雨")); // the figure it compared
+    // A weather alert is a one-time report: it leaves after its lifetime.
+    const auto alertQueued = [&] { return app->notifications()->highestPending()->id == u"weather-auto"; };
+    f.clock.advanceSeconds(NoticeLifetime::weatherAlert - 1);
+    EXPECT_TRUE(alertQueued());
+    f.clock.advanceSeconds(1);
+    EXPECT_FALSE(alertQueued()); // the morning's water reminder is left
+
+    // A fresh snapshot's coming hour counts, and comes first.
+    stored.fetchedAt = f.clock.now().addSecs(-20 * 60);
+    f.prefs->set(QStringLiteral("tulnar.weather.snapshot"), stored.toJson());
+    auto fresh = f.build();
+    fresh->settings().setWeatherAlertsEnabled(true);
+    fresh->monitors()->pollNotifications();
+    notice = fresh->notifications()->highestPending();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title, QStringLiteral("一小时内可能下雨 · 降雨概率 80%"));
 }
 
 } // namespace

@@ -55,9 +55,9 @@ TEST_F(NoticeRules, EveryWeatherSettingDrivesTheWeatherRule)
     const auto alert = [&](Weather w, std::optional<QDateTime> last = std::nullopt) {
         return NotificationRulesEngine::weatherAlertTitle(NoticeRuleInputs::weather(settings, now, last, w));
     };
-    const Weather storm{"杭州", "暴雨", 20, 90, 10, 90};
-    const Weather drizzle{"杭州", "小雨", 20, 60, 10, std::nullopt};
-    const Weather cloudy40{"杭州", "多云", 20, 55, 10, 40};
+    const Weather storm{"杭州", "暴雨", 20, 90, 10, 90, std::nullopt};
+    const Weather drizzle{"杭州", "小雨", 20, 60, 10, std::nullopt, std::nullopt};
+    const Weather cloudy40{"杭州", "多云", 20, 55, 10, 40, std::nullopt};
 
     settings.setWeatherAlertsEnabled(true);
     settings.setSevereWeatherTypes({});
@@ -69,6 +69,9 @@ TEST_F(NoticeRules, EveryWeatherSettingDrivesTheWeatherRule)
     // The threshold case holds the forecast's precipitation probability against the setting.
     expectDrives({"rainThreshold", false, true}, [&] { return alert(cloudy40).has_value(); });
     expectDrives({"rainProbability", 60, 30}, [&] { return alert(cloudy40).has_value(); });
+    // "一小时内可能下雨" reads the coming hour's chance, against the same threshold.
+    const Weather showerSoon{"杭州", "多云", 20, 55, 10, std::nullopt, 70};
+    expectDrives({"rainHour", false, true}, [&] { return alert(showerSoon).has_value(); });
     // The quiet period after an alert, in hours.
     expectDrives({"weatherNotifyHours", 6, 2}, [&] { return alert(cloudy40, now.addSecs(-3 * 3600)).has_value(); });
 }

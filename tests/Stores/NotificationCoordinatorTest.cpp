@@ -121,11 +121,15 @@ TEST_F(NotificationCoordinatorTest, WaterReminderWindowSpacingAndGoal)
     EXPECT_EQ(coordinator.pendingNotices()[0].createdAt, at(10, 0));
 
     s.waterTodayCount = 8;
+    coordinator.tick(at(10, 30), s, 0);
+    EXPECT_TRUE(coordinator.pendingNotices().isEmpty()); // goal reached: the reminder leaves
     coordinator.tick(at(12, 0), s, 0);
-    EXPECT_EQ(coordinator.pendingNotices()[0].createdAt, at(10, 0)); // goal reached
+    EXPECT_TRUE(coordinator.pendingNotices().isEmpty());
     s.waterTodayCount = 3;
+    coordinator.tick(at(21, 59, 59), s, 0);
+    EXPECT_EQ(ids(coordinator), QStringList{"water"});
     coordinator.tick(at(22, 0), s, 0);
-    EXPECT_EQ(coordinator.pendingNotices()[0].createdAt, at(10, 0)); // window closed
+    EXPECT_TRUE(coordinator.pendingNotices().isEmpty()); // window closed: it leaves too
 
     NotificationCoordinator other(clock);
     s.waterIntervalMinutes = 0; // one-minute spacing
@@ -226,8 +230,73 @@ TEST_F(NotificationCoordinatorTest, SleepReminderOncePerDayInItsWindow)
     NotificationCoordinator late(clock);
     s.sleepMinute = 57; // the window stays inside the hour
     late.tick(at(22, 59, 30), s, 0);
-    late.tick(at(23, 0, 30, 10), s, 0);
-    EXPECT_EQ(late.pendingNotices().size(), 1);
+    EXPECT_EQ(ids(late), QStringList{"sleep"});
+    late.tick(at(23, 0, 30), s, 0);
+    EXPECT_TRUE(late.pendingNotices().isEmpty()); // and the reminder leaves with it
+}
+
+// Every care reminder leaves the pill once its reason has ended, driven by the
+// 30-second ticks of one evening: nothing stays up overnight.
+TEST_F(NotificationCoordinatorTest, CareRemindersLeaveWhenTheirReasonEnds)
+{
+    CareReminderSettings s;
+    s.sitReminder = s.sleepReminder = true;
+    s.sitIntervalMinutes = 15;
+    QSignalSpy changes(&coordinator, &NotificationCoordinator::pendingNoticesChanged);
+    QMap<QString, QDateTime> seen, gone;
+    for (QDateTime now = at(21, 30); now <= at(23, 59, 30); now = now.addSecs(30)) {
+        // The user works until 22:20, then leaves the desk.
+        const qint64 idle = now < at(22, 20) ? 0 : at(22, 20).secsTo(now) / 60;
+        coordinator.tick(now, s, idle);
+        for (const QString &id : QStringList{"water", "sit", "sleep"}) {
+            const bool queued = ids(coordinator).contains(id);
+            if (queued && !seen.contains(id))
+                seen.insert(id, now);
+            if (!queued && seen.contains(id) && !gone.contains(id))
+                gone.insert(id, now);
+        }
+    }
+    EXPECT_EQ(seen.value("water"), at(21, 30));
+    EXPECT_EQ(gone.value("water"), at(22, 0)); // the water window has closed
+    EXPECT_EQ(seen.value("sit"), at(21, 45));
+    EXPECT_EQ(gone.value("sit"), at(22, 25)); // five idle minutes are the break
+    EXPECT_EQ(seen.value("sleep"), at(22, 30));
+    EXPECT_EQ(gone.value("sleep"), at(22, 35)); // its window has ended
+    EXPECT_TRUE(coordinator.pendingNotices().isEmpty());
+    // A quiet tick publishes nothing: the island is not asked to lay out again.
+    const qsizetype published = changes.size();
+    coordinator.tick(at(23, 59, 45), s, 200);
+    EXPECT_EQ(changes.size(), published);
+
+    // Switching a reminder off takes its notice away at the next tick.
+    NotificationCoordinator switched(clock);
+    switched.tick(at(10, 0), s, 0);
+    ASSERT_EQ(ids(switched), QStringList{"water"});
+    s.waterReminder = s.sitReminder = s.sleepReminder = false;
+    switched.tick(at(10, 0, 30), s, 0);
+    EXPECT_TRUE(switched.pendingNotices().isEmpty());
+}
+
+// One-time reports leave after their lifetime; AI notices, which never share an
+// id, cannot grow the queue without bound.
+TEST_F(NotificationCoordinatorTest, ReportsLeaveOnTheirOwnAndTheQueueIsBounded)
+{
+    coordinator.enqueueEphemeral("network", "网络已恢复", P::normal, NoticeLifetime::networkRestored, clock.now());
+    clock.advanceSeconds(NoticeLifetime::networkRestored - 1);
+    EXPECT_EQ(ids(coordinator), QStringList{"network"});
+    // The network drops again before the report has left: that notice stays.
+    coordinator.enqueueLasting("network", "网络已断开", P::normal, clock.now());
+    clock.advanceSeconds(3600);
+    EXPECT_EQ(ids(coordinator), QStringList{"network"});
+    coordinator.dismiss("network");
+
+    coordinator.enqueue("water", "该喝水了 💧", P::normal, clock.now());
+    for (int i = 0; i < 40; ++i)
+        coordinator.enqueue(QStringLiteral("ai-draft-%1").arg(i), "草稿", P::normal, clock.now());
+    ASSERT_EQ(coordinator.pendingNotices().size(), NotificationCoordinator::kMaxPending);
+    EXPECT_EQ(ids(coordinator).first(), "water"); // the oldest AI notices went first
+    EXPECT_EQ(ids(coordinator).last(), "ai-draft-39");
+    EXPECT_EQ(ids(coordinator)[1], QStringLiteral("ai-draft-%1").arg(40 - NotificationCoordinator::kMaxPending + 1));
 }
 
 TEST_F(NotificationCoordinatorTest, MasterSwitchRunsAllThree)

@@ -1,6 +1,7 @@
 #include "Services/Policies/NotificationRulesEngine.h"
 
 #include "Foundation/Text/CNumberFormat.h"
+#include "Models/PendingIslandNotice.h"
 
 #include <algorithm>
 #include <limits>
@@ -58,12 +59,15 @@ std::optional<QString> weatherAlertTitle(const WeatherInput &in)
                         (in.severeTypes.contains(QStringLiteral("other")) && code == 3);
     if (severe)
         return QStringLiteral("天气预警：%1 · %2").arg(w.condition, w.city);
+    // Both chances of rain are held against the one threshold the user chose, and
+    // each notice names the figure it compared.
+    const auto likely = [&](const std::optional<int> &chance) { return chance && *chance >= in.rainProbability; };
+    if (in.rainHour && likely(w.nextHourPrecipitationProbability))
+        return QStringLiteral("一小时内可能下雨 · 降雨概率 %1%").arg(*w.nextHourPrecipitationProbability);
     if (in.rainToday && isRainy(w.condition))
         return QStringLiteral("今日可能有雨 · ") + w.city;
-    // The threshold is a chance of rain, so it is held against the forecast's
-    // precipitation probability; the humidity shown is only the reason given.
-    if (in.rainThreshold && w.precipitationProbability && *w.precipitationProbability >= in.rainProbability)
-        return QStringLiteral("湿度偏高 %1% · 注意降雨").arg(w.humidity);
+    if (in.rainThreshold && likely(w.precipitationProbability))
+        return QStringLiteral("降雨概率 %1% · 注意降雨").arg(*w.precipitationProbability);
     return std::nullopt;
 }
 
@@ -95,7 +99,8 @@ QList<DeviceAlert> deviceAlerts(const DeviceInput &in)
         if (*in.previousNetworkReachable && !in.networkReachable)
             alerts.append({QStringLiteral("network"), QStringLiteral("网络已断开"), NotificationPriority::normal});
         else if (!*in.previousNetworkReachable && in.networkReachable)
-            alerts.append({QStringLiteral("network"), QStringLiteral("网络已恢复"), NotificationPriority::normal});
+            alerts.append({QStringLiteral("network"), QStringLiteral("网络已恢复"), NotificationPriority::normal,
+                           NoticeLifetime::networkRestored});
     }
     return alerts;
 }
@@ -108,6 +113,11 @@ QStringList withdrawnDeviceAlerts(const QList<DeviceAlert> &raised)
             withdrawn.append(id);
     }
     return withdrawn;
+}
+
+bool isConditionAlert(const QString &id)
+{
+    return conditionAlertIDs.contains(id);
 }
 
 QString testNoticeTitle()

@@ -23,6 +23,8 @@ struct WeatherReading {
     double windKmh = 0;
     // Today's chance of precipitation in percent, when the forecast gives one.
     std::optional<int> precipitationProbability;
+    // The chance for the coming hour, in percent, while the forecast still covers it.
+    std::optional<int> nextHourPrecipitationProbability;
 };
 
 struct WeatherInput {
@@ -62,6 +64,8 @@ struct DeviceAlert {
     QString id;
     QString title;
     NotificationPriority priority = NotificationPriority::normal;
+    // Seconds a one-time report stays queued; 0 for a condition, which stays until withdrawn.
+    double lifetimeSeconds = 0;
     bool operator==(const DeviceAlert &) const = default;
 };
 
@@ -73,6 +77,9 @@ struct DeviceAlert {
 // every condition notice (battery, full charge, load, storage) not in `raised`.
 // The network notice reports a change, so it stays until replaced.
 [[nodiscard]] QStringList withdrawnDeviceAlerts(const QList<DeviceAlert> &raised);
+// A notice of a device condition (battery, full charge, load, storage): raised at
+// every pass while the condition holds.
+[[nodiscard]] bool isConditionAlert(const QString &id);
 
 [[nodiscard]] QString testNoticeTitle();
 [[nodiscard]] QString previewWeatherTitle(const QString &city = QStringLiteral("本地"));

@@ -245,5 +245,6 @@ WeatherSnapshot WeatherService::map(const QString &city, const WeatherWebFormats
         s.windDirection = rounded(*current.windDirection10m);
     if (!daily.precipitationProbabilityMax.isEmpty())
         s.precipitationProbability = daily.precipitationProbabilityMax.first();
+    s.nextHourPrecipitationProbability = WeatherWebFormats::comingHourPrecipitationProbability(forecast);
     return s;
 }

@@ -2,10 +2,13 @@
 
 #include "Models/StoredJson.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -98,6 +101,7 @@ QUrl forecastUrl(const Endpoints &endpoints, double latitude, double longitude)
          {"current", "temperature_2m,relative_humidity_2m,apparent_temperature,weather_code,wind_speed_10m,"
                      "wind_direction_10m"},
          {"daily", "weather_code,temperature_2m_max,temperature_2m_min,precipitation_probability_max"},
+         {"hourly", "precipitation_probability"},
          {"timezone", "auto"},
          {"forecast_days", "3"}});
 }
@@ -159,7 +163,8 @@ std::optional<Forecast> decodeForecast(const QByteArray &body)
         return std::nullopt;
     Forecast f;
     f.current = {*temperature, *humidity, *apparent,
-                 *code,        *wind,     number(current.value(QLatin1String("wind_direction_10m")))};
+                 *code,        *wind,     number(current.value(QLatin1String("wind_direction_10m"))),
+                 text(current.value(QLatin1String("time"))).value_or(QString())};
     f.daily.time = *times;
     f.daily.weatherCode = *codes;
     f.daily.temperature2mMax = *maxima;
@@ -169,7 +174,39 @@ std::optional<Forecast> decodeForecast(const QByteArray &body)
     if (chances.isArray())
         for (const QJsonValue &e : chances.toArray())
             f.daily.precipitationProbabilityMax.append(wholeNumber(e));
+    const QJsonObject hourly = root->value(QLatin1String("hourly")).toObject();
+    const auto hours = list<QString>(hourly.value(QLatin1String("time")), text);
+    const QJsonValue hourlyChances = hourly.value(QLatin1String("precipitation_probability"));
+    if (hours && hourlyChances.isArray()) {
+        f.hourly.time = *hours;
+        for (const QJsonValue &e : hourlyChances.toArray())
+            f.hourly.precipitationProbability.append(wholeNumber(e));
+    }
     return f;
+}
+
+std::optional<qint64> comingHourPrecipitationProbability(const Forecast &forecast)
+{
+    // Both times are the place's wall clock; read as UTC they compare without
+    // any daylight-saving gap of this machine's zone in between.
+    const auto instant = [](const QString &localTime) {
+        return QDateTime(QDate::fromString(localTime.left(10), Qt::ISODate),
+                         QTime::fromString(localTime.mid(11), Qt::ISODate), QTimeZone::utc());
+    };
+    const QDateTime now = instant(forecast.current.time);
+    if (!now.isValid())
+        return std::nullopt;
+    const auto &hours = forecast.hourly.time;
+    const auto &chances = forecast.hourly.precipitationProbability;
+    std::optional<qint64> highest;
+    for (qsizetype i = 0; i < std::min(hours.size(), chances.size()); ++i) {
+        // The figure at T covers the hour before T: it overlaps the coming hour
+        // when T lies after now and less than two hours ahead.
+        const qint64 ahead = now.secsTo(instant(hours.at(i)));
+        if (ahead > 0 && ahead < 2 * 3600 && chances.at(i))
+            highest = std::max(highest.value_or(0), *chances.at(i));
+    }
+    return highest;
 }
 
 std::optional<IPGeo> decodeIPGeo(const QByteArray &body)

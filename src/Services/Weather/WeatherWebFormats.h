@@ -38,6 +38,8 @@ struct Forecast {
         double windSpeed10m = 0;
         // Optional: degrees the wind comes from (0 north, 90 east).
         std::optional<double> windDirection10m;
+        // Local time at the place, "yyyy-MM-ddTHH:mm"; empty when the answer has none.
+        QString time;
     } current;
     struct Daily {
         QStringList time;
@@ -47,6 +49,11 @@ struct Forecast {
         // Optional list; a null element is a day without a figure.
         QList<std::optional<qint64>> precipitationProbabilityMax;
     } daily;
+    // Optional lists; the chance at each time is for the hour that ends then.
+    struct Hourly {
+        QStringList time;
+        QList<std::optional<qint64>> precipitationProbability;
+    } hourly;
 };
 
 struct IPGeo {
@@ -69,6 +76,11 @@ struct IPWhois {
 // The shortest decimal text that reads back as the same double; a whole number
 // keeps one zero after the point (30.0).
 [[nodiscard]] QByteArray coordinateText(double value);
+
+// The chance of precipitation over the hour after the forecast's current time,
+// in percent: the larger of the hourly figures whose hour overlaps it. None when
+// the answer has no current time or no figure for that hour.
+[[nodiscard]] std::optional<qint64> comingHourPrecipitationProbability(const Forecast &forecast);
 
 [[nodiscard]] std::optional<Geocoding> decodeGeocoding(const QByteArray &body);
 [[nodiscard]] std::optional<Forecast> decodeForecast(const QByteArray &body);

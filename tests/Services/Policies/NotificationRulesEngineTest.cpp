@@ -1,5 +1,7 @@
 #include "Services/Policies/NotificationRulesEngine.h"
 
+#include "Models/PendingIslandNotice.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,41 @@ TEST(NotificationRules, WeatherTitlesByCondition)
         {"no snapshot",
          with(weather(QStringLiteral("雷暴"), {QStringLiteral("thunder")}), [](auto &i) { i.snapshot.reset(); }),
          "<none>"},
+        // The coming hour's chance, held against the same threshold; its title names the figure.
+        {"rain within the hour",
+         with(weather(QStringLiteral("多云")),
+              [](auto &i) {
+                  i.rainHour = true;
+                  i.snapshot->nextHourPrecipitationProbability = 70;
+              }),
+         "一小时内可能下雨 · 降雨概率 70%"},
+        {"rain within the hour comes before rain today",
+         with(weather(QStringLiteral("小雨")),
+              [](auto &i) {
+                  i.rainHour = i.rainToday = true;
+                  i.snapshot->nextHourPrecipitationProbability = 30;
+              }),
+         "一小时内可能下雨 · 降雨概率 30%"},
+        {"hour chance below the threshold",
+         with(weather(QStringLiteral("多云")),
+              [](auto &i) {
+                  i.rainHour = true;
+                  i.snapshot->nextHourPrecipitationProbability = 29;
+              }),
+         "<none>"},
+        {"hour switch off",
+         with(weather(QStringLiteral("多云")), [](auto &i) { i.snapshot->nextHourPrecipitationProbability = 90; }),
+         "<none>"},
+        {"no hour figure", with(weather(QStringLiteral("多云")), [](auto &i) { i.rainHour = true; }), "<none>"},
+        {"threshold titled by the chance it compared",
+         with(weather(QStringLiteral("多云")),
+              [](auto &i) {
+                  i.rainThreshold = true;
+                  i.rainProbability = 60;
+                  i.snapshot->humidity = 40;
+                  i.snapshot->precipitationProbability = 80;
+              }),
+         "降雨概率 80% · 注意降雨"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(title(weatherAlertTitle(c.in)), c.expected) << c.name;
@@ -91,7 +128,7 @@ TEST(NotificationRules, RainThresholdComparesThePrecipitationChance)
     in.snapshot->humidity = 85;
     EXPECT_EQ(title(weatherAlertTitle(in)), "<none>");
     in.snapshot->precipitationProbability = 30;
-    EXPECT_EQ(title(weatherAlertTitle(in)), "湿度偏高 85% · 注意降雨");
+    EXPECT_EQ(title(weatherAlertTitle(in)), "降雨概率 30% · 注意降雨");
     in.snapshot->precipitationProbability = 29;
     EXPECT_EQ(title(weatherAlertTitle(in)), "<none>");
 }
@@ -145,8 +182,10 @@ TEST(NotificationRules, DeviceAlerts)
     in.batteryCharging = true;
     in.storageFreeGB = -1;
     in.previousNetworkReachable = false;
+    // The return of the network is a one-time report: it leaves on its own.
     EXPECT_EQ(deviceAlerts(in), (QList<DeviceAlert>{{"battery-full", "电量已达 96%", NotificationPriority::normal},
-                                                    {"network", "网络已恢复", NotificationPriority::normal}}));
+                                                    {"network", "网络已恢复", NotificationPriority::normal,
+                                                     NoticeLifetime::networkRestored}}));
 
     in = device();
     in.batteryLevel = 10;

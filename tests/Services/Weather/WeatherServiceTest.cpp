@@ -76,7 +76,8 @@ TEST(WeatherService, TypedCityIsGeocodedThenForecastAndStored)
                                           "&current=temperature_2m,relative_humidity_2m,apparent_temperature,"
                                           "weather_code,wind_speed_10m,wind_direction_10m"
                                           "&daily=weather_code,temperature_2m_max,temperature_2m_min,"
-                                          "precipitation_probability_max&timezone=auto&forecast_days=3")}));
+                                          "precipitation_probability_max&hourly=precipitation_probability"
+                                          "&timezone=auto&forecast_days=3")}));
     ASSERT_EQ(published.size(), 1);
     const WeatherSnapshot s = *weather->snapshot();
     EXPECT_EQ(s.city, QStringLiteral("北京市")); // the geocoder's name, not the typed text
@@ -297,10 +298,16 @@ TEST(WeatherSnapshot, StoredFormAndOldSnapshots)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->precipitationProbability, std::nullopt);
     EXPECT_EQ(s->windDirection, std::nullopt);
+    EXPECT_EQ(s->nextHourPrecipitationProbability, std::nullopt);
     EXPECT_EQ(s->fetchedAt, QDateTime::fromMSecsSinceEpoch((805000000LL + 978307200LL) * 1000 + 500, QTimeZone::utc()));
     EXPECT_EQ(WeatherSnapshot::fromJson(s->toJson()), s);
     EXPECT_FALSE(WeatherSnapshot::fromJson(QByteArray(old).replace("\"tomorrowCondition\":\"多云\",", "")));
     EXPECT_FALSE(WeatherSnapshot::fromJson(QByteArray(old).replace("\"humidity\":50", "\"humidity\":\"50\"")));
+    WeatherSnapshot withHour = *s;
+    withHour.nextHourPrecipitationProbability = 70;
+    EXPECT_EQ(WeatherSnapshot::fromJson(withHour.toJson()), withHour);
+    EXPECT_FALSE(WeatherSnapshot::fromJson(
+        QByteArray(old).replace("\"fetchedAt\"", "\"nextHourPrecipitationProbability\":\"70\",\"fetchedAt\"")));
 }
 
 // An answer's figure beyond the integer range was converted as it was
@@ -355,6 +362,38 @@ TEST(WeatherWebFormats, AnswersAndCodes)
     EXPECT_EQ(WeatherCodeMapper::symbol(86), QStringLiteral("cloud.snow.fill"));
     EXPECT_EQ(WeatherCodeMapper::condition(99), QStringLiteral("雷暴冰雹"));
     EXPECT_EQ(WeatherCodeMapper::condition(48), QStringLiteral("雾"));
+}
+
+// The figure at each hour is for the hour that ends then: the coming hour from
+// the answer's current time is covered by the one or two figures after it.
+TEST(WeatherWebFormats, ComingHourChanceOfRain)
+{
+    const QByteArray answer = R"({"current":{"time":"NOW","temperature_2m":20,"relative_humidity_2m":60,
+      "apparent_temperature":20,"weather_code":61,"wind_speed_10m":5},
+      "daily":{"time":["2026-07-20"],"weather_code":[61],"temperature_2m_max":[25],"temperature_2m_min":[18]},
+      "hourly":{"time":["2026-07-20T09:00","2026-07-20T10:00","2026-07-20T11:00","2026-07-20T12:00"],
+      "precipitation_probability":[90,20,65,null]}})";
+    struct Case {
+        const char *now;
+        std::optional<qint64> chance;
+    };
+    const Case cases[] = {
+        {"2026-07-20T09:00", 20},           // 09:00-10:00 only
+        {"2026-07-20T09:15", 65},           // runs into 10:00-11:00
+        {"2026-07-20T11:00", std::nullopt}, // no figure for 11:00-12:00
+        {"2026-07-20T12:00", std::nullopt}, // beyond the hours given
+        {"", std::nullopt},                 // no current time
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.now);
+        const auto forecast = decodeForecast(QByteArray(answer).replace("NOW", c.now));
+        ASSERT_TRUE(forecast);
+        EXPECT_EQ(WeatherService::map(QString(), *forecast, QDateTime()).nextHourPrecipitationProbability, c.chance);
+    }
+    // An answer without hourly figures still reads, without the chance.
+    const auto withoutHours = decodeForecast(kForecast);
+    ASSERT_TRUE(withoutHours);
+    EXPECT_EQ(comingHourPrecipitationProbability(*withoutHours), std::nullopt);
 }
 
 } // namespace
