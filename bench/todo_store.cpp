@@ -113,21 +113,41 @@ void BM_ToggleWhileEncoding(benchmark::State &state)
 }
 BENCHMARK(BM_ToggleWhileEncoding)->Unit(benchmark::kMillisecond)->Iterations(kToggleIterations);
 
-// Everything the GUI thread does for one toggle until the list is in the
-// preferences domain: the toggle, handing the list to the pool, and storing the
-// encoded result. The CPU column is the GUI thread's; the encoding runs on the pool.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Everything one toggle costs until the list is in the preferences domain: the
+// toggle, handing the list to the pool, encoding it there and storing the result.
+// gui_thread_ms is the GUI thread's CPU, all_threads_ms the process's (the pool's
+// encoding included). The first encoding after loading encodes every todo; it is
+// done before the timed toggles. Writing the preferences file is not included: it
+// is BM_WritePreferencesFile, and is flushed here between iterations.
 void BM_ToggleUntilStored(benchmark::State &state)
 {
     Fixture f;
     const QUuid id = f.store->items()[kTodos / 2 + 1].id;
+    f.store->toggleDone(id);
+    f.endTurnAndWaitForStore();
+    f.domain.flush();
     double guiMs = 0;
+    double allMs = 0;
     for (auto _ : state) {
         const double before = threadCpuMs();
+        const double allBefore = processCpuMs();
         f.store->toggleDone(id);
         f.endTurnAndWaitForStore();
         guiMs += threadCpuMs() - before;
+        allMs += processCpuMs() - allBefore;
+        state.PauseTiming();
+        f.domain.flush();
+        state.ResumeTiming();
     }
     state.counters["gui_thread_ms"] = benchmark::Counter(guiMs, benchmark::Counter::kAvgIterations);
+    state.counters["all_threads_ms"] = benchmark::Counter(allMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ToggleUntilStored)->Unit(benchmark::kMillisecond)->Iterations(kToggleIterations);
 
@@ -139,6 +159,20 @@ void BM_EncodeWholeList(benchmark::State &state)
         benchmark::DoNotOptimize(StoredArray::encode(f.store->items()));
 }
 BENCHMARK(BM_EncodeWholeList)->Unit(benchmark::kMillisecond);
+
+// The preferences file written with the list in it, as after every stored change
+// (on the domain's writer thread).
+void BM_WritePreferencesFile(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.domain.set(QStringLiteral("bench.touch"), double(state.iterations()));
+        state.ResumeTiming();
+        f.domain.flush();
+    }
+}
+BENCHMARK(BM_WritePreferencesFile)->Unit(benchmark::kMillisecond)->Iterations(kToggleIterations);
 
 void BM_IslandSections(benchmark::State &state)
 {

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <limits>
@@ -95,23 +96,54 @@ void TodoStore::startWrite()
         return;
     const quint64 generation = m_changeGeneration;
     BackgroundWork::run(
-        this, BackgroundWork::QoS::utility, [snapshot = m_items] { return StoredArray::encode(snapshot); },
-        [this, generation](const QByteArray &json) { writeEncoded(generation, json); });
+        this, BackgroundWork::QoS::utility,
+        [snapshot = m_items, previous = m_encoded] { return EncodedTodoList::encode(snapshot, previous); },
+        [this, generation](EncodedTodoList encoded) { writeEncoded(generation, std::move(encoded)); });
 }
 
-void TodoStore::writeEncoded(quint64 generation, const QByteArray &json)
+void TodoStore::writeEncoded(quint64 generation, EncodedTodoList encoded)
 {
     if (generation <= m_storedGeneration)
         return;
     m_storedGeneration = generation;
-    m_defaults.set(m_storageKey, json);
+    m_encoded = std::move(encoded.todos);
+    m_defaults.set(m_storageKey, encoded.json);
     Q_EMIT stored(generation);
 }
 
 void TodoStore::flushPendingWrite()
 {
     if (m_storedGeneration < m_changeGeneration)
-        writeEncoded(m_changeGeneration, StoredArray::encode(m_items));
+        writeEncoded(m_changeGeneration, EncodedTodoList::encode(m_items, m_encoded));
+}
+
+EncodedTodoList EncodedTodoList::encode(const QList<TodoItem> &items, const QHash<QUuid, Todo> &previous)
+{
+    // The bytes of StoredArray::encode(): a compact array is its compact
+    // elements joined by commas, so older builds read it as before.
+    EncodedTodoList out;
+    out.todos.reserve(items.size());
+    QList<QByteArray> parts;
+    parts.reserve(items.size());
+    qsizetype size = 2;
+    for (const TodoItem &item : items) {
+        const auto known = previous.constFind(item.id);
+        QByteArray json = known != previous.cend() && known->item == item
+                              ? known->json
+                              : QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact);
+        size += json.size() + 1;
+        out.todos.insert(item.id, Todo{item, json});
+        parts.append(std::move(json));
+    }
+    out.json.reserve(size);
+    out.json.append('[');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out.json.append(',');
+        out.json.append(parts[i]);
+    }
+    out.json.append(']');
+    return out;
 }
 
 void TodoStore::changed()

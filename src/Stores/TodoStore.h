@@ -4,6 +4,7 @@
 
 #include <QCalendar>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -13,6 +14,19 @@
 #include <optional>
 
 class Clock;
+// The stored list and each of its todos as encoded, by identifier, for the next
+// encoding to reuse.
+struct EncodedTodoList {
+    struct Todo {
+        TodoItem item;
+        QByteArray json; // the compact JSON object
+    };
+    QByteArray json; // the compact JSON array
+    QHash<QUuid, Todo> todos;
+
+    // Encodes `items`, reusing the JSON of each todo equal to its entry in `previous`.
+    [[nodiscard]] static EncodedTodoList encode(const QList<TodoItem> &items, const QHash<QUuid, Todo> &previous);
+};
 class PreferencesDomain;
 
 // A titled group of todos on the island's todo card.
@@ -34,7 +48,9 @@ struct TodoIslandSection {
 //
 // Every change stores the whole list, but the encoding runs off the GUI thread,
 // once per event-loop turn in which the list changed; flushPendingWrite() does it
-// at once (on quit, and from the destructor).
+// at once (on quit, and from the destructor). Each todo's encoded JSON is kept
+// and reused while the todo is unchanged, so a toggle encodes one todo and joins
+// the rest, not the whole list again; the stored bytes are those of a full encode.
 //
 // Days are day keys (DayKey): the local day of the system time zone. Day
 // arithmetic uses whole days of QDate, months and weekdays in `calendar`.
@@ -165,7 +181,7 @@ private:
     // Changes the todo with the identifier and stores; false when there is none.
     template <typename Change> bool edit(const QUuid &id, Change change);
     void startWrite();
-    void writeEncoded(quint64 generation, const QByteArray &json);
+    void writeEncoded(quint64 generation, EncodedTodoList encoded);
     [[nodiscard]] qsizetype indexOf(const QUuid &id) const;
     [[nodiscard]] QList<TodoItem> sorted(QList<TodoItem> todos) const;
     template <typename Keep> [[nodiscard]] QList<TodoItem> select(Keep keep) const;
@@ -187,4 +203,6 @@ private:
     quint64 m_changeGeneration = 0;
     quint64 m_storedGeneration = 0;
     bool m_writeQueued = false;
+    // The todos of the newest stored list, as encoded.
+    QHash<QUuid, EncodedTodoList::Todo> m_encoded;
 };

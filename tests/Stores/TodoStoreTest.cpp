@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kKey = TodoStore::kStorageKey;
@@ -187,6 +189,37 @@ TEST_F(TodoStoreTest, ALateEncodingOfAnOlderListIsDropped)
     BackgroundWork::pool().waitForDone();
     drainEvents();
     EXPECT_EQ(titles(stored()), (QStringList{"first", "second"}));
+}
+
+TEST_F(TodoStoreTest, EachStoredListIsTheFullEncodingAfterEveryKindOfEdit)
+{
+    // Unchanged todos reuse their earlier encoding: every stored list must still
+    // be byte for byte what encoding the whole list gives.
+    TodoItem a = make({"a", "2026-03-13"});
+    a.checklist = {{QUuid::createUuid(), QStringLiteral("第一步"), false}};
+    seed({a, make({"b", "2026-03-13"}), make({"c", "2026-03-12"})});
+    TodoStore &s = open();
+    const QUuid b = itemTitled("b").id;
+    const QList<std::function<void()>> edits{
+        [&] { s.toggleDone(a.id); },
+        [&] { s.toggleDone(a.id); },
+        [&] { s.updateTitle(b, QStringLiteral("b \"引号\"\n")); },
+        [&] { s.toggleChecklistItem(a.id, a.checklist[0].id); },
+        [&] { s.add(QStringLiteral("d")); },
+        [&] { s.remove(b); },
+        [&] {
+            s.updateSchedule(a.id, QStringLiteral("2026-03-14"), TodoPriority::important, TodoScheduleKind::timed, 600);
+        },
+    };
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        edits[i]();
+        settle();
+        EXPECT_EQ(prefs->storedObject(kKey).toByteArray(), StoredArray::encode(s.items())) << "after edit " << i;
+    }
+    s.toggleDone(a.id);
+    const QByteArray expected = StoredArray::encode(s.items());
+    store.reset(); // written at once, without the pool
+    EXPECT_EQ(prefs->storedObject(kKey).toByteArray(), expected);
 }
 
 TEST_F(TodoStoreTest, PendingChangesReachTheDomainWhenTheStoreGoesAway)

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -209,11 +210,32 @@ QVariant PreferencesDomain::normalized(const QVariant &value)
 
 QByteArray PreferencesDomain::encode(const QHash<QString, QVariant> &values)
 {
-    QJsonObject entries;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        entries.insert(it.key(), encodeValue(it.value()));
-    QJsonObject root{{QStringLiteral("version"), kFormatVersion}, {QStringLiteral("values"), entries}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    // The JSON of {"values": {...}, "version": 1}, written entry by entry: a data
+    // value (the stores' lists, megabytes of them) goes in as its Base64 text, which
+    // needs no escaping. Through QJsonObject it would be widened to UTF-16, copied
+    // into the document and scanned again on every write.
+    QStringList keys = values.keys();
+    std::sort(keys.begin(), keys.end());
+    QByteArray out = QByteArrayLiteral("{\"values\":{");
+    for (const QString &key : keys) {
+        const QVariant &value = values[key];
+        const bool data = value.typeId() == QMetaType::QByteArray;
+        // "key":{...}, the one entry of a compact object without its braces.
+        QByteArray entry = QJsonDocument(QJsonObject{{key, data ? QJsonObject{{QStringLiteral("data"), QString()}}
+                                                                : encodeValue(value)}})
+                               .toJson(QJsonDocument::Compact);
+        entry = entry.sliced(1, entry.size() - 2);
+        if (out.back() != '{')
+            out.append(',');
+        if (data) {
+            entry.chop(2); // the empty text's closing quote and the brace: "key":{"data":"
+            out.append(entry).append(value.toByteArray().toBase64()).append("\"}");
+        } else {
+            out.append(entry);
+        }
+    }
+    out.append("},\"version\":").append(QByteArray::number(kFormatVersion)).append('}');
+    return out;
 }
 
 std::optional<QHash<QString, QVariant>> PreferencesDomain::decode(const QByteArray &json)

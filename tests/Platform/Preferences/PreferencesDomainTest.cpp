@@ -36,6 +36,8 @@ TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
     prefs->set(QStringLiteral("bool"), true);
     prefs->set(QStringLiteral("string"), QStringLiteral("80"));
     prefs->set(QStringLiteral("data"), QByteArray("\x00\xff\x10", 3));
+    prefs->set(QStringLiteral("no data"), QByteArray(""));
+    prefs->set(QStringLiteral("data \"键\"\n"), QByteArray("[{\"a\":1}]"));
     prefs->set(QStringLiteral("big"), qint64(9007199254740993)); // 2^53 + 1
     prefs->set(QStringLiteral("array"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
     prefs->set(QStringLiteral("dict"), dict);
@@ -52,12 +54,14 @@ TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
         {"bool", QMetaType::Bool, true},
         {"string", QMetaType::QString, QStringLiteral("80")},
         {"data", QMetaType::QByteArray, QByteArray("\x00\xff\x10", 3)},
+        {"no data", QMetaType::QByteArray, QByteArray("")},
+        {"data \"键\"\n", QMetaType::QByteArray, QByteArray("[{\"a\":1}]")},
         {"big", QMetaType::LongLong, qint64(9007199254740993)},
         {"array", QMetaType::QVariantList, QVariantList{QStringLiteral("a"), QStringLiteral("b")}},
         {"dict", QMetaType::QVariantMap, dict},
     };
     for (const Case &c : cases) {
-        const QVariant stored = prefs->storedObject(QString::fromLatin1(c.key));
+        const QVariant stored = prefs->storedObject(QString::fromUtf8(c.key));
         EXPECT_EQ(stored.typeId(), c.type) << c.key;
         EXPECT_EQ(stored, c.value) << c.key;
     }
