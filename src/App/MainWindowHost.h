@@ -6,12 +6,17 @@
 #include <QPointer>
 #include <QQuickView>
 
+#include <memory>
+
 class AppState;
 class QQmlEngine;
+class ScheduledWork;
 
 // The main window, made on first use and shown again after the user closed it.
 // Its page is AppState's selected sidebar item, so whoever changes that changes
-// the page, whether the window is open or not.
+// the page, whether the window is open or not. Once the window has stayed closed
+// or minimised for a while, its content is dropped and the memory it held given
+// back; showing it again builds the content afresh on the selected page.
 class MainWindowHost : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +31,12 @@ public:
     [[nodiscard]] QQuickView *window() const { return m_window; }
 
 private:
+    void buildContent();
+    void followShown();
+    void releaseContent();
+
     QQmlEngine &m_engine;
     AppState &m_appState;
     QPointer<QQuickView> m_window;
+    std::shared_ptr<ScheduledWork> m_release;
 };
