@@ -1,8 +1,9 @@
 #include "App/MainWindowHost.h"
 
 #include "App/MainWindowPlacement.h"
-
+#include "App/ShellMemoryPressure.h"
 #include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Runtime/Clock.h"
 #include "Stores/AppState.h"
 #include "Theme/TL.h"
 #include "Theme/TLControls.h"
@@ -15,6 +16,18 @@
 
 #include <memory>
 #include <optional>
+
+#include <malloc.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A window closed or minimised this long gives its content back; restoring it
+// sooner finds the page as it was.
+constexpr auto releaseAfterHidden = 10s;
+
+} // namespace
 
 MainWindowHost::MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent)
     : QObject(parent), m_engine(engine), m_appState(appState)
@@ -44,9 +57,7 @@ void MainWindowHost::show()
         m_window->setColor(TL::sidebarDeep());
         m_window->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
                                         {QStringLiteral("appSettings"), QVariant::fromValue(&m_appState.settings())}});
-        m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
-        for (const QQmlError &error : m_window->errors())
-            TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
+        buildContent();
         // The frame's size comes with the first frame on screen: where the allowance
         // made for it was wrong, the window is placed again at once.
         auto placedOnScreen = std::make_shared<QMetaObject::Connection>();
@@ -56,12 +67,8 @@ void MainWindowHost::show()
             if (!frame.isNull() && frame != m_frameAllowed)
                 place(true);
         });
-        // Its home page reads the metrics: they tick while it is shown.
-        const auto followShown = [this] {
-            m_appState.setMainWindowShown(m_window->isVisible() && !(m_window->windowStates() & Qt::WindowMinimized));
-        };
-        connect(m_window, &QWindow::visibleChanged, this, followShown);
-        connect(m_window, &QWindow::windowStateChanged, this, followShown);
+        connect(m_window, &QWindow::visibleChanged, this, &MainWindowHost::followShown);
+        connect(m_window, &QWindow::windowStateChanged, this, &MainWindowHost::followShown);
     }
     if (!m_window->isVisible())
         place(!m_placedOnce);
@@ -86,4 +93,43 @@ void MainWindowHost::place(bool fresh)
     m_window->setMinimumSize(placement.minimum);
     m_window->setGeometry(placement.geometry);
     m_placedOnce = true;
+}
+
+void MainWindowHost::buildContent()
+{
+    m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
+    for (const QQmlError &error : m_window->errors())
+        TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
+}
+
+void MainWindowHost::followShown()
+{
+    const bool shown = m_window->isVisible() && !(m_window->windowStates() & Qt::WindowMinimized);
+    // Its home page reads the metrics: they tick while it is shown.
+    m_appState.setMainWindowShown(shown);
+    if (m_release)
+        m_release->cancel();
+    m_release.reset();
+    if (shown) {
+        // Built before the window's first frame, so it never shows empty.
+        if (!m_window->rootObject())
+            buildContent();
+        return;
+    }
+    if (m_window->rootObject())
+        m_release = m_appState.clock().schedule(releaseAfterHidden, this, [this] { releaseContent(); });
+}
+
+// The page and sidebar go with their script objects, compiled components,
+// scene-graph caches and decoded images; malloc_trim then hands the freed heap
+// back to the system.
+void MainWindowHost::releaseContent()
+{
+    m_release.reset();
+    m_window->setSource(QUrl());
+    m_engine.collectGarbage();
+    m_engine.trimComponentCache();
+    m_window->releaseResources();
+    ShellMemoryPressure::purgeImageCaches();
+    malloc_trim(0);
 }

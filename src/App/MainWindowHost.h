@@ -7,12 +7,17 @@
 #include <QPointer>
 #include <QQuickView>
 
+#include <memory>
+
 class AppState;
 class QQmlEngine;
+class ScheduledWork;
 
 // The main window, made on first use and shown again after the user closed it.
 // Its page is AppState's selected sidebar item, so whoever changes that changes
-// the page, whether the window is open or not.
+// the page, whether the window is open or not. Once the window has stayed closed
+// or minimised for a while, its content is dropped and the memory it held given
+// back; showing it again builds the content afresh on the selected page.
 class MainWindowHost : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +37,9 @@ public:
 private:
     // Size and place the window for showing it; `fresh` ignores where it was.
     void place(bool fresh);
+    void buildContent();
+    void followShown();
+    void releaseContent();
 
     QQmlEngine &m_engine;
     AppState &m_appState;
@@ -40,4 +48,5 @@ private:
     // The frame the placement allowed for; the window manager's own is known
     // only once the window is on screen.
     QMargins m_frameAllowed;
+    std::shared_ptr<ScheduledWork> m_release;
 };

@@ -6,13 +6,16 @@
 
 namespace ShellMemoryPressure {
 
+void purgeImageCaches()
+{
+    AppIconLoader::purgeMemoryPressure();
+    TulnArtworkPipeline::purgeMemoryPressure();
+}
+
 void install(MemoryPressureSource &source)
 {
     // Warning and critical are handled alike.
-    source.setHandler([](MemoryPressureLevel) {
-        AppIconLoader::purgeMemoryPressure();
-        TulnArtworkPipeline::purgeMemoryPressure();
-    });
+    source.setHandler([](MemoryPressureLevel) { purgeImageCaches(); });
     source.start();
 }
 

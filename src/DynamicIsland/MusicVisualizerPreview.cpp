@@ -2,7 +2,22 @@
 
 #include "Services/MusicVisuals/MusicVisualizerEngine.h"
 
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
 #include <cmath>
+
+namespace {
+
+// Qt Quick's software renderer repaints and uploads the whole window for each
+// frame of any item: there the miniatures are still pictures.
+bool drawsOnSoftwareRenderer(QQuickWindow *window)
+{
+    const QSGRendererInterface *renderer = window ? window->rendererInterface() : nullptr;
+    return renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+}
+
+} // namespace
 
 MusicVisualizerPreview::MusicVisualizerPreview(QQuickItem *parent)
     : MusicVisualizerCanvas(parent), m_timeline(this, [this] { renderFrame(m_clock()); })
@@ -10,7 +25,9 @@ MusicVisualizerPreview::MusicVisualizerPreview(QQuickItem *parent)
     setCompact(true);
     m_timeline.setIntervalMs(100);
     connect(&m_timeline, &FrameTimeline::runningChanged, this, &MusicVisualizerPreview::tickingChanged);
-    m_timeline.setWanted(true);
+    const auto followRenderer = [this] { m_timeline.setWanted(!drawsOnSoftwareRenderer(window())); };
+    connect(this, &QQuickItem::windowChanged, this, followRenderer);
+    followRenderer();
     renderFrame(m_clock());
 }
 

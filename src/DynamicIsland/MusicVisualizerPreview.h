@@ -10,7 +10,8 @@
 // The animated miniature of one style for the style picker: a fixed demonstration
 // track per style ("tuln.preview." + raw value, 180 s) at the wall clock's seconds
 // modulo 96, so two previews of a style show the same frame at the same moment.
-// 20 frames a second when selected, 10 otherwise; no timer while hidden.
+// 20 frames a second when selected, 10 otherwise; no timer while hidden. On Qt
+// Quick's software renderer it is a still picture (the frame at its creation).
 class MusicVisualizerPreview : public MusicVisualizerCanvas {
     Q_OBJECT
     QML_ELEMENT

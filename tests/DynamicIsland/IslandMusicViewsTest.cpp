@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QThreadPool>
 #include <algorithm>
@@ -167,7 +168,7 @@ TEST_F(IslandMusicViews, ExpandedBackdropIsBlackBetweenTheBars)
     EXPECT_EQ(shot.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
 }
 
-TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
+TEST(MusicVisualizerPreview, SameStyleSameFrameSlowerWhenNotSelectedAndStillOnTheSoftwareRenderer)
 {
     QQuickWindow view;
     view.resize(200, 100);
@@ -190,7 +191,10 @@ TEST(MusicVisualizerPreview, SameStyleSameFrameAndSlowerWhenNotSelected)
 
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_TRUE(a.ticking());
+    // On the software renderer (the offscreen platform's) a miniature is a still picture.
+    const bool software = view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    EXPECT_EQ(a.ticking(), !software);
+    EXPECT_EQ(b.ticking(), !software);
     a.setVisible(false);
     EXPECT_FALSE(a.ticking());
     view.hide();

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,42 @@ TEST(MainWindowHost, OpensAsTheDecoratedCorvaneWindowAndReopensAfterClose)
     f.host.show();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(f.pageTitle(), QStringLiteral("通用设置"));
+}
+
+// A window closed or minimised for ten seconds drops its content (what it held
+// goes back to the system); shown again, it is built afresh on the same page.
+// Restored sooner, it keeps the page it had.
+TEST(MainWindowHost, GivesItsContentBackWhileClosedOrMinimised)
+{
+    MainWindowFixture f;
+    f.host.showPage(SidebarItem::about);
+    QQuickView &window = *f.host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QQuickItem *first = f.pageItem();
+    ASSERT_TRUE(f.shows(SidebarItem::about));
+
+    window.showMinimized();
+    drainEvents();
+    f.clock.advanceSeconds(9);
+    window.showNormal();
+    drainEvents();
+    EXPECT_EQ(f.pageItem(), first) << "restored within the delay";
+    f.clock.advanceSeconds(2);
+    EXPECT_NE(window.rootObject(), nullptr);
+
+    const std::function<void()> hiders[] = {[&] { window.showMinimized(); }, [&] { window.close(); }};
+    for (const auto &hide : hiders) {
+        hide();
+        drainEvents();
+        f.clock.advanceSeconds(10);
+        EXPECT_EQ(window.rootObject(), nullptr);
+        f.host.show();
+        window.showNormal();
+        drainEvents();
+        ASSERT_NE(window.rootObject(), nullptr);
+        EXPECT_TRUE(window.errors().isEmpty());
+        EXPECT_TRUE(f.shows(SidebarItem::about));
+    }
 }
 
 // Each of the nine entries shows its own page, built afresh and faded in, with

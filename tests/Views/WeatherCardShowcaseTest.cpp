@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,16 @@ protected:
     {
         return backdrop && backdrop->property("timeline").value<WeatherAtmosphereTimeline *>()->isTicking();
     }
+    // Which backdrops should move when the preview and the card `kind` are
+    // chosen: those two, except on the software renderer (the offscreen
+    // platform's), where every backdrop is a still picture.
+    std::vector<bool> movingWhenChosen(int kind)
+    {
+        const bool software = view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        std::vector<bool> out{!software, false, false, false, false};
+        out[std::size_t(kind) + 1] = !software;
+        return out;
+    }
     // Which backdrops move, in the order preview, sun, wind, rain, snow card.
     std::vector<bool> movingBackdrops() const
     {
@@ -76,14 +87,14 @@ protected:
 };
 
 // A new gallery shows sun everywhere, and only the preview and the sun card
-// move. A click on the snow card's moving backdrop chooses snow in the chips,
+// move (nothing moves on the software renderer). A click on the snow card's moving backdrop chooses snow in the chips,
 // the preview and the cards at once: the snow card starts, the sun card stops,
 // so never more than two backdrops move; a chip chooses the same way.
 TEST_F(WeatherCardShowcase, TheChoiceMovesEverywhereAndOnlyTwoBackdropsMove)
 {
     EXPECT_EQ(chosenChips(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(previewTitle(), QStringLiteral("晴"));
-    EXPECT_EQ(movingBackdrops(), (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(movingBackdrops(), movingWhenChosen(0));
     EXPECT_TRUE(card(0)->property("isSelected").toBool());
 
     QQuickItem *snow = card(3);
@@ -91,7 +102,7 @@ TEST_F(WeatherCardShowcase, TheChoiceMovesEverywhereAndOnlyTwoBackdropsMove)
     clickAt(snow, QPointF(snow->width() / 2, 20)); // over the backdrop, above the texts
     EXPECT_EQ(chosenChips(), (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(previewTitle(), QStringLiteral("雪"));
-    EXPECT_EQ(movingBackdrops(), (std::vector<bool>{true, false, false, false, true}));
+    EXPECT_EQ(movingBackdrops(), movingWhenChosen(3));
 
     // The chosen card again changes nothing; a chip chooses as a card does.
     clickAt(snow, QPointF(snow->width() / 2, 20));
@@ -99,7 +110,7 @@ TEST_F(WeatherCardShowcase, TheChoiceMovesEverywhereAndOnlyTwoBackdropsMove)
     QQuickItem *rainChip = find(gallery, QStringLiteral("weatherChip_2"));
     clickAt(rainChip, QPointF(rainChip->width() / 2, rainChip->height() / 2));
     EXPECT_EQ(previewTitle(), QStringLiteral("雨"));
-    EXPECT_EQ(movingBackdrops(), (std::vector<bool>{true, false, false, true, false}));
+    EXPECT_EQ(movingBackdrops(), movingWhenChosen(2));
 }
 
 } // namespace

@@ -4,7 +4,7 @@ import Corvane
 
 // A clickable card of one weather mood over its animated backdrop: the mood's
 // symbol, title, sample temperature, subtitle and a place name. Only a selected
-// card's backdrop moves. A click anywhere on it (the backdrop takes none) emits
+// card's backdrop moves, and none on Qt Quick's software renderer. A click anywhere on it (the backdrop takes none) emits
 // `activated`; with no handler it does nothing.
 Item {
     id: card
@@ -41,7 +41,7 @@ Item {
             anchors.fill: parent
             kind: card.kind
             compact: false
-            paused: !card.isSelected
+            paused: !card.isSelected || GraphicsInfo.api === GraphicsInfo.Software
             quality: WeatherAtmosphere.preview
             cornerRadius: 16
         }

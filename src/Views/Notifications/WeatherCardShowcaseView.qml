@@ -6,7 +6,9 @@ import Corvane
 // A gallery of the four weather moods: chips to choose one, a large moving
 // preview of the chosen mood and a row of its four cards. The choice is the
 // gallery's own (sun each time it is made); nothing is stored or told. At most
-// two backdrops move: the preview and the selected card.
+// two backdrops move: the preview and the selected card. On Qt Quick's software
+// renderer, where each of their frames repaints the page on the CPU, all stand
+// still.
 Rectangle {
     id: gallery
     property int selected: WeatherAtmosphere.sun
@@ -95,7 +97,7 @@ Rectangle {
                 anchors.fill: parent
                 kind: gallery.selected
                 compact: false
-                paused: false
+                paused: GraphicsInfo.api === GraphicsInfo.Software
                 quality: WeatherAtmosphere.preview
                 cornerRadius: 18
             }
