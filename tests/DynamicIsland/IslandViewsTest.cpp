@@ -147,7 +147,19 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     ASSERT_TRUE(time);
     EXPECT_EQ(time->property("text").toString(), pomodoro.timeDisplay());
     EXPECT_TRUE(item(QStringLiteral("islandTopBar")));
-    EXPECT_TRUE(item(QStringLiteral("islandSettingsGear")));
+    QQuickItem *gear = item(QStringLiteral("islandSettingsGear"));
+    QQuickItem *pin = item(QStringLiteral("islandPinButton"));
+    QQuickItem *aiTab = nullptr;
+    ASSERT_TRUE(gear && pin);
+    // The narrowest island still holds the whole bar: the pin between the tabs and the gear.
+    const auto sceneX = [](QQuickItem *i, double x) { return i->mapToScene(QPointF(x, 0)).x(); };
+    EXPECT_LE(sceneX(gear, gear->width()), controller->panel()->width() - 20);
+    EXPECT_LE(sceneX(pin, pin->width()), sceneX(gear, 0));
+    for (QQuickItem *child : item(QStringLiteral("islandTopBar"))->childItems())
+        if (child->property("mode").toString() == QLatin1String("ai"))
+            aiTab = child;
+    ASSERT_TRUE(aiTab);
+    EXPECT_LE(sceneX(aiTab, aiTab->width()), sceneX(pin, 0));
 }
 
 TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
