@@ -70,6 +70,13 @@ expand_card '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$tod
 left=$(( 756 - 440 / 2 ))
 card_x=$(( left + 20 ))
 card_y=46
+xdotool mousemove 20 600
+sleep 0.3
+xdotool mousemove 756 10
+sleep 2.5
+# Off the tabs (their tooltips), in the gap above the card.
+xdotool mousemove 756 40
+sleep 0.5
 import -window root -crop 520x280+496+0 "$out/island-calendar-card.png"
 
 # The day popover: rest on 16 February (Monday of the third week, first column).

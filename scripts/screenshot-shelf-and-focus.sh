@@ -70,7 +70,7 @@ sleep 0.5
 shot
 convert "$tmp/root.png" -crop 760x260+376+0 +repage "$out/island-shelf-card.png"
 # The files tab (the third tab of the top bar) opens the files panel.
-xdotool mousemove "${FILES_TAB_X:-805}" 22 click 1
+xdotool mousemove "${FILES_TAB_X:-787}" 22 click 1
 sleep 1.5
 xdotool mousemove 756 700
 sleep 0.5
@@ -114,7 +114,7 @@ start_corvane "$(python3 -c 'import json, sys; d = json.loads(sys.argv[1]); d.po
 sleep 2
 xdotool mousemove 756 12 click 1
 sleep 1.5
-xdotool mousemove "${FILES_TAB_X:-805}" 22 click 1
+xdotool mousemove "${FILES_TAB_X:-787}" 22 click 1
 sleep 1.5
 xdotool mousemove "${GRANT_X:-807}" "${GRANT_Y:-317}" click 1
 sleep 2

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Corvane
 
-// One day's todos under its cell of the month grid: the day key with the number
+// One day's todos under its cell of the month grid: the day (as "12月15日 周二") with the number
 // of open todos, up to eight of them with their priority mark and due text, how
 // many more there are, and how many are done. Read-only; it follows the list
 // while it shows.
@@ -29,7 +29,8 @@ Column {
         Text {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: panel.dayKey
+            objectName: "dayTodosTitle"
+            text: panel.todos.title
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: "white"

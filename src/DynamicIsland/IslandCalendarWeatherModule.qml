@@ -90,6 +90,17 @@ Item {
         radius: 18
         color: Qt.rgba(0, 0, 0, 0.28)
     }
+    // The backdrop's brightest part (the sun's disc) falls on the month grid:
+    // under the dates it is dimmed further, so they read over any weather.
+    Rectangle {
+        objectName: "calendarGridScrim"
+        x: monthGrid.x - 6
+        y: monthGrid.y - 6
+        width: monthGrid.width + 12
+        height: Math.min(monthGrid.height + 12, card.height - y - 6)
+        radius: 10
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
     // A press elsewhere on the card takes the focus from the city field, which
     // commits the city.
     MouseArea {
@@ -572,11 +583,12 @@ Item {
         edge: Qt.LeftEdge
         windowWidth: card.Window.width
         windowHeight: card.Window.height
+        area: card
         shown: card.todoHoverDayKey !== ""
         onDismissed: card.todoHoverDayKey = ""
         IslandCalendarDayTodos {
             width: parent.width
-            maxHeight: card.Window.height - 8 - 24
+            maxHeight: dayPopover.verticalRoom - dayPopover.topPadding - dayPopover.bottomPadding
             grid: calendar.grid
             metrics: card.appState.metrics
             dayKey: card.todoHoverDayKey

@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane
 
-// The open island: its chrome, the top bar with the panel tabs, launcher icons
-// and the settings gear, the panel of the current mode (on home the strip of
-// enabled module cards, in module order), the pin button, and the bloom that
-// brings the content in step by step on the first expansion.
+// The open island: its chrome, the top bar with the panel tabs, launcher icons,
+// the pin button and the settings gear, the panel of the current mode (on home
+// the strip of enabled module cards, in module order, with its scroll
+// indicator), and the bloom that brings the content in step by step on the
+// first expansion.
 //
 // The module cards are loaded by a Loader, which in Qt 6.4 refuses bound
 // components (`pragma ComponentBehavior: Bound`); unbound, qmllint cannot see
@@ -131,6 +132,41 @@ Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 8
             }
+            // The pin sits beside the gear, in the bar's own room: in a corner of the
+            // panel it would cover whatever card the strip brings there. It keeps its
+            // place while the content blooms, so the tabs never shift.
+            Item {
+                id: pin
+                objectName: "islandPinButton"
+                readonly property bool shown: shell.contentBloomed && bloom.stage >= 1
+                visible: shell.settings.showPinButton
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                opacity: shown ? 1 : 0
+                scale: shown ? 1 : 0.85
+                Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
+                Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+                // Pinned reads at a glance: a closed, filled lock in black on the near-white
+                // selected fill; unpinned, an open outlined lock in white on the dark fill.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: shell.settings.islandPinned ? IslandTheme.selectedFill : Qt.rgba(1, 1, 1, 0.18)
+                }
+                Text {
+                    objectName: "islandPinGlyph"
+                    anchors.centerIn: parent
+                    text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open")
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 13
+                    color: shell.settings.islandPinned ? "black" : Qt.rgba(1, 1, 1, 0.9)
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: pin.shown
+                    onClicked: shell.model.togglePin()
+                }
+            }
             Item {
                 id: gear
                 objectName: "islandSettingsGear"
@@ -184,6 +220,27 @@ Item {
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
 
+                // The strip opens where the user left it. Only a fully bloomed strip
+                // records its place: while cards come and go the strip's width
+                // changes and the flickable moves by itself.
+                readonly property bool settled: shell.contentBloomed
+                                                && bloom.stage >= shell.model.orderedModules.length + 2
+                property bool restoring: false
+                function restorePlace() {
+                    if (!settled)
+                        return;
+                    restoring = true;
+                    contentX = Math.max(0, Math.min(shell.model.stripScrollX, contentWidth - width));
+                    restoring = false;
+                }
+                onSettledChanged: restorePlace()
+                onContentWidthChanged: restorePlace()
+                onWidthChanged: restorePlace()
+                onContentXChanged: {
+                    if (settled && !restoring)
+                        shell.model.stripScrollX = contentX;
+                }
+
                 Row {
                     id: cards
                     spacing: 16
@@ -226,6 +283,19 @@ Item {
                         // qmllint enable unqualified
                     }
                 }
+            }
+            // Where the strip stands among its cards, in the margin under it.
+            TLScrollIndicator {
+                objectName: "islandStripIndicator"
+                flickable: strip
+                horizontal: true
+                visible: strip.visible && strip.clip && strip.visibleArea.widthRatio < 1
+                height: 4
+                anchors.bottomMargin: -10
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                restColor: IslandTheme.controlFillPressed
+                movingColor: IslandTheme.textSecondary
             }
             Loader {
                 id: filesPanel
@@ -396,42 +466,6 @@ Item {
         }
     }
     // qmllint enable unqualified
-
-    // Pin button, 12 inside the bottom-trailing corner.
-    Item {
-        id: pin
-        objectName: "islandPinButton"
-        readonly property bool shown: shell.settings.showPinButton && shell.contentBloomed && bloom.stage >= 1
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 12
-        width: 27
-        height: 27
-        visible: opacity > 0
-        opacity: shown ? 1 : 0
-        scale: shown ? 1 : 0.85
-        Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
-        Behavior on scale { NumberAnimation { duration: shell.contentMs } }
-        // Pinned reads at a glance: a closed, filled lock in black on the near-white
-        // selected fill; unpinned, an open outlined lock in white on the dark fill.
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            color: shell.settings.islandPinned ? IslandTheme.selectedFill : Qt.rgba(1, 1, 1, 0.18)
-        }
-        Text {
-            objectName: "islandPinGlyph"
-            anchors.centerIn: parent
-            text: Symbols.glyph(shell.settings.islandPinned ? "lock.fill" : "lock.open")
-            font.family: Symbols.fontFamily
-            font.pixelSize: 13
-            color: shell.settings.islandPinned ? "black" : Qt.rgba(1, 1, 1, 0.9)
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: shell.model.togglePin()
-        }
-    }
 
     component IslandTopTab: Item {
         id: tab

@@ -7,6 +7,9 @@
 #include "Services/Policies/TulnHaptics.h"
 #include "Stores/PomodoroEngine.h"
 
+#include <algorithm>
+#include <cmath>
+
 IslandExpandedViewModel::IslandExpandedViewModel(AppState &appState, PomodoroEngine *pomodoro, QObject *parent)
     : QObject(parent), m_appState(appState), m_settings(appState.settings()), m_pomodoro(pomodoro)
 {
@@ -27,6 +30,14 @@ QStringList IslandExpandedViewModel::orderedModules() const
 QStringList IslandExpandedViewModel::launcherPaths() const
 {
     return m_settings.launchedAppPaths().mid(0, maxLauncherIcons);
+}
+
+void IslandExpandedViewModel::setStripScrollX(double x)
+{
+    if (!std::isfinite(x) || x == m_stripScrollX)
+        return;
+    m_stripScrollX = std::max(0.0, x);
+    Q_EMIT stripScrollXChanged();
 }
 
 void IslandExpandedViewModel::selectPanel(const QString &mode)

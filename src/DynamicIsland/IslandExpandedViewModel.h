@@ -21,6 +21,9 @@ class IslandExpandedViewModel : public QObject {
     QML_UNCREATABLE("made by the island window controller")
     Q_PROPERTY(QStringList orderedModules READ orderedModules NOTIFY orderedModulesChanged)
     Q_PROPERTY(QStringList launcherPaths READ launcherPaths NOTIFY launcherPathsChanged)
+    // Where the user left the home strip of cards: the shell is built anew at each
+    // opening, and the place lasts as long as the program.
+    Q_PROPERTY(double stripScrollX READ stripScrollX WRITE setStripScrollX NOTIFY stripScrollXChanged)
 
 public:
     static constexpr int maxLauncherIcons = 4;
@@ -33,6 +36,8 @@ public:
 
     [[nodiscard]] QStringList orderedModules() const;
     [[nodiscard]] QStringList launcherPaths() const;
+    [[nodiscard]] double stripScrollX() const { return m_stripScrollX; }
+    void setStripScrollX(double x);
 
     Q_INVOKABLE void selectPanel(const QString &mode);
     // The gear: lets a hover-opened island close, then shows the settings page.
@@ -52,10 +57,12 @@ public:
 Q_SIGNALS:
     void orderedModulesChanged();
     void launcherPathsChanged();
+    void stripScrollXChanged();
     void mainWindowPageRequested(SidebarItem page);
 
 private:
     AppState &m_appState;
     AppSettings &m_settings;
     QPointer<PomodoroEngine> m_pomodoro;
+    double m_stripScrollX = 0;
 };

@@ -281,7 +281,11 @@ Item {
                     cellHeight: 110
                     model: panelModel.visibleItems
                     T.ScrollBar.vertical: T.ScrollBar {
+                        objectName: "filesScrollBar"
                         policy: T.ScrollBar.AsNeeded
+                        // The template draws its handle whatever the content's
+                        // length: only a list longer than the view has a bar.
+                        visible: size < 1
                         implicitWidth: 6
                         contentItem: Rectangle {
                             radius: 3

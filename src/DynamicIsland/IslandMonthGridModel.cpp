@@ -3,6 +3,8 @@
 #include "Models/DayKey.h"
 #include "Stores/TodoStore.h"
 
+#include <QLocale>
+
 namespace {
 constexpr int kPopoverRows = 8;
 // A few months of days: the card only ever shows one month.
@@ -222,6 +224,10 @@ QVariantMap IslandMonthGridModel::dayTodos(const QString &dayKey, const QDateTim
                                 {QStringLiteral("important"), todo.priority == TodoPriority::important},
                                 {QStringLiteral("due"), m_todos->dueLabel(todo, now)}});
     }
+    // The day as the card names days elsewhere: "12月15日 周二".
+    const std::optional<QDate> day = DayKey::parse(dayKey);
+    out.insert(QStringLiteral("title"),
+               day ? QLocale(QLocale::Chinese, QLocale::China).toString(*day, QStringLiteral("M月d日 ddd")) : dayKey);
     out.insert(QStringLiteral("open"), rows);
     out.insert(QStringLiteral("openCount"), int(open.size()));
     out.insert(QStringLiteral("moreCount"), int(open.size() - shown));

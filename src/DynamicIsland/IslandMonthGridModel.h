@@ -78,7 +78,8 @@ public:
 
     // A click on a day: it becomes the todo views' selected day.
     Q_INVOKABLE void select(const QString &dayKey);
-    // The day popover's content for `dayKey` at `now`: "open" (the first open
+    // The day popover's content for `dayKey` at `now`: "title" (the day as
+    // "12月15日 周二"), "open" (the first open
     // todos as {title, important, due}, at most eight and at most `maxRows`),
     // "openCount", "moreCount" (the open todos left out) and "doneCount".
     Q_INVOKABLE QVariantMap dayTodos(const QString &dayKey, const QDateTime &now, int maxRows = 8) const;

@@ -45,13 +45,19 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.3)
             }
         }
+        // The texts take the card's room right of the placeholder art, and the
+        // hint wraps inside it.
         Column {
             anchors.verticalCenter: parent.verticalCenter
+            width: card.width - idleRow.x - 88 - idleRow.spacing - 12
             spacing: 4
             Text { text: "dodu"; font.pixelSize: 14; font.weight: Font.DemiBold; color: Qt.rgba(1, 1, 1, 0.5) }
             Text { text: qsTr("暂无音乐播放"); font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.35) }
             Text {
+                objectName: "musicIdleHint"
+                width: parent.width
                 text: qsTr("打开 QQ音乐、网易云、Spotify 或其他播放器即可")
+                wrapMode: Text.Wrap
                 font.pixelSize: 11
                 color: Qt.rgba(1, 1, 1, 0.25)
             }

@@ -161,6 +161,8 @@ Rectangle {
                                 dueText: entry.dueText
                                 overdue: entry.overdue
                                 compact: true
+                                // The hover buttons take the due label's place, not the title's.
+                                dueGivesWay: actions.hovering
                                 onToggled: todos.toggle(entry.todoId)
                             }
                         }

@@ -12,12 +12,14 @@
 #include "support/TempPreferences.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -157,8 +159,9 @@ TEST_F(CalendarWeatherCard, AStoredSnapshotShowsWithItsAge)
     EXPECT_EQ(age->property("text").toString(), QStringLiteral("1 天前更新"));
 }
 
-// Resting on a day with open todos opens its panel beside the cell: as many rows
-// as the island's height holds (four), the rest counted, done todos counted; a
+// Resting on a day with open todos opens its panel beside the cell, titled with
+// the day in Chinese and below the tab bar: as many rows as the island's height
+// holds there (three), the rest counted, done todos counted; a
 // day without open todos opens none.
 TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
 {
@@ -180,9 +183,25 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
     QQuickItem *count = inWindow(QStringLiteral("dayTodosCount"));
     ASSERT_TRUE(count);
     EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(inWindow(QStringLiteral("dayTodosTitle"))->property("text").toString(), QStringLiteral("4月12日 周日"));
+    // Beside the cell and below the tab bar: no higher than the card's top.
+    QObject *popover = nullptr;
+    for (QObject *o : item(QStringLiteral("moduleCard_calendarWeather"))->findChildren<QObject *>())
+        if (o->objectName() == QLatin1String("calendarDayPopover"))
+            popover = o;
+    ASSERT_TRUE(popover);
+    auto *panel = popover->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(panel);
+    QQuickItem *cardItem = item(QStringLiteral("moduleCard_calendarWeather"));
+    const QRectF panelRect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    QQuickItem *topBar = item(QStringLiteral("islandTopBar"));
+    ASSERT_TRUE(topBar);
+    EXPECT_GE(panelRect.top(), cardItem->mapToScene(QPointF(0, 0)).y());
+    EXPECT_GE(panelRect.top(), topBar->mapToScene(QPointF(0, topBar->height())).y());
+    EXPECT_LE(panelRect.bottom(), window()->height());
     EXPECT_EQ(count->property("text").toString(), QStringLiteral("9 待办"));
-    EXPECT_EQ(findItems(window()->contentItem(), QStringLiteral("dayTodoRow")).size(), 4);
-    EXPECT_EQ(inWindow(QStringLiteral("dayTodosMore"))->property("text").toString(), QStringLiteral("还有 5 项…"));
+    EXPECT_EQ(findItems(window()->contentItem(), QStringLiteral("dayTodoRow")).size(), 3);
+    EXPECT_EQ(inWindow(QStringLiteral("dayTodosMore"))->property("text").toString(), QStringLiteral("还有 6 项…"));
     EXPECT_EQ(inWindow(QStringLiteral("dayTodosDone"))->property("text").toString(), QStringLiteral("已完成 1"));
 
     // A todo added meanwhile shows at once.
@@ -193,6 +212,47 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
     hover(QStringLiteral("2026-04-13"));
     EXPECT_FALSE(count->isVisible()) << "only done todos: no panel";
     EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-13"))->property("todoCount").toInt() == 1);
+}
+
+// The sun's disc lies over the month grid's first rows: the dates there stay
+// on a dark ground, as elsewhere on the card.
+TEST_F(CalendarWeatherCard, DatesReadOverTheSunsDisc)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    storeSnapshot(now.addSecs(-600)); // the backdrop shows real weather only
+    openCard(now);
+    QQuickItem *backdrop = item(QStringLiteral("weatherBackdrop"));
+    ASSERT_TRUE(backdrop);
+    backdrop->setProperty("kind", int(WeatherAtmosphereKind::sun));
+    // Measured once the card has bloomed into place.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (QQuickItem *i = backdrop; i; i = i->parentItem())
+                if (i->scale() != 1 || (i != backdrop && i->opacity() != 1))
+                    return false;
+            return true;
+        },
+        3000));
+    drainEvents();
+    // The disc's centre, where the scene draws it, and the date cell nearest to it.
+    const QPointF sun = backdrop->mapToScene(QPointF(0.72 * backdrop->width(), 0.28 * backdrop->height()));
+    QRectF nearest;
+    for (int d = 1; d <= 31; ++d) {
+        QQuickItem *cell = item(QStringLiteral("calendarDay_2026-12-%1").arg(d, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(cell);
+        const QRectF r = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+        if (nearest.isNull() || QLineF(r.center(), sun).length() < QLineF(nearest.center(), sun).length())
+            nearest = r;
+    }
+    ASSERT_LT(QLineF(nearest.center(), sun).length(), 20) << "a date lies on the disc";
+    const QImage shot = window()->grabWindow();
+    QList<int> grays;
+    for (int y = int(nearest.top()); y < int(nearest.bottom()); ++y)
+        for (int x = int(nearest.left()); x < int(nearest.right()); ++x)
+            grays << qGray(shot.pixel(x, y));
+    std::sort(grays.begin(), grays.end());
+    // Most of the cell is ground, not glyph: its median is the ground's brightness.
+    EXPECT_LT(grays.at(grays.size() / 2), 64) << "the ground under the dates";
 }
 
 // Why there is no weather, from real fetch cycles against a loopback server:

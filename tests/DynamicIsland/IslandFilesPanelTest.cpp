@@ -108,11 +108,15 @@ TEST(IslandFilesPanel, DropsStageLocalFilesAndAFullShelfRefusesWithAMessage)
     EXPECT_EQ(v.staging.count(), 3);
     drainEvents();
     EXPECT_TRUE(v.find("filesGrid")->isVisible());
+    QQuickItem *bar = v.find("filesScrollBar");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible()) << "one row of files: nothing to scroll";
 
     for (int i = 3; i < 128; ++i)
         v.staging.add(QStringLiteral("/corvane-missing/f%1.txt").arg(i));
     v.settle();
     drainEvents();
+    EXPECT_TRUE(bar->isVisible()) << "a long shelf shows where the view is";
     EXPECT_FALSE(v.find("filesNotice")->isVisible());
     EXPECT_FALSE(v.drop({QUrl::fromLocalFile(v.file("d.txt"))}));
     EXPECT_EQ(v.staging.count(), 128);

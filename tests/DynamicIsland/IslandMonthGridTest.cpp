@@ -209,13 +209,17 @@ TEST_F(MonthGridWithTodos, TodoCountsFollowTheListAndTheSelection)
     EXPECT_EQ(changed.count(), 2) << "the old and the new selected cell";
 }
 
-// The day panel: eight rows at most, the rest counted, done todos only counted.
+// The day panel: titled with the day in Chinese, eight rows at most, the rest
+// counted, done todos only counted.
 TEST_F(MonthGridWithTodos, DayTodosShowEightAndCountTheRest)
 {
     const QString day = QStringLiteral("2026-02-12");
     for (int i = 0; i < 9; ++i)
         todos.add(QStringLiteral("todo %1").arg(i), day, i == 0 ? TodoPriority::important : TodoPriority::normal);
     QVariantMap panel = grid.dayTodos(day, clock.now());
+    EXPECT_EQ(panel.value(QStringLiteral("title")).toString(), QStringLiteral("2月12日 周四"));
+    EXPECT_EQ(grid.dayTodos(QStringLiteral("2026-12-15"), clock.now()).value(QStringLiteral("title")).toString(),
+              QStringLiteral("12月15日 周二"));
     EXPECT_EQ(panel.value(QStringLiteral("openCount")).toInt(), 9);
     EXPECT_EQ(panel.value(QStringLiteral("moreCount")).toInt(), 1);
     EXPECT_EQ(panel.value(QStringLiteral("doneCount")).toInt(), 0);

@@ -32,9 +32,13 @@ namespace {
 // card on: the pill's music bar, the music card and the visualizer backdrop.
 class IslandMusicViews : public ::testing::Test {
 protected:
+    // `playing` false: the player plays nothing, and the card shows its idle look.
+    explicit IslandMusicViews(bool playing = true) : player(*prefs, clock, playing), m_playing(playing) {}
+
     TempPreferences prefs;
     ManualClock clock;
-    OnePlayerAppState player{*prefs, clock, true};
+    OnePlayerAppState player;
+    const bool m_playing;
     AppState &app = *player.app;
     AppSettings &settings = app.settings();
     MusicNowPlayingStore &music = *app.music();
@@ -44,7 +48,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing() && !music.isIdle(); }));
+        ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing() && music.isIdle() == !playing(); }));
         ws.useScreen(1512, 982);
         settings.setEnabledModules({IslandModuleID::musicStream});
         controller = std::make_unique<IslandWindowController>(
@@ -60,6 +64,7 @@ protected:
     }
 
     QQuickItem *item(const QString &name) { return findItem(controller->panel()->rootObject(), name); }
+    bool playing() const { return m_playing; }
 
     bool expand()
     {
@@ -146,6 +151,35 @@ TEST_F(IslandMusicViews, MusicCardShowsTheRecordWithProgress)
     ASSERT_TRUE(visualizer);
     EXPECT_TRUE(visualizer->ticking());
     EXPECT_EQ(visualizer->bands().levels.size(), 32);
+}
+
+class IdleMusicViews : public IslandMusicViews {
+protected:
+    IdleMusicViews() : IslandMusicViews(false) {}
+};
+
+// With no player live the card's texts stay inside it: the hint wraps.
+TEST_F(IdleMusicViews, IdleCardKeepsItsHintInsideTheCard)
+{
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    QQuickItem *card = nullptr;
+    QQuickItem *hint = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            card = item(QStringLiteral("moduleCard_musicStream"));
+            hint = item(QStringLiteral("musicIdleHint"));
+            return card && hint && hint->isVisible() && card->width() > 0;
+        },
+        3000));
+    drainEvents();
+    EXPECT_EQ(card->width(), 300);
+    const QRectF inCard = hint->mapRectToItem(card, QRectF(0, 0, hint->width(), hint->height()));
+    EXPECT_LE(inCard.right(), card->width() - 10) << inCard.right();
+    EXPECT_FALSE(hint->property("truncated").toBool());
+    // The whole hint shows: its lines together are no wider than the room it has.
+    EXPECT_LE(hint->property("contentWidth").toDouble(), hint->width() + 0.5);
+    EXPECT_LE(inCard.bottom(), card->height());
 }
 
 // The expanded backdrop is black (and the artwork) inside the island's outline on

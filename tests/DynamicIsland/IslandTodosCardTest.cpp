@@ -6,6 +6,7 @@
 
 #include "IslandCardHost.h"
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -209,6 +210,36 @@ TEST_F(TodosCard, AddsCompletesAndDeletesWithTheMouseAndKeyboard)
     clickItem(remove);
     EXPECT_EQ(todos.items().size(), 1);
     EXPECT_EQ(todos.items()[0].title, QStringLiteral("买菜"));
+}
+
+// Under the pointer the row's buttons take the due label's room, not the
+// title's: the title keeps its characters.
+TEST_F(TodosCard, HoverButtonsLeaveTheTitleItsRoom)
+{
+    TodoItem late = todoOn(dayFromToday(-1), TodoScheduleKind::allDay);
+    late.title = QStringLiteral("明天上午和产品团队开会");
+    todos.upsertExternal(late);
+    openCard();
+    ASSERT_TRUE(listedRow(late.title));
+    QQuickItem *title = part(late.title, QStringLiteral("todoTitle"));
+    QQuickItem *due = part(late.title, QStringLiteral("todoDueLabel"));
+    QQuickItem *done = part(late.title, QStringLiteral("todoCompleteButton"));
+    ASSERT_TRUE(title && due && done);
+    EXPECT_TRUE(due->isVisible());
+    const double restingWidth = title->width();
+    const double dueWidth = due->width();
+
+    QTest::mouseMove(window(), centreOf(row(late.title)));
+    ASSERT_TRUE(spinUntil([&] { return done->isVisible() && done->opacity() == 1; }, 2000));
+    drainEvents();
+    EXPECT_FALSE(due->isVisible());
+    // Two 20-point buttons and their gaps come out of the row; the due label's
+    // room (and its gap) goes back to the title.
+    EXPECT_GE(title->width(), restingWidth - 48 + dueWidth) << title->width() << " of " << restingWidth;
+    EXPECT_GE(title->width(), 4.5 * title->property("font").value<QFont>().pixelSize()) << "four characters at least";
+
+    QTest::mouseMove(window(), QPoint(2, window()->height() - 2));
+    EXPECT_TRUE(spinUntil([&] { return due->isVisible(); }, 2000));
 }
 
 // Swiping right past the threshold completes after the slide-out, left

@@ -149,7 +149,19 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     ASSERT_TRUE(time);
     EXPECT_EQ(time->property("text").toString(), pomodoro.timeDisplay());
     EXPECT_TRUE(item(QStringLiteral("islandTopBar")));
-    EXPECT_TRUE(item(QStringLiteral("islandSettingsGear")));
+    QQuickItem *gear = item(QStringLiteral("islandSettingsGear"));
+    QQuickItem *pin = item(QStringLiteral("islandPinButton"));
+    QQuickItem *aiTab = nullptr;
+    ASSERT_TRUE(gear && pin);
+    // The narrowest island still holds the whole bar: the pin between the tabs and the gear.
+    const auto sceneX = [](QQuickItem *i, double x) { return i->mapToScene(QPointF(x, 0)).x(); };
+    EXPECT_LE(sceneX(gear, gear->width()), controller->panel()->width() - 20);
+    EXPECT_LE(sceneX(pin, pin->width()), sceneX(gear, 0));
+    for (QQuickItem *child : item(QStringLiteral("islandTopBar"))->childItems())
+        if (child->property("mode").toString() == QLatin1String("ai"))
+            aiTab = child;
+    ASSERT_TRUE(aiTab);
+    EXPECT_LE(sceneX(aiTab, aiTab->width()), sceneX(pin, 0));
 }
 
 TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
@@ -207,6 +219,107 @@ TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
                 ++differing;
         }
     EXPECT_GT(differing, pinned.width() * pinned.height() / 3) << differing << " pixels differ";
+}
+
+// Every module on: the pin keeps a place of its own, clear of the cards, on
+// every panel; the strip shows where the user is and keeps that place when the
+// island closes and opens again.
+class CrowdedIslandViews : public IslandViews {
+protected:
+    void SetUp() override
+    {
+        IslandViews::SetUp();
+        const auto all = allCases<IslandModuleID>();
+        settings.setEnabledModules(QSet<IslandModuleID>(all.begin(), all.end()));
+        drainEvents();
+    }
+
+    // Opens the island and waits until every card has bloomed in.
+    QQuickItem *openStrip()
+    {
+        app.performIslandEvent(IslandExpandEvent::clickToggle());
+        drainEvents();
+        QQuickItem *strip = item(QStringLiteral("islandModuleStrip"));
+        const bool bloomed = strip && spinUntil(
+                                          [&] {
+                                              QQuickItem *last = item(QStringLiteral("moduleCard_aiChat"));
+                                              return last && last->opacity() == 1.0 &&
+                                                     strip->property("contentWidth").toDouble() > strip->width();
+                                          },
+                                          3000);
+        return bloomed ? strip : nullptr;
+    }
+
+    static QRectF sceneRect(QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }
+};
+
+TEST_F(CrowdedIslandViews, PinSitsClearOfTheCardsAndPanels)
+{
+    QQuickItem *strip = openStrip();
+    ASSERT_TRUE(strip);
+    QQuickItem *pin = item(QStringLiteral("islandPinButton"));
+    ASSERT_TRUE(pin);
+    ASSERT_TRUE(spinUntil([&] { return pin->opacity() == 1.0; }, 3000));
+    drainEvents();
+    const QRectF pinRect = sceneRect(pin);
+    QQuickItem *panel = strip->parentItem();
+    ASSERT_TRUE(panel);
+    // Each crowded card scrolled to the strip's trailing end, where the pin used to cover it.
+    for (const char *name : {"moduleCard_quickNote", "moduleCard_aiChat"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *card = item(QString::fromLatin1(name));
+        ASSERT_TRUE(card);
+        strip->setProperty("contentX", card->x() + card->width() - strip->width());
+        drainEvents();
+        EXPECT_FALSE(pinRect.intersects(sceneRect(card))) << pinRect.x() << "," << pinRect.y();
+    }
+    EXPECT_FALSE(pinRect.intersects(sceneRect(panel)));
+    QQuickItem *gear = item(QStringLiteral("islandSettingsGear"));
+    ASSERT_TRUE(gear);
+    EXPECT_FALSE(pinRect.intersects(sceneRect(gear)));
+    EXPECT_TRUE(QRectF(QPointF(0, 0), controller->panel()->size()).contains(pinRect));
+}
+
+TEST_F(CrowdedIslandViews, StripKeepsItsPlaceAcrossReopeningAndShowsIt)
+{
+    QQuickItem *strip = openStrip();
+    ASSERT_TRUE(strip);
+    QQuickItem *indicator = item(QStringLiteral("islandStripIndicator"));
+    ASSERT_TRUE(indicator);
+    QQuickItem *thumb = indicator->childItems().value(0);
+    ASSERT_TRUE(thumb);
+    EXPECT_TRUE(indicator->isVisible());
+    // A thin bar under the strip, inside the island, thumb at the start.
+    EXPECT_LE(indicator->height(), 6);
+    EXPECT_GE(sceneRect(indicator).top(), sceneRect(strip).bottom());
+    EXPECT_LE(sceneRect(indicator).bottom(), controller->panel()->height());
+    EXPECT_DOUBLE_EQ(thumb->x(), 0);
+    const double startWidth = thumb->width();
+    EXPECT_LT(startWidth, indicator->width());
+
+    const double place = 180;
+    strip->setProperty("contentX", place);
+    drainEvents();
+    EXPECT_GT(thumb->x(), 0) << "the thumb follows the strip";
+
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    ASSERT_FALSE(settings.islandExpanded());
+    strip = openStrip();
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(spinUntil([&] { return strip->property("contentX").toDouble() == place; }, 2000))
+        << strip->property("contentX").toDouble();
+    indicator = item(QStringLiteral("islandStripIndicator"));
+    ASSERT_TRUE(indicator && indicator->isVisible());
+    EXPECT_GT(indicator->childItems().value(0)->x(), 0);
+}
+
+TEST_F(IslandViews, StripWithFewCardsShowsNoIndicator)
+{
+    ASSERT_TRUE(openFocusCard());
+    QQuickItem *indicator = item(QStringLiteral("islandStripIndicator"));
+    ASSERT_TRUE(indicator);
+    EXPECT_FALSE(indicator->isVisible());
 }
 
 // The card compares the engine's phase as an enumeration: the button shows and

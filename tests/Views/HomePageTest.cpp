@@ -227,6 +227,31 @@ TEST(HomePage, ModuleCardsSwitchTheModulesAndTheirButtonsLeadOn)
     EXPECT_EQ(f.appState->selectedSidebar(), SidebarItem::settings);
 }
 
+// The module cards' titles share one baseline and their subtitles one top,
+// whether the title is Latin ("dodu") or Chinese ("日历天气").
+TEST(HomePage, ModuleCardTitlesLineUp)
+{
+    HomeFixture f;
+    std::optional<double> baseline;
+    std::optional<double> subtitleTop;
+    for (IslandModuleID id : allCases<IslandModuleID>()) {
+        SCOPED_TRACE(rawValue(id).toStdString());
+        QQuickItem *card = f.find(QStringLiteral("module-") + rawValue(id));
+        ASSERT_NE(card, nullptr);
+        QQuickItem *title = findItem(card, QStringLiteral("moduleTitle"));
+        QQuickItem *subtitle = findItem(card, QStringLiteral("moduleSubtitle"));
+        ASSERT_TRUE(title && subtitle);
+        const double b = title->mapToItem(card, QPointF(0, title->baselineOffset())).y();
+        const double s = subtitle->mapToItem(card, QPointF(0, 0)).y();
+        if (!baseline) {
+            baseline = b;
+            subtitleTop = s;
+        }
+        EXPECT_NEAR(b, *baseline, 0.5) << title->property("text").toString().toStdString();
+        EXPECT_NEAR(s, *subtitleTop, 0.5);
+    }
+}
+
 // The pill's music mark: the waveform while the music module is on and a source
 // is live; the short dim bar otherwise.
 TEST(HomePage, PreviewShowsTheWaveformOnlyForLiveMusicWithItsModuleOn)

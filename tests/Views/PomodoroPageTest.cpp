@@ -83,4 +83,23 @@ TEST(PomodoroPage, ACompletedRunShowsInTheHeatmap)
     EXPECT_EQ(f.find("summary_本月完成") != nullptr, true);
 }
 
+// The heatmap and the month summary span the statistics' width together: the
+// heatmap's cells widen to fill what the summary leaves.
+TEST(PomodoroPage, HeatmapAndSummarySpanTheStatistics)
+{
+    PageFixture f(SidebarItem::pomodoro);
+    QQuickItem *row = f.find("statsCardsRow");
+    QQuickItem *heat = f.find("heatmapCard");
+    QQuickItem *summary = f.find("summaryCard");
+    QQuickItem *grid = f.find("heatmapGrid");
+    ASSERT_TRUE(row && heat && summary && grid);
+    const auto right = [&](QQuickItem *i) { return i->mapToItem(row, QPointF(i->width(), 0)).x(); };
+    EXPECT_NEAR(right(summary), row->width(), 1);
+    EXPECT_NEAR(heat->x(), 0, 1);
+    EXPECT_NEAR(summary->x() - right(heat), 16, 1);
+    EXPECT_GT(heat->width(), summary->width());
+    EXPECT_GT(grid->width(), 0.85 * (heat->width() - 36)) << "the cells fill the card";
+    EXPECT_NEAR(heat->height(), summary->height(), 1);
+}
+
 } // namespace

@@ -95,7 +95,15 @@ TEST(PomodoroPageModel, TimerTextsAndTheStatisticsGate)
     for (const auto &c : cases)
         EXPECT_EQ(PomodoroPageModel::wholePercent(c.remaining, c.duration), c.percent);
 
+    // The classic rhythm names the selected task's length, in the row and the sheet alike.
+    EXPECT_EQ(page.flowSubtitle(), "25 分钟专注 · 建议短休 5 分钟");
+    const PomodoroTask shortTask = engine.addTask("配置流程", 5);
+    engine.selectTask(shortTask.id);
+    EXPECT_EQ(page.flowSubtitle(), "5 分钟专注 · 建议短休 5 分钟");
+    EXPECT_EQ(page.flowPresets().first().toMap()["subtitle"].toString(), "5 分钟专注 · 建议短休 5 分钟");
+
     page.setFlowPreset("light");
+    EXPECT_EQ(page.flowSubtitle(), "更短节奏 · 建议短休 3 分钟");
     EXPECT_EQ(page.breakHint(), "完成后建议休息 3 分钟（轻量循环）");
     page.setFlowPreset("focusOnly");
     EXPECT_EQ(page.breakHint(), "专注单轮：完成后自行安排休息。");

@@ -307,15 +307,26 @@ Item {
                                         y: 14
                                         width: parent.width - 28
                                         spacing: 10
-                                        Text {
+                                        // The title sits on a fixed baseline: a Latin title
+                                        // ("dodu") is set in a font with a shorter line than a
+                                        // Chinese one, and would ride higher than its neighbours'.
+                                        Item {
                                             width: parent.width
-                                            text: moduleCard.modelData.title
-                                            elide: Text.ElideRight
-                                            font.pixelSize: 14
-                                            font.weight: Font.DemiBold
-                                            color: TL.textPrimary
+                                            height: 20
+                                            Text {
+                                                objectName: "moduleTitle"
+                                                width: parent.width
+                                                anchors.baseline: parent.top
+                                                anchors.baselineOffset: 15
+                                                text: moduleCard.modelData.title
+                                                elide: Text.ElideRight
+                                                font.pixelSize: 14
+                                                font.weight: Font.DemiBold
+                                                color: TL.textPrimary
+                                            }
                                         }
                                         Text {
+                                            objectName: "moduleSubtitle"
                                             width: parent.width
                                             height: Math.max(28, implicitHeight)
                                             text: moduleCard.modelData.subtitle

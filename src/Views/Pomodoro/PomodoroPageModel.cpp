@@ -37,11 +37,25 @@ QString PomodoroPageModel::taskName() const
     return task ? task->name : QStringLiteral("未选择任务");
 }
 
-QString PomodoroPageModel::taskMinutesText() const
+qint64 PomodoroPageModel::taskMinutes() const
 {
     const PomodoroEngine *e = engine();
     const auto task = e ? e->activeTask() : std::nullopt;
-    return QStringLiteral("%1 分钟").arg(task ? task->durationMinutes : 25);
+    return task ? task->durationMinutes : 25;
+}
+
+QString PomodoroPageModel::taskMinutesText() const
+{
+    return QStringLiteral("%1 分钟").arg(taskMinutes());
+}
+
+QString PomodoroPageModel::presetSubtitle(PomodoroFlowPreset preset) const
+{
+    // The classic rhythm names the length of a run: the selected task's, which is
+    // what a run lasts, not the classic 25 minutes.
+    if (preset == PomodoroFlowPreset::classic)
+        return QStringLiteral("%1 分钟专注 · 建议短休 %2 分钟").arg(taskMinutes()).arg(suggestedBreakMinutes(preset));
+    return subtitle(preset);
 }
 
 QString PomodoroPageModel::phaseLabel() const
@@ -98,7 +112,7 @@ QString PomodoroPageModel::flowTitle() const
 
 QString PomodoroPageModel::flowSubtitle() const
 {
-    return subtitle(engine() ? engine()->flowPreset() : PomodoroFlowPreset::classic);
+    return presetSubtitle(engine() ? engine()->flowPreset() : PomodoroFlowPreset::classic);
 }
 
 QVariantList PomodoroPageModel::flowPresets() const
@@ -108,7 +122,7 @@ QVariantList PomodoroPageModel::flowPresets() const
     for (PomodoroFlowPreset p : allCases<PomodoroFlowPreset>())
         out.append(QVariantMap{{QStringLiteral("raw"), rawValue(p)},
                                {QStringLiteral("title"), title(p)},
-                               {QStringLiteral("subtitle"), subtitle(p)},
+                               {QStringLiteral("subtitle"), presetSubtitle(p)},
                                {QStringLiteral("selected"), p == current}});
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/PomodoroFlowPreset.h"
 #include "Models/PomodoroStats.h"
 #include "Stores/AppState.h"
 
@@ -72,6 +73,9 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] PomodoroEngine *engine() const;
+    // The active task's minutes (25 with none).
+    [[nodiscard]] qint64 taskMinutes() const;
+    [[nodiscard]] QString presetSubtitle(PomodoroFlowPreset preset) const;
     void rebuildStats();
 
     QPointer<AppState> m_appState;

@@ -61,28 +61,39 @@ Column {
         }
     }
 
-    Row {
+    // The heatmap takes the row's width left of the summary, its cells widened to
+    // fill it, so the two cards span the page together.
+    RowLayout {
+        objectName: "statsCardsRow"
+        width: section.width
         spacing: 16
 
         TLCard {
             id: heatCard
             objectName: "heatmapCard"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // Its width comes from the row, not from its cells (which follow it).
+            Layout.preferredWidth: 240
+            Layout.minimumWidth: 180
+            readonly property real gap: 4
+            readonly property real cellWidth: Math.max(16, Math.floor((width - 2 * heatCard.padding - 6 * gap) / 7))
             Column {
                 spacing: 10
                 Text { text: qsTr("热力图"); font.pixelSize: 14; font.weight: Font.DemiBold; color: TL.textPrimary }
                 Text { text: qsTr("当前自然月"); font.pixelSize: 11; color: TL.textSecondary }
                 Column {
-                    spacing: 4
+                    spacing: 6
                     Row {
-                        spacing: 3
+                        spacing: heatCard.gap
                         Repeater {
                             model: ["日", "一", "二", "三", "四", "五", "六"]
                             delegate: Text {
                                 required property string modelData
-                                width: 16
+                                width: heatCard.cellWidth
                                 horizontalAlignment: Text.AlignHCenter
                                 text: modelData
-                                font.pixelSize: 9
+                                font.pixelSize: 10
                                 color: TL.textSecondary
                             }
                         }
@@ -90,21 +101,19 @@ Column {
                     Grid {
                         objectName: "heatmapGrid"
                         columns: 7
-                        columnSpacing: 3
-                        rowSpacing: 3
+                        columnSpacing: heatCard.gap
+                        rowSpacing: heatCard.gap
                         Repeater {
                             model: section.page.heatmapCells
                             delegate: Item {
                                 id: cell
                                 required property var modelData
                                 objectName: modelData.id
-                                width: 16
-                                height: 14
+                                width: heatCard.cellWidth
+                                height: 30
                                 Rectangle {
-                                    anchors.centerIn: parent
-                                    width: 14
-                                    height: 14
-                                    radius: 3
+                                    anchors.fill: parent
+                                    radius: 6
                                     visible: cell.modelData.day > 0
                                     color: cell.modelData.opacity > 0 ? TL.fade(TL.accent, cell.modelData.opacity) : TL.pillGray
                                 }
@@ -117,6 +126,7 @@ Column {
 
         TLCard {
             objectName: "summaryCard"
+            Layout.alignment: Qt.AlignTop
             Column {
                 spacing: 12
                 Text { text: qsTr("月度摘要"); font.pixelSize: 14; font.weight: Font.DemiBold; color: TL.textPrimary }

@@ -20,6 +20,9 @@ Rectangle {
     property string dueText
     property bool overdue: false
     property bool compact: false
+    // The due label steps aside so the title keeps the room (the island's
+    // narrow row while its hover buttons show).
+    property bool dueGivesWay: false
     property bool selected: false
     property bool showsCheckbox: true
     // Whether the selection mark and the title answer clicks (a caller that
@@ -149,7 +152,7 @@ Rectangle {
         }
         Text {
             objectName: "todoDueLabel"
-            visible: row.showsDue
+            visible: row.showsDue && !row.dueGivesWay
             text: row.dueText
             textFormat: Text.PlainText
             font.pixelSize: row.compact ? 9 : 11
