@@ -66,7 +66,7 @@ tray_shot tray-icon-light-panel
 # at (807, 318).
 xdotool mousemove 756 12 click 1
 sleep 1.5
-xdotool mousemove "${FILES_TAB_X:-805}" 22 click 1
+xdotool mousemove "${FILES_TAB_X:-787}" 22 click 1
 sleep 1.5
 xdotool mousemove "${GRANT_X:-807}" "${GRANT_Y:-318}" click 1
 sleep 2

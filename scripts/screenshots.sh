@@ -38,7 +38,7 @@ xdotool mousemove 756 150
 sleep 1.5
 frame=1060x540+226+0
 shot island-expanded-home "$frame"
-for tab in launchpad:739 files:805 ai:851 home:649; do
+for tab in launchpad:721 files:787 ai:833 home:631; do
   xdotool mousemove "${tab#*:}" 24 click 1 mousemove 756 150
   sleep 1.5
   [ "${tab%%:*}" = home ] || shot "island-expanded-${tab%%:*}" "$frame"

@@ -443,7 +443,7 @@ TEST_F(CorvaneWithTray, FolderDialogOpensClearOfTheIsland)
     // grant button at (807, 318) while no folder is granted.
     const QRect files(296, 0, 920, 480);
     for (int attempt = 0; attempt < 5 && island() != files; ++attempt) {
-        ASSERT_EQ(clickAt(805, 22), 0);
+        ASSERT_EQ(clickAt(787, 22), 0);
         spinUntil([&] { return island() == files; }, 3000);
     }
     ASSERT_EQ(island(), files) << describeIsland();

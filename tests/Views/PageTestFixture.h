@@ -2,6 +2,7 @@
 
 #include "App/MainWindowHost.h"
 #include "Stores/AppState.h"
+#include "Theme/TL.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/QuietAppState.h"
@@ -30,7 +31,16 @@ struct PageFixture {
     {
         host.showPage(page);
         EXPECT_TRUE(host.window()->errors().isEmpty());
+        // The window fits itself to its screen (again once its first frame shows
+        // the window manager's frame), and the offscreen screen is smaller than
+        // the window's default size: the pages are laid out as on a screen that
+        // holds it.
         drainEvents();
+        const QSize size(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight));
+        host.window()->setMinimumSize(QSize(int(TL::windowMinWidth), int(TL::windowMinHeight)));
+        host.window()->resize(size);
+        drainEvents();
+        EXPECT_EQ(host.window()->size(), size);
     }
 
     static QQuickItem *findIn(QQuickItem *item, const QString &name)

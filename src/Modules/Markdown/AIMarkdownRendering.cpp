@@ -146,6 +146,12 @@ inline constexpr int kMaxIndentLevels = 8;
 // past these, its first rows and columns show and a line says it was cut.
 inline constexpr int kMaxTableColumns = 24;
 inline constexpr int kMaxTableCells = 1200;
+// The same engine lays out a code block or a paragraph as one block of rich
+// text, and the view makes a delegate per block: an answer may be 4 MB. Past
+// these, a block shows its beginning, the answer its first blocks, and a line
+// says what was cut.
+inline constexpr qsizetype kMaxShownBlockCharacters = 16'000;
+inline constexpr qsizetype kMaxBlocks = 1'000;
 
 class Builder {
 public:
@@ -200,9 +206,23 @@ private:
         int &m_depth;
     };
 
+    void cutNote(QList<AIMarkdownBlock> &out, const QString &text)
+    {
+        AIMarkdownBlock note = start(baseSize);
+        note.html = text;
+        note.spaceAfter = m_look.paragraphSpaceAfter * baseSize;
+        out.append(note);
+    }
+
     void block(cmark_node *node, QList<AIMarkdownBlock> &out)
     {
         const double em = baseSize;
+        if (out.size() >= kMaxBlocks) {
+            if (!m_blocksCut)
+                cutNote(out, QStringLiteral("内容过长，其余部分未显示"));
+            m_blocksCut = true;
+            return;
+        }
         const Nesting nesting(m_depth);
         if (m_depth > kMaxNesting) {
             AIMarkdownBlock b = start(em);
@@ -213,9 +233,14 @@ private:
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_PARAGRAPH: {
             AIMarkdownBlock b = start(em);
-            b.html = inlines(node, em);
+            const QString plain = plainOf(node);
+            const bool cut = plain.size() > kMaxShownBlockCharacters;
+            // A paragraph too long to lay out shows its beginning as plain text.
+            b.html = cut ? plain.left(kMaxShownBlockCharacters).toHtmlEscaped() : inlines(node, em);
             b.spaceAfter = m_context.listDepth > 0 && m_tightList ? 2 : m_look.paragraphSpaceAfter * em;
             out.append(b);
+            if (cut)
+                cutNote(out, QStringLiteral("段落过长，已截断"));
             return;
         }
         case CMARK_NODE_HEADING: {
@@ -237,13 +262,24 @@ private:
             b.code = text(cmark_node_get_literal(node));
             if (b.code.endsWith(u'\n'))
                 b.code.chop(1);
+            // The whole code stays with the block; the view shows its first lines.
+            QString shown = b.code;
+            const bool cut = shown.size() > kMaxShownBlockCharacters;
+            if (cut) {
+                shown.truncate(kMaxShownBlockCharacters);
+                const qsizetype lastLineEnd = shown.lastIndexOf(u'\n');
+                if (lastLineEnd > 0)
+                    shown.truncate(lastLineEnd);
+            }
             const AICodePalette &palette = m_options.darkCodePalette ? AICodePalette::dark() : AICodePalette::light();
             b.html = QStringLiteral("<pre style=\"margin:0\">%1</pre>")
                          .arg(TulnCodeSyntaxHighlighter::toHtml(
-                             TulnCodeSyntaxHighlighter::highlight(b.code, b.language, palette)));
+                             TulnCodeSyntaxHighlighter::highlight(shown, b.language, palette)));
             b.spaceBefore = 0.2 * em;
             b.spaceAfter = 0.5 * em;
             out.append(b);
+            if (cut)
+                cutNote(out, QStringLiteral("代码过长，已截断"));
             return;
         }
         case CMARK_NODE_THEMATIC_BREAK: {
@@ -279,12 +315,8 @@ private:
             b.spaceBefore = 0.2 * em;
             b.spaceAfter = 0.5 * em;
             out.append(b);
-            if (cut) {
-                AIMarkdownBlock note = start(em);
-                note.html = QStringLiteral("表格过大，已截断");
-                note.spaceAfter = m_look.paragraphSpaceAfter * em;
-                out.append(note);
-            }
+            if (cut)
+                cutNote(out, QStringLiteral("表格过大，已截断"));
             return;
         }
         blocks(node, out);
@@ -429,6 +461,7 @@ private:
     PendingMarker m_pending;
     bool m_tightList = false;
     int m_depth = 0;
+    bool m_blocksCut = false;
 };
 
 struct NodeDeleter {

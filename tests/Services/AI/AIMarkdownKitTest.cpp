@@ -321,6 +321,41 @@ TEST(AIMarkdownRenderer, CutsATableTooLargeToLayOut)
     }
 }
 
+// Code, paragraphs and the answer's count of blocks are laid out by the same
+// engine as tables: an answer of up to 4 MB shows its beginning and says so.
+TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
+{
+    const QString longLine = QStringLiteral("{\"k\": 1}, ").repeated(8'000);
+    const QString manyLines = QStringLiteral("int x = 1;\n").repeated(50'000);
+    struct Case {
+        const char *name;
+        QString markdown;
+        qsizetype blocks; // including the closing note, when cut
+        QString note;     // "" when nothing is cut
+    };
+    const QList<Case> cases{
+        {"short code", QStringLiteral("```cpp\nint x = 1;\n```"), 1, {}},
+        {"code of many lines", QStringLiteral("```cpp\n") + manyLines + QStringLiteral("```"), 2,
+         QStringLiteral("代码过长，已截断")},
+        {"one long code line", QStringLiteral("```json\n") + longLine + QStringLiteral("\n```"), 2,
+         QStringLiteral("代码过长，已截断")},
+        {"one long paragraph", QStringLiteral("**字** ").repeated(20'000), 2, QStringLiteral("段落过长，已截断")},
+        {"many paragraphs", QStringLiteral("段落\n\n").repeated(5'000), 1'001,
+         QStringLiteral("内容过长，其余部分未显示")},
+    };
+    for (const Case &c : cases) {
+        const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
+        ASSERT_EQ(r.blocks.size(), c.blocks) << c.name;
+        for (const Block &b : r.blocks)
+            EXPECT_LE(b.html.size(), 20 * 16'000)
+                << c.name << ": a block's text (coloured code's markup included) stays bounded";
+        if (!c.note.isEmpty())
+            EXPECT_EQ(shownText(r.blocks.last()), c.note) << c.name;
+        if (r.blocks[0].kind == Block::Kind::code)
+            EXPECT_TRUE(c.markdown.contains(r.blocks[0].code)) << c.name << ": the whole code stays with the block";
+    }
+}
+
 TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
 {
     const Block b =
