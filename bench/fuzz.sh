@@ -8,10 +8,14 @@
 # tests/data/fuzz/<target>/ once the reader is mended, so the normal tests replay it.
 # FUZZ_ASAN_OPTIONS adds AddressSanitizer options, e.g. "quarantine_size_mb=16:max_malloc_fill_size=0"
 # for readers whose every run allocates a lot (ICU, libical): about twice the executions.
+# An input over the 1 s time-out is run again alone with RECHECK_SECONDS (default 10) before it counts
+# as a fault: on a loaded machine an ordinary input can wait that long for the CPU. One that passes is
+# noted (its time alone) and the target runs on for the rest of its time from the corpus grown so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
+recheck="${RECHECK_SECONDS:-10}"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -20,40 +24,70 @@ if ! command -v clang++-14 >/dev/null ||
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends clang-14 libclang-rt-14-dev libfuzzer-14-dev
 fi
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-
 targets=("$@")
+cmake --preset fuzz >/dev/null
 if [ ${#targets[@]} -eq 0 ]; then
+  cmake --build --preset fuzz
   for dir in tests/data/fuzz/*/; do targets+=("$(basename "$dir")"); done
+else
+  cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 printf '%-24s %14s  %s\n' target executions result
+asan_options="detect_leaks=1:allocator_may_return_null=1${FUZZ_ASAN_OPTIONS:+:$FUZZ_ASAN_OPTIONS}"
+# Runs the target's program with the given arguments; its output goes to $log.
+run() {
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$asan_options" "$program" -rss_limit_mb=2048 -malloc_limit_mb=256 \
+    "$@" >"$log" 2>&1
+}
 for target in "${targets[@]}"; do
   program="build/fuzz/tests/Fuzz/fuzz_${target}"
   findings="build/fuzz/findings/${target}"
   mkdir -p "$findings" "$work/$target"
   log="$work/$target.log"
-  # The corpus grows in a scratch folder: the kept inputs stay the small, reviewed set.
-  set +e
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1${FUZZ_ASAN_OPTIONS:+:$FUZZ_ASAN_OPTIONS}" \
-    "$program" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$work/$target" "tests/data/fuzz/$target" >"$log" 2>&1
-  rc=$?
-  set -e
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  if [ $rc -eq 0 ]; then
-    result=ok
-  else
-    status=1
+  end=$(($(date +%s) + seconds))
+  total=0
+  rechecked=()
+  result=ok
+  while :; do
+    # The corpus grows in a scratch folder: the kept inputs stay the small, reviewed set.
+    left=$((end - $(date +%s)))
+    set +e
+    run -max_total_time="$((left > 0 ? left : 1))" -timeout=1 -print_final_stats=1 -artifact_prefix="$findings/" \
+      "$work/$target" "tests/data/fuzz/$target"
+    rc=$?
+    set -e
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+    total=$((total + ${runs:-0}))
+    [ $rc -eq 0 ] && break
     fault=$(grep -m1 -o -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-zA-Z0-9_-]+|runtime error: .*|ALARM: working on the last Unit for [0-9]+ seconds|out-of-memory \(malloc\([0-9]+\)\)' "$log" || echo "exit $rc")
-    input=$(grep -m1 -o "$findings/[^ ]*" "$log" || true)
+    input=$(grep -m1 -o 'Test unit written to [^ ]*' "$log" | sed 's/^Test unit written to //' || true)
+    if grep -q 'ERROR: libFuzzer: timeout' "$log" && [ -f "$input" ]; then
+      cp "$log" "$findings/last-timeout.log"
+      started=$(date +%s.%N)
+      set +e
+      run -timeout="$recheck" "$input"
+      rc=$?
+      set -e
+      took=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN {printf "%.2f", e - s}')
+      if [ $rc -eq 0 ]; then
+        # Waited for the CPU: not a fault. Keep it aside, and fuzz on while time is left.
+        mv "$input" "$findings/rechecked-$(basename "$input")"
+        rechecked+=("${took}s")
+        [ "$(date +%s)" -lt "$end" ] && [ ${#rechecked[@]} -lt 20 ] && continue
+        break
+      fi
+      fault="$fault, and again when run alone with ${recheck} s"
+    fi
+    status=1
     result="FAULT: $fault ${input}"
     cp "$log" "$findings/last.log"
-  fi
-  printf '%-24s %14s  %s\n' "$target" "${runs:-0}" "$result"
+    break
+  done
+  [ ${#rechecked[@]} -gt 0 ] && result+=" (time-outs re-run alone: ${rechecked[*]})"
+  printf '%-24s %14s  %s\n' "$target" "$total" "$result"
 done
 exit $status

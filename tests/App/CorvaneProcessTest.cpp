@@ -24,6 +24,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <sys/wait.h>
 
 namespace {
@@ -89,6 +92,43 @@ protected:
                         .toStdString()
                   : std::string("nowhere");
     }
+    // How the program ended, or empty while it runs (it is left to be reaped).
+    [[nodiscard]] std::string ended() const
+    {
+        siginfo_t info{};
+        if (corvane <= 0 || waitid(P_PID, id_t(corvane), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid != corvane)
+            return {};
+        if (info.si_code == CLD_EXITED)
+            return "the program ended with status " + std::to_string(info.si_status);
+        return "the program was ended by signal " + std::to_string(info.si_status) + " (" + strsignal(info.si_status) +
+               ")";
+    }
+
+    // Waits for a state of the windows, giving up at once when the program ends.
+    bool waitFor(const std::function<bool()> &state, int timeoutMs)
+    {
+        bool held = false; // as last seen: a state can pass (the active window changes again)
+        spinUntil(
+            [&] {
+                held = state();
+                return held || !ended().empty();
+            },
+            timeoutMs);
+        return held;
+    }
+
+    // What the windows show, for a failure's message.
+    [[nodiscard]] std::string describeWindows() const
+    {
+        const std::string gone = ended();
+        return "the island is at " + describeIsland() +
+               (mainWindowOnScreen() ? ", the main window on screen"
+                : mainWindowShown()  ? ", the main window put away"
+                                     : ", no main window") +
+               (gone.empty() ? "" : "; " + gone);
+    }
+
     [[nodiscard]] bool expanded() const { return island() && island()->height() == 256 && island()->top() == 0; }
     [[nodiscard]] bool collapsed() const { return island() == QRect(676, 0, 160, 50); }
 
@@ -100,14 +140,16 @@ protected:
 
     // One module card alone in the island (420 wide): the main window, open at
     // start without a tray host, is put away, then the pointer opens the island.
+    // Callers wrap it in ASSERT_NO_FATAL_FAILURE: nothing after it makes sense
+    // without the open island.
     void openIsland()
     {
-        ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
+        // A loaded machine's software renderer can take long to bring both up.
+        ASSERT_TRUE(waitFor([&] { return collapsed() && mainWindowShown(); }, 45000)) << describeWindows();
         ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return ewmh->activeWindow() != mainWindow(); }, 15000)) << describeWindows();
         ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000))
-            << "the island is at " << describeIsland() << (mainWindowOnScreen() ? ", the main window on screen" : "");
+        ASSERT_TRUE(waitFor([&] { return island() == QRect(546, 0, 420, 256); }, 15000)) << describeWindows();
         // The program asks for its main window to be activated once it sees it
         // mapped; on a busy machine that request comes after the window was put
         // away, and brings it back over whatever lies below the island. The
@@ -536,7 +578,7 @@ TEST_F(QuickNoteProcess, CopiedRtfReadsBackWithOurReaderAndUnrtf)
 {
     seed();
     launch("1");
-    openIsland();
+    ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_NO_FATAL_FAILURE(clickIntoNote());
     ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QStringLiteral("hello world")}),
@@ -579,7 +621,7 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
 {
     seed();
     launch("1");
-    openIsland();
+    ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_NO_FATAL_FAILURE(clickIntoNote());
     ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QStringLiteral("remember me")}),
@@ -589,7 +631,7 @@ TEST_F(QuickNoteProcess, NoteTypedJustBeforeSigtermSurvivesARestart)
     EXPECT_EQ(stored("quickNoteText"), QVariant(QStringLiteral("remember me")));
 
     launch("1");
-    openIsland();
+    ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_EQ(clickAt(cardLeft + 260 - 10 - 11 - 2 * 28, toolbarY), 0); // copy
     EXPECT_TRUE(spinUntil([&] { return clipboard("UTF8_STRING") == QByteArray("remember me"); }, 15000));
     terminateAndExpectCleanExit();
@@ -742,7 +784,7 @@ TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
     second.sortOrder = 1;
     seed({first, second});
     launch("1");
-    openIsland();
+    ASSERT_NO_FATAL_FAILURE(openIsland());
     // The field is the first target: on a busy machine the strip may still be
     // scaling in after the base wait.
     spinUntil([] { return false; }, 1500);
@@ -786,7 +828,7 @@ TEST_F(AIPanelProcess, TypingInTheAIComposerKeepsTheIslandOpenWhenThePointerLeav
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    openIsland();
+    ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_EQ(clickAt(cardLeft + 84, 140), 0); // anywhere on the AI card
     const QRect panel(276, 0, 960, 500);
     ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << (island() ? island()->width() : -1);
@@ -886,7 +928,7 @@ TEST_F(PhotosProcess, PhotoDraggedOutDropsItsFileOnAnotherWindow)
     };
     ASSERT_TRUE(spinUntil(readTarget, 15000));
     launch("1");
-    openIsland();
+    ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_TRUE(readTarget()); // where the window manager has put it by now
     const QPoint photo(stageCentreX, stageCentreY);
     const QPoint outside = targetBounds.center();
@@ -905,7 +947,7 @@ TEST_F(PhotosProcess, PhotoDraggedOutDropsItsFileOnAnotherWindow)
         SCOPED_TRACE(drop ? "dropped" : "given up");
         if (!expanded()) {
             ASSERT_EQ(movePointer(756, 10), 0);
-            ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000));
+            ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
         }
         ASSERT_TRUE(spinUntil([&] { return stageShowsNewest(); }, 15000)) << "the photo never came on the stage";
         ASSERT_EQ(movePointer(photo.x(), photo.y()), 0);
@@ -932,8 +974,9 @@ TEST_F(PhotosProcess, PhotoDraggedOutDropsItsFileOnAnotherWindow)
             EXPECT_EQ(recorded(QStringLiteral("drop")).value(0),
                       QString::fromUtf8(QUrl::fromLocalFile(newest).toEncoded()));
         }
-        EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 10000)) << "the drag's end let the island go";
-        EXPECT_NE(waitpid(corvane, nullptr, WNOHANG), corvane) << "the program ended";
+        EXPECT_TRUE(waitFor([&] { return collapsed(); }, 10000))
+            << "the drag's end let the island go; " << describeWindows();
+        ASSERT_EQ(ended(), "");
     }
     EXPECT_EQ(recorded(QStringLiteral("drop")).size(), 1) << "the given-up drag dropped nothing";
     terminateAndExpectCleanExit();

@@ -105,12 +105,19 @@ TEST_F(IslandMusicViews, CompactBarReplacesTheCapsuleAndAnimatesOnlyWhilePlaying
     // draws no frame of the island.
     int frames = 0;
     QObject::connect(controller->panel(), &QQuickWindow::afterRendering, controller->panel(), [&] { ++frames; });
-    // Let the strip's fade-out finish first: quiet once a quarter second passes
-    // without a frame.
-    for (int settled = 0, seen = -1; settled < 20 && seen != frames; ++settled) {
-        seen = frames;
-        QTest::qWait(250);
+    // Let the strip's fade-out finish first, and its last step reach the screen:
+    // the strip gone, no frame of it still painting on the pool, then one window
+    // frame drawn after that. (How long the fade takes to start is no measure:
+    // after the windows of some earlier tests the first quarter second can pass
+    // without any frame.)
+    ASSERT_TRUE(spinUntil([&] { return !item(QStringLiteral("barWaveStrip"))->isVisible(); }, 5000));
+    for (int i = 0; i < 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        drainEvents();
     }
+    frames = 0;
+    controller->panel()->update();
+    ASSERT_TRUE(spinUntil([&] { return frames > 0; }, 5000));
     frames = 0;
     for (double at : {20.0, 20.25, 20.5}) {
         music.setPublishedElapsed(at);
