@@ -3,8 +3,9 @@
 # real program: the collapsed island just before 22:00 with the water reminder (default
 # settings: water from 09:00 until 22:00), and the same pill once the window has
 # closed at 22:00, when the next notice pass has taken the reminder away. The
-# program's wall clock is shifted to that evening by a preloaded shim
-# (scripts/lib/shifted-clock.c); it then runs on in real time.
+# program runs in a time zone whose local time is now just before 22:00, so its
+# clocks and timers run as they do for a user (a shifted wall clock upsets Qt's
+# timers: the 30 s notice pass never came again).
 # Usage: scripts/screenshot-water-window.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=82 picks the display number; otherwise a free one is used.
 set -euo pipefail
@@ -13,10 +14,10 @@ source scripts/lib/xvfb-session.sh
 out="${1:-docs/screenshots}"
 mkdir -p "$out"
 
-gcc -shared -fPIC -O2 -o "$tmp/shifted-clock.so" scripts/lib/shifted-clock.c -ldl
 started=$(date +%s)
-export CORVANE_CLOCK_SHIFT=$(( $(date -d 'today 21:58:50' +%s) - started ))
-export LD_PRELOAD="$tmp/shifted-clock.so"
+# Seconds east of UTC that make the local time 21:58:50 now (POSIX TZ counts west).
+east=$(( ((21 * 3600 + 58 * 60 + 50) - started % 86400 + 86400) % 86400 ))
+export TZ=$(printf 'WTR-%02d:%02d:%02d' $((east / 3600)) $((east % 3600 / 60)) $((east % 60)))
 export CORVANE_REDUCE_MOTION=1
 
 start_xvfb
