@@ -2,6 +2,8 @@
 #include "Platform/SystemLog/SystemLog.h"
 #include "Platform/SystemLog/TulnSystemLogSink.h"
 
+#include "support/CapturedSystemLog.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -117,8 +119,12 @@ TEST(TulnLog, RecordReachesTheJournal)
     if (!SystemLog::journalAvailable() || journalctl.isEmpty())
         GTEST_SKIP() << "no journal on this machine";
     TulnLog::bootstrapIfNeeded();
+    // This program's other tests keep their records out of the journal (see
+    // CapturedSystemLog.h); this one writes to it, and only this record.
+    SystemLog::setObserverForTesting({});
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     TulnLog::ai().warning(QStringLiteral("journal check"), {{QStringLiteral("token"), token}});
+    SystemLog::setObserverForTesting(&CapturedSystemLogSetup::writeToStandardError);
 
     const QString expected = QStringLiteral("journal check | token=") + token;
     for (int attempt = 0; attempt < 50; ++attempt) {
