@@ -28,13 +28,18 @@ Item {
         enabled: island.settings.islandExpanded
         // By its address, not as an inline component: an inline one would load the
         // open island's types (every card, Qt Quick Controls, the effects) with the
-        // collapsed pill; this way they load when the island first opens.
-        Component.onCompleted: setSource(Qt.resolvedUrl("IslandExpandedView.qml"), {
-            appState: island.appState,
-            settings: island.settings,
-            model: island.shell,
-            pomodoro: island.pomodoro
-        })
+        // collapsed pill; this way they load when the island opens. Unmounted, the
+        // address goes too, so the compiled cards can be given back.
+        function mount() {
+            setSource(Qt.resolvedUrl("IslandExpandedView.qml"), {
+                appState: island.appState,
+                settings: island.settings,
+                model: island.shell,
+                pomodoro: island.pomodoro
+            })
+        }
+        Component.onCompleted: if (active) mount()
+        onActiveChanged: active ? mount() : setSource("")
     }
 
     Loader {

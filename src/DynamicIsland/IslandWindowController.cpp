@@ -14,10 +14,10 @@
 #include "Services/Policies/IslandDisplayPolicy.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
+#include "Views/QuickMemory.h"
 
 #include <QQmlEngine>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +31,6 @@ QRect toRect(const QRectF &r)
 // The window system reports the leave of a resize a little after the frame
 // changed; until then a leave may still come from it.
 constexpr auto ownResizeEcho = 300ms;
-constexpr auto releaseAfterClose = 2s;
 
 bool within(const QRect &a, const QRect &b, int tolerance)
 {
@@ -150,19 +149,16 @@ void IslandWindowController::observe()
         reposition(false);
         syncPanelKeyPolicy();
     });
-    // The open island's cards are unmounted when it closes; what they leave
-    // behind (script garbage, textures and glyph caches, freed heap) goes once
-    // the island has stayed closed for a moment, so a quick reopen still finds it.
+    // The open island's cards are unmounted a while after it closed (what they
+    // show lives in the stores and settings); what they leave behind (script
+    // garbage, their compiled components, textures and glyph caches, decoded
+    // images, freed heap) goes once the island has stayed closed a moment more.
     connect(m_root, &IslandRootViewModel::shouldMountExpandedChanged, this, [this] {
         if (m_root->shouldMountExpanded())
             return;
-        m_clock.schedule(releaseAfterClose, this, [this] {
-            if (m_root->shouldMountExpanded())
-                return;
-            if (m_engine)
-                m_engine->collectGarbage();
-            m_panel->releaseResources();
-            malloc_trim(0);
+        m_clock.schedule(releaseAfterUnmount, this, [this] {
+            if (!m_root->shouldMountExpanded())
+                QuickMemory::giveBack(*m_panel->engine(), *m_panel);
         });
     });
 }
@@ -427,12 +423,12 @@ void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTo
     m_morphBox = anchoredFrom | anchoredTo | from;
     applyMorphStep(from);
     m_animator.start({QRectF(from), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevelKind()},
-        [this, completion = std::move(completion)] {
-            if (completion)
-                completion();
-            if (std::exchange(m_pendingRepositionAfterAnimation, false))
-                reposition(false);
-        });
+                     [this, completion = std::move(completion)] {
+                         if (completion)
+                             completion();
+                         if (std::exchange(m_pendingRepositionAfterAnimation, false))
+                             reposition(false);
+                     });
 }
 
 void IslandWindowController::cancelFrameAnimation()

@@ -79,16 +79,6 @@ protected:
         drainEvents();
     }
 
-    void type(const QString &text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(window(), &press);
-            QCoreApplication::sendEvent(window(), &release);
-        }
-        drainEvents();
-    }
     void key(Qt::Key k)
     {
         QTest::keyClick(window(), k);
