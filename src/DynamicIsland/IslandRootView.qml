@@ -23,23 +23,30 @@ Item {
         objectName: "expandedLayer"
         z: 2
         anchors.fill: parent
-        active: island.root.shouldMountExpanded
+        // Built ahead once the pill is on screen and then kept: its types load on
+        // the loader thread and its objects are made between frames, so neither
+        // that nor a hover that comes first holds up the pill or the morph.
+        active: island.root.shouldMountExpanded || island.root.shellPrepared
+        asynchronous: true
+        visible: island.root.shouldMountExpanded
         opacity: island.settings.islandExpanded ? 1 : 0
         enabled: island.settings.islandExpanded
         // By its address, not as an inline component: an inline one would load the
         // open island's types (every card, Qt Quick Controls, the effects) with the
-        // collapsed pill; this way they load when the island opens. Unmounted, the
-        // address goes too, so the compiled cards can be given back.
-        function mount() {
-            setSource(Qt.resolvedUrl("IslandExpandedView.qml"), {
-                appState: island.appState,
-                settings: island.settings,
-                model: island.shell,
-                pomodoro: island.pomodoro
-            })
+        // collapsed pill; this way they load when the island first opens.
+        Component.onCompleted: setSource(Qt.resolvedUrl("IslandExpandedView.qml"), {
+            appState: island.appState,
+            settings: island.settings,
+            model: island.shell,
+            pomodoro: island.pomodoro
+        })
+        // The cards kept for a quick reopen go with the rest of the open island.
+        Binding {
+            target: expandedLayer.item
+            property: "keepsCards"
+            value: island.root.shouldMountExpanded
+            when: expandedLayer.item !== null
         }
-        Component.onCompleted: if (active) mount()
-        onActiveChanged: active ? mount() : setSource("")
     }
 
     Loader {

@@ -31,6 +31,8 @@ QRect toRect(const QRectF &r)
 // The window system reports the leave of a resize a little after the frame
 // changed; until then a leave may still come from it.
 constexpr auto ownResizeEcho = 300ms;
+// After the pill's first frame: the start's own work (services, polls, tray) goes first.
+constexpr auto prepareShellAfterFirstFrame = 1s;
 
 bool within(const QRect &a, const QRect &b, int tolerance)
 {
@@ -88,6 +90,16 @@ void IslandWindowController::buildPanel()
         {QStringLiteral("pomodoro"), QVariant::fromValue(static_cast<QObject *>(m_pomodoro))},
     });
     m_frame = m_panel->geometry();
+    // The open island's shell is built ahead, so that the first hover grows the
+    // island after its delay instead of after loading every view it shows.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = connect(
+        m_panel.get(), &QQuickWindow::frameSwapped, this,
+        [this, firstFrame] {
+            disconnect(*firstFrame);
+            m_clock.schedule(prepareShellAfterFirstFrame, this, [this] { m_root->prepareShell(); });
+        },
+        Qt::QueuedConnection);
     m_panel->setSource(rootViewUrl());
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
@@ -396,14 +408,16 @@ void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &scree
     if (!m_morphBox) {
         m_panel->setInputRegion(
             IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_panel->geometry().size(), m_compactHeight));
-        return;
+    } else {
+        // A morph only runs while the island is open, and the open outline is the
+        // shape: its rounded corners let clicks through and show what lies below.
+        const QPoint offset = m_frame.topLeft() - m_morphBox->topLeft();
+        const QRegion shape = IslandHitRegion::inputRegion(true, m_frame.size(), m_compactHeight).translated(offset);
+        m_panel->setMask(shape);
+        m_panel->setInputRegion(shape);
     }
-    // A morph only runs while the island is open, and the open outline is the
-    // shape: its rounded corners let clicks through and show what lies below.
-    const QPoint offset = m_frame.topLeft() - m_morphBox->topLeft();
-    const QRegion shape = IslandHitRegion::inputRegion(true, m_frame.size(), m_compactHeight).translated(offset);
-    m_panel->setMask(shape);
-    m_panel->setInputRegion(shape);
+    // Each step shows when it is made, not when Qt next has something to draw.
+    m_panel->sendQueuedChanges();
 }
 
 void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing,

@@ -399,8 +399,7 @@ TEST_F(CalendarWeatherCard, AQuickReopenFindsTheSameCardAndALateOneBuildsItAgain
 
     collapse();
     store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
-    EXPECT_TRUE(spinUntil([&] { return !item(QStringLiteral("moduleCard_calendarWeather")); }, 3000))
-        << "dropped once the island stayed closed";
+    EXPECT_TRUE(spinUntil([&] { return !built(); }, 3000)) << "dropped once the island stayed closed";
 }
 
 // Switching the module off while the field has focus ends the text editing too.

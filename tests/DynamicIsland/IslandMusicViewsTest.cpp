@@ -74,7 +74,9 @@ protected:
         return spinUntil(
             [&] {
                 QQuickItem *card = item(QStringLiteral("moduleCard_musicStream"));
-                return card && card->property("active").toBool() && item(QStringLiteral("backgroundVisualizer"));
+                // The card is made between frames: ready, not only asked for.
+                return card && card->property("status").toInt() == 1 /* Loader.Ready */ &&
+                       item(QStringLiteral("backgroundVisualizer"));
             },
             3000);
     }
