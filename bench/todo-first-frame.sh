@@ -4,7 +4,10 @@
 # bench_app_window_probe, as bench/compare.sh measures it) on Xvfb 1512x982 with
 # openbox and a tray host, the software renderer Corvane picks by itself. With a
 # second build folder, both builds run in turns on the same display, so load
-# falls on both alike. Prints every start and the median per build and list.
+# falls on both alike. A third start per round stores the 10,000 todos under
+# another key ("elsewhere"): the store has nothing to read, so it shows what
+# the size of the preferences file alone costs. Prints every start and the
+# median per build and list.
 #
 # Usage: bench/todo-first-frame.sh [build-folder [other-build-folder]]
 # Environment: STARTS (default 7 per build and list, after one untimed start
@@ -51,8 +54,10 @@ with open(path, "w") as f:
     json.dump({"version": 1, "values": values}, f)
 PY
 }
-sizes=(20 10000)
-for n in "${sizes[@]}"; do write_prefs "$n" "$tmp/prefs-$n.json"; done
+sizes=(20 10000 elsewhere)
+write_prefs 20 "$tmp/prefs-20.json"
+write_prefs 10000 "$tmp/prefs-10000.json"
+sed 's/"tulnar\.todos"/"bench.elsewhere"/' "$tmp/prefs-10000.json" >"$tmp/prefs-elsewhere.json"
 
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
@@ -89,7 +94,7 @@ for ((i = 1; i <= starts; i++)); do
     for n in "${sizes[@]}"; do
       ms=$(first_frame_ms "$b" "$n")
       echo "$b $n $ms" >>"$tmp/results"
-      echo "start $i: $b, $n todos: first frame $ms ms"
+      echo "start $i: $b, $n: first frame $ms ms"
     done
   done
 done
@@ -97,6 +102,8 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 for b in "${builds[@]}"; do
   small=$(awk -v b="$b" '$1 == b && $2 == 20 {print $3}' "$tmp/results" | median)
   large=$(awk -v b="$b" '$1 == b && $2 == 10000 {print $3}' "$tmp/results" | median)
-  printf '%s: median first frame %s ms with 20 todos, %s ms with 10,000 (%.2fx)\n' "$b" "$small" "$large" \
-    "$(awk -v s="$small" -v l="$large" 'BEGIN {print l / s}')"
+  elsewhere=$(awk -v b="$b" '$1 == b && $2 == "elsewhere" {print $3}' "$tmp/results" | median)
+  printf '%s: median first frame %s ms with 20 todos, %s ms with 10,000 (%.2fx), %s ms with them elsewhere (%.2fx)\n' \
+    "$b" "$small" "$large" "$(awk -v s="$small" -v l="$large" 'BEGIN {print l / s}')" \
+    "$elsewhere" "$(awk -v s="$small" -v l="$elsewhere" 'BEGIN {print l / s}')"
 done
