@@ -16,8 +16,8 @@
 #   island-default (pinned open, the default cards)           the same
 #   card-<module> (pinned open, that card alone; every card but the
 #     calendar-and-weather one, which is the default)         the same; the
-#     system monitor's figures change every third second: its redraws are
-#     reported, not held to 0
+#     system monitor's figures change every third second and its rings sweep
+#     to each new value over 0.45 s: it is reported
 #   weather (the calendar-and-weather card over a stored rain snapshot)
 #                               <= 2.5 % CPU
 #   all-cards (pinned open, all twelve)                        reported
@@ -181,7 +181,7 @@ for set in $(seq "$sets"); do
   if wanted island-default island; then island island-default static "$(modules_pref calendarWeather)"; fi
   for m in "${static_cards[@]}"; do
     budget=static
-    [ "$m" = systemMonitor ] && budget=static-live
+    [ "$m" = systemMonitor ] && budget=report
     if wanted "card-$m" cards; then island "card-$m" "$budget" "$(modules_pref "$m")"; fi
   done
   if wanted weather weather; then
