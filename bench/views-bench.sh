@@ -4,7 +4,8 @@
 # of its own, over the same seconds): for each view below, VIEW_SECONDS (default 10)
 # after SETTLE seconds (default 2) once it shows, the drawings of its window
 # (X DAMAGE, counted from outside), the wake-ups per second (context switches
-# of every thread of the tree), the CPU in % of one core and the RSS of the
+# of every thread of the tree), the CPU in % of one core (every thread's time on
+# a processor from schedstat, to the nanosecond) and the RSS of the
 # tree; every figure the median of SETS sets (default 3), each a fresh start.
 #
 #   views                       budget
@@ -98,28 +99,27 @@ order=()
 # measure VIEW BUDGET APP_WINDOW: the reference runs at that window's size for the
 # same seconds; adds one set's figures of the view.
 measure() {
-  local view=$1 budget=$2 w=$3 W H f0a f1a f0r f1r t0a t1a t0r t1r sa sr
+  local view=$1 budget=$2 w=$3 W H f0a f1a f0r f1r sa sr
   read -r _ _ W H < <(window_place "$DISPLAY_app" "$w")
   launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" "$W" "$H"
   sleep "$settle"
   f0a=$(window_frames app "$w"); f0r=$(frames ref)
-  t0a=$(tree_ticks "$PID_app"); t0r=$(tree_ticks "$PID_ref")
-  idle_switches "$PID_ref" "$seconds" >"$tmp/switches-ref" &
+  idle_figures "$PID_ref" "$seconds" >"$tmp/figures-ref" &
   local pending=$!
-  sa=$(idle_switches "$PID_app" "$seconds")
+  sa=$(idle_figures "$PID_app" "$seconds")
   wait "$pending"
-  sr=$(cat "$tmp/switches-ref")
-  t1a=$(tree_ticks "$PID_app"); t1r=$(tree_ticks "$PID_ref")
+  sr=$(cat "$tmp/figures-ref")
   f1a=$(window_frames app "$w"); f1r=$(frames ref)
   [[ " ${order[*]} " == *" $view "* ]] || order+=("$view")
   results[$view:budget]=$budget
   results[$view:size]="${W}x$H"
   results[$view:redraw_app]+=" $((f1a - f0a))"
   results[$view:redraw_ref]+=" $((f1r - f0r))"
-  results[$view:cpu_app]+=" $(awk -v t=$((t1a - t0a)) -v hz="$hz" -v d="$seconds" 'BEGIN {printf "%.2f", 100 * t / hz / d}')"
-  results[$view:cpu_ref]+=" $(awk -v t=$((t1r - t0r)) -v hz="$hz" -v d="$seconds" 'BEGIN {printf "%.2f", 100 * t / hz / d}')"
-  results[$view:wake_app]+=" $(awk -v s="$sa" -v d="$seconds" 'BEGIN {printf "%.1f", s / d}')"
-  results[$view:wake_ref]+=" $(awk -v s="$sr" -v d="$seconds" 'BEGIN {printf "%.1f", s / d}')"
+  # switches, nanoseconds on a processor and the span in ms: per second, % of one core
+  results[$view:cpu_app]+=" $(echo "$sa" | awk '{printf "%.3f", $2 / 1e4 / $3}')"
+  results[$view:cpu_ref]+=" $(echo "$sr" | awk '{printf "%.3f", $2 / 1e4 / $3}')"
+  results[$view:wake_app]+=" $(echo "$sa" | awk '{printf "%.1f", $1 * 1000 / $3}')"
+  results[$view:wake_ref]+=" $(echo "$sr" | awk '{printf "%.1f", $1 * 1000 / $3}')"
   results[$view:rss_app]+=" $(tree_rss_mb "$PID_app")"
   results[$view:rss_ref]+=" $(tree_rss_mb "$PID_ref")"
   stop ref
@@ -218,4 +218,6 @@ for view in "${order[@]}"; do
     "$(m "$view:redraw_ref")/$ra" "$(m "$view:wake_ref")/$wa" "$(m "$view:cpu_ref")/$ca" \
     "$(m "$view:rss_ref")/$(m "$view:rss_app")" "$budget" "$result"
 done
-echo "redraws: drawings of the view's window in ${seconds} s; load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "redraws: drawings of the view's window in ${seconds} s; CPU: every thread's time on a processor" \
+  "(schedstat, 1 ns; threads that end count to their last 1 s sample), 0.001 % of a core shown;" \
+  "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
