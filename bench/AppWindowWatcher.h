@@ -5,6 +5,7 @@
 // DAMAGE), so start-up and redraws are measured without help from the program.
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 
 #include <xcb/damage.h>
@@ -61,6 +62,9 @@ public:
     // Drawing bursts into that window (damage with distinct server times).
     [[nodiscard]] int frames() const { return m_frames; }
     [[nodiscard]] xcb_window_t window() const { return m_window; }
+    // Drawing bursts into each mapped window of the process (the first one included),
+    // so a second window (the main window, a lyric window) is measured alike.
+    [[nodiscard]] const QHash<xcb_window_t, int> &windowFrames() const { return m_windowFrames; }
 
     // Handles events until `done` holds or the time runs out.
     bool runUntil(const std::function<bool()> &done, double deadlineMs)
@@ -128,7 +132,10 @@ private:
 
     void noteMapped(xcb_window_t window)
     {
-        if (m_window == XCB_NONE && windowPid(window) == m_pid && !trayIconSized(window)) {
+        if (m_windowFrames.contains(window) || windowPid(window) != m_pid || trayIconSized(window))
+            return;
+        m_windowFrames.insert(window, 0);
+        if (m_window == XCB_NONE) {
             m_window = window;
             m_mappedAt = monotonicMs();
         }
@@ -147,12 +154,17 @@ private:
             noteMapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
         } else if (type == m_damageEvent) {
             const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-            if (damage->drawable != m_window || m_window == XCB_NONE)
+            const auto counted = m_windowFrames.find(damage->drawable);
+            if (counted == m_windowFrames.end())
                 return;
-            if (!m_firstFrameAt)
-                m_firstFrameAt = monotonicMs();
-            if (damage->timestamp != m_lastDamageTime) {
-                m_lastDamageTime = damage->timestamp;
+            xcb_timestamp_t &last = m_lastDamageTimes[damage->drawable];
+            if (damage->timestamp == last)
+                return;
+            last = damage->timestamp;
+            ++*counted;
+            if (damage->drawable == m_window) {
+                if (!m_firstFrameAt)
+                    m_firstFrameAt = monotonicMs();
                 ++m_frames;
             }
         }
@@ -168,6 +180,7 @@ private:
     xcb_window_t m_window = XCB_NONE;
     std::optional<double> m_mappedAt;
     std::optional<double> m_firstFrameAt;
-    xcb_timestamp_t m_lastDamageTime = 0;
     int m_frames = 0;
+    QHash<xcb_window_t, int> m_windowFrames;
+    QHash<xcb_window_t, xcb_timestamp_t> m_lastDamageTimes;
 };

@@ -5,7 +5,9 @@
 // Prints, one line each as they become known:
 //   pid <pid of the program>
 //   window <id> map_ms <ms> first_frame_ms <ms>   (from the fork)
-//   frames <drawing bursts so far>                (on SIGUSR1)
+//   window_frames <id> <drawing bursts so far>    (on SIGUSR1, one per window of the
+//                                                  program, before the line below)
+//   frames <drawing bursts so far>                (on SIGUSR1, of the first window)
 // SIGTERM or SIGINT stops the program and then the probe; the probe ends with
 // the program.
 
@@ -80,6 +82,9 @@ int main(int argc, char **argv)
         }
         if (reportAsked) {
             reportAsked = 0;
+            const auto &perWindow = watcher.windowFrames();
+            for (auto it = perWindow.cbegin(); it != perWindow.cend(); ++it)
+                std::printf("window_frames %u %d\n", unsigned(it.key()), it.value());
             std::printf("frames %d\n", watcher.frames());
         }
         std::fflush(stdout);

@@ -18,6 +18,8 @@
 #     expanded, pointer out, collapsed), median of CYCLES (default 5) after the
 #     first, on the renderer under test and on the other one; budget 0.15 s on
 #     the renderer under test.
+# Then the views of bench/views-bench.sh (main-window pages, the island pinned
+# open with each card, music and lyrics), each beside the reference at its size.
 # Then once, with the tests' MPRIS player playing: the island pinned open with
 # the calendar-and-weather card, CPU over IDLE seconds; and RSS after each of 50
 # expand-and-collapse cycles (settled after the tenth and after the last, once the
@@ -27,7 +29,8 @@
 # Environment: RENDERER=software|opengl (default software: what Corvane picks
 # where OpenGL is a software rasteriser; Corvane then runs without a backend
 # setting unless FORCE_BACKEND=1), SETS, STARTS, CYCLES, MEMORY_CYCLES (50; 0 leaves the music part out),
-# COMPARE_DISPLAYS="74 75" (two free display numbers; default: any free ones).
+# COMPARE_DISPLAYS="74 75" (two free display numbers; default: any free ones),
+# VIEWS (default all; none, or the views and groups bench/views-bench.sh names).
 # Motion is as the desktop sets it (on under Xvfb); CORVANE_REDUCE_MOTION passes through.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -44,105 +47,10 @@ sets="${SETS:-3}"
 starts="${STARTS:-5}"
 cycles="${CYCLES:-5}"
 memory_cycles="${MEMORY_CYCLES:-50}"
-corvane_bin="$build/src/corvane"
-reference_bin="$build/bench/reference_quick_window"
-probe_bin="$build/bench/bench_app_window_probe"
-player_bin="$build/tests/fake-mpris-player"
-for f in "$corvane_bin" "$reference_bin" "$probe_bin" "$player_bin"; do
-  [ -x "$f" ] || { echo "missing $f: build first (cmake --build --preset default)" >&2; exit 1; }
-done
-case "$renderer" in software) other=opengl ;; opengl) other=software ;; *) echo "RENDERER: software or opengl" >&2; exit 1 ;; esac
-
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-hz=$(getconf CLK_TCK)
-
-# start_display NAME [number]: Xvfb, openbox and trayer; sets DISPLAY_<NAME>.
-start_display() {
-  local name=$1 number=${2:-} d
-  if [ -n "$number" ]; then
-    Xvfb ":$number" -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-    d=":$number"
-  else
-    exec 5>"$tmp/displayfd-$name"
-    Xvfb -displayfd 5 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-    exec 5>&-
-    for _ in $(seq 100); do [ -s "$tmp/displayfd-$name" ] && break; sleep 0.05; done
-    d=":$(head -n1 "$tmp/displayfd-$name")"
-  fi
-  for _ in $(seq 100); do DISPLAY=$d xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  DISPLAY=$d openbox >/dev/null 2>&1 & pids+=($!)
-  # A tray host as on a desktop: without one, every start opens the main window.
-  DISPLAY=$d trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & pids+=($!)
-  sleep 0.5
-  DISPLAY=$d xdotool mousemove 20 900
-  printf -v "DISPLAY_$name" '%s' "$d"
-}
+source bench/lib/app-session.sh
 read -r -a numbers <<<"${COMPARE_DISPLAYS:-}"
 start_display ref "${numbers[0]:-}"
 start_display app "${numbers[1]:-}"
-
-renderer_env() { # name renderer -> environment assignments
-  # Corvane picks the software renderer itself where OpenGL is a rasteriser: it
-  # runs as a user starts it, its probe included (checked in its log below).
-  if [ "$1" = app ] && [ "$2" = software ] && [ -z "${FORCE_BACKEND:-}" ]; then return; fi
-  if [ "$2" = software ]; then echo QT_QUICK_BACKEND=software; else echo QSG_RHI_BACKEND=opengl; fi
-}
-
-# launch NAME DISPLAY RENDERER program args...: starts the program under the probe
-# with fresh config and runtime folders and the cache folder of earlier launches;
-# waits for its first frame. Sets PID_<NAME> (the program), PROBE_<NAME>,
-# WINDOW_<NAME> and FRAME_MS_<NAME>.
-launch() {
-  local name=$1 display=$2 r=$3 home out
-  shift 3
-  home=$(mktemp -d -p "$tmp")
-  mkdir -p "$home/config/corvane" "$tmp/cache-$name-$r"
-  mkdir -m 700 "$home/run"
-  [ -z "${PREFS:-}" ] || printf '{"version":1,"values":%s}\n' "$PREFS" >"$home/config/corvane/preferences.json"
-  out="$home/probe.out"
-  # shellcheck disable=SC2046
-  env DISPLAY="$display" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
-    XDG_CACHE_HOME="$tmp/cache-$name-$r" QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic \
-    $(renderer_env "$name" "$r") "$probe_bin" -- "$@" >"$out" 2>"$home/log" &
-  local probe=$!
-  pids+=($probe)
-  for _ in $(seq 600); do grep -qs '^window' "$out" && break; sleep 0.05; done
-  grep -q '^window' "$out" || { echo "$name drew no window; its log:" >&2; tail -20 "$home/log" >&2; exit 1; }
-  printf -v "PROBE_$name" '%s' "$probe"
-  printf -v "PID_$name" '%s' "$(awk '/^pid/ {print $2}' "$out")"
-  # Corvane logs to the journal, so its choice is read off its threads: llvmpipe
-  # starts its rasteriser threads only for an OpenGL context (Mesa's driver is
-  # loaded either way, by Qt's GLX integration).
-  local pid_var="PID_$name"
-  if [ "$name" = app ] && [ "$r" = software ] && [ -z "${FORCE_BACKEND:-}" ] &&
-    cat /proc/"${!pid_var}"/task/*/comm 2>/dev/null | grep -q '^llvmpipe'; then
-    echo "warning: Corvane did not pick the software renderer by itself (OpenGL is not a rasteriser here?)" >&2
-  fi
-  printf -v "WINDOW_$name" '%s' "$(awk '/^window/ {print $2}' "$out")"
-  printf -v "FRAME_MS_$name" '%s' "$(awk '/^window/ {print $6}' "$out")"
-  printf -v "OUT_$name" '%s' "$out"
-}
-stop() { # NAME
-  local probe_var="PROBE_$1"
-  kill "${!probe_var}" 2>/dev/null || true
-  wait "${!probe_var}" 2>/dev/null || true
-}
-
-source bench/lib/process-figures.sh
-frames() { # NAME: drawings of its window so far, from its probe
-  local probe_var="PROBE_$1" out_var="OUT_$1" before
-  before=$(grep -c '^frames' "${!out_var}" || true)
-  kill -USR1 "${!probe_var}"
-  for _ in $(seq 100); do [ "$(grep -c '^frames' "${!out_var}" || true)" -gt "$before" ] && break; sleep 0.02; done
-  awk '/^frames/ {f = $2} END {print f + 0}' "${!out_var}"
-}
-window_height() { DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | awk '/Height:/ {print $2}'; }
 
 # expand_collapse DISPLAY WINDOW: hovers the island open and leaves it; returns once
 # it is collapsed again and has settled. Fails when it did not open or close.
@@ -166,7 +74,6 @@ cycle_cpu() {
   t1=$(tree_ticks "$3")
   awk -v t="$((t1 - t0))" -v hz="$hz" 'BEGIN {printf "%.3f", t / hz}'
 }
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 # expand_cost NAME RENDERER: CPU of each of CYCLES cycles after an unmeasured first.
 expand_cost() {
   local name=$1 r=$2 wv pv costs=""
@@ -260,6 +167,13 @@ echo "         first frame, every start in order: ${results[frame_ref]} /${resul
 echo "         wake-ups ${results[wake_ref]} /${results[wake_app]}; redraws ${results[redraw_ref]} /${results[redraw_app]}"
 echo "         expand $renderer:${results[expand_$renderer]}; $other:${results[expand_$other]}"
 
+# The views a user looks at (main-window pages, cards, music), beside the same
+# reference: VIEWS=none leaves them out, VIEWS="pages weather" picks some.
+if [ "${VIEWS:-all}" != none ]; then
+  echo
+  bench/views-bench.sh "$build"
+fi
+
 [ "$memory_cycles" -gt 0 ] || exit 0
 # Music playing (the compact bar), the island pinned open on the calendar-and-weather card.
 mkfifo "$tmp/player.in"
@@ -269,27 +183,14 @@ printf 'meta 夜空里的光\t星野乐队\t城市漫游\t300000000\n' >&7
 printf 'position 1000000\nstatus Playing\n' >&7
 launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
 sleep 5
-DISPLAY=$DISPLAY_app xdotool mousemove 756 8
-for _ in $(seq 200); do h=$(window_height "$DISPLAY_app" "$WINDOW_app"); [ "${h:-0}" -gt 150 ] && break; sleep 0.05; done
-sleep 1
-# The open island's place, read as numbers (an error text must not reach the shell).
-read -r X Y WIDTH HEIGHT < <(DISPLAY=$DISPLAY_app xwininfo -id "$WINDOW_app" |
-  awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
-       END {print x + 0, y + 0, w + 0, h + 0}')
-DISPLAY=$DISPLAY_app xdotool mousemove $((X + WIDTH - 25)) $((Y + HEIGHT - 25)) click 1
-sleep 0.5
-DISPLAY=$DISPLAY_app xdotool mousemove 20 900
-sleep 2
-[ "$(window_height "$DISPLAY_app" "$WINDOW_app")" = "$HEIGHT" ] || echo "warning: the island did not stay pinned open" >&2
+pin_open "$DISPLAY_app" "$WINDOW_app" || echo "warning: the island did not stay pinned open" >&2
 t0=$(tree_ticks "$PID_app")
 sleep "$idle"
 t1=$(tree_ticks "$PID_app")
 echo
 echo "music playing, pinned open on the calendar-and-weather card: $(awk -v t=$((t1 - t0)) -v hz="$hz" -v d="$idle" \
   'BEGIN {printf "%.2f %% of one core over %d s", 100 * t / hz / d, d}'), RSS $(tree_rss_mb "$PID_app") MB"
-DISPLAY=$DISPLAY_app xdotool mousemove $((X + WIDTH - 25)) $((Y + HEIGHT - 25)) click 1
-sleep 0.3
-DISPLAY=$DISPLAY_app xdotool mousemove 20 900
+unpin "$DISPLAY_app" "$WINDOW_app"
 sleep 2
 # The RSS saws up and down with the allocator's arenas and the view kept built for
 # 2 s after each close, and a loaded machine shifts where in the saw a reading

@@ -15,7 +15,7 @@ Column {
     // `maxHeight` (one line of title and one of due text each), the rest counted.
     property real maxHeight: 1000
     readonly property int maxRows: Math.floor((maxHeight - 68) / 38)
-    // Read afresh whenever the list changes (and each second, for the due texts).
+    // Read afresh whenever the list changes (and as the minute turns, for the due texts).
     readonly property var todos: {
         void grid.todoRevision
         return grid.dayTodos(dayKey, metrics.now, maxRows)

@@ -13,7 +13,7 @@
 // one stored by an earlier run, with its age), else "no weather" and why (still
 // loading, offline, place not found), the city and its in-place edit, the month
 // grid, the holiday countdown and today's zodiac sign. Today follows the
-// metrics' one-second tick; what depends on the day is worked out when the day
+// metrics' `now`, which moves as the minute turns; what depends on the day is worked out when the day
 // changes, the weather texts when the weather does, the age when its text does.
 class IslandCalendarWeatherModel : public QObject {
     Q_OBJECT

@@ -15,7 +15,7 @@
 // before day 1 and after the last day included), each day with its lunar text
 // or festival, holiday marks and todo counts.
 //
-// The card moves `today` on every one-second tick, so nothing is recomputed on a
+// The card moves `today` as the minute turns, so nothing is recomputed on a
 // tick within the same day: the calendar facts of a day are kept per day key (the
 // lunar calendar runs through ICU), the month is laid out again only when the
 // month changes, and the todo counts of the month are taken in one pass over the

@@ -32,6 +32,33 @@ AIChatEngineEnvironment aiChatEnvironment(AISecretsStore &secrets, PreferencesDo
     return env;
 }
 
+// What is on screen that shows a figure of the metrics (the device rules read
+// theirs too): the sampler reads only that, and sleeps while it is nothing.
+SystemMetrics::Figures shownMetricFigures(const AppSettings &settings, bool homePageShown)
+{
+    using Figure = SystemMetrics::Figure;
+    SystemMetrics::Figures figures;
+    if (settings.deviceAlertsEnabled())
+        figures |= Figure::battery | Figure::processor | Figure::memory | Figure::disk;
+    if (settings.customIconsEnabled())
+        for (const std::optional<CompactIconKind> &kind : {settings.leftIcon(), settings.rightIcon()})
+            if (kind)
+                figures |= SystemMetrics::figuresOf(*kind);
+    if (settings.islandExpanded()) {
+        const QSet<IslandModuleID> modules = settings.enabledModules();
+        if (modules.contains(IslandModuleID::systemMonitor))
+            figures |= SystemMetrics::allFigures & ~SystemMetrics::Figures(Figure::clock);
+        // Today, and the weather's age in minutes.
+        if (modules.contains(IslandModuleID::calendarWeather))
+            figures |= Figure::clock;
+    }
+    // The home page's label tiles, every kind.
+    if (homePageShown)
+        for (const auto &row : kCompactIconKindRows)
+            figures |= SystemMetrics::figuresOf(row.value);
+    return figures;
+}
+
 } // namespace
 
 AppState::AppState(AppSettings &settings, QObject *parent)
@@ -107,6 +134,7 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
                         &AppSettings::leftIconChanged, &AppSettings::rightIconChanged})
         connect(&m_settings, signal, this, &AppState::startServicesInUse);
     connect(&m_settings, &AppSettings::islandExpandedChanged, this, &AppState::runMetricsWhileShown);
+    connect(this, &AppState::selectedSidebarChanged, this, &AppState::runMetricsWhileShown);
     startServicesInUse();
     if (env.startMonitors)
         m_monitors->start();
@@ -156,20 +184,12 @@ void AppState::setMainWindowShown(bool shown)
 
 void AppState::runMetricsWhileShown()
 {
-    if (!m_metrics || !m_startServices)
+    if (!m_metrics)
         return;
-    // The tick runs while something reads it: the device rules, the pill's side
-    // labels, the open island's cards or the main window; else it would wake the
-    // process every second for figures nobody sees.
-    const bool sideLabels = m_settings.customIconsEnabled() && (m_settings.leftIcon() || m_settings.rightIcon());
-    const bool shown =
-        m_settings.deviceAlertsEnabled() || sideLabels || m_settings.islandExpanded() || m_mainWindowShown;
-    if (shown && !m_metrics->isRunning()) {
-        m_metrics->refresh(true);
+    m_metrics->setShownFigures(
+        shownMetricFigures(m_settings, m_mainWindowShown && m_selectedSidebar == SidebarItem::home));
+    if (m_startServices)
         m_metrics->start();
-    } else if (!shown) {
-        m_metrics->stop();
-    }
 }
 
 SystemMetrics *AppState::metrics()
@@ -177,6 +197,7 @@ SystemMetrics *AppState::metrics()
     if (!m_metrics && m_preferences) {
         SystemMetrics::Options options;
         options.autoStart = false;
+        options.figures = {}; // read once shown
         m_metrics = std::make_unique<SystemMetrics>(*m_clock, SystemStatsReader(m_systemStatsRoots), options);
         feedWeatherToMetrics();
         runMetricsWhileShown();

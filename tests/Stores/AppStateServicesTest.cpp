@@ -79,9 +79,10 @@ TEST(AppStateServices, ServicesAreBuiltOnlyOnceASettingUsesThem)
     EXPECT_TRUE(f.server.requests().isEmpty());
 }
 
-// The metrics' one-second tick runs only while something reads it; a card
-// that built them once leaves no tick behind on the collapsed island.
-TEST(AppStateServices, MetricsTickOnlyWhileSomethingShowsThem)
+// The metrics run only while something on screen shows their figures, and
+// read only those: a card that built them once leaves no tick behind on the
+// collapsed island, and a page or card that shows none wakes nothing.
+TEST(AppStateServices, MetricsReadOnlyWhatIsShownWhileItIsShown)
 {
     ServicesFixture f;
     f.prefs->set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("systemMonitor")});
@@ -90,19 +91,52 @@ TEST(AppStateServices, MetricsTickOnlyWhileSomethingShowsThem)
     ASSERT_TRUE(app->hasMetrics());
     EXPECT_FALSE(app->metrics()->isRunning());
 
-    const std::function<void(bool)> readers[] = {
-        [&](bool on) { settings.setIslandExpanded(on); },
-        [&](bool on) { app->setMainWindowShown(on); },
-        [&](bool on) { settings.setDeviceAlertsEnabled(on); },
-        [&](bool on) {
-            settings.setCustomIconsEnabled(on);
-            settings.setLeftIcon(on ? std::optional(CompactIconKind::cpu) : std::nullopt);
-        },
+    using Figure = SystemMetrics::Figure;
+    using Figures = SystemMetrics::Figures;
+    const Figures labels =
+        Figure::clock | Figure::network | Figure::battery | Figure::processor | Figure::memory | Figure::disk;
+    const struct {
+        const char *name;
+        std::function<void(bool)> show;
+        Figures figures;
+    } readers[] = {
+        {"the system monitor card", [&](bool on) { settings.setIslandExpanded(on); },
+         SystemMetrics::allFigures & ~Figures(Figure::clock)},
+        {"the calendar card: today, to the minute",
+         [&](bool on) {
+             settings.setEnabledModules({IslandModuleID::calendarWeather, IslandModuleID::todos});
+             settings.setIslandExpanded(on);
+         },
+         Figure::clock},
+        {"cards that show no figure",
+         [&](bool on) {
+             settings.setEnabledModules({IslandModuleID::todos, IslandModuleID::quickNote});
+             settings.setIslandExpanded(on);
+         },
+         {}},
+        {"the home page's label tiles", [&](bool on) { app->setMainWindowShown(on); }, labels},
+        {"from the home page to another",
+         [&](bool on) {
+             app->setMainWindowShown(on);
+             app->navigate(on ? SidebarItem::settings : SidebarItem::home);
+         },
+         {}},
+        {"the device rules", [&](bool on) { settings.setDeviceAlertsEnabled(on); },
+         Figure::battery | Figure::processor | Figure::memory | Figure::disk},
+        {"a side label",
+         [&](bool on) {
+             settings.setCustomIconsEnabled(on);
+             settings.setLeftIcon(on ? std::optional(CompactIconKind::cpu) : std::nullopt);
+         },
+         Figure::processor},
     };
     for (const auto &reader : readers) {
-        reader(true);
-        EXPECT_TRUE(app->metrics()->isRunning());
-        reader(false);
+        SCOPED_TRACE(reader.name);
+        reader.show(true);
+        EXPECT_EQ(app->metrics()->shownFigures(), reader.figures);
+        EXPECT_EQ(app->metrics()->isRunning(), bool(reader.figures));
+        reader.show(false);
+        EXPECT_EQ(app->metrics()->shownFigures(), Figures());
         EXPECT_FALSE(app->metrics()->isRunning());
     }
 }

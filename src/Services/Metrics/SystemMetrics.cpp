@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,17 +19,53 @@ constexpr qint64 kMinNetIntervalMs = 200;
 
 SystemMetrics::SystemMetrics(Clock &clock, SystemStatsReader reader, Options options, QObject *parent)
     : QObject(parent), m_clock(clock), m_reader(std::move(reader)), m_zone(std::move(options.zone)),
-      m_heavySampleEvery(std::max(1, options.heavySampleEvery)), m_now(clock.now()),
+      m_heavySampleEvery(std::max(1, options.heavySampleEvery)), m_figures(options.figures), m_now(clock.now()),
       m_processorCount(SystemStatsReader::activeProcessorCount())
 {
-    m_timer.setTimerType(Qt::CoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { refresh(false); });
     refresh(true);
     if (options.autoStart)
         start();
 }
 
-SystemMetrics::~SystemMetrics() = default;
+SystemMetrics::~SystemMetrics()
+{
+    if (m_pending)
+        m_pending->cancel();
+}
+
+SystemMetrics::Figures SystemMetrics::figuresOf(CompactIconKind kind)
+{
+    switch (kind) {
+    case CompactIconKind::network:
+        return Figure::network;
+    case CompactIconKind::battery:
+        return Figure::battery;
+    case CompactIconKind::cpu:
+        return Figure::processor;
+    case CompactIconKind::memory:
+        return Figure::memory;
+    case CompactIconKind::disk:
+        return Figure::disk;
+    case CompactIconKind::weather:
+    case CompactIconKind::tempRange:
+    case CompactIconKind::humidity:
+    case CompactIconKind::windSpeed:
+    case CompactIconKind::windDirection:
+        return {};
+    case CompactIconKind::lunar:
+    case CompactIconKind::calendarWeek:
+    case CompactIconKind::calendarDay:
+    case CompactIconKind::weekday:
+    case CompactIconKind::clock:
+    case CompactIconKind::dayProgress:
+    case CompactIconKind::weekProgress:
+    case CompactIconKind::monthProgress:
+    case CompactIconKind::quarterProgress:
+    case CompactIconKind::yearProgress:
+        break;
+    }
+    return Figure::clock;
+}
 
 template <typename T> void SystemMetrics::assign(T &field, const T &value, void (SystemMetrics::*changed)())
 {
@@ -40,30 +77,105 @@ template <typename T> void SystemMetrics::assign(T &field, const T &value, void 
 
 void SystemMetrics::start(std::chrono::milliseconds interval)
 {
-    m_timer.start(interval);
+    if (m_started && interval == m_interval)
+        return;
+    m_interval = interval;
+    m_started = true;
+    m_nextSampleAtMs = m_clock.monotonicMs() + qint64(m_interval.count()) * m_heavySampleEvery;
+    schedule();
+}
+
+void SystemMetrics::stop()
+{
+    m_started = false;
+    schedule();
+}
+
+bool SystemMetrics::isRunning() const
+{
+    return m_pending && m_pending->isPending();
+}
+
+void SystemMetrics::setShownFigures(Figures figures)
+{
+    const Figures added = figures & ~m_figures;
+    m_figures = figures;
+    // What shows anew is read at once, not a sample interval later.
+    const bool sample = bool(added & ~Figures(Figure::clock));
+    if (added)
+        update(sample, added);
+    if (sample)
+        m_nextSampleAtMs = m_clock.monotonicMs() + qint64(m_interval.count()) * m_heavySampleEvery;
+    schedule();
 }
 
 void SystemMetrics::refresh(bool forceHeavy)
 {
-    assign(m_now, m_clock.now(), &SystemMetrics::nowChanged);
     ++m_tickCount;
-    if (!forceHeavy && m_tickCount % m_heavySampleEvery != 0)
+    update(forceHeavy || m_tickCount % m_heavySampleEvery == 0, m_figures);
+}
+
+// The next turn: the next sample of the shown figures, or the next minute when
+// the clock is shown, whichever comes first; none while nothing is shown.
+void SystemMetrics::schedule()
+{
+    if (m_pending)
+        m_pending->cancel();
+    m_pending.reset();
+    if (!m_started || !m_figures)
         return;
-    sampleBattery();
-    sampleMemory();
-    sampleDisk();
-    sampleProcessor();
-    sampleNetwork();
-    if (const auto load = m_reader.loadAverage1m()) {
-        assign(m_loadAverage1m, *load, &SystemMetrics::loadAverage1mChanged);
-        assign(m_processorCount, SystemStatsReader::activeProcessorCount(), &SystemMetrics::processorCountChanged);
+    qint64 delayMs = std::numeric_limits<qint64>::max();
+    if (m_figures & ~Figures(Figure::clock))
+        delayMs = std::max<qint64>(0, m_nextSampleAtMs - m_clock.monotonicMs());
+    if (m_figures & Figure::clock) {
+        constexpr qint64 minuteMs = 60'000;
+        delayMs = std::min(delayMs, minuteMs - m_clock.now().toMSecsSinceEpoch() % minuteMs);
     }
-    if (const auto uptime = m_reader.uptimeSeconds())
-        assign(m_uptimeSeconds, *uptime, &SystemMetrics::uptimeSecondsChanged);
-    if (const auto thermal = m_reader.thermalLevel())
-        assign(m_thermalState, int(*thermal), &SystemMetrics::thermalStateChanged);
-    if (const auto processes = m_reader.processCount())
-        assign(m_processCount, *processes, &SystemMetrics::processCountChanged);
+    m_pending = m_clock.schedule(std::chrono::milliseconds(delayMs), this, [this] { tick(); });
+}
+
+void SystemMetrics::tick()
+{
+    // A turn of the minute that falls just before a sample is due takes it along.
+    constexpr qint64 slackMs = 50;
+    const qint64 atMs = m_clock.monotonicMs();
+    const bool heavy = (m_figures & ~Figures(Figure::clock)) && atMs >= m_nextSampleAtMs - slackMs;
+    if (heavy)
+        m_nextSampleAtMs = atMs + qint64(m_interval.count()) * m_heavySampleEvery;
+    ++m_tickCount;
+    update(heavy, m_figures);
+    schedule();
+}
+
+void SystemMetrics::update(bool heavy, Figures figures)
+{
+    assign(m_now, m_clock.now(), &SystemMetrics::nowChanged);
+    if (!heavy || !(figures & ~Figures(Figure::clock)))
+        return;
+    if (figures & Figure::battery)
+        sampleBattery();
+    if (figures & Figure::memory)
+        sampleMemory();
+    if (figures & Figure::disk)
+        sampleDisk();
+    if (figures & Figure::processor)
+        sampleProcessor();
+    if (figures & Figure::network)
+        sampleNetwork();
+    if (figures & Figure::load)
+        if (const auto load = m_reader.loadAverage1m()) {
+            assign(m_loadAverage1m, *load, &SystemMetrics::loadAverage1mChanged);
+            assign(m_processorCount, SystemStatsReader::activeProcessorCount(), &SystemMetrics::processorCountChanged);
+        }
+    if (figures & Figure::uptime)
+        if (const auto uptime = m_reader.uptimeSeconds())
+            assign(m_uptimeSeconds, *uptime, &SystemMetrics::uptimeSecondsChanged);
+    if (figures & Figure::thermal)
+        if (const auto thermal = m_reader.thermalLevel())
+            assign(m_thermalState, int(*thermal), &SystemMetrics::thermalStateChanged);
+    if (figures & Figure::processes)
+        if (const auto processes = m_reader.processCount())
+            assign(m_processCount, *processes, &SystemMetrics::processCountChanged);
     Q_EMIT sampled();
 }
 

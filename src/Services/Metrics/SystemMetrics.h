@@ -7,18 +7,21 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimeZone>
-#include <QTimer>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class Clock;
+class ScheduledWork;
 
-// How the machine is doing: a one-second tick that moves `now`, and on every
-// Nth tick a heavy sample of battery, memory, home volume, processor, network,
-// load, uptime, thermal state and process count, all read on the GUI thread
-// from the kernel's files (a sample takes well under a millisecond and starts
-// no process). A probe that fails keeps its last value; only the battery
+// How the machine is doing: `now`, and a sample of battery, memory, home volume,
+// processor, network, load, uptime, thermal state and process count, all read on
+// the GUI thread from the kernel's files (a sample takes well under a millisecond
+// and starts no process). Only the figures something on screen shows are read
+// (`setShownFigures`): once started, the sampler reads them every few seconds
+// and moves `now` at each turn of the minute (no text shows seconds), and with
+// nothing shown it does not wake at all. A probe that fails keeps its last value; only the battery
 // becomes absent, when the machine lists none. Beside the figures it holds the
 // weather service's last snapshot, handed in, and turns any CompactIconKind into
 // the text of a side of the collapsed pill; without a snapshot the weather kinds
@@ -47,10 +50,31 @@ class SystemMetrics : public QObject {
     Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalStateChanged)
 
 public:
+    // What a view shows, and so what the sampler reads.
+    enum class Figure : quint16 {
+        clock = 0x1, // `now`, to the minute
+        battery = 0x2,
+        memory = 0x4,
+        disk = 0x8,
+        processor = 0x10,
+        network = 0x20,
+        load = 0x40,
+        uptime = 0x80,
+        thermal = 0x100,
+        processes = 0x200,
+    };
+    Q_DECLARE_FLAGS(Figures, Figure)
+    static constexpr Figures allFigures = Figures::fromInt(0x3ff);
+    // The figures a side label of that kind reads (none for the weather kinds,
+    // which are handed in).
+    [[nodiscard]] static Figures figuresOf(CompactIconKind kind);
+
     struct Options {
         bool autoStart = true;
         int heavySampleEvery = 3; // below 2 means every tick
         QTimeZone zone = QTimeZone::systemTimeZone();
+        // Read from construction on, until setShownFigures says otherwise.
+        Figures figures = allFigures;
     };
 
     SystemMetrics(Clock &clock, SystemStatsReader reader, Options options, QObject *parent = nullptr);
@@ -60,12 +84,18 @@ public:
     }
     ~SystemMetrics() override;
 
-    // One tick: moves `now`; samples in full on every Nth tick or when forced.
+    // One tick: moves `now`; samples the shown figures on every Nth tick or when forced.
     void refresh(bool forceHeavy = false);
-    // (Re)starts the repeating tick.
+    // What the views on screen show. Figures shown anew are read at once; the
+    // others stop being read, and with none shown the sampler stops.
+    void setShownFigures(Figures figures);
+    [[nodiscard]] Figures shownFigures() const { return m_figures; }
+    // Lets the sampler run while something is shown; `interval` is the tick the
+    // heavy sample comes every Nth of.
     void start(std::chrono::milliseconds interval = std::chrono::seconds(1));
-    void stop() { m_timer.stop(); }
-    [[nodiscard]] bool isRunning() const { return m_timer.isActive(); }
+    void stop();
+    // A tick is scheduled: started and something shown.
+    [[nodiscard]] bool isRunning() const;
     [[nodiscard]] qint64 tickCount() const { return m_tickCount; }
 
     [[nodiscard]] QDateTime now() const { return m_now; }
@@ -133,6 +163,9 @@ Q_SIGNALS:
 
 private:
     template <typename T> void assign(T &field, const T &value, void (SystemMetrics::*changed)());
+    void update(bool heavy, Figures figures);
+    void tick();
+    void schedule();
     void sampleBattery();
     void sampleMemory();
     void sampleDisk();
@@ -143,7 +176,11 @@ private:
     SystemStatsReader m_reader;
     QTimeZone m_zone;
     int m_heavySampleEvery;
-    QTimer m_timer;
+    Figures m_figures;
+    bool m_started = false;
+    std::chrono::milliseconds m_interval{1000};
+    std::shared_ptr<ScheduledWork> m_pending;
+    qint64 m_nextSampleAtMs = 0;
     qint64 m_tickCount = 0;
 
     struct NetReading {
@@ -173,3 +210,5 @@ private:
     double m_diskTotalGB = 0;
     std::optional<WeatherSnapshot> m_weather;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SystemMetrics::Figures)

@@ -109,6 +109,76 @@ TEST(SystemMetrics, HeavySamplesComeOnEveryNthTickAfterTheConstructionSample)
     EXPECT_EQ(everySampled.size(), 2);
 }
 
+// A figure nobody shows is not read: the process count, which lists /proc, is
+// read only while it is shown; a figure shown anew is read at once.
+TEST(SystemMetrics, ReadsOnlyTheShownFiguresAndSleepsWhileNoneIs)
+{
+    FakeRoots fake;
+    ManualClock clock;
+    SystemMetrics::Options options = manual();
+    options.figures = {};
+    SystemMetrics metrics(clock, SystemStatsReader(fake.roots()), options);
+    metrics.start();
+    EXPECT_FALSE(metrics.isRunning());
+    EXPECT_EQ(metrics.memoryUsedPercent(), 0);
+    EXPECT_EQ(metrics.processCount(), 0);
+
+    using Figure = SystemMetrics::Figure;
+    metrics.setShownFigures(Figure::memory | Figure::processor);
+    EXPECT_TRUE(metrics.isRunning());
+    EXPECT_DOUBLE_EQ(metrics.memoryUsedPercent(), 75.0);
+    fake.write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 500 kB\n");
+    QDir().mkpath(fake.path(QStringLiteral("proc/77")));
+    clock.advanceSeconds(3);
+    EXPECT_DOUBLE_EQ(metrics.memoryUsedPercent(), 50.0);
+    EXPECT_EQ(metrics.processCount(), 0);
+    EXPECT_EQ(metrics.loadAverage1m(), 0);
+
+    metrics.setShownFigures(Figure::processes);
+    EXPECT_EQ(metrics.processCount(), 4);
+    fake.write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 100 kB\n");
+    clock.advanceSeconds(3);
+    EXPECT_DOUBLE_EQ(metrics.memoryUsedPercent(), 50.0);
+
+    metrics.setShownFigures({});
+    EXPECT_FALSE(metrics.isRunning());
+    QSignalSpy now(&metrics, &SystemMetrics::nowChanged);
+    QDir().mkpath(fake.path(QStringLiteral("proc/78")));
+    clock.advanceSeconds(120);
+    EXPECT_EQ(now.size(), 0);
+    EXPECT_EQ(metrics.processCount(), 4);
+}
+
+// No text shows seconds: with only the clock shown the sampler wakes at each
+// turn of the minute and reads nothing else; shown figures come every third second.
+TEST(SystemMetrics, TheClockAloneWakesOnlyAtTheTurnOfTheMinute)
+{
+    FakeRoots fake;
+    ManualClock clock(QDateTime(QDate(2026, 7, 20), QTime(9, 0, 30), QTimeZone::utc()));
+    SystemMetrics::Options options = manual();
+    options.figures = SystemMetrics::Figure::clock;
+    SystemMetrics metrics(clock, SystemStatsReader(fake.roots()), options);
+    metrics.start();
+    QSignalSpy now(&metrics, &SystemMetrics::nowChanged);
+    QSignalSpy sampled(&metrics, &SystemMetrics::sampled);
+    const qint64 ticks = metrics.tickCount();
+    clock.advanceSeconds(29.9);
+    EXPECT_EQ(now.size(), 0);
+    clock.advanceSeconds(0.1);
+    EXPECT_EQ(now.size(), 1);
+    EXPECT_EQ(metrics.label(CompactIconKind::clock), QStringLiteral("09:01"));
+    clock.advanceSeconds(60);
+    EXPECT_EQ(now.size(), 2);
+    EXPECT_EQ(metrics.tickCount() - ticks, 2);
+    EXPECT_EQ(sampled.size(), 0);
+    EXPECT_EQ(metrics.memoryUsedPercent(), 0);
+
+    metrics.setShownFigures(SystemMetrics::Figure::clock | SystemMetrics::Figure::memory);
+    sampled.clear();
+    clock.advanceSeconds(9);
+    EXPECT_EQ(sampled.size(), 3);
+}
+
 TEST(SystemMetrics, ReadsMemoryLoadUptimeAndProcessesFromTheTree)
 {
     FakeRoots fake;
