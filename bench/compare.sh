@@ -20,7 +20,8 @@
 #     the renderer under test.
 # Then once, with the tests' MPRIS player playing: the island pinned open with
 # the calendar-and-weather card, CPU over IDLE seconds; and RSS after each of 50
-# expand-and-collapse cycles (the floor the RSS returns to should not rise).
+# expand-and-collapse cycles (settled after the tenth and after the last, once the
+# closed island gave its cards back, it should not rise).
 #
 # Usage: bench/compare.sh [idle-seconds [build-folder]]
 # Environment: RENDERER=software|opengl (default software: what Corvane picks
@@ -290,20 +291,32 @@ DISPLAY=$DISPLAY_app xdotool mousemove $((X + WIDTH - 25)) $((Y + HEIGHT - 25)) 
 sleep 0.3
 DISPLAY=$DISPLAY_app xdotool mousemove 20 900
 sleep 2
+# The RSS saws up and down with the allocator's arenas and the view kept built for
+# 2 s after each close, and a loaded machine shifts where in the saw a reading
+# lands. So the verdict reads the RSS where nothing is left to saw: after the
+# tenth and after the last cycle, once the closed island's cards have been
+# dropped and what they held given back (their drop, and the release 2 s after
+# it; waited for with a margin). A leak raises the second against the first.
+settle=7
 rss=()
+settled=()
 for i in $(seq "$memory_cycles"); do
   expand_collapse "$DISPLAY_app" "$WINDOW_app"
   rss+=("$(tree_rss_mb "$PID_app")")
+  if [ "$i" -eq "$((memory_cycles < 20 ? 1 : 10))" ] || [ "$i" -eq "$memory_cycles" ]; then
+    sleep "$settle"
+    settled+=("$(tree_rss_mb "$PID_app")")
+  fi
 done
 echo "RSS after each of $memory_cycles expand cycles (MB): ${rss[*]}"
-# The RSS saws up and down with the allocator's arenas and the view kept for a
-# moment after each close; what a leak raises is the floor it comes back to, so
-# the lowest of the last ten cycles is set against the lowest of the first ten.
 printf '%s\n' "${rss[@]}" | awk -v n="$memory_cycles" '{ v[NR] = $1 }
   END { k = (n < 20) ? int(n / 2) : 10; if (k < 1) k = 1
         lo1 = v[1]; for (i = 1; i <= k; i++) if (v[i] < lo1) lo1 = v[i]
         lo2 = v[n]; for (i = n - k + 1; i <= n; i++) if (v[i] < lo2) lo2 = v[i]
-        printf "first to last cycle: %+.1f MB; floor of the last %d cycles against the first %d: %+.1f MB (%s)\n",
-          v[n] - v[1], k, k, lo2 - lo1, (lo2 - lo1 <= 1.0 ? "flat" : "GROWS") }'
+        printf "first to last cycle: %+.1f MB; lowest of the last %d cycles against the first %d: %+.1f MB\n",
+          v[n] - v[1], k, k, lo2 - lo1 }'
+awk -v a="${settled[0]}" -v b="${settled[-1]}" -v s="$settle" 'BEGIN {
+  printf "settled %d s after the early cycle and after the last: %.1f / %.1f MB: %+.1f MB (%s)\n",
+    s, a, b, b - a, (b - a <= 1.0 ? "flat" : "GROWS") }'
 stop app
 exec 7>&-

@@ -5,7 +5,7 @@
 // text over and takes the blocks back. BM_GuiThreadShare times that share
 // (target: under a frame, 16 ms); BM_RenderOnThePool the render itself;
 // BM_LayOutBlocks what Qt's rich-text engine then lays out on the GUI thread, as
-// the bubble's text items do at the panel's width.
+// the bubble's text items do for their implicit width and at the panel's width.
 #include "DynamicIsland/AIChat/AIMarkdownDocument.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/AI/AIMarkdownCache.h"
@@ -102,7 +102,12 @@ void BM_LayOutBlocks(benchmark::State &state)
         for (const AIMarkdownBlock &block : rendered.blocks) {
             QTextDocument document;
             document.setHtml(block.html);
-            document.setTextWidth(block.kind == AIMarkdownBlock::Kind::code ? -1 : 336);
+            // A wrapping text item whose width follows its implicit width lays
+            // the text out twice: unbounded for that width, then at the width.
+            document.setTextWidth(-1);
+            benchmark::DoNotOptimize(document.idealWidth());
+            if (block.kind != AIMarkdownBlock::Kind::code)
+                document.setTextWidth(336);
             benchmark::DoNotOptimize(document.size());
         }
     }

@@ -1,6 +1,7 @@
 // The todo store with 10,000 todos: what one toggle costs the GUI thread (the
 // list is encoded on the pool, once per event-loop turn), what encoding the whole
 // list would cost if it ran on the GUI thread, and building the island sections.
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
 #include "Platform/Preferences/PreferencesDomain.h"
@@ -189,6 +190,25 @@ void BM_IslandSections(benchmark::State &state)
 }
 BENCHMARK(BM_IslandSections)->Unit(benchmark::kMillisecond);
 
+// Opening the preferences file with the list in it, as the start does before
+// the store is built: its read and decode, on the GUI thread.
+void BM_OpenPreferencesFile(benchmark::State &state)
+{
+    Fixture f;
+    f.store.reset();
+    f.domain.flush();
+    for (auto _ : state) {
+        PreferencesDomain opened(f.dir.path());
+        benchmark::DoNotOptimize(opened.storedObject(TodoStore::kStorageKey));
+        state.PauseTiming();
+        BackgroundWork::pool().waitForDone();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPreferencesFile)->Unit(benchmark::kMillisecond);
+
+// Building the store and reading it at once: the reader waits for the whole decode.
 void BM_LoadList(benchmark::State &state)
 {
     Fixture f;
@@ -197,6 +217,26 @@ void BM_LoadList(benchmark::State &state)
         benchmark::DoNotOptimize(TodoStore(f.domain, TodoStore::kStorageKey, Clock::system()).totalCount());
 }
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+
+// What building the store and starting its decode cost the GUI thread: the
+// decode goes to the pool (waited for between iterations, untimed).
+void BM_ConstructStore(benchmark::State &state)
+{
+    Fixture f;
+    f.store.reset();
+    for (auto _ : state) {
+        {
+            TodoStore store(f.domain, TodoStore::kStorageKey, Clock::system());
+            store.loadInBackground();
+            benchmark::DoNotOptimize(store.isLoaded());
+            state.PauseTiming();
+        }
+        BackgroundWork::pool().waitForDone();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConstructStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "App/MainWindowHost.h"
 
 #include "App/MainWindowPlacement.h"
-#include "App/ShellMemoryPressure.h"
 #include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Stores/AppState.h"
 #include "Theme/TL.h"
 #include "Theme/TLControls.h"
+#include "Views/QuickMemory.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -16,8 +16,6 @@
 
 #include <memory>
 #include <optional>
-
-#include <malloc.h>
 
 using namespace std::chrono_literals;
 
@@ -120,16 +118,10 @@ void MainWindowHost::followShown()
         m_release = m_appState.clock().schedule(releaseAfterHidden, this, [this] { releaseContent(); });
 }
 
-// The page and sidebar go with their script objects, compiled components,
-// scene-graph caches and decoded images; malloc_trim then hands the freed heap
-// back to the system.
+// The page and sidebar go, and with them what they held.
 void MainWindowHost::releaseContent()
 {
     m_release.reset();
     m_window->setSource(QUrl());
-    m_engine.collectGarbage();
-    m_engine.trimComponentCache();
-    m_window->releaseResources();
-    ShellMemoryPressure::purgeImageCaches();
-    malloc_trim(0);
+    QuickMemory::giveBack(m_engine, *m_window);
 }

@@ -7,11 +7,8 @@ class MemoryPressureSource;
 // cache and every store keep their data.
 namespace ShellMemoryPressure {
 
-// Empties the in-memory image caches (safe from any thread: both lock themselves).
-void purgeImageCaches();
-
-// Makes `source` purge the caches on each warning or critical rise (on its pool
-// thread: both caches lock themselves) and starts it.
+// Makes `source` purge the caches (QuickMemory::purgeImageCaches) on each
+// warning or critical rise, on its pool thread, and starts it.
 void install(MemoryPressureSource &source);
 
 } // namespace ShellMemoryPressure

@@ -85,391 +85,395 @@ Item {
         // Nothing moves in a closing island: it stops as the collapse starts.
         paused: !visible || !card.settings.islandExpanded || card.appState.islandCollapseMorphing
     }
-    Rectangle {
-        anchors.fill: parent
-        radius: 18
-        color: Qt.rgba(0, 0, 0, 0.28)
-    }
-    // The backdrop's brightest part (the sun's disc) falls on the month grid:
-    // under the dates it is dimmed further, so they read over any weather.
-    Rectangle {
-        objectName: "calendarGridScrim"
-        x: monthGrid.x - 6
-        y: monthGrid.y - 6
-        width: monthGrid.width + 12
-        height: Math.min(monthGrid.height + 12, card.height - y - 6)
-        radius: 10
-        color: Qt.rgba(0, 0, 0, 0.45)
-    }
-    // A press elsewhere on the card takes the focus from the city field, which
-    // commits the city.
-    MouseArea {
-        anchors.fill: parent
-        enabled: calendar.editingCity
-        onPressed: mouse => {
-            cityInput.focus = false
-            mouse.accepted = false
-        }
-    }
-
-    // ---- Weather column ----
+    // Everything over the backdrop. The software renderer draws again whatever
+    // lies over a moving item at each of its frames: from one layer, the veil,
+    // the scrim and every text are one image, drawn again only when they change.
     Item {
-        id: weatherColumn
-        // The software renderer redraws everything over the backdrop at each of
-        // its frames; from a layer, the column's texts are one image.
+        id: overlay
+        anchors.fill: parent
         layer.enabled: !TL.shaderEffects
-        x: 14
-        y: 14
-        width: 148
-        height: card.height - 28
-
-        Column {
-            id: weatherLines
-            width: parent.width
-            spacing: 6
-
-            Item {
-                width: parent.width
-                height: 30
-                Text {
-                    id: symbol
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Symbols.glyph(calendar.weatherSymbol)
-                    font.family: Symbols.fontFamily
-                    font.pixelSize: 18
-                    color: calendar.hasSnapshot ? card.yellow : Qt.rgba(1, 1, 1, 0.45)
-                }
-                Text {
-                    objectName: "calendarConditionText"
-                    anchors.left: symbol.right
-                    anchors.leftMargin: 6
-                    anchors.right: temperature.left
-                    anchors.rightMargin: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: calendar.conditionText
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
-                    color: Qt.rgba(1, 1, 1, 0.85)
-                }
-                Text {
-                    id: temperature
-                    objectName: "calendarTemperatureText"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: calendar.tempText
-                    font.pixelSize: 26
-                    font.bold: true
-                    color: calendar.hasSnapshot ? card.orange : Qt.rgba(1, 1, 1, 0.35)
-                }
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            color: Qt.rgba(0, 0, 0, 0.28)
+        }
+        // The backdrop's brightest part (the sun's disc) falls on the month grid:
+        // under the dates it is dimmed further, so they read over any weather.
+        Rectangle {
+            objectName: "calendarGridScrim"
+            x: monthGrid.x - 6
+            y: monthGrid.y - 6
+            width: monthGrid.width + 12
+            height: Math.min(monthGrid.height + 12, card.height - y - 6)
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.45)
+        }
+        // A press elsewhere on the card takes the focus from the city field, which
+        // commits the city.
+        MouseArea {
+            anchors.fill: parent
+            enabled: calendar.editingCity
+            onPressed: mouse => {
+                cityInput.focus = false
+                mouse.accepted = false
             }
+        }
 
-            // The city (a button, or the field while it is edited) and today's range.
-            Item {
+        // ---- Weather column ----
+        Item {
+            id: weatherColumn
+            x: 14
+            y: 14
+            width: 148
+            height: card.height - 28
+
+            Column {
+                id: weatherLines
                 width: parent.width
-                height: 16
+                spacing: 6
+
                 Item {
-                    id: cityButton
-                    objectName: "calendarCityButton"
-                    visible: !calendar.editingCity
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: cityRow.implicitWidth
-                    height: 16
-                    Row {
-                        id: cityRow
+                    width: parent.width
+                    height: 30
+                    Text {
+                        id: symbol
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 3
-                        Text {
+                        text: Symbols.glyph(calendar.weatherSymbol)
+                        font.family: Symbols.fontFamily
+                        font.pixelSize: 18
+                        color: calendar.hasSnapshot ? card.yellow : Qt.rgba(1, 1, 1, 0.45)
+                    }
+                    Text {
+                        objectName: "calendarConditionText"
+                        anchors.left: symbol.right
+                        anchors.leftMargin: 6
+                        anchors.right: temperature.left
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.conditionText
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                    }
+                    Text {
+                        id: temperature
+                        objectName: "calendarTemperatureText"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.tempText
+                        font.pixelSize: 26
+                        font.bold: true
+                        color: calendar.hasSnapshot ? card.orange : Qt.rgba(1, 1, 1, 0.35)
+                    }
+                }
+
+                // The city (a button, or the field while it is edited) and today's range.
+                Item {
+                    width: parent.width
+                    height: 16
+                    Item {
+                        id: cityButton
+                        objectName: "calendarCityButton"
+                        visible: !calendar.editingCity
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: cityRow.implicitWidth
+                        height: 16
+                        Row {
+                            id: cityRow
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Symbols.glyph("location.fill")
-                            font.family: Symbols.fontFamily
-                            font.pixelSize: 7
-                            color: Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.9)
+                            spacing: 3
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: Symbols.glyph("location.fill")
+                                font.family: Symbols.fontFamily
+                                font.pixelSize: 7
+                                color: Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.9)
+                            }
+                            Text {
+                                objectName: "calendarCityText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Leaves room for the range at the row's other end.
+                                width: Math.min(implicitWidth, range.x - 5 - 10)
+                                text: calendar.cityText
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.pixelSize: 10
+                                font.weight: Font.Medium
+                                color: Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.9)
+                            }
                         }
+                        MouseArea {
+                            id: cityArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: card.beginCityEdit()
+                        }
+                        IslandToolTip {
+                            visible: cityArea.containsMouse
+                            text: (calendar.ageText.length > 0 ? calendar.ageText + "\n" : "")
+                                  + qsTr("点击修改城市（留空自动定位）")
+                        }
+                    }
+                    TextInput {
+                        id: cityInput
+                        objectName: "calendarCityField"
+                        visible: calendar.editingCity
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 56
+                        font.pixelSize: 10
+                        color: "white"
+                        selectionColor: Qt.rgba(0, 0.73, 1, 0.5)
+                        selectByMouse: true
+                        clip: true
+                        // Committed first, so the focus it then gives up commits nothing more.
+                        onAccepted: {
+                            calendar.commitCity(text)
+                            cityInput.focus = false
+                        }
+                        Keys.onEscapePressed: cityInput.focus = false
                         Text {
-                            objectName: "calendarCityText"
-                            anchors.verticalCenter: parent.verticalCenter
-                            // Leaves room for the range at the row's other end.
-                            width: Math.min(implicitWidth, range.x - 5 - 10)
-                            text: calendar.cityText
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            anchors.fill: parent
+                            visible: cityInput.text.length === 0
+                            text: qsTr("城市名")
                             font.pixelSize: 10
-                            font.weight: Font.Medium
-                            color: Qt.rgba(card.cyan.r, card.cyan.g, card.cyan.b, 0.9)
+                            color: Qt.rgba(1, 1, 1, 0.35)
                         }
                     }
-                    MouseArea {
-                        id: cityArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: card.beginCityEdit()
-                    }
-                    IslandToolTip {
-                        visible: cityArea.containsMouse
-                        text: (calendar.ageText.length > 0 ? calendar.ageText + "\n" : "")
-                              + qsTr("点击修改城市（留空自动定位）")
+                    Row {
+                        id: range
+                        objectName: "calendarRange"
+                        visible: calendar.hasSnapshot
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 5
+                        Text {
+                            text: "▾" + calendar.lowText
+                            font.pixelSize: 10
+                            color: card.cyan
+                        }
+                        Text {
+                            text: "▴" + calendar.highText
+                            font.pixelSize: 10
+                            color: card.pink
+                        }
                     }
                 }
-                TextInput {
-                    id: cityInput
-                    objectName: "calendarCityField"
-                    visible: calendar.editingCity
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 56
-                    font.pixelSize: 10
-                    color: "white"
-                    selectionColor: Qt.rgba(0, 0.73, 1, 0.5)
-                    selectByMouse: true
-                    clip: true
-                    // Committed first, so the focus it then gives up commits nothing more.
-                    onAccepted: {
-                        calendar.commitCity(text)
-                        cityInput.focus = false
-                    }
-                    Keys.onEscapePressed: cityInput.focus = false
-                    Text {
-                        anchors.fill: parent
-                        visible: cityInput.text.length === 0
-                        text: qsTr("城市名")
+
+                Repeater {
+                    model: calendar.detailLines
+                    delegate: Text {
+                        required property string modelData
+                        required property int index
+                        objectName: "calendarDetailLine"
+                        width: weatherColumn.width
+                        text: modelData
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        // Why there is no weather may take a second line.
+                        wrapMode: calendar.hasSnapshot ? Text.NoWrap : Text.Wrap
+                        maximumLineCount: calendar.hasSnapshot ? 1 : 2
                         font.pixelSize: 10
-                        color: Qt.rgba(1, 1, 1, 0.35)
+                        fontSizeMode: index === 0 && calendar.hasSnapshot ? Text.HorizontalFit : Text.FixedSize
+                        minimumPixelSize: 9
+                        color: Qt.rgba(1, 1, 1, index === 0 || !calendar.hasSnapshot ? 0.5 : 0.45)
                     }
                 }
+            }
+
+            // How old the weather is, where the column has room for it above the
+            // countdown; the city's tooltip says it always.
+            Text {
+                objectName: "calendarWeatherAge"
+                y: weatherLines.height + 6
+                width: parent.width
+                visible: calendar.ageText.length > 0 && y + height + 4 <= bottomLines.y
+                text: calendar.ageText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 9
+                color: Qt.rgba(1, 1, 1, 0.35)
+            }
+
+            // The countdown and the chip sit at the bottom; spare height stays above them.
+            Column {
+                id: bottomLines
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                width: parent.width
+                spacing: 6
+
                 Row {
-                    id: range
-                    objectName: "calendarRange"
-                    visible: calendar.hasSnapshot
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 5
-                    Text {
-                        text: "▾" + calendar.lowText
-                        font.pixelSize: 10
-                        color: card.cyan
-                    }
-                    Text {
-                        text: "▴" + calendar.highText
-                        font.pixelSize: 10
-                        color: card.pink
-                    }
-                }
-            }
-
-            Repeater {
-                model: calendar.detailLines
-                delegate: Text {
-                    required property string modelData
-                    required property int index
-                    objectName: "calendarDetailLine"
-                    width: weatherColumn.width
-                    text: modelData
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    // Why there is no weather may take a second line.
-                    wrapMode: calendar.hasSnapshot ? Text.NoWrap : Text.Wrap
-                    maximumLineCount: calendar.hasSnapshot ? 1 : 2
-                    font.pixelSize: 10
-                    fontSizeMode: index === 0 && calendar.hasSnapshot ? Text.HorizontalFit : Text.FixedSize
-                    minimumPixelSize: 9
-                    color: Qt.rgba(1, 1, 1, index === 0 || !calendar.hasSnapshot ? 0.5 : 0.45)
-                }
-            }
-        }
-
-        // How old the weather is, where the column has room for it above the
-        // countdown; the city's tooltip says it always.
-        Text {
-            objectName: "calendarWeatherAge"
-            y: weatherLines.height + 6
-            width: parent.width
-            visible: calendar.ageText.length > 0 && y + height + 4 <= bottomLines.y
-            text: calendar.ageText
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.pixelSize: 9
-            color: Qt.rgba(1, 1, 1, 0.35)
-        }
-
-        // The countdown and the chip sit at the bottom; spare height stays above them.
-        Column {
-            id: bottomLines
-            anchors.left: parent.left
-            anchors.bottom: parent.bottom
-            width: parent.width
-            spacing: 6
-
-            Row {
-                objectName: "calendarHolidayCountdown"
-                visible: calendar.hasHoliday
-                spacing: 3
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Symbols.glyph(calendar.holidayToday ? "party.popper.fill" : "beach.umbrella.fill")
-                    font.family: Symbols.fontFamily
-                    font.pixelSize: 10
-                    color: calendar.holidayToday ? card.yellow : card.green
-                }
-                Text {
-                    objectName: "calendarHolidayText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: calendar.holidayText
-                    font.pixelSize: 10
-                    font.weight: calendar.holidayToday ? Font.Medium : Font.Normal
-                    color: calendar.holidayToday ? Qt.rgba(card.yellow.r, card.yellow.g, card.yellow.b, 0.95)
-                                                 : Qt.rgba(1, 1, 1, 0.6)
-                }
-            }
-
-            Rectangle {
-                id: zodiacChip
-                objectName: "calendarZodiacChip"
-                width: chipRow.implicitWidth + 12
-                height: chipRow.implicitHeight + 4
-                radius: height / 2
-                color: Qt.rgba(1, 1, 1, 0.08)
-                Row {
-                    id: chipRow
-                    anchors.centerIn: parent
+                    objectName: "calendarHolidayCountdown"
+                    visible: calendar.hasHoliday
                     spacing: 3
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: calendar.zodiacSymbol
-                        font.pixelSize: 11
-                        color: Qt.rgba(1, 1, 1, 0.8)
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: calendar.zodiacName
-                        font.pixelSize: 10
-                        font.weight: Font.Medium
-                        color: Qt.rgba(1, 1, 1, 0.8)
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Symbols.glyph("info.circle")
+                        text: Symbols.glyph(calendar.holidayToday ? "party.popper.fill" : "beach.umbrella.fill")
                         font.family: Symbols.fontFamily
-                        font.pixelSize: 8
-                        color: Qt.rgba(1, 1, 1, 0.4)
+                        font.pixelSize: 10
+                        color: calendar.holidayToday ? card.yellow : card.green
+                    }
+                    Text {
+                        objectName: "calendarHolidayText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.holidayText
+                        font.pixelSize: 10
+                        font.weight: calendar.holidayToday ? Font.Medium : Font.Normal
+                        color: calendar.holidayToday ? Qt.rgba(card.yellow.r, card.yellow.g, card.yellow.b, 0.95)
+                                                     : Qt.rgba(1, 1, 1, 0.6)
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.showZodiac = !card.showZodiac
-                }
-                IslandCalendarPopover {
-                    objectName: "calendarZodiacPanel"
-                    edge: Qt.RightEdge
-                    windowWidth: card.Window.width
-                    windowHeight: card.Window.height
-                    shown: card.showZodiac
-                    onDismissed: card.showZodiac = false
-                    Column {
-                        width: parent.width
-                        spacing: 6
-                        Row {
-                            spacing: 6
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: calendar.zodiacSymbol
-                                font.pixelSize: 22
-                                color: "white"
-                            }
-                            Column {
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 1
-                                Text {
-                                    text: calendar.zodiacName
-                                    font.pixelSize: 13
-                                    font.bold: true
-                                    color: "white"
-                                }
-                                Text {
-                                    text: calendar.zodiacDateRange
-                                    font.pixelSize: 10
-                                    color: IslandTheme.textSecondary
-                                }
-                            }
-                        }
-                        Row {
-                            spacing: 8
-                            SymbolLabel { symbol: "sparkles"; text: calendar.zodiacElement }
-                            SymbolLabel { symbol: "moon.stars"; text: calendar.zodiacRuler }
+
+                Rectangle {
+                    id: zodiacChip
+                    objectName: "calendarZodiacChip"
+                    width: chipRow.implicitWidth + 12
+                    height: chipRow.implicitHeight + 4
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 3
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: calendar.zodiacSymbol
+                            font.pixelSize: 11
+                            color: Qt.rgba(1, 1, 1, 0.8)
                         }
                         Text {
-                            text: calendar.zodiacKeywords
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: calendar.zodiacName
                             font.pixelSize: 10
                             font.weight: Font.Medium
-                            color: "white"
+                            color: Qt.rgba(1, 1, 1, 0.8)
                         }
                         Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Symbols.glyph("info.circle")
+                            font.family: Symbols.fontFamily
+                            font.pixelSize: 8
+                            color: Qt.rgba(1, 1, 1, 0.4)
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: card.showZodiac = !card.showZodiac
+                    }
+                    IslandCalendarPopover {
+                        objectName: "calendarZodiacPanel"
+                        edge: Qt.RightEdge
+                        windowWidth: card.Window.width
+                        windowHeight: card.Window.height
+                        shown: card.showZodiac
+                        onDismissed: card.showZodiac = false
+                        Column {
                             width: parent.width
-                            text: calendar.zodiacIntro
-                            wrapMode: Text.Wrap
-                            font.pixelSize: 10
-                            color: IslandTheme.textSecondary
+                            spacing: 6
+                            Row {
+                                spacing: 6
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: calendar.zodiacSymbol
+                                    font.pixelSize: 22
+                                    color: "white"
+                                }
+                                Column {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 1
+                                    Text {
+                                        text: calendar.zodiacName
+                                        font.pixelSize: 13
+                                        font.bold: true
+                                        color: "white"
+                                    }
+                                    Text {
+                                        text: calendar.zodiacDateRange
+                                        font.pixelSize: 10
+                                        color: IslandTheme.textSecondary
+                                    }
+                                }
+                            }
+                            Row {
+                                spacing: 8
+                                SymbolLabel { symbol: "sparkles"; text: calendar.zodiacElement }
+                                SymbolLabel { symbol: "moon.stars"; text: calendar.zodiacRuler }
+                            }
+                            Text {
+                                text: calendar.zodiacKeywords
+                                font.pixelSize: 10
+                                font.weight: Font.Medium
+                                color: "white"
+                            }
+                            Text {
+                                width: parent.width
+                                text: calendar.zodiacIntro
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 10
+                                color: IslandTheme.textSecondary
+                            }
                         }
                     }
                 }
             }
         }
-    }
 
-    // ---- Month grid ----
-    Column {
-        id: monthGrid
-        objectName: "calendarMonthGrid"
-        layer.enabled: !TL.shaderEffects // see the weather column
-        x: 176
-        y: 14
-        width: 210
-        spacing: 4
+        // ---- Month grid ----
+        Column {
+            id: monthGrid
+            objectName: "calendarMonthGrid"
+            x: 176
+            y: 14
+            width: 210
+            spacing: 4
 
-        Item {
-            width: parent.width
-            height: 14
-            Text {
-                objectName: "calendarMonthTitle"
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: calendar.grid.month + "月"
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                color: Qt.rgba(1, 1, 1, 0.7)
-            }
-            Text {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: calendar.grid.lunarTitle
-                font.pixelSize: 9
-                color: Qt.rgba(1, 1, 1, 0.4)
-            }
-        }
-        Row {
-            Repeater {
-                model: ["一", "二", "三", "四", "五", "六", "日"]
-                delegate: Text {
-                    required property string modelData
-                    width: 30
-                    horizontalAlignment: Text.AlignHCenter
-                    text: modelData
+            Item {
+                width: parent.width
+                height: 14
+                Text {
+                    objectName: "calendarMonthTitle"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: calendar.grid.month + "月"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: calendar.grid.lunarTitle
                     font.pixelSize: 9
-                    font.weight: Font.Medium
-                    color: Qt.rgba(1, 1, 1, 0.35)
+                    color: Qt.rgba(1, 1, 1, 0.4)
                 }
             }
-        }
-        Grid {
-            columns: 7
-            Repeater {
-                model: calendar.grid
-                delegate: dayCell
+            Row {
+                Repeater {
+                    model: ["一", "二", "三", "四", "五", "六", "日"]
+                    delegate: Text {
+                        required property string modelData
+                        width: 30
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData
+                        font.pixelSize: 9
+                        font.weight: Font.Medium
+                        color: Qt.rgba(1, 1, 1, 0.35)
+                    }
+                }
+            }
+            Grid {
+                columns: 7
+                Repeater {
+                    model: calendar.grid
+                    delegate: dayCell
+                }
             }
         }
     }

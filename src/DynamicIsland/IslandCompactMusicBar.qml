@@ -63,6 +63,10 @@ Item {
 
     Row {
         id: row
+        // The software renderer draws everything over the wave strip again at
+        // each of its frames; from a layer, the art and texts are one image,
+        // drawn again only when they change.
+        layer.enabled: !TL.shaderEffects
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12

@@ -256,8 +256,12 @@ Item {
                             // same card instead of building it anew.
                             readonly property bool shown: bloom.stage >= index + 2
                             objectName: "moduleCard_" + modelData
-                            active: shown || item !== null && shell.keptWhenClosed[modelData] === true
+                            active: shown || item !== null && shell.keepsCards
+                                    && shell.keptWhenClosed[modelData] === true
                             sourceComponent: shell.moduleCards[modelData] ?? pendingCard
+                            // Made between frames: the morph that opens the island
+                            // starts at once and keeps its pace while the cards build.
+                            asynchronous: true
                             opacity: shown ? 1 : 0
                             scale: shown ? 1 : 0.96
                             transformOrigin: Item.Top
@@ -336,10 +340,12 @@ Item {
         }
     }
 
-    // The cards that may stay built while the island is closed (for as long as
-    // the shell): nothing runs in them then, and they reset what they showed on
-    // closing. Cards that hold a camera, a photo refresh or an unsent note go.
+    // The cards that may stay built while the island is closed (while the root
+    // keeps the open island, keepsCards): nothing runs in them then, and they
+    // reset what they showed on closing. Cards that hold a camera, a photo
+    // refresh or an unsent note go.
     readonly property var keptWhenClosed: ({ calendarWeather: true })
+    property bool keepsCards: true
 
     // The built module cards by module id; the others keep a placeholder.
     readonly property var moduleCards: ({
@@ -386,10 +392,14 @@ Item {
         IslandHeavyContentGate {
             height: Math.max(148, strip.height)
             appState: shell.appState
+            // By its address: the mirror's view imports Qt Multimedia, which the
+            // shell, built ahead, must not load while the mirror is off.
             card: Component {
-                IslandMirrorModule {
-                    appState: shell.appState
-                    settings: shell.settings
+                Loader {
+                    Component.onCompleted: setSource(Qt.resolvedUrl("IslandMirrorModule.qml"), {
+                        appState: shell.appState,
+                        settings: shell.settings
+                    })
                 }
             }
         }

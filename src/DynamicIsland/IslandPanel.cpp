@@ -2,12 +2,15 @@
 
 #include "Platform/WindowSystem/EwmhConnection.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
 #include <utility>
+
+#include <xcb/xcb.h>
 
 IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
 {
@@ -93,6 +96,14 @@ void IslandPanel::setInputRegion(const QRegion &region)
     m_inputRegionSet = true;
     if (m_ewmh)
         m_ewmh->setInputRegion(quint32(winId()), region);
+}
+
+void IslandPanel::sendQueuedChanges()
+{
+    // The offscreen platform answers as an X11 application without a connection.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+        xcb_flush(connection);
 }
 
 bool IslandPanel::event(QEvent *event)

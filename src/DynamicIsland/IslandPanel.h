@@ -34,6 +34,11 @@ public:
     // Pointer input only inside `region` (window coordinates).
     void setInputRegion(const QRegion &region);
     [[nodiscard]] QRegion inputRegion() const { return m_inputRegion; }
+    // Hands the window's queued changes (geometry, shape) to the X server now. Qt
+    // sends them only when it next reads events or draws, and a morph step that
+    // uncovers nothing (every collapse step, the expand's last small steps) does
+    // neither: those steps would wait in the queue and show all at once later.
+    void sendQueuedChanges();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -23,7 +23,12 @@ Item {
         objectName: "expandedLayer"
         z: 2
         anchors.fill: parent
-        active: island.root.shouldMountExpanded
+        // Built ahead once the pill is on screen and then kept: its types load on
+        // the loader thread and its objects are made between frames, so neither
+        // that nor a hover that comes first holds up the pill or the morph.
+        active: island.root.shouldMountExpanded || island.root.shellPrepared
+        asynchronous: true
+        visible: island.root.shouldMountExpanded
         opacity: island.settings.islandExpanded ? 1 : 0
         enabled: island.settings.islandExpanded
         // By its address, not as an inline component: an inline one would load the
@@ -35,6 +40,13 @@ Item {
             model: island.shell,
             pomodoro: island.pomodoro
         })
+        // The cards kept for a quick reopen go with the rest of the open island.
+        Binding {
+            target: expandedLayer.item
+            property: "keepsCards"
+            value: island.root.shouldMountExpanded
+            when: expandedLayer.item !== null
+        }
     }
 
     Loader {

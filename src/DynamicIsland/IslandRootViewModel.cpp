@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 std::chrono::milliseconds toMs(double seconds)
@@ -71,6 +72,13 @@ void IslandRootViewModel::setKeptBuilt(bool on)
         return;
     m_keptBuilt = on;
     Q_EMIT shouldMountExpandedChanged();
+}
+
+void IslandRootViewModel::prepareShell()
+{
+    if (std::exchange(m_shellPrepared, true))
+        return;
+    Q_EMIT shellPreparedChanged();
 }
 
 bool IslandRootViewModel::showsCompact() const

@@ -21,6 +21,7 @@ class IslandRootViewModel : public QObject {
     Q_PROPERTY(bool hoverPrimed READ hoverPrimed NOTIFY hoverPrimedChanged)
     Q_PROPERTY(bool pointerInside READ pointerInside NOTIFY pointerInsideChanged)
     Q_PROPERTY(bool shouldMountExpanded READ shouldMountExpanded NOTIFY shouldMountExpandedChanged)
+    Q_PROPERTY(bool shellPrepared READ shellPrepared NOTIFY shellPreparedChanged)
     Q_PROPERTY(bool showsCompact READ showsCompact NOTIFY showsCompactChanged)
     Q_PROPERTY(double pillHeight READ pillHeight NOTIFY pillHeightChanged)
 
@@ -34,6 +35,10 @@ public:
     [[nodiscard]] bool pointerInside() const { return m_pointerInside; }
     [[nodiscard]] bool shouldMountExpanded() const;
     [[nodiscard]] bool showsCompact() const;
+    // The open island's shell (chrome, top bar, the strip's places; no card) is
+    // built ahead, between frames, and then kept, so the first hover finds it ready.
+    [[nodiscard]] bool shellPrepared() const { return m_shellPrepared; }
+    void prepareShell();
     [[nodiscard]] double pillHeight() const { return m_pillHeight; }
     // Set by the window controller from the island's own screen.
     void setPillHeight(double height);
@@ -62,6 +67,7 @@ Q_SIGNALS:
     void hoverPrimedChanged();
     void pointerInsideChanged();
     void shouldMountExpandedChanged();
+    void shellPreparedChanged();
     void showsCompactChanged();
     void pillHeightChanged();
 
@@ -91,5 +97,6 @@ private:
     // Set while the island is open and for keepBuiltAfterClose after it closed;
     // the generation tells the latest close's timer from older ones.
     bool m_keptBuilt = false;
+    bool m_shellPrepared = false;
     quint64 m_closeGeneration = 0;
 };

@@ -14,10 +14,10 @@
 #include "Services/Policies/IslandDisplayPolicy.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
+#include "Views/QuickMemory.h"
 
 #include <QQmlEngine>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +31,8 @@ QRect toRect(const QRectF &r)
 // The window system reports the leave of a resize a little after the frame
 // changed; until then a leave may still come from it.
 constexpr auto ownResizeEcho = 300ms;
-constexpr auto releaseAfterClose = 2s;
+// After the pill's first frame: the start's own work (services, polls, tray) goes first.
+constexpr auto prepareShellAfterFirstFrame = 1s;
 
 bool within(const QRect &a, const QRect &b, int tolerance)
 {
@@ -89,6 +90,16 @@ void IslandWindowController::buildPanel()
         {QStringLiteral("pomodoro"), QVariant::fromValue(static_cast<QObject *>(m_pomodoro))},
     });
     m_frame = m_panel->geometry();
+    // The open island's shell is built ahead, so that the first hover grows the
+    // island after its delay instead of after loading every view it shows.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = connect(
+        m_panel.get(), &QQuickWindow::frameSwapped, this,
+        [this, firstFrame] {
+            disconnect(*firstFrame);
+            m_clock.schedule(prepareShellAfterFirstFrame, this, [this] { m_root->prepareShell(); });
+        },
+        Qt::QueuedConnection);
     m_panel->setSource(rootViewUrl());
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
@@ -150,19 +161,16 @@ void IslandWindowController::observe()
         reposition(false);
         syncPanelKeyPolicy();
     });
-    // The open island's cards are unmounted when it closes; what they leave
-    // behind (script garbage, textures and glyph caches, freed heap) goes once
-    // the island has stayed closed for a moment, so a quick reopen still finds it.
+    // The open island's cards are unmounted a while after it closed (what they
+    // show lives in the stores and settings); what they leave behind (script
+    // garbage, their compiled components, textures and glyph caches, decoded
+    // images, freed heap) goes once the island has stayed closed a moment more.
     connect(m_root, &IslandRootViewModel::shouldMountExpandedChanged, this, [this] {
         if (m_root->shouldMountExpanded())
             return;
-        m_clock.schedule(releaseAfterClose, this, [this] {
-            if (m_root->shouldMountExpanded())
-                return;
-            if (m_engine)
-                m_engine->collectGarbage();
-            m_panel->releaseResources();
-            malloc_trim(0);
+        m_clock.schedule(releaseAfterUnmount, this, [this] {
+            if (!m_root->shouldMountExpanded())
+                QuickMemory::giveBack(*m_panel->engine(), *m_panel);
         });
     });
 }
@@ -400,14 +408,16 @@ void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &scree
     if (!m_morphBox) {
         m_panel->setInputRegion(
             IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_panel->geometry().size(), m_compactHeight));
-        return;
+    } else {
+        // A morph only runs while the island is open, and the open outline is the
+        // shape: its rounded corners let clicks through and show what lies below.
+        const QPoint offset = m_frame.topLeft() - m_morphBox->topLeft();
+        const QRegion shape = IslandHitRegion::inputRegion(true, m_frame.size(), m_compactHeight).translated(offset);
+        m_panel->setMask(shape);
+        m_panel->setInputRegion(shape);
     }
-    // A morph only runs while the island is open, and the open outline is the
-    // shape: its rounded corners let clicks through and show what lies below.
-    const QPoint offset = m_frame.topLeft() - m_morphBox->topLeft();
-    const QRegion shape = IslandHitRegion::inputRegion(true, m_frame.size(), m_compactHeight).translated(offset);
-    m_panel->setMask(shape);
-    m_panel->setInputRegion(shape);
+    // Each step shows when it is made, not when Qt next has something to draw.
+    m_panel->sendQueuedChanges();
 }
 
 void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTop, bool collapsing,
@@ -427,12 +437,12 @@ void IslandWindowController::applyAnimatedFrame(const QRect &to, double anchorTo
     m_morphBox = anchoredFrom | anchoredTo | from;
     applyMorphStep(from);
     m_animator.start({QRectF(from), QRectF(to), anchorTop, collapsing, duration, m_settings.bounceLevelKind()},
-        [this, completion = std::move(completion)] {
-            if (completion)
-                completion();
-            if (std::exchange(m_pendingRepositionAfterAnimation, false))
-                reposition(false);
-        });
+                     [this, completion = std::move(completion)] {
+                         if (completion)
+                             completion();
+                         if (std::exchange(m_pendingRepositionAfterAnimation, false))
+                             reposition(false);
+                     });
 }
 
 void IslandWindowController::cancelFrameAnimation()

@@ -8,10 +8,11 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QUrl>
 #include <QPointer>
 #include <QRect>
+#include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ public:
     };
 
     IslandWindowController(AppState &appState, Environment environment, QObject *parent = nullptr);
+
+    // How long after the open island's cards were unmounted what they held is
+    // given back (QuickMemory::giveBack).
+    static constexpr std::chrono::milliseconds releaseAfterUnmount{2000};
     ~IslandWindowController() override;
 
     // The island's root view, which an engine may start loading ahead of the panel.

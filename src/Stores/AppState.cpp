@@ -65,6 +65,10 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
     connect(m_aiChat.get(), &AIChatEngine::selectedModelIDChanged, this,
             [this] { m_settings.setSelectedAIModel(m_aiChat->selectedModelID()); });
 
+    // The decode of a long list would compete with the first frame for the CPU.
+    if (!env.servicesWaitForFirstFrame)
+        m_todos->loadInBackground();
+
     connect(m_notifications.get(), &NotificationCoordinator::waterCountOutdated, this,
             [this] { m_settings.setWaterTodayCount(0); });
 
@@ -135,6 +139,8 @@ void AppState::startServicesInUse()
 
 void AppState::firstFrameShown()
 {
+    if (m_todos)
+        m_todos->loadInBackground();
     if (!m_servicesWaiting)
         return;
     m_servicesWaiting = false;

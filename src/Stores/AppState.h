@@ -55,7 +55,9 @@ struct AppStateEnvironment {
     // by accident; the application turns it on.
     bool startServices = false;
     // With startServices, the weather's first fetch waits for firstFrameShown():
-    // the network stack is not loaded before the island is on screen.
+    // the network stack is not loaded before the island is on screen. The todo
+    // list's decode waits for it too (else it starts at once); whatever reads
+    // the todos before then waits for the decode instead.
     bool servicesWaitForFirstFrame = false;
     // The reminder lists and calendars the todos sync with; null: the user's.
     std::shared_ptr<CalendarBackend> calendars;
@@ -125,7 +127,7 @@ public:
     [[nodiscard]] bool hasMetrics() const { return m_metrics != nullptr; }
     // The main window shown (not minimised): its home page reads the metrics.
     void setMainWindowShown(bool shown);
-    // The island's first frame is on screen: services held back for it start.
+    // The island's first frame is on screen: services held back for it, and the todo list's decode, start.
     void firstFrameShown();
     [[nodiscard]] bool hasWeather() const { return m_weather != nullptr; }
 

@@ -65,21 +65,39 @@ template <typename T, typename Decode> LoadedArray<T> decode(const QByteArray &j
     return out;
 }
 
+// Decodes a value read from the domain (storedObject()): a data value holding a
+// JSON array, element by element. Touches no domain, so it may run on any thread;
+// an incomplete result is handed to keepAside() by whoever owns the domain.
+template <typename T, typename Decode> LoadedArray<T> decodeStored(const QVariant &raw, Decode decodeElement)
+{
+    if (!raw.isValid())
+        return {};
+    if (raw.typeId() == QMetaType::QByteArray)
+        return decode<T>(raw.toByteArray(), decodeElement);
+    LoadedArray<T> out;
+    out.found = true;
+    out.problems.append(QStringLiteral("stored value is not data"));
+    return out;
+}
+
+// The element decoder of a stored record type.
+template <StoredJson::StoredRecord T> auto recordDecoder()
+{
+    return [](const QJsonValue &v, QString *error) { return T::fromJson(v, error); };
+}
+
+template <StoredJson::StoredRecord T> LoadedArray<T> decodeStored(const QVariant &raw)
+{
+    return decodeStored<T>(raw, recordDecoder<T>());
+}
+
 // Reads `key` (a data value holding a JSON array) and decodes it element by
 // element. Whatever could not be read is logged and kept aside first.
 template <typename T, typename Decode>
 LoadedArray<T> load(PreferencesDomain &domain, const QString &key, const Logger &log, Decode decodeElement)
 {
     const QVariant raw = domain.storedObject(key);
-    if (!raw.isValid())
-        return {};
-    LoadedArray<T> out;
-    if (raw.typeId() == QMetaType::QByteArray) {
-        out = decode<T>(raw.toByteArray(), decodeElement);
-    } else {
-        out.found = true;
-        out.problems.append(QStringLiteral("stored value is not data"));
-    }
+    LoadedArray<T> out = decodeStored<T>(raw, decodeElement);
     if (!out.complete())
         keepAside(domain, key, raw, log, out.problems);
     return out;
@@ -88,7 +106,7 @@ LoadedArray<T> load(PreferencesDomain &domain, const QString &key, const Logger 
 template <StoredJson::StoredRecord T>
 LoadedArray<T> load(PreferencesDomain &domain, const QString &key, const Logger &log)
 {
-    return load<T>(domain, key, log, [](const QJsonValue &v, QString *error) { return T::fromJson(v, error); });
+    return load<T>(domain, key, log, recordDecoder<T>());
 }
 
 // The compact JSON array of the records.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -29,12 +30,27 @@ qint64 clampedMinute(qint64 minute)
 
 } // namespace
 
+// Decoded once: by the pool, or by the GUI thread when a reader or an edit
+// comes first (it then waits for the pool's run if that has begun).
+struct TodoStore::PendingLoad {
+    QVariant raw;
+    std::once_flag once;
+    LoadedArray<TodoItem> loaded;
+
+    void decode()
+    {
+        std::call_once(once, [this] { loaded = StoredArray::decodeStored<TodoItem>(raw); });
+    }
+};
+
 TodoStore::TodoStore(PreferencesDomain &defaults, QString storageKey, Clock &clock, QCalendar calendar, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_storageKey(std::move(storageKey)), m_clock(clock), m_calendar(calendar)
 {
     m_selectedDayKey = todayKey();
-    load();
-    migrateLegacySortOrdersIfNeeded();
+    if (const QVariant raw = m_defaults.storedObject(m_storageKey); raw.isValid()) {
+        m_load = std::make_shared<PendingLoad>();
+        m_load->raw = raw;
+    }
     // The preferences domain is written after the event loop ends; the list must be in it by then.
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &TodoStore::flushPendingWrite, Qt::DirectConnection);
@@ -47,9 +63,49 @@ TodoStore::~TodoStore()
 
 // Loading and storing
 
-void TodoStore::load()
+void TodoStore::loadInBackground()
 {
-    m_items = StoredArray::load<TodoItem>(m_defaults, m_storageKey, TulnLog::island()).items;
+    if (!m_load || std::exchange(m_loadStarted, true))
+        return;
+    if (!QCoreApplication::instance()) {
+        finishLoading(false);
+        return;
+    }
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::userInitiated,
+        [load = m_load] {
+            load->decode();
+            return true;
+        },
+        [this, load = m_load](bool) {
+            // A reader or setItems() may have taken the list in (or replaced it) meanwhile.
+            if (m_load == load)
+                finishLoading(false);
+        });
+}
+
+void TodoStore::finishLoading(bool forReader)
+{
+    const std::shared_ptr<PendingLoad> load = std::exchange(m_load, nullptr);
+    load->decode();
+    if (!load->loaded.complete())
+        StoredArray::keepAside(m_defaults, m_storageKey, load->raw, TulnLog::island(), load->loaded.problems);
+    m_items = std::move(load->loaded.items);
+    migrateLegacySortOrdersIfNeeded();
+    // A reader is in the middle of its own work (perhaps a view rebuilding from
+    // the store): the views hear of the list after it.
+    if (forReader) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT loadedChanged();
+                Q_EMIT itemsChanged();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Q_EMIT loadedChanged();
+    Q_EMIT itemsChanged();
 }
 
 void TodoStore::migrateLegacySortOrdersIfNeeded()
@@ -164,7 +220,11 @@ template <typename Change> bool TodoStore::edit(const QUuid &id, Change change)
 
 void TodoStore::setItems(QList<TodoItem> items)
 {
+    const bool wasLoading = !isLoaded();
+    m_load.reset(); // the stored list is not read over these
     m_items = std::move(items);
+    if (wasLoading)
+        Q_EMIT loadedChanged();
     Q_EMIT itemsChanged();
 }
 
@@ -197,6 +257,7 @@ bool TodoStore::sortTodo(const TodoItem &a, const TodoItem &b)
 
 qint64 TodoStore::nextSortOrder(const QString &dayKey) const
 {
+    ensureLoaded();
     std::optional<qint64> largest;
     for (const TodoItem &todo : m_items)
         if (todo.dayKey == dayKey)
@@ -208,6 +269,7 @@ void TodoStore::applySortOrder(const QList<TodoItem> &ordered)
 {
     if (ordered.isEmpty())
         return;
+    ensureLoaded();
     QHash<QUuid, qsizetype> firstIndex;
     firstIndex.reserve(m_items.size());
     for (qsizetype i = m_items.size() - 1; i >= 0; --i)
@@ -260,6 +322,7 @@ void TodoStore::moveTodayOpenItems(const QList<qsizetype> &offsets, qsizetype de
 
 template <typename Keep> QList<TodoItem> TodoStore::select(Keep keep) const
 {
+    ensureLoaded();
     QList<TodoItem> out;
     for (const TodoItem &todo : m_items)
         if (keep(todo))
@@ -275,6 +338,7 @@ QList<TodoItem> TodoStore::sorted(QList<TodoItem> todos) const
 
 qsizetype TodoStore::count(const QString &dayKey) const
 {
+    ensureLoaded();
     return std::count_if(m_items.cbegin(), m_items.cend(), [&](const TodoItem &t) { return t.dayKey == dayKey; });
 }
 
@@ -352,12 +416,14 @@ QList<TodoItem> TodoStore::allDoneItems() const
 
 qsizetype TodoStore::inProgressCount() const
 {
+    ensureLoaded();
     return std::count_if(m_items.cbegin(), m_items.cend(), [](const TodoItem &t) { return !t.isDone; });
 }
 
 qsizetype TodoStore::doneCount() const
 {
-    return m_items.size() - inProgressCount();
+    const qsizetype open = inProgressCount();
+    return m_items.size() - open;
 }
 
 QString TodoStore::dueLabel(const TodoItem &todo, const QDateTime &reference) const
@@ -438,6 +504,7 @@ QList<QDate> TodoStore::daysAround(const QDateTime &center, int count)
 
 qsizetype TodoStore::indexOf(const QUuid &id) const
 {
+    ensureLoaded();
     for (qsizetype i = 0; i < m_items.size(); ++i)
         if (m_items[i].id == id)
             return i;
@@ -456,6 +523,7 @@ TodoItem TodoStore::newTodo(const QString &title, const QString &dayKey) const
 
 void TodoStore::append(TodoItem todo)
 {
+    ensureLoaded();
     m_items.append(std::move(todo));
     changed();
 }
@@ -496,6 +564,7 @@ void TodoStore::importSamples(const std::optional<QString> &dayKey)
         {"运动 30 分钟", TodoPriority::normal, TodoScheduleKind::timed, 1140},
     };
     const QString day = dayKey.value_or(m_selectedDayKey);
+    ensureLoaded();
     for (const Sample &sample : samples) {
         TodoItem todo = newTodo(QString::fromUtf8(sample.title), day);
         todo.priority = sample.priority;
@@ -521,6 +590,7 @@ TodoItem TodoStore::upsertExternal(const TodoItem &incoming)
     // open todo of the same day takes its links instead of appearing twice. A todo
     // linked to another reminder keeps its link: taking this one too would make
     // the two reminders fight over it on every pass.
+    ensureLoaded();
     for (TodoItem &existing : m_items) {
         if (existing.isDone || existing.title != incoming.title || existing.dayKey != incoming.dayKey)
             continue;
@@ -614,6 +684,7 @@ void TodoStore::complete(const QSet<QUuid> &ids)
     if (ids.isEmpty())
         return;
     bool completed = false;
+    ensureLoaded();
     // Successors appended on the way are not visited.
     const qsizetype present = m_items.size();
     for (qsizetype i = 0; i < present; ++i) {
@@ -701,12 +772,14 @@ void TodoStore::removeChecklistItem(const QUuid &id, const QUuid &checklistId)
 
 void TodoStore::remove(const QUuid &id)
 {
+    ensureLoaded();
     m_items.removeIf([&](const TodoItem &t) { return t.id == id; });
     changed();
 }
 
 void TodoStore::remove(const QSet<QUuid> &ids)
 {
+    ensureLoaded();
     m_items.removeIf([&](const TodoItem &t) { return ids.contains(t.id); });
     changed();
 }

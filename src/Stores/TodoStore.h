@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -46,6 +47,13 @@ struct TodoIslandSection {
 // read element by element: a todo that cannot be read is logged and the stored
 // value kept aside before anything is written, the readable todos load.
 //
+// The stored list is not decoded in the constructor, so a long list does not
+// hold up the first frame: loadInBackground() decodes it on the pool, and
+// isLoaded() is false until it is in, then loadedChanged and itemsChanged
+// follow. Every reader and every edit that comes earlier waits for that decode
+// (or runs it) and then works on the whole list, so an edit made while loading
+// is kept and never stores a partial or empty list.
+//
 // Every change stores the whole list, but the encoding runs off the GUI thread,
 // once per event-loop turn in which the list changed; flushPendingWrite() does it
 // at once (on quit, and from the destructor). Each todo's encoded JSON is kept
@@ -57,6 +65,7 @@ struct TodoIslandSection {
 class TodoStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString selectedDayKey READ selectedDayKey WRITE setSelectedDayKey NOTIFY selectedDayKeyChanged)
+    Q_PROPERTY(bool loaded READ isLoaded NOTIFY loadedChanged)
 
 public:
     static inline const QString kStorageKey = QStringLiteral("tulnar.todos");
@@ -66,8 +75,17 @@ public:
               QObject *parent = nullptr);
     ~TodoStore() override;
 
+    // Starts decoding the stored list on the pool; nothing when it is in or already decoding.
+    void loadInBackground();
+    // The stored list has been decoded (or replaced by setItems()). Asking does not wait for it.
+    [[nodiscard]] bool isLoaded() const { return !m_load; }
+
     // All todos in store order. setItems() replaces them without storing.
-    [[nodiscard]] const QList<TodoItem> &items() const { return m_items; }
+    [[nodiscard]] const QList<TodoItem> &items() const
+    {
+        ensureLoaded();
+        return m_items;
+    }
     void setItems(QList<TodoItem> items);
 
     // The day the views show: today at construction, never stored.
@@ -110,7 +128,7 @@ public:
     [[nodiscard]] QList<TodoItem> allDoneItems() const;
     [[nodiscard]] qsizetype inProgressCount() const;
     [[nodiscard]] qsizetype doneCount() const;
-    [[nodiscard]] qsizetype totalCount() const { return m_items.size(); }
+    [[nodiscard]] qsizetype totalCount() const { return items().size(); }
 
     // "未排期", or a day word ("今天", "昨天" or the day key) followed by " 全天"
     // or by the due time "HH:MM".
@@ -168,12 +186,20 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
+    void loadedChanged();
     void selectedDayKeyChanged();
     // The list as it stands at `generation` is in the preferences domain.
     void stored(quint64 generation);
 
 private:
-    void load();
+    struct PendingLoad;
+    // Called by every reader and edit: the list is in when it returns.
+    void ensureLoaded() const
+    {
+        if (m_load)
+            const_cast<TodoStore *>(this)->finishLoading(true); // no reader can tell the list was not in yet
+    }
+    void finishLoading(bool forReader);
     void migrateLegacySortOrdersIfNeeded();
     void persist();
     // Publishes a change of the list and stores it.
@@ -197,6 +223,9 @@ private:
     QCalendar m_calendar;
     QList<TodoItem> m_items;
     QString m_selectedDayKey;
+    // The decode of the stored list while it has not been taken in.
+    std::shared_ptr<PendingLoad> m_load;
+    bool m_loadStarted = false;
 
     // Each change takes the next generation; the newest encoded one is stored,
     // older results that arrive late are dropped.

@@ -16,7 +16,7 @@ import Corvane
 // redrawn at the quality's rate; a paused GPU view shows the moment it paused.
 // On the software scene graph, under reduce motion, and whenever the shader
 // cannot be used, the same scene is drawn with vector shapes at most 15 times a
-// second, and it stands still (at phase 0) while paused or under reduce motion.
+// second (14 at island quality), and it stands still (at phase 0) while paused or under reduce motion.
 // The drawn picture also covers the moment until the shader is ready, so the
 // backdrop is never blank. While hidden the clock stops as when paused.
 //
@@ -46,7 +46,9 @@ Item {
     WeatherAtmosphereTimeline {
         id: clock
         host: canvas
-        fps: canvas.gpuShown ? WeatherAtmosphere.fps(canvas.quality) : 15
+        // The drawn path never passes 15 a second, nor the quality's own rate: on
+        // the island that is 14, the same as the shader there.
+        fps: canvas.gpuShown ? WeatherAtmosphere.fps(canvas.quality) : Math.min(15, WeatherAtmosphere.fps(canvas.quality))
         running: canvas.visible && !canvas.paused && !clock.reduceMotion && canvas.width > 0 && canvas.height > 0
     }
 

@@ -8,6 +8,7 @@
 #include "Theme/WeatherAtmosphereTimeline.h"
 
 #include "IslandCardHost.h"
+#include "support/LayeredOverMotion.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempPreferences.h"
 
@@ -79,16 +80,6 @@ protected:
         drainEvents();
     }
 
-    void type(const QString &text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(window(), &press);
-            QCoreApplication::sendEvent(window(), &release);
-        }
-        drainEvents();
-    }
     void key(Qt::Key k)
     {
         QTest::keyClick(window(), k);
@@ -408,8 +399,7 @@ TEST_F(CalendarWeatherCard, AQuickReopenFindsTheSameCardAndALateOneBuildsItAgain
 
     collapse();
     store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
-    EXPECT_TRUE(spinUntil([&] { return !item(QStringLiteral("moduleCard_calendarWeather")); }, 3000))
-        << "dropped once the island stayed closed";
+    EXPECT_TRUE(spinUntil([&] { return !built(); }, 3000)) << "dropped once the island stayed closed";
 }
 
 // Switching the module off while the field has focus ends the text editing too.
@@ -453,12 +443,12 @@ protected:
     {
         ASSERT_TRUE(timeline);
         EXPECT_TRUE(timeline->isTicking());
-        EXPECT_EQ(timeline->interval(), 67) << "the drawn path: at most 15 frames a second";
+        EXPECT_EQ(timeline->interval(), 72) << "the drawn path inside the island: 14 frames a second";
         QElapsedTimer elapsed;
         elapsed.start();
         const int ticks = timeline->ticks();
         ASSERT_TRUE(spinUntil([&] { return timeline->ticks() >= ticks + 3; }, 5000));
-        EXPECT_LE(timeline->ticks() - ticks, elapsed.elapsed() * 15 / 1000 + 1);
+        EXPECT_LE(timeline->ticks() - ticks, elapsed.elapsed() * 14 / 1000 + 1);
     }
 };
 
@@ -499,6 +489,18 @@ TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
     ASSERT_TRUE(open(QStringLiteral("calendarWeather")));
     ASSERT_TRUE(spinUntil([&] { return clock() && clock()->isTicking(); }, 3000)) << "once the strip shows";
     expectTicksAtItsRate(clock());
+}
+
+// The software renderer paints again, at each frame of the backdrop, whatever
+// lies over it: the veil, the scrim and the texts come from one layer, an image
+// made again only when they change, so no text is drawn per frame.
+TEST_F(CalendarWeatherBackdrop, WhatLiesOverTheMovingBackdropIsOneImage)
+{
+    setReduceMotion(false);
+    openCard();
+    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(clock()->isTicking());
+    EXPECT_EQ(unlayeredContentOver(backdrop(), backdrop()->parentItem()).toStdString(), "");
 }
 
 // Reduce motion freezes the backdrop of the open island at its still picture;

@@ -10,6 +10,8 @@
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlError>
 #include <QQuickItem>
 
@@ -77,6 +79,17 @@ protected:
     {
         app.performIslandEvent(IslandExpandEvent::forceCollapse());
         finishMorph();
+    }
+    // Each character as a key press and release to the window's focused item.
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window(), &press);
+            QCoreApplication::sendEvent(window(), &release);
+        }
+        drainEvents();
     }
     // Runs the frame morph in flight (if any) to its end.
     void finishMorph()

@@ -1,6 +1,7 @@
 #include "IslandCardHost.h"
 
 #include "DynamicIsland/IslandCompactFeed.h"
+#include "DynamicIsland/IslandRootViewModel.h"
 
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
@@ -80,6 +81,38 @@ TEST_F(IslandCollapsedStart, LoadsOnlyThePillsViewsUntilTheIslandFirstOpens)
         ASSERT_FALSE(settings.islandExpanded());
     }
     EXPECT_TRUE(controller->panel()->errors().isEmpty());
+}
+
+// A second after the pill's first frame the open island's shell is built, without
+// a card and hidden, so that the first hover finds it; it stays for later hovers
+// while the cards come and go with the open island.
+TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
+{
+    QQuickItem *layer = item(QStringLiteral("expandedLayer"));
+    ASSERT_TRUE(layer);
+    const auto shell = [&] { return layer->property("item").value<QQuickItem *>(); };
+    store.clock.advance(std::chrono::milliseconds(999));
+    drainEvents();
+    EXPECT_FALSE(recorder->any(QStringLiteral("IslandExpandedView.qml"))) << "not before the start has settled";
+    store.clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(spinUntil([&] { return shell() != nullptr; }, 5000));
+    const QPointer<QQuickItem> built = shell();
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("moduleCard_pomodoro"))->property("item").value<QObject *>())
+        << "no card before the island opens";
+    // Only what the enabled modules' cards need: the mirror's camera stays out.
+    EXPECT_FALSE(recorder->any(QStringLiteral("QtMultimedia")));
+
+    ASSERT_TRUE(open(QStringLiteral("pomodoro")));
+    EXPECT_EQ(shell(), built.data()) << "the first open uses the shell built ahead";
+    EXPECT_TRUE(layer->isVisible());
+    collapse();
+    store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
+    drainEvents();
+    EXPECT_EQ(shell(), built.data());
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("moduleCard_pomodoro"))->property("item").value<QObject *>())
+        << "the cards go once the island stayed closed";
 }
 
 TEST_F(IslandCollapsedStart, TheIdlePillMakesNoText)

@@ -9,6 +9,7 @@
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
 
 #include "support/EventLoop.h"
+#include "support/LayeredOverMotion.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/OnePlayer.h"
@@ -73,7 +74,9 @@ protected:
         return spinUntil(
             [&] {
                 QQuickItem *card = item(QStringLiteral("moduleCard_musicStream"));
-                return card && card->property("active").toBool() && item(QStringLiteral("backgroundVisualizer"));
+                // The card is made between frames: ready, not only asked for.
+                return card && card->property("status").toInt() == 1 /* Loader.Ready */ &&
+                       item(QStringLiteral("backgroundVisualizer"));
             },
             3000);
     }
@@ -207,6 +210,21 @@ TEST_F(IslandMusicViews, ExpandedBackdropIsBlackBetweenTheBars)
     const QImage shot = controller->panel()->grabWindow();
     const QPoint at = background->mapToScene(gap).toPoint();
     EXPECT_EQ(shot.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
+}
+
+// The software renderer paints again, at each frame of a moving visualizer,
+// whatever lies over it: the bar's art and texts, and the music card over the
+// expanded backdrop, come from layers, images made again only when they change.
+TEST_F(IslandMusicViews, WhatLiesOverAMovingVisualizerIsDrawnFromLayers)
+{
+    QQuickItem *strip = item(QStringLiteral("waveStripCanvas"));
+    ASSERT_TRUE(strip && strip->property("ticking").toBool());
+    EXPECT_EQ(unlayeredContentOver(strip, item(QStringLiteral("compactMusicBar"))).toStdString(), "");
+
+    ASSERT_TRUE(expand());
+    QQuickItem *backdrop = item(QStringLiteral("backgroundVisualizer"));
+    ASSERT_TRUE(spinUntil([&] { return backdrop->property("ticking").toBool(); }, 3000));
+    EXPECT_EQ(unlayeredContentOver(backdrop, item(QStringLiteral("moduleCard_musicStream"))).toStdString(), "");
 }
 
 TEST(MusicVisualizerPreview, SameStyleSameFrameSlowerWhenNotSelectedAndStillOnTheSoftwareRenderer)

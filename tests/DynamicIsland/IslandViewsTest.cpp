@@ -62,6 +62,14 @@ protected:
 
     QQuickItem *item(const QString &name) { return findItem(controller->panel()->rootObject(), name); }
 
+    // Opens the island; its view is made between frames, so this waits for it.
+    void openIsland()
+    {
+        app.performIslandEvent(IslandExpandEvent::clickToggle());
+        drainEvents();
+        ASSERT_TRUE(spinUntil([&] { return item(QStringLiteral("islandTopBar")) != nullptr; }, 3000));
+    }
+
     // Opens the island and waits for the focus card to bloom in; null when it never does.
     QQuickItem *openFocusCard()
     {
@@ -73,7 +81,8 @@ protected:
         const bool shown = spinUntil(
             [&] {
                 focus = item(QStringLiteral("moduleCard_pomodoro"));
-                return focus && focus->property("active").toBool();
+                // The card is made between frames: ready, not only asked for.
+                return focus && focus->property("status").toInt() == 1 /* Loader.Ready */;
             },
             3000);
         return shown ? focus : nullptr;
@@ -166,8 +175,7 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
 
 TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
 {
-    app.performIslandEvent(IslandExpandEvent::clickToggle());
-    drainEvents();
+    openIsland();
     QQuickItem *strip = item(QStringLiteral("islandFirstTab")); // where the tab strip starts
     ASSERT_TRUE(strip);
     const auto screenX = [&] { return controller->panel()->x() + strip->mapToScene(QPointF(0, 0)).x(); };
@@ -189,8 +197,7 @@ TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
 
 TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
 {
-    app.performIslandEvent(IslandExpandEvent::clickToggle());
-    drainEvents();
+    openIsland();
     QQuickItem *pin = item(QStringLiteral("islandPinButton"));
     QQuickItem *glyph = item(QStringLiteral("islandPinGlyph"));
     ASSERT_TRUE(pin && glyph);
@@ -237,8 +244,7 @@ protected:
     // Opens the island and waits until every card has bloomed in.
     QQuickItem *openStrip()
     {
-        app.performIslandEvent(IslandExpandEvent::clickToggle());
-        drainEvents();
+        openIsland();
         QQuickItem *strip = item(QStringLiteral("islandModuleStrip"));
         const bool bloomed = strip && spinUntil(
                                           [&] {
@@ -288,7 +294,8 @@ TEST_F(CrowdedIslandViews, StripKeepsItsPlaceAcrossReopeningAndShowsIt)
     ASSERT_TRUE(indicator);
     QQuickItem *thumb = indicator->childItems().value(0);
     ASSERT_TRUE(thumb);
-    EXPECT_TRUE(indicator->isVisible());
+    // The cards are made between frames; the strip measures them as they come.
+    EXPECT_TRUE(spinUntil([&] { return indicator->isVisible(); }, 2000));
     // A thin bar under the strip, inside the island, thumb at the start.
     EXPECT_LE(indicator->height(), 6);
     EXPECT_GE(sceneRect(indicator).top(), sceneRect(strip).bottom());

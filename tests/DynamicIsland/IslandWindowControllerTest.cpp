@@ -6,8 +6,14 @@
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/TestAppSettings.h"
+#include "support/XvfbSession.h"
 
 #include <QTest>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <gtest/gtest.h>
 
@@ -353,6 +359,87 @@ TEST_F(IslandWindow, CompactInputsPlaceThePanelOnlyWhenTheyChange)
     controller->compactInputsChanged();
     drainEvents();
     EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 50));
+}
+
+// The shapes the X server gives a window, seen from a connection of our own:
+// what the server really has, whatever this process still holds back.
+class ServerShapes {
+public:
+    explicit ServerShapes(quint32 window) : m_c(xcb_connect(nullptr, nullptr)), m_window(window)
+    {
+        std::free(xcb_shape_query_version_reply(m_c, xcb_shape_query_version(m_c), nullptr));
+        m_event = xcb_get_extension_data(m_c, &xcb_shape_id)->first_event + XCB_SHAPE_NOTIFY;
+        xcb_shape_select_input(m_c, m_window, 1);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+    ~ServerShapes() { xcb_disconnect(m_c); }
+    ServerShapes(const ServerShapes &) = delete;
+    ServerShapes &operator=(const ServerShapes &) = delete;
+
+    // Whether the server sets a shape with these bounds within a second, waiting
+    // without running this process's event loop (earlier steps' shapes may come first).
+    bool sets(const QRect &bounds)
+    {
+        pollfd pfd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        for (int waited = 0; waited < 1000; waited += 10) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                const auto *shape = reinterpret_cast<xcb_shape_notify_event_t *>(event);
+                const bool match =
+                    (event->response_type & 0x7f) == m_event && shape->shape_kind == XCB_SHAPE_SK_BOUNDING &&
+                    QRect(shape->extents_x, shape->extents_y, shape->extents_width, shape->extents_height) == bounds;
+                std::free(event);
+                if (match)
+                    return true;
+            }
+            poll(&pfd, 1, 10);
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t *m_c;
+    quint32 m_window;
+    uint8_t m_event = 0;
+};
+
+class IslandWindowOnX : public IslandWindow {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "runs on a private X server, started by MorphOnARealXServer";
+        IslandWindow::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    }
+};
+
+// Each step of the morph is on screen when it is made: a collapse step uncovers
+// nothing, so nothing is drawn and Qt has no reason of its own to send it.
+TEST_F(IslandWindowOnX, EachMorphStepReachesTheServerWhenItIsMade)
+{
+    ReduceMotionScope motion(false);
+    ServerShapes server(quint32(panel().winId()));
+    ASSERT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    drainEvents();
+    ASSERT_TRUE(controller->frameAnimator().isRunning());
+    const auto stepAndCompare = [&](const char *morph, int steps) {
+        for (int step = 0; step < steps; ++step) {
+            controller->frameAnimator().tick();
+            EXPECT_TRUE(server.sets(panel().mask().boundingRect())) << morph << " step " << step;
+        }
+    };
+    stepAndCompare("expand", 3);
+    finishAnimation();
+    ASSERT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    drainEvents();
+    ASSERT_TRUE(app.islandCollapseMorphing());
+    stepAndCompare("collapse", 5);
+    finishAnimation();
+}
+
+TEST(IslandWindowUnderX, MorphOnARealXServer)
+{
+    expectTestsPassOnPrivateX(QStringLiteral("IslandWindowOnX.*"));
 }
 
 } // namespace

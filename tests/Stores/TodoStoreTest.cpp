@@ -68,12 +68,18 @@ protected:
 
     void seed(const QList<TodoItem> &todos) { prefs->set(kKey, StoredArray::encode(todos)); }
 
+    QMetaObject::Connection counting;
+
+    // A store over what is stored now; writes count from here.
     TodoStore &open()
     {
         store.reset();
-        QObject::connect(prefs.domain.get(), &PreferencesDomain::valueChanged, prefs.domain.get(),
-                         [this](const QString &key) { writes += key == kKey ? 1 : 0; });
+        QObject::disconnect(counting);
+        writes = 0;
+        counting = QObject::connect(prefs.domain.get(), &PreferencesDomain::valueChanged, prefs.domain.get(),
+                                    [this](const QString &key) { writes += key == kKey ? 1 : 0; });
         store = std::make_unique<TodoStore>(*prefs, kKey, clock);
+        store->loadInBackground(); // as the application does after its first frame
         return *store;
     }
 
@@ -228,6 +234,85 @@ TEST_F(TodoStoreTest, PendingChangesReachTheDomainWhenTheStoreGoesAway)
     store.reset(); // no event loop turn in between, as on quit
     prefs.reopen();
     EXPECT_EQ(titles(open().items()), QStringList{"写完就退出"});
+}
+
+TEST_F(TodoStoreTest, TheStoredListIsDecodedOffTheConstructorAndPublishedWhole)
+{
+    const QList<TodoItem> list{make({"a", "2026-03-13"}), make({"b", "2026-03-12", {}, {}, 1, true})};
+    seed(list);
+    TodoStore &s = open();
+    EXPECT_FALSE(s.isLoaded()) << "the decode runs on the pool, not here";
+    int loadedSignals = 0;
+    int itemsSignals = 0;
+    QObject::connect(&s, &TodoStore::loadedChanged, [&] { ++loadedSignals; });
+    QObject::connect(&s, &TodoStore::itemsChanged, [&] {
+        ++itemsSignals;
+        EXPECT_TRUE(s.isLoaded()) << "views hear of the list once it is in";
+    });
+    ASSERT_TRUE(spinUntil([&] { return s.isLoaded(); }));
+    EXPECT_EQ(loadedSignals, 1);
+    EXPECT_EQ(itemsSignals, 1);
+    EXPECT_EQ(s.items(), list);
+    EXPECT_EQ(settle(), 0) << "loading writes nothing";
+}
+
+TEST_F(TodoStoreTest, AnEditWhileTheListLoadsIsKeptWithTheWholeList)
+{
+    const QList<TodoItem> list{make({"a", "2026-03-13"}), make({"b", "2026-03-13", {}, {}, 1}),
+                               make({"c", "2026-03-12", {}, {}, 0, true})};
+    const QUuid a = list[0].id;
+    const QUuid b = list[1].id;
+    TodoItem fromSync = make({"d", "2026-03-14"});
+    fromSync.reminderIdentifier = QStringLiteral("r-1");
+    TodoItem renamed = list[0];
+    renamed.title = QStringLiteral("a2");
+    struct Case {
+        const char *name;
+        std::function<void(TodoStore &)> edit;
+        QStringList titles;
+        QStringList doneTitles;
+    };
+    const QList<Case> cases{
+        {"quick add", [](TodoStore &s) { s.add(QStringLiteral("新的")); }, {"a", "b", "c", "新的"}, {"c"}},
+        {"phrase",
+         [](TodoStore &s) { s.parseNaturalLanguage(QStringLiteral("买菜"), utc(2026, 3, 13, 9)); },
+         {"a", "b", "c", "买菜"},
+         {"c"}},
+        {"toggle", [&](TodoStore &s) { s.toggleDone(a); }, {"a", "b", "c"}, {"a", "c"}},
+        {"sync adds", [&](TodoStore &s) { s.upsertExternal(fromSync); }, {"a", "b", "c", "d"}, {"c"}},
+        {"sync replaces", [&](TodoStore &s) { s.replace(renamed); }, {"a2", "b", "c"}, {"c"}},
+        {"remove", [&](TodoStore &s) { s.remove(b); }, {"a", "c"}, {"c"}},
+        {"reorder", [](TodoStore &s) { s.moveTodayOpenItems({1}, 0); }, {"a", "b", "c"}, {"c"}},
+    };
+    const auto doneTitles = [](const QList<TodoItem> &todos) {
+        QStringList out;
+        for (const TodoItem &t : todos)
+            if (t.isDone)
+                out.append(t.title);
+        return out;
+    };
+    // The edit lands while the pool may still decode, or after it has decoded
+    // but before the list was published: a late publication must not undo it.
+    for (const bool poolDone : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (poolDone ? ", after the pool's decode" : ""));
+            seed(list);
+            TodoStore &s = open();
+            ASSERT_FALSE(s.isLoaded());
+            if (poolDone)
+                BackgroundWork::pool().waitForDone();
+            c.edit(s);
+            EXPECT_TRUE(s.isLoaded());
+            BackgroundWork::pool().waitForDone();
+            EXPECT_EQ(settle(), 1);
+            EXPECT_EQ(titles(s.items()), c.titles);
+            EXPECT_EQ(doneTitles(s.items()), c.doneTitles);
+            EXPECT_EQ(stored(), s.items());
+        }
+    }
+    seed(list);
+    open().moveTodayOpenItems({1}, 0);
+    EXPECT_EQ(titles(store->todayOpenItems()), (QStringList{"b", "a"})) << "the reorder worked on the whole list";
 }
 
 // Order
@@ -721,6 +806,39 @@ TEST(TodoStoreInAppState, TheApplicationKeepsItsTodosUnderTheirKey)
     auto app = makeQuietAppState(*prefs, clock);
     EXPECT_EQ(titles(app->todos()->items()), QStringList{"从应用添加"});
     EXPECT_TRUE(prefs->contains(QStringLiteral("tulnar.todos")));
+}
+
+TEST(TodoStoreInAppState, TheListIsDecodedAfterTheFirstFrameAndAQuickAddBeforeItKeepsIt)
+{
+    ScopedTimeZone zone("UTC0");
+    TempPreferences prefs;
+    ManualClock clock{utc(2026, 3, 13, 9)};
+    const QList<TodoItem> list{make({"已有一", "2026-03-13"}), make({"已有二", "2026-03-12", {}, {}, 0, true})};
+    prefs->set(kKey, StoredArray::encode(list));
+    const auto start = [&] {
+        AppStateEnvironment env;
+        env.preferences = &*prefs;
+        env.clock = &clock;
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        env.servicesWaitForFirstFrame = true;
+        return std::make_unique<AppState>(std::move(env));
+    };
+
+    auto app = start();
+    BackgroundWork::pool().waitForDone();
+    drainEvents();
+    EXPECT_FALSE(app->todos()->isLoaded()) << "nothing decodes the list before the first frame";
+    app->firstFrameShown();
+    ASSERT_TRUE(spinUntil([&] { return app->todos()->isLoaded(); }));
+    EXPECT_EQ(app->todos()->items(), list);
+
+    // A quick add from the island before the first frame.
+    app = start();
+    app->todos()->add(QStringLiteral("抢先添加"));
+    app.reset();
+    EXPECT_EQ(titles(StoredArray::load<TodoItem>(*prefs, kKey, TulnLog::island()).items),
+              (QStringList{"已有一", "已有二", "抢先添加"}));
 }
 
 TEST(TodoStoreInAppState, TheAssistantsTodoCardsLandInTheTodoList)

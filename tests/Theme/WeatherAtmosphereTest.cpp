@@ -220,6 +220,9 @@ TEST_F(WeatherAtmosphereCanvasTest, PausedDrawsNothingRunningDrawsAtItsRate)
     canvas->setProperty("paused", false);
     EXPECT_TRUE(timeline()->isTicking());
     EXPECT_EQ(timeline()->interval(), 67) << "at most 15 frames a second";
+    canvas->setProperty("quality", QVariant::fromValue(int(WeatherAtmosphereQuality::island)));
+    EXPECT_EQ(timeline()->interval(), 72) << "inside the island, 14 a second as on the shader path";
+    canvas->setProperty("quality", QVariant::fromValue(int(WeatherAtmosphereQuality::preview)));
     const int ticks = timeline()->ticks();
     ASSERT_TRUE(spinUntil([&] { return timeline()->ticks() >= ticks + 3; }, 5000));
     const int moving = framesAfterRender();

@@ -131,9 +131,12 @@ protected:
     // The card has bloomed in: fully shown and taking clicks.
     void waitForCard(const QString &module) const
     {
-        QQuickItem *card = islandItem("moduleCard_" + module);
-        ASSERT_TRUE(card);
-        ASSERT_TRUE(spinUntil([&] { return card->opacity() == 1 && card->scale() == 1; }));
+        // The open island's view and its cards are made between frames.
+        ASSERT_TRUE(spinUntil([&] {
+            QQuickItem *card = islandItem("moduleCard_" + module);
+            return card && card->property("status").toInt() == 1 /* Loader.Ready */ && card->opacity() == 1 &&
+                   card->scale() == 1;
+        }));
         drainEvents();
     }
     QQuickItem *islandItem(const QString &name) const { return findOne(island->panel()->rootObject(), name); }

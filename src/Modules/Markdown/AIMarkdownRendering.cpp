@@ -141,11 +141,13 @@ QString plainOf(cmark_node *root)
 inline constexpr int kMaxNesting = 48;
 // The view indents at most this many list or quote levels.
 inline constexpr int kMaxIndentLevels = 8;
-// A table is laid out by Qt's rich-text engine on the GUI thread, at a cost
-// that grows faster than its cells (2000 columns by 200 rows took minutes):
-// past these, its first rows and columns show and a line says it was cut.
-inline constexpr int kMaxTableColumns = 24;
-inline constexpr int kMaxTableCells = 1200;
+// A table is laid out by Qt's rich-text engine on the GUI thread, in one piece,
+// twice (for the text item's implicit width, then at its width), at some 60 µs
+// a cell: 1200 cells held the thread for 84-149 ms. Within these it fits in a
+// frame; past them, its first rows and columns show and a line says it was cut.
+// Twelve columns are as many as the panel's width can show.
+inline constexpr int kMaxTableColumns = 12;
+inline constexpr int kMaxTableCells = 96;
 // The same engine lays out a code block or a paragraph as one block of rich
 // text, and the view makes a delegate per block: an answer may be 4 MB. Past
 // these, a block shows its beginning, the answer its first blocks, and a line

@@ -300,10 +300,12 @@ TEST(AIMarkdownRenderer, CutsATableTooLargeToLayOut)
         bool cut;
     };
     const QList<Case> cases{
-        {"small", tableOf(5, 20), 5, false},
-        {"wide", tableOf(2000, 200), 24, true},
+        {"small", tableOf(5, 10), 5, false},
+        {"wide", tableOf(2000, 200), 12, true},
         {"long", tableOf(3, 5000), 3, true},
-        {"at the caps", tableOf(24, 49), 24, false},
+        {"at the caps", tableOf(12, 7), 12, false},
+        {"a row past the caps", tableOf(12, 8), 12, true},
+        {"a column past the caps", tableOf(13, 2), 12, true},
     };
     const QRegularExpression cell(QStringLiteral("<t[hd][ >]"));
     for (const Case &c : cases) {
@@ -311,7 +313,7 @@ TEST(AIMarkdownRenderer, CutsATableTooLargeToLayOut)
         ASSERT_EQ(r.blocks.size(), c.cut ? 2 : 1) << c.name;
         const Block &table = r.blocks[0];
         EXPECT_EQ(table.kind, Block::Kind::table) << c.name;
-        EXPECT_LE(table.html.count(cell), 1200) << c.name;
+        EXPECT_LE(table.html.count(cell), 96) << c.name;
         const QString firstRow = table.html.section(QStringLiteral("</tr>"), 0, 0);
         EXPECT_EQ(firstRow.count(cell), c.columns) << c.name;
         EXPECT_TRUE(shownText(table).contains(QStringLiteral("c0"))) << c.name;

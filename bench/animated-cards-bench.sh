@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# What the animated views cost the whole process tree, and what they redraw, on
+# a private Xvfb display (1512 x 982) with openbox, on the renderer Corvane picks
+# by itself (the software scene graph where OpenGL is a software rasteriser):
+#   weather-rain, weather-snow, weather-sun, weather-wind: the island expanded
+#     (click mode, so it stays open) over the calendar-and-weather card with a
+#     stored snapshot of that mood;
+#   visualizer: the tests' MPRIS player playing, the music module alone, the
+#     island expanded over the music card and the full-size visualizer;
+#   musicbar: the same, collapsed: the pill's music bar with its wave strip;
+#   lyric: the same, collapsed, with the desktop lyric panel up (timed lyrics).
+# Each case prints, over DURATION seconds after it settled: CPU of the tree as
+# per cent of one core, wake-ups of all its threads per second, and from X
+# DAMAGE (bench_app_window_damage, watching from outside) the frames the
+# measured window drew per second, the pixels each frame covered and the
+# rectangle around all of them.
+# Usage: bench/animated-cards-bench.sh case [duration-seconds]
+# PERF_DATA=file records where the process's time goes (perf) instead.
+# CORVANE_BUILD_DIR picks the build to measure (default build/default); the
+# damage probe comes from DAMAGE_PROBE or this tree's build. To compare two
+# builds, run two of these at once on two displays (XVFB_DISPLAY) and read the
+# load average beside them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+probe="${DAMAGE_PROBE:-$PWD/build/default/bench/bench_app_window_damage}"
+case_name="${1:?case: weather-rain, weather-snow, weather-sun, weather-wind, visualizer, musicbar or lyric}"
+duration="${2:-20}"
+source scripts/lib/xvfb-session.sh
+source scripts/lib/music-session.sh
+source bench/lib/process-figures.sh
+source scripts/lib/weather-snapshot.sh # snapshot: a stored forecast of one mood
+[ -x "$probe" ] || { echo "build bench_app_window_damage first" >&2; exit 1; }
+hz=$(getconf CLK_TCK)
+
+start_xvfb
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 0.5
+xdotool mousemove 20 900
+
+lyric_lines() { # 60 timed lines, one every 8 s
+  local lyrics='[00:00.00]晚风吹过城市的街角' i
+  for i in $(seq 1 60); do
+    lyrics+="\\n[$(printf '%02d:%02d' $(((i * 8) / 60)) $(((i * 8) % 60))).00]第 $i 句：把心事写进一首歌里"
+  done
+  printf '%s' "$lyrics"
+}
+close_main_window() { # without a tray host the first start opens it: closed, as a user would
+  local w
+  for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && wmctrl -ic "$w"
+  done
+  sleep 1
+}
+island_window() { # the program's shown window at the top edge
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" = 0 ] && { echo "$w"; return; }
+  done
+}
+
+base='"tulnar.guideMode":{"string":"off"},"tulnar.expandMode":{"string":"click"}'
+music='"tulnar.enabledModules":{"array":[{"string":"musicStream"}]}'
+case "$case_name" in
+  weather-rain) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 小雨 cloud.rain.fill 14 9)\"}}" ;;
+  weather-snow) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 小雪 cloud.snow.fill -3 6)\"}}" ;;
+  weather-sun) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 晴 sun.max.fill 27 8)\"}}" ;;
+  weather-wind) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 多云 cloud.fill 18 12)\"}}" ;;
+  visualizer | musicbar) prefs="{$base,$music}"; start_player ;;
+  lyric) prefs="{$base,$music,\"tulnar.lyricsDanmaku\":{\"bool\":true}}"
+    start_player 夜空里的光 星野乐队 城市漫游 480000000
+    printf 'meta 夜空里的光\t星野乐队\t城市漫游\t480000000\tfile://%s\t%s\n' "$tmp/cover.jpg" "$(lyric_lines)" >&6
+    printf 'position 20000000\nstatus Playing\n' >&6 ;;
+  *) echo "unknown case $case_name" >&2; exit 2 ;;
+esac
+
+start_corvane "$prefs"
+corvane=${pids[-1]}
+sleep 6 # start-up, the first polls and the artwork settle (longer on a loaded machine)
+close_main_window
+# The closed main window gives its memory back 10 s later: not in the span measured.
+sleep 8
+island=$(island_window)
+[ -n "$island" ] || { echo "no island window" >&2; exit 1; }
+watched=$island
+case "$case_name" in
+  weather-* | visualizer)
+    xdotool mousemove 756 12 click 1
+    sleep 4 # the morph and the cards' bloom
+    xdotool mousemove 20 900 ;;
+  lyric)
+    for _ in $(seq 100); do
+      watched=$(xdotool search --name '^Corvane 桌面歌词$' 2>/dev/null | head -n1)
+      [ -n "$watched" ] && break
+      sleep 0.1
+    done
+    [ -n "$watched" ] || { echo "no lyric window" >&2; exit 1; } ;;
+esac
+sleep 3
+
+if [ -n "${PERF_DATA:-}" ]; then # where the time goes instead of the figures
+  perf record ${PERF_ARGS:--g} -F 999 -p "$corvane" -o "$PERF_DATA" -- sleep "$duration" >/dev/null 2>&1
+  exit 0
+fi
+"$probe" "$watched" "$duration" >"$tmp/damage" &
+damage=$!
+t0=$(tree_ticks "$corvane")
+switches=$(idle_switches "$corvane" "$duration")
+t1=$(tree_ticks "$corvane")
+wait "$damage"
+head -n -1 "$tmp/damage"
+awk -v l="$case_name" -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$switches" \
+  -v load="$(cut -d' ' -f1 /proc/loadavg)" -v damage="$(tail -n1 "$tmp/damage")" 'BEGIN {
+  printf "%-14s %6.2f %% of one core, %6.1f wake-ups/s, %s (load %s)\n", l, 100 * t / hz / d, s / d, damage, load
+}'

@@ -1,0 +1,91 @@
+// Watches one existing window on $DISPLAY from outside (X DAMAGE) and reports
+// what the program redrew in it over a span: how many frames, and how much of
+// the window each frame covered. A view that draws only what moves shows a small
+// area per frame; one that repaints everything under a moving item shows the
+// whole item or more.
+//   bench_app_window_damage <window id, decimal or 0x hex> <seconds>
+// Prints one line:
+//   frames <n> per_s <f> mean_px <pixels damaged per frame> bounds <x>,<y> <w>x<h>
+// where bounds is the rectangle around every damaged pixel (window coordinates).
+
+#include <QtGlobal>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
+
+namespace {
+
+double monotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <window id> <seconds>\n", argv[0]);
+        return 2;
+    }
+    const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
+    const double seconds = std::atof(argv[2]);
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X display on DISPLAY\n");
+        return 1;
+    }
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!ext || !ext->present) {
+        std::fprintf(stderr, "the display has no DAMAGE extension\n");
+        return 1;
+    }
+    std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    xcb_damage_create(c, xcb_generate_id(c), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_flush(c);
+
+    // CORVANE_DAMAGE_RECTS=1: also the rectangles of the first three frames.
+    const bool verbose = qEnvironmentVariableIsSet("CORVANE_DAMAGE_RECTS");
+    long frames = 0;
+    double pixels = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    xcb_timestamp_t lastTime = 0;
+    const uint8_t damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
+    const double end = monotonicMs() + seconds * 1e3;
+    pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (monotonicMs() < end && !xcb_connection_has_error(c)) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == damageEvent) {
+                const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                // One frame's flush arrives as several rectangles with the same server time.
+                if (damage->timestamp != lastTime) {
+                    lastTime = damage->timestamp;
+                    ++frames;
+                }
+                const xcb_rectangle_t &r = damage->area;
+                if (verbose && frames <= 3)
+                    std::printf("frame %ld rect %d,%d %dx%d\n", frames, r.x, r.y, r.width, r.height);
+                pixels += double(r.width) * r.height;
+                left = std::min(left, int(r.x));
+                top = std::min(top, int(r.y));
+                right = std::max(right, r.x + r.width);
+                bottom = std::max(bottom, r.y + r.height);
+            }
+            std::free(event);
+        }
+        poll(&pfd, 1, int(std::clamp(end - monotonicMs(), 0.0, 100.0)) + 1);
+    }
+    std::printf("frames %ld per_s %.1f mean_px %.0f bounds %d,%d %dx%d\n", frames, double(frames) / seconds,
+                frames ? pixels / double(frames) : 0.0, right < 0 ? 0 : left, right < 0 ? 0 : top,
+                std::max(0, right - left), std::max(0, bottom - top));
+    xcb_disconnect(c);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+class QQmlEngine;
+class QQuickWindow;
+
+// What a Qt Quick window gives back once the content the user no longer sees
+// has been dropped (a closed main window, the collapsed island's cards): the
+// memory that content left behind goes back to the system, and the next build
+// reads the compiled QML and the images again.
+namespace QuickMemory {
+
+// Empties the in-memory image caches: application icons and artwork. Display
+// names, the artwork disk cache and every store keep their data. Safe from any
+// thread: both caches lock themselves.
+void purgeImageCaches();
+
+// Collects the engine's script garbage, drops the compiled components nothing
+// uses any more, releases the window's scene-graph caches, empties the image
+// caches and hands the freed heap back to the system.
+void giveBack(QQmlEngine &engine, QQuickWindow &window);
+
+} // namespace QuickMemory
