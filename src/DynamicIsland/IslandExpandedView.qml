@@ -255,9 +255,14 @@ Item {
                             // stays as long as the shell, so a quick reopen fades in the
                             // same card instead of building it anew.
                             readonly property bool shown: bloom.stage >= index + 2
+                            // Whether the card is built now (not read from `item`, which
+                            // follows `active` and would make the binding loop).
+                            property bool built: false
                             objectName: "moduleCard_" + modelData
-                            active: shown || item !== null && shell.keepsCards
+                            active: shown || built && shell.keepsCards
                                     && shell.keptWhenClosed[modelData] === true
+                            onLoaded: built = true
+                            onActiveChanged: if (!active) built = false
                             sourceComponent: shell.moduleCards[modelData] ?? pendingCard
                             // Made between frames: the morph that opens the island
                             // starts at once and keeps its pace while the cards build.

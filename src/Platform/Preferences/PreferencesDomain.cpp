@@ -344,6 +344,11 @@ void PreferencesDomain::set(const QString &key, const QVariant &value)
     }
     {
         QMutexLocker lock(&m_dataLock);
+        // A value set again as it is stays as it is: a large list stored again
+        // unchanged must not rewrite the whole file.
+        const auto it = m_values.constFind(key);
+        if (it != m_values.constEnd() && it->metaType() == stored.metaType() && *it == stored)
+            return;
         m_values.insert(key, stored);
         ++m_generation;
     }

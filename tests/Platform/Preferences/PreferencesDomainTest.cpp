@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointF>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,25 @@ TEST(PreferencesDomain, ReadersSeeAWriteAtOnceAndTheFileFollowsInTheSameTurn)
         auto decoded = PreferencesDomain::decode(readFile(prefs->filePath()));
         return decoded && decoded->value(QStringLiteral("n")) == QVariant(qint64(99));
     }));
+}
+
+// Setting a value to what it already is (a store saving an unchanged list)
+// neither announces a change nor rewrites the file; another kind of the same
+// number is a change.
+TEST(PreferencesDomain, AValueSetAgainUnchangedIsNotWrittenAgain)
+{
+    TempPreferences prefs;
+    const QString list(200000, QLatin1Char('t'));
+    prefs->set(QStringLiteral("list"), list);
+    prefs->set(QStringLiteral("n"), 1);
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(prefs->filePath()); }));
+    QSignalSpy changes(prefs.operator->(), &PreferencesDomain::valueChanged);
+    prefs->set(QStringLiteral("list"), QString(list));
+    prefs->set(QStringLiteral("n"), 1);
+    EXPECT_EQ(changes.count(), 0);
+    prefs->set(QStringLiteral("n"), 1.0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(prefs->object(QStringLiteral("n")).metaType(), QMetaType::fromType<double>());
 }
 
 TEST(PreferencesDomain, FileAndFolderAreOwnerOnly)
