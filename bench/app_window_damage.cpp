@@ -52,14 +52,18 @@ int main(int argc, char **argv)
     xcb_damage_create(c, xcb_generate_id(c), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_flush(c);
 
-    // CORVANE_DAMAGE_RECTS=1: also the rectangles of the first three frames.
-    const bool verbose = qEnvironmentVariableIsSet("CORVANE_DAMAGE_RECTS");
+    // CORVANE_DAMAGE_RECTS=n: also the rectangles of the first n frames (3 when
+    // set to anything else), each with its time from the start in ms.
+    const long shownFrames = qEnvironmentVariableIsSet("CORVANE_DAMAGE_RECTS")
+                                 ? std::max(qEnvironmentVariableIntValue("CORVANE_DAMAGE_RECTS"), 3)
+                                 : 0;
+    const double start = monotonicMs();
     long frames = 0;
     double pixels = 0;
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     xcb_timestamp_t lastTime = 0;
     const uint8_t damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
-    const double end = monotonicMs() + seconds * 1e3;
+    const double end = start + seconds * 1e3;
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (monotonicMs() < end && !xcb_connection_has_error(c)) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
@@ -71,8 +75,9 @@ int main(int argc, char **argv)
                     ++frames;
                 }
                 const xcb_rectangle_t &r = damage->area;
-                if (verbose && frames <= 3)
-                    std::printf("frame %ld rect %d,%d %dx%d\n", frames, r.x, r.y, r.width, r.height);
+                if (frames <= shownFrames)
+                    std::printf("frame %ld at %.0f rect %d,%d %dx%d\n", frames, monotonicMs() - start, r.x, r.y,
+                                r.width, r.height);
                 pixels += double(r.width) * r.height;
                 left = std::min(left, int(r.x));
                 top = std::min(top, int(r.y));

@@ -218,7 +218,7 @@ MusicVisualizerCanvas::FrameJob MusicVisualizerCanvas::snapshot() const
                     m_glowGeneration};
 }
 
-MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const FrameJob &job)
+MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const FrameJob &job, QImage reuse)
 {
     FrameResult result;
     result.glowGeneration = job.glowGeneration;
@@ -226,8 +226,12 @@ MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const Fram
         result.glowSprite = job.glowSpriteStale || !spriteFits(job.glowSprite, job.area, job.dpr)
                                 ? paintGlowSprite(job.area, job.dpr, job.style, job.tint, job.fusedCornerRadius)
                                 : job.glowSprite;
-    result.frame = QImage(int(std::ceil(job.area.width() * job.dpr)), int(std::ceil(job.area.height() * job.dpr)),
-                          QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(int(std::ceil(job.area.width() * job.dpr)), int(std::ceil(job.area.height() * job.dpr)));
+    // An image no texture holds any more is painted over instead of allocated anew.
+    if (reuse.size() == pixels && reuse.format() == QImage::Format_ARGB32_Premultiplied && reuse.isDetached())
+        result.frame = std::move(reuse);
+    else
+        result.frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     result.frame.setDevicePixelRatio(job.dpr);
     result.frame.fill(Qt::transparent);
     QPainter p(&result.frame);
@@ -297,7 +301,11 @@ QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
 {
     if (m_frameWanted && !m_frameInFlight && !size().isEmpty() && paintsInPlace()) {
         m_frameWanted = false;
-        takeFrame(renderFrame(snapshot()));
+        // Two images take turns: the one shown until now is free once the new
+        // frame's texture replaces its own below, and is painted over next time.
+        FrameResult result = renderFrame(snapshot(), std::exchange(m_spareFrame, QImage()));
+        m_spareFrame = m_frame;
+        takeFrame(result);
     }
     auto *node = static_cast<ImageFrameNode *>(old);
     if (m_frame.isNull()) {
@@ -335,4 +343,5 @@ void MusicVisualizerCanvas::releaseResources()
     // The node and its texture go with the scene graph; the next window gets a
     // texture of its own.
     m_frameIsNew = true;
+    m_spareFrame = QImage();
 }

@@ -90,7 +90,7 @@ private:
     void startFrame();
     [[nodiscard]] bool paintsInPlace() const;
     [[nodiscard]] FrameJob snapshot() const;
-    static FrameResult renderFrame(const FrameJob &job);
+    static FrameResult renderFrame(const FrameJob &job, QImage reuse = {});
     void takeFrame(const FrameResult &result);
     static void paintBatch(std::shared_ptr<FrameBatch> batch);
     void frameDone(const FrameResult &result);
@@ -108,6 +108,7 @@ private:
     quint64 m_glowGeneration = 0;
 
     QImage m_frame;
+    QImage m_spareFrame; // the frame shown before m_frame, painted over by the next in-place frame
     bool m_frameIsNew = false;
     bool m_frameWanted = false;
     bool m_frameInFlight = false;

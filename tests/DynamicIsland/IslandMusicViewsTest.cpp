@@ -24,6 +24,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,46 @@ TEST(MusicVisualizerCanvas, ShowsTheLatestFrameAsPaintedAndNoneWhileHidden)
     delete canvas;
     QThreadPool::globalInstance()->waitForDone();
     drainEvents();
+}
+
+// A strip low enough to paint in place does not allocate a frame per frame: two
+// images take turns, and one painted over shows nothing of its older frame.
+TEST(MusicVisualizerCanvas, LowCanvasPaintsOverTwoImagesInTurn)
+{
+    QQuickWindow view;
+    view.setColor(Qt::black);
+    view.resize(220, 40);
+    auto canvas = std::make_unique<MusicVisualizerCanvas>(view.contentItem());
+    canvas->setSize(QSizeF(200, 28));
+    canvas->setCompact(true);
+    canvas->setTint(QColor(120, 200, 255));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    std::set<qint64> buffers; // the serial number of each image's data
+    for (double t = 3; t < 3.8; t += 0.05) {
+        const int painted = canvas->paintedFrames();
+        canvas->setBands(MusicVisualizerEngine::bands(t, 200, true, QStringLiteral("a|b"), 28));
+        ASSERT_TRUE(spinUntil([&] { return canvas->paintedFrames() > painted; }, 3000)) << t;
+        buffers.insert(canvas->shownFrame().cacheKey() >> 32);
+    }
+    EXPECT_LE(buffers.size(), 2U);
+
+    // The last frame, over a frame of loud bars: nothing of those may remain.
+    canvas->setBands(MusicVisualizerEngine::bands(0, 0, false, QStringLiteral("a|b"), 28));
+    drainEvents();
+    QImage reference(200, 28, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::black);
+    QPainter p(&reference);
+    canvas->paint(&p);
+    p.end();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return maxChannelDistance(
+                       view.grabWindow().copy(0, 0, 200, 28).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                       reference) <= 2;
+        },
+        3000));
 }
 
 // Canvases painted on the pool that ask for frames in the same turn get them in

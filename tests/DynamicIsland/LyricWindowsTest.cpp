@@ -301,6 +301,51 @@ TEST_F(LyricWindows, KtvViewShowsRowsByOffsetAndTheCinemaViewItsExits)
     EXPECT_FALSE(settings().lyricsCinemaMode());
 }
 
+// The panel draws when its line changes (the rows' transition) and not while the
+// line stands: the store's quarter-second ticks and its polls leave it still.
+TEST_F(LyricWindows, KtvPanelDrawsOnlyWhenItsLineChanges)
+{
+    MemoryWindowSystem ws;
+    useTwoScreens(ws);
+    makeManager(ws);
+    settle();
+    QQuickView *ktv = manager->ktvWindow();
+    ASSERT_TRUE(ktv && ktv->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return music().nearbyLyricLines().size() == 5; }));
+    int frames = 0;
+    QObject::connect(ktv, &QQuickWindow::afterRendering, ktv, [&] { ++frames; });
+    // Still once every frame of the first rows' entrance is drawn.
+    const auto stillFor = [&](int ms) {
+        for (int quiet = 0; quiet < ms; quiet += 50) {
+            const int before = frames;
+            QTest::qWait(50);
+            if (frames != before)
+                quiet = -50;
+        }
+    };
+    stillFor(400);
+
+    const QString line = music().currentLyricLine();
+    frames = 0;
+    QTest::qWait(1000); // four ticks a second, then a poll
+    poll();
+    settle();
+    QTest::qWait(100);
+    EXPECT_EQ(music().currentLyricLine(), line);
+    EXPECT_EQ(frames, 0) << "the panel drew while its line stood";
+
+    NowPlayingInfo later = SungTrack::song();
+    later.elapsed = 61; // the fourth line, from one minute on
+    player->set(later);
+    poll();
+    ASSERT_TRUE(spinUntil([&] { return music().currentLyricLine() == QStringLiteral("第四句"); }));
+    ASSERT_TRUE(spinUntil([&] { return frames > 0; }, 3000)) << "the new line was not drawn";
+    stillFor(400); // the transition ends
+    frames = 0;
+    QTest::qWait(600);
+    EXPECT_EQ(frames, 0);
+}
+
 // On a real X server with a window manager (run by LyricWindowsUnderX).
 class LyricWindowsOnX : public LyricWindows {
 protected:

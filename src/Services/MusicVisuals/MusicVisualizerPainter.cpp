@@ -1,5 +1,6 @@
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace MusicVisualizerPainter {
 
@@ -27,8 +29,84 @@ void fillRounded(QPainter &p, const QRectF &rect, double radius, const QColor &c
     p.fillPath(path, color);
 }
 
+// One rounded bar, antialiased, in the tint at full opacity, drawn once and then
+// blitted at each frame's opacity: filling an antialiased rounded path costs the
+// raster engine many times the blit, and the small strips draw 28 or 56 a frame.
+// Positions and heights are kept to a quarter of a device pixel, so a bar lands
+// where its path would, within that.
+class BarSprites {
+public:
+    void fill(QPainter &p, const QRectF &rect, const QColor &tint, double opacity)
+    {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QTransform &t = p.worldTransform();
+        const QPointF origin = t.map(rect.topLeft()) * dpr;
+        const QSizeF extent = QSizeF(rect.width() * t.m11(), rect.height() * t.m22()) * dpr;
+        const auto quarter = [](double v) { return int(std::lround(v * 4)); };
+        const int fx = quarter(origin.x() - std::floor(origin.x())) & 3;
+        const int fy = quarter(origin.y() - std::floor(origin.y())) & 3;
+        const Key key{quarter(extent.width()), quarter(extent.height()), fx, fy, tint.rgba()};
+        auto it = m_sprites.find(key);
+        if (it == m_sprites.end()) {
+            if (m_sprites.size() >= kMaxSprites)
+                m_sprites.clear();
+            it = m_sprites.emplace(key, sprite(key, tint)).first;
+        }
+        p.save();
+        p.resetTransform();
+        p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
+        p.drawImage(QPointF(std::floor(origin.x() + (fx == 0 ? 0.5 : 0)) / dpr,
+                            std::floor(origin.y() + (fy == 0 ? 0.5 : 0)) / dpr),
+                    withRatio(it->second, dpr));
+        p.restore();
+    }
+
+private:
+    struct Key {
+        int width, height, fx, fy; // quarters of a device pixel
+        QRgb tint;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &k) const { return qHashMulti(0, k.width, k.height, k.fx, k.fy, k.tint); }
+    };
+    static constexpr std::size_t kMaxSprites = 2048;
+
+    static QImage sprite(const Key &k, const QColor &tint)
+    {
+        const QRectF shape(k.fx / 4.0, k.fy / 4.0, k.width / 4.0, k.height / 4.0);
+        QImage image(int(std::ceil(shape.right())), int(std::ceil(shape.bottom())),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter sp(&image);
+        sp.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const double radius = shape.width() / 2;
+        path.addRoundedRect(shape, radius, radius);
+        sp.fillPath(path, tint);
+        return image;
+    }
+    static const QImage &withRatio(QImage &image, qreal dpr)
+    {
+        if (image.devicePixelRatio() != dpr)
+            image.setDevicePixelRatio(dpr);
+        return image;
+    }
+
+    std::unordered_map<Key, QImage, KeyHash> m_sprites;
+};
+
 void bars(QPainter &p, QSizeF size, const QColor &tint, const MusicVisualizerBands &b, bool compact, bool mirrored)
 {
+    // Only the compact bars: few heights, so few sprites. Each thread keeps its
+    // own, as full-size frames paint on the thread pool.
+    thread_local BarSprites sprites;
+    const auto fill = [&](const QRectF &rect, double opacity) {
+        if (compact && p.worldTransform().type() <= QTransform::TxScale)
+            sprites.fill(p, rect, tint, opacity);
+        else
+            fillRounded(p, rect, rect.width() / 2, faded(tint, opacity));
+    };
     const auto n = b.levels.size();
     if (n == 0)
         return;
@@ -43,12 +121,12 @@ void bars(QPainter &p, QSizeF size, const QColor &tint, const MusicVisualizerBan
         const double x = double(i) * step + (step - bw) / 2;
         const double bh = std::max(m * h * level, 2.0);
         if (!mirrored) {
-            fillRounded(p, QRectF(x, h - bh, bw, bh), bw / 2, faded(tint, 0.28 + 0.45 * level + 0.15 * b.beatPulse));
+            fill(QRectF(x, h - bh, bw, bh), 0.28 + 0.45 * level + 0.15 * b.beatPulse);
             continue;
         }
         const double c = 0.22 + 0.35 * level + 0.2 * b.beatPulse;
-        fillRounded(p, QRectF(x, centre - bh, bw, bh), bw / 2, faded(tint, c));
-        fillRounded(p, QRectF(x, centre, bw, 0.85 * bh), bw / 2, faded(tint, 0.55 * c));
+        fill(QRectF(x, centre - bh, bw, bh), c);
+        fill(QRectF(x, centre, bw, 0.85 * bh), 0.55 * c);
     }
 }
 

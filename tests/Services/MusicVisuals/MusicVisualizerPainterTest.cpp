@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,3 +90,47 @@ TEST(MusicVisualizerPainter, EveryStyleDrawsALiveFrameInsideItsCanvas)
 }
 
 } // namespace
+
+// Compact bars are blitted from shapes drawn once: each must still cover the area
+// of its rounded outline at its opacity, wherever it falls between pixels, and a
+// shape drawn for one tint must never show up in another.
+TEST(MusicVisualizerPainter, CompactBarsCoverTheirOutlineInTheirTint)
+{
+    struct Row {
+        QSize size;
+        double level;
+        qreal dpr;
+    };
+    for (const Row &row :
+         {Row{{20, 100}, 0.5, 1}, Row{{21, 101}, 0.5, 1}, Row{{21, 101}, 0.8, 2}, Row{{13, 37}, 0.3, 1.5}}) {
+        MusicVisualizerBands one = resting(1);
+        one.levels = {row.level};
+        one.beatPulse = 0;
+        const double w = std::max(0.5 * row.size.width(), 1.4);
+        const double h = std::max(0.42 * row.size.height() * row.level, 2.0);
+        // A bar lower than it is wide gets elliptic ends, as rounded rectangles do.
+        const double rx = w / 2;
+        const double ry = std::min(w / 2, h / 2);
+        const double area = (w * h - (4 - M_PI) * rx * ry) * row.dpr * row.dpr;
+        const double opacity = 0.28 + 0.45 * row.level;
+        for (const QColor tint : {QColor(Qt::white), QColor(Qt::red), QColor(Qt::white)}) {
+            QImage image(row.size * row.dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(row.dpr);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            MusicVisualizerPainter::paint(p, QSizeF(row.size), IslandVisualizerStyle::spectrum, tint, one, true);
+            p.end();
+            double alpha = 0;
+            int foreign = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb px = image.pixel(x, y);
+                    alpha += qAlpha(px);
+                    foreign += tint == Qt::red && (qGreen(px) > 0 || qBlue(px) > 0);
+                }
+            EXPECT_NEAR(alpha / 255, area * opacity, 0.05 * area * opacity)
+                << row.size.width() << "x" << row.size.height() << " at " << row.dpr;
+            EXPECT_EQ(foreign, 0) << "a white bar drawn in the red frame";
+        }
+    }
+}
