@@ -8,7 +8,12 @@
 #   - RSS 30 s after it collapsed again (budget: within +15 MB of the first);
 #   - RSS after each of CYCLES (default 50) expand-and-collapse cycles, and 30 s
 #     after the last; the floor of the last ten against the first ten, read as
-#     bench/compare.sh reads it.
+#     bench/compare.sh reads it;
+#   - beside each settled reading, the program's own split from
+#     /proc/PID/smaps_rollup: its RSS, the anonymous part of it (heap, stacks,
+#     script heap: what only the program can give back) and the rest (file pages
+#     of libraries and fonts, which the kernel reclaims and other processes
+#     share), and its PSS.
 # Run two builds side by side, each on its own display, to compare them:
 #   XVFB_DISPLAY=50 bench/island-memory.sh /work/main/build/default &
 #   XVFB_DISPLAY=51 bench/island-memory.sh build/default
@@ -43,6 +48,12 @@ smaps() {
        END {for (n in r) print r[n], n}' "/proc/$pid/smaps" | sort -rn >"$SMAPS_DIR/$1"
 }
 load() { cut -d' ' -f1 /proc/loadavg; }
+# split: "RSS a MB = anonymous b MB + file c MB, PSS d MB" of the program itself.
+split() {
+  awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Anonymous:/ {a = $2}
+       END {printf "RSS %.1f MB = anonymous %.1f + file %.1f, PSS %.1f", r / 1024, a / 1024, (r - a) / 1024, p / 1024}' \
+    "/proc/$pid/smaps_rollup"
+}
 
 sleep 10 # start-up, the first polls and the deferred warm-up
 collapsed=$(height)
@@ -73,17 +84,21 @@ collapse() {
 }
 
 before=$(rss)
+split_before=$(split)
 smaps before
 expand first
 sleep 3 # the bloom of every card
 expanded=$(rss)
+split_expanded=$(split)
 smaps expanded
 collapse
 sleep 30
 after=$(rss)
+split_after=$(split)
 smaps after
 echo "$build (load $(load)): before the first expand $before MB; expanded, all cards $expanded MB;" \
   "30 s after the collapse $after MB ($(awk -v a="$after" -v b="$before" 'BEGIN {printf "%+.1f", a - b}') MB)"
+echo "$build: the program alone: before $split_before; expanded $split_expanded; 30 s after $split_after"
 
 values=()
 for i in $(seq "$cycles"); do
@@ -95,11 +110,13 @@ for i in $(seq "$cycles"); do
 done
 sleep 30
 settled=$(rss)
+split_settled=$(split)
 echo "$build: pointer in to the morph's start: first expand ${MORPH_first:-?} ms;" \
   "after 30 s collapsed (cards rebuilt) ${MORPH_rebuilt:-?} ms; 1 s after a collapse ${MORPH_kept:-?} ms"
 echo "$build (load $(load)): RSS after each of $cycles cycles (MB): ${values[*]}; 30 s after the last: $settled MB" \
   "($(awk -v a="$settled" -v b="$before" 'BEGIN {printf "%+.1f", a - b}') MB against before the first expand," \
   "$(awk -v a="$settled" -v b="$after" 'BEGIN {printf "%+.1f", a - b}') MB against 30 s after the first)"
+echo "$build: the program alone 30 s after the last: $split_settled"
 printf '%s\n' "${values[@]}" | awk -v n="$cycles" '{ v[NR] = $1 }
   END { k = (n < 20) ? int(n / 2) : 10; if (k < 1) k = 1
         lo1 = v[1]; for (i = 1; i <= k; i++) if (v[i] < lo1) lo1 = v[i]

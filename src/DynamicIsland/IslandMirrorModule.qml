@@ -1,5 +1,4 @@
 import QtQuick
-import QtMultimedia
 import Corvane
 
 // The camera mirror card: a small live preview (mirrored unless the user asks
@@ -24,10 +23,7 @@ Rectangle {
         objectName: "mirrorModel"
         appState: card.appState
     }
-    Component.onCompleted: {
-        mirror.attachPreview(preview)
-        mirror.appear()
-    }
+    Component.onCompleted: mirror.appear()
     Component.onDestruction: mirror.disappear()
 
     Column {
@@ -49,10 +45,16 @@ Rectangle {
                 anchors.fill: parent
                 visible: mirror.sessionRunning
                 clip: true
-                VideoOutput {
+                // Made while the camera runs: a machine without one, or a
+                // card whose camera is off, loads no media stack at all.
+                Loader {
                     id: preview
+                    objectName: "mirrorVideo"
                     anchors.fill: parent
-                    fillMode: VideoOutput.PreserveAspectCrop
+                    active: mirror.sessionRunning
+                    source: "IslandMirrorPreview.qml"
+                    onLoaded: mirror.attachPreview(item)
+                    onActiveChanged: if (!active) mirror.attachPreview(null)
                     transform: [
                         Scale {
                             origin.x: preview.width / 2

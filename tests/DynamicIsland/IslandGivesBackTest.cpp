@@ -4,9 +4,69 @@
 
 #include "IslandCardHost.h"
 
+#include <QMutex>
+#include <QQmlEngine>
+
+#include <set>
+
+// Qt's object hooks (the ones object inspectors use): called as any QObject is
+// made and destroyed, on whatever thread.
+extern quintptr qtHookData[];
+
 namespace {
 
 using namespace std::chrono_literals;
+
+// The QObjects made while it exists and still alive.
+class NewObjects {
+public:
+    NewObjects()
+    {
+        s_current = this;
+        m_added = std::exchange(qtHookData[addHook], reinterpret_cast<quintptr>(&added));
+        m_removed = std::exchange(qtHookData[removeHook], reinterpret_cast<quintptr>(&removed));
+    }
+    ~NewObjects()
+    {
+        qtHookData[addHook] = m_added;
+        qtHookData[removeHook] = m_removed;
+        s_current = nullptr;
+    }
+    NewObjects(const NewObjects &) = delete;
+    NewObjects &operator=(const NewObjects &) = delete;
+
+    // The class name of each, sorted, one line.
+    std::string classes() const
+    {
+        QMutexLocker lock(&s_lock);
+        QStringList names;
+        for (const QObject *object : m_live)
+            names.append(QString::fromLatin1(object->metaObject()->className()));
+        names.sort();
+        return names.join(QLatin1Char(' ')).toStdString();
+    }
+
+private:
+    static constexpr int addHook = 3;
+    static constexpr int removeHook = 4;
+    static void added(QObject *object)
+    {
+        QMutexLocker lock(&s_lock);
+        if (s_current)
+            s_current->m_live.insert(object);
+    }
+    static void removed(QObject *object)
+    {
+        QMutexLocker lock(&s_lock);
+        if (s_current)
+            s_current->m_live.erase(object);
+    }
+    static inline QMutex s_lock;
+    static inline NewObjects *s_current = nullptr;
+    quintptr m_added = 0;
+    quintptr m_removed = 0;
+    std::set<QObject *> m_live;
+};
 
 // The closed island drops its cards and gives back what they held; what a card
 // shows lives in the stores and the settings, so a rebuilt card shows it again.
@@ -16,6 +76,22 @@ protected:
     {
         QQuickItem *layer = item(QStringLiteral("expandedLayer"));
         return layer ? layer->property("item").value<QQuickItem *>() : nullptr;
+    }
+    // Open with every card, closed, dropped and given back; then the script
+    // garbage collected and deferred deletes run, as a later give-back would.
+    void cycle()
+    {
+        ASSERT_TRUE(open(QStringLiteral("quickNote")));
+        collapse();
+        store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
+        drainEvents();
+        store.clock.advance(IslandWindowController::releaseAfterUnmount);
+        drainEvents();
+        for (int i = 0; i < 2; ++i) {
+            controller->panel()->engine()->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            drainEvents();
+        }
     }
     QString shownNote() const
     {
@@ -64,6 +140,29 @@ TEST_F(IslandGivesBack, DropsTheClosedIslandsCardsAndRebuildsThemWithWhatTheySho
     const QQuickItem *time = item(QStringLiteral("focusTime"));
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->property("text").toString(), timer.timeDisplay());
+}
+
+// Whatever a card makes goes with the dropped view: what one cycle leaves alive
+// (the collapsed pill built again) is all that five leave.
+TEST_F(IslandGivesBack, KeepsNoObjectOfTheDroppedCardsOverCycles)
+{
+    QSet<IslandModuleID> modules;
+    for (const IslandModuleID module : allCases<IslandModuleID>())
+        modules.insert(module);
+    host(modules);
+    for (int i = 0; i < 2; ++i)
+        cycle();
+
+    std::string afterOne;
+    {
+        NewObjects made;
+        cycle();
+        afterOne = made.classes();
+    }
+    NewObjects made;
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    EXPECT_EQ(made.classes(), afterOne);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QCameraDevice>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMimeData>
@@ -123,7 +124,9 @@ TEST_F(MirrorCard, SnapshotGoesToTheClipboardMirroredAndFlashes)
 }
 
 // The card in the island on a machine without a camera: the placeholder says
-// the camera cannot be opened, the controls stay (access is not the problem).
+// the camera cannot be opened, the controls stay (access is not the problem),
+// and neither the card nor the camera layer makes a video output or a device,
+// which would start the whole media stack to show nothing.
 class MirrorCardWithoutCamera : public IslandCardHost {};
 
 TEST_F(MirrorCardWithoutCamera, ShowsThatTheCameraCannotBeOpened)
@@ -144,6 +147,11 @@ TEST_F(MirrorCardWithoutCamera, ShowsThatTheCameraCannotBeOpened)
     ASSERT_TRUE(model);
     EXPECT_EQ(model->authName(), QStringLiteral("authorized")) << "the controls show";
     EXPECT_FALSE(model->sessionRunning());
+    QQuickItem *video = item(QStringLiteral("mirrorVideo"));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->property("item").value<QObject *>(), nullptr);
+    if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        EXPECT_EQ(CameraDevice::system(), nullptr);
 }
 
 } // namespace

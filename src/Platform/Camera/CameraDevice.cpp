@@ -9,9 +9,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+QStringList videoNodes()
+{
+    return QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System);
+}
+
+} // namespace
+
 CameraDevice::Access CameraDevice::systemAccess()
 {
-    const QStringList nodes = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System);
+    const QStringList nodes = videoNodes();
     bool refused = false;
     for (const QString &node : nodes) {
         const int fd =
@@ -27,6 +36,10 @@ CameraDevice::Access CameraDevice::systemAccess()
 
 std::unique_ptr<CameraDevice> CameraDevice::system()
 {
+    // No video device, no camera: the camera module would load Qt Multimedia,
+    // GStreamer and the sound server's client only to find none.
+    if (videoNodes().isEmpty())
+        return nullptr;
     const CameraModule::Interface *module = CameraModule::get();
     return module ? module->makeDevice() : nullptr;
 }

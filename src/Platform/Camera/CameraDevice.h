@@ -31,6 +31,7 @@ public:
 
     // Probes /dev/video* without keeping anything open.
     [[nodiscard]] static Access systemAccess();
-    // The system's camera; none when the camera module cannot be loaded.
+    // The system's camera; none when there is no video device or the camera
+    // module cannot be loaded.
     static std::unique_ptr<CameraDevice> system();
 };
