@@ -5,7 +5,7 @@
 #   island-collapsed-water-reminder.png       the pill with the first-launch reminder
 #   island-collapsed-water-reminder-zoom.png  its capsule at 6x (grayscale text, colour emoji)
 #   island-expanded-{home,launchpad,files,ai}.png  the open island on each tab, same framing
-#   island-pin-unpinned.png, island-pin-pinned.png  the pin button's corner at 3x
+#   island-pin-unpinned.png, island-pin-pinned.png  the pin button beside the gear at 3x
 # Usage: scripts/screenshots.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=73 picks the display number; otherwise a free one is used.
 set -euo pipefail
@@ -16,6 +16,9 @@ mkdir -p "$out"
 start_xvfb +extension RANDR
 
 start_desktop
+# A tray host as on a desktop: without one, a start opens the main window too.
+trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & pids+=($!)
+sleep 0.5
 # First launch (so the water reminder shows), with the calendar card and the focus card.
 export CORVANE_REDUCE_MOTION=0
 xdotool mousemove 20 600
@@ -31,23 +34,23 @@ zoom island-collapsed-water-reminder-zoom 600%
 
 # Hover opens the island; the tabs keep one place on screen, so one set of
 # coordinates reaches them on every panel. Every panel shares one framing.
-# After each click the pointer rests inside the island, away from any tooltip.
+# After each click the pointer rests inside the island below the cards, away from any tooltip.
 xdotool mousemove 756 12
 sleep 0.5
-xdotool mousemove 756 150
+xdotool mousemove 696 248
 sleep 1.5
 frame=1060x540+226+0
 shot island-expanded-home "$frame"
 for tab in launchpad:721 files:787 ai:833 home:631; do
-  xdotool mousemove "${tab#*:}" 24 click 1 mousemove 756 150
+  xdotool mousemove "${tab#*:}" 24 click 1 mousemove 696 248
   sleep 1.5
   [ "${tab%%:*}" = home ] || shot "island-expanded-${tab%%:*}" "$frame"
 done
 
-# The pin button, 12 inside the bottom-right corner of the 568 x 256 home island.
-corner=160x80+880+176
+# The pin button, beside the gear at the top right of the open island.
+corner=160x64+912+0
 shot island-pin-unpinned "$corner"
-xdotool mousemove 1014 230 click 1
+xdotool mousemove 975 24 click 1 mousemove 696 248
 sleep 1
 shot island-pin-pinned "$corner"
 zoom island-pin-unpinned 300%

@@ -255,14 +255,16 @@ Item {
                             // stays as long as the shell, so a quick reopen fades in the
                             // same card instead of building it anew.
                             readonly property bool shown: bloom.stage >= index + 2
-                            // Whether the card is built now (not read from `item`, which
-                            // follows `active` and would make the binding loop).
-                            property bool built: false
+                            // Whether the card was shown since the open island last let
+                            // its cards go (not read from `item` or set on `active`: both
+                            // follow `active` and would make a binding loop).
+                            property bool wasShown: false
+                            onShownChanged: if (shown) wasShown = true
+                            readonly property bool keeps: shell.keepsCards
+                            onKeepsChanged: if (!keeps) wasShown = false
                             objectName: "moduleCard_" + modelData
-                            active: shown || built && shell.keepsCards
+                            active: shown || wasShown && shell.keepsCards
                                     && shell.keptWhenClosed[modelData] === true
-                            onLoaded: built = true
-                            onActiveChanged: if (!active) built = false
                             sourceComponent: shell.moduleCards[modelData] ?? pendingCard
                             // Made between frames: the morph that opens the island
                             // starts at once and keeps its pace while the cards build.

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QQmlEngine>
 
+#include <map>
 #include <set>
 
 // Qt's object hooks (the ones object inspectors use): called as any QObject is
@@ -35,15 +36,14 @@ public:
     NewObjects(const NewObjects &) = delete;
     NewObjects &operator=(const NewObjects &) = delete;
 
-    // The class name of each, sorted, one line.
-    std::string classes() const
+    // How many of each class are alive.
+    std::map<std::string, int> classes() const
     {
         QMutexLocker lock(&s_lock);
-        QStringList names;
+        std::map<std::string, int> counts;
         for (const QObject *object : m_live)
-            names.append(QString::fromLatin1(object->metaObject()->className()));
-        names.sort();
-        return names.join(QLatin1Char(' ')).toStdString();
+            ++counts[object->metaObject()->className()];
+        return counts;
     }
 
 private:
@@ -72,10 +72,11 @@ private:
 // shows lives in the stores and the settings, so a rebuilt card shows it again.
 class IslandGivesBack : public IslandCardHost {
 protected:
+    // The quick note's card as built now (its view's shell stays built).
     QQuickItem *expandedView() const
     {
-        QQuickItem *layer = item(QStringLiteral("expandedLayer"));
-        return layer ? layer->property("item").value<QQuickItem *>() : nullptr;
+        QQuickItem *card = item(QStringLiteral("moduleCard_quickNote"));
+        return card ? card->property("item").value<QQuickItem *>() : nullptr;
     }
     // Open with every card, closed, dropped and given back; then the script
     // garbage collected and deferred deletes run, as a later give-back would.
@@ -115,17 +116,12 @@ TEST_F(IslandGivesBack, DropsTheClosedIslandsCardsAndRebuildsThemWithWhatTheySho
     // A decoded icon, as the launcher's cards leave them.
     AppIconLoader::cache().insert(QImage(4, 4, QImage::Format_ARGB32), QStringLiteral("/a.desktop@56"));
 
-    // Reopened within the wait, the island finds its view as it was.
-    collapse();
-    store.clock.advance(IslandRootViewModel::keepBuiltAfterClose - 1ms);
-    drainEvents();
-    ASSERT_TRUE(open(QStringLiteral("quickNote")));
-    EXPECT_EQ(expandedView(), firstView);
-
+    // Closed, the card is dropped (only the calendar card may stay for a quick
+    // reopen); what it held is given back after a further wait.
     collapse();
     store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
     drainEvents();
-    EXPECT_EQ(expandedView(), nullptr) << "the cards are dropped";
+    EXPECT_EQ(expandedView(), nullptr) << "the card is dropped";
     EXPECT_EQ(AppIconLoader::cache().count(), 1) << "given back only after a further wait";
     store.clock.advance(IslandWindowController::releaseAfterUnmount);
     drainEvents();
@@ -153,7 +149,7 @@ TEST_F(IslandGivesBack, KeepsNoObjectOfTheDroppedCardsOverCycles)
     for (int i = 0; i < 2; ++i)
         cycle();
 
-    std::string afterOne;
+    std::map<std::string, int> afterOne;
     {
         NewObjects made;
         cycle();
@@ -162,7 +158,10 @@ TEST_F(IslandGivesBack, KeepsNoObjectOfTheDroppedCardsOverCycles)
     NewObjects made;
     for (int i = 0; i < 5; ++i)
         cycle();
-    EXPECT_EQ(made.classes(), afterOne);
+    // The scene graph's renderer may be made again in either span, so five may
+    // leave less than one, never more.
+    for (const auto &[name, count] : made.classes())
+        EXPECT_LE(count, afterOne[name]) << name;
 }
 
 } // namespace

@@ -670,8 +670,8 @@ TEST_F(TodoStoreTest, CompleteAndSetDoneStoreOnlyWhenSomethingChanged)
     s.setDone(open, false);
     EXPECT_FALSE(s.item(open)->isDone);
     EXPECT_EQ(settle(), 1);
-    s.setDone(open, false); // already open: still stored
-    EXPECT_EQ(settle(), 1);
+    s.setDone(open, false); // already open: the stored list stays as it is
+    EXPECT_EQ(settle(), 0);
 }
 
 TEST_F(TodoStoreTest, UpdateSchedule)
@@ -723,9 +723,9 @@ TEST_F(TodoStoreTest, StepsTitlesAndRemoval)
     EXPECT_EQ(settle(), 1);
 
     s.removeChecklistItem(a, QUuid::createUuid());
-    EXPECT_EQ(settle(), 1) << "stored although no step matched";
+    EXPECT_EQ(settle(), 0) << "no step matched: the file is not written";
     s.remove(QUuid::createUuid());
-    EXPECT_EQ(settle(), 1) << "stored although no todo matched";
+    EXPECT_EQ(settle(), 0) << "no todo matched: the file is not written";
     s.remove(QSet<QUuid>{a, b});
     EXPECT_TRUE(s.items().isEmpty());
     EXPECT_EQ(settle(), 1);

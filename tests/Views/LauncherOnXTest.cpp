@@ -249,17 +249,18 @@ TEST_F(LauncherOnX, ShortcutsCardRunsAScriptFromTheFolderAndShowsTheFirstLine)
 {
     settings.setIslandShortcutNames({"Hello", "Broken"});
     openIsland({IslandModuleID::shortcuts});
+    waitForCard("shortcuts");
     QList<QQuickItem *> rows;
     ASSERT_TRUE(spinUntil([&] {
         rows = findAll(island->panel()->rootObject(), "shortcutsCardRow");
-        return rows.size() == 2 && rows.first()->width() > 0;
+        // Laid out: a card made between frames places its rows at the next polish.
+        return rows.size() == 2 && rows.first()->width() > 0 && rows.at(1)->y() > rows.at(0)->y();
     }));
     QQuickItem *message = islandItem("shortcutsCardMessage");
     ASSERT_TRUE(message);
     EXPECT_FALSE(message->isVisible());
 
     QFile::remove(LauncherWorld::shortcutMarker());
-    waitForCard("shortcuts");
     clickIsland(rows.at(0));
     ASSERT_TRUE(spinUntil([&] { return message->isVisible(); }));
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("已运行「Hello」"));
