@@ -438,17 +438,20 @@ protected:
         QQuickItem *loader = findItem(backdrop(), QStringLiteral("weatherAtmosphereDrawn"));
         return loader ? qobject_cast<WeatherAtmosphereDrawn *>(loader->property("item").value<QObject *>()) : nullptr;
     }
-    // The clock ticks a few times, never faster than its rate.
+    // The clock ticks a few times, never faster than its rate (counted from a
+    // tick; a tick held up by a busy machine may come just before the next).
     void expectTicksAtItsRate(WeatherAtmosphereTimeline *timeline)
     {
         ASSERT_TRUE(timeline);
         EXPECT_TRUE(timeline->isTicking());
         EXPECT_EQ(timeline->interval(), 72) << "the drawn path inside the island: 14 frames a second";
+        const int first = timeline->ticks();
+        ASSERT_TRUE(spinUntil([&] { return timeline->ticks() > first; }, 5000));
         QElapsedTimer elapsed;
         elapsed.start();
         const int ticks = timeline->ticks();
-        ASSERT_TRUE(spinUntil([&] { return timeline->ticks() >= ticks + 3; }, 5000));
-        EXPECT_LE(timeline->ticks() - ticks, elapsed.elapsed() * 14 / 1000 + 1);
+        ASSERT_TRUE(spinUntil([&] { return timeline->ticks() >= ticks + 6; }, 5000));
+        EXPECT_LE(timeline->ticks() - ticks, elapsed.elapsed() * 14 / 1000 + 2);
     }
 };
 

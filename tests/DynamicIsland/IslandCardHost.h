@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,9 @@ protected:
         return spinUntil(
             [&] {
                 QQuickItem *card = item(QStringLiteral("moduleCard_") + module);
-                return card && card->property("status").toInt() == 1 /* Loader.Ready */;
+                // Made between frames, and laid out at the next polish.
+                return card && card->property("status").toInt() == 1 /* Loader.Ready */ &&
+                       !QQuickTest::qIsPolishScheduled(window());
             },
             3000);
     }

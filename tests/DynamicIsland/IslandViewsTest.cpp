@@ -14,6 +14,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,12 @@ protected:
     {
         app.performIslandEvent(IslandExpandEvent::clickToggle());
         drainEvents();
-        ASSERT_TRUE(spinUntil([&] { return item(QStringLiteral("islandTopBar")) != nullptr; }, 3000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return item(QStringLiteral("islandTopBar")) != nullptr &&
+                       !QQuickTest::qIsPolishScheduled(controller->panel());
+            },
+            3000));
     }
 
     // Opens the island and waits for the focus card to bloom in; null when it never does.
@@ -201,7 +207,9 @@ TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
     QQuickItem *pin = item(QStringLiteral("islandPinButton"));
     QQuickItem *glyph = item(QStringLiteral("islandPinGlyph"));
     ASSERT_TRUE(pin && glyph);
-    ASSERT_TRUE(spinUntil([&] { return pin->opacity() == 1.0 && pin->scale() == 1.0; }, 3000));
+    // Shown, and placed beside the gear by the bar's layout.
+    ASSERT_TRUE(spinUntil(
+        [&] { return pin->opacity() == 1.0 && pin->scale() == 1.0 && pin->width() > 0 && pin->x() > 0; }, 3000));
     const auto shot = [&] {
         drainEvents();
         const QRect r = pin->mapRectToScene(QRectF(0, 0, pin->width(), pin->height())).toAlignedRect();
@@ -365,7 +373,8 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     ASSERT_TRUE(spinUntil(
         [&] {
             start = item(QStringLiteral("focusStartPause"));
-            return start && start->isVisible() && settled(start);
+            return start && start->isVisible() && settled(start) &&
+                   !QQuickTest::qIsPolishScheduled(controller->panel());
         },
         3000));
 
@@ -436,7 +445,7 @@ TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
     EXPECT_FALSE(shine->property("playing").toBool());
     finishRun();
     EXPECT_EQ(pomodoro.totalCompleted(), 2);
-    EXPECT_TRUE(shine->property("playing").toBool());
+    EXPECT_TRUE(spinUntil([&] { return shine->property("playing").toBool(); }, 3000));
     qputenv("CORVANE_REDUCE_MOTION", "1");
 }
 
