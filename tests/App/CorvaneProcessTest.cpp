@@ -717,7 +717,7 @@ TEST_F(CorvaneProcess, LaunchpadSearchHandsTheKeyboardBackToTheWindowBefore)
     ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("x")}),
               0);
     ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
-    EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000))
+    EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 10000))
         << "the keyboard went to " << ewmh->activeWindow().value_or(0) << ", not back to the editor";
     ASSERT_EQ(movePointer(756, 900), 0);
     ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();

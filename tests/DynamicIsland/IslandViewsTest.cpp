@@ -13,6 +13,7 @@
 #include "support/TestAppSettings.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -433,19 +434,24 @@ TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
         drainEvents();
     };
 
+    // The sweep lasts about a second, which a busy machine may spend elsewhere:
+    // count its starts rather than catch it running.
+    QSignalSpy starts(shine, SIGNAL(playingChanged()));
     // The tests run with reduce motion on.
     finishRun();
     EXPECT_EQ(pomodoro.totalCompleted(), 1);
     EXPECT_FALSE(shine->property("playing").toBool());
+    EXPECT_EQ(starts.count(), 0);
 
     qputenv("CORVANE_REDUCE_MOTION", "0");
     pomodoro.start();
     pomodoro.skip();
     drainEvents();
     EXPECT_FALSE(shine->property("playing").toBool());
+    EXPECT_EQ(starts.count(), 0);
     finishRun();
     EXPECT_EQ(pomodoro.totalCompleted(), 2);
-    EXPECT_TRUE(spinUntil([&] { return shine->property("playing").toBool(); }, 3000));
+    EXPECT_TRUE(spinUntil([&] { return starts.count() > 0; }, 3000)) << "the finished run sweeps a shine";
     qputenv("CORVANE_REDUCE_MOTION", "1");
 }
 
