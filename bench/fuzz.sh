@@ -11,6 +11,10 @@
 # An input over the 1 s time-out is run again alone with RECHECK_SECONDS (default 10) before it counts
 # as a fault: on a loaded machine an ordinary input can wait that long for the CPU. One that passes is
 # noted (its time alone) and the target runs on for the rest of its time from the corpus grown so far.
+# FUZZ_RUNS=N also ends a target after N executions (whichever comes first, N or SECONDS).
+# FUZZ_JOBS=N runs N targets at once (default 1), one process each.
+# FUZZ_CORPUS=DIR keeps each target's grown corpus in DIR/<target>/, so a later run goes on from it
+# (by default it grows in a scratch folder and is dropped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -35,29 +39,34 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-status=0
+jobs="${FUZZ_JOBS:-1}"
+max_runs="${FUZZ_RUNS:-0}"
 printf '%-24s %14s  %s\n' target executions result
 asan_options="detect_leaks=1:allocator_may_return_null=1${FUZZ_ASAN_OPTIONS:+:$FUZZ_ASAN_OPTIONS}"
-# Runs the target's program with the given arguments; its output goes to $log.
-run() {
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$asan_options" "$program" -rss_limit_mb=2048 -malloc_limit_mb=256 \
-    "$@" >"$log" 2>&1
-}
-for target in "${targets[@]}"; do
-  program="build/fuzz/tests/Fuzz/fuzz_${target}"
-  findings="build/fuzz/findings/${target}"
-  mkdir -p "$findings" "$work/$target"
-  log="$work/$target.log"
-  end=$(($(date +%s) + seconds))
-  total=0
-  rechecked=()
-  result=ok
+
+# Fuzzes one target; prints its line and leaves its status in $work/<target>.status.
+fuzz_target() {
+  local target=$1
+  local program="build/fuzz/tests/Fuzz/fuzz_${target}"
+  local findings="build/fuzz/findings/${target}"
+  # The corpus grows apart from the kept inputs: those stay the small, reviewed set.
+  local corpus="$work/$target"
+  [ -n "${FUZZ_CORPUS:-}" ] && corpus="$FUZZ_CORPUS/$target"
+  local log="$work/$target.log"
+  mkdir -p "$findings" "$corpus"
+  # Runs the target's program with the given arguments; its output goes to $log.
+  run() {
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$asan_options" "$program" -rss_limit_mb=2048 -malloc_limit_mb=256 \
+      "$@" >"$log" 2>&1
+  }
+  local end=$(($(date +%s) + seconds)) total=0 rechecked=() result=ok status=0 left runs rc fault input started took
   while :; do
-    # The corpus grows in a scratch folder: the kept inputs stay the small, reviewed set.
     left=$((end - $(date +%s)))
+    local limit=()
+    [ "$max_runs" -gt 0 ] && limit=(-runs="$((max_runs - total))")
     set +e
-    run -max_total_time="$((left > 0 ? left : 1))" -timeout=1 -print_final_stats=1 -artifact_prefix="$findings/" \
-      "$work/$target" "tests/data/fuzz/$target"
+    run -max_total_time="$((left > 0 ? left : 1))" "${limit[@]}" -timeout=1 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" "tests/data/fuzz/$target"
     rc=$?
     set -e
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
@@ -77,7 +86,8 @@ for target in "${targets[@]}"; do
         # Waited for the CPU: not a fault. Keep it aside, and fuzz on while time is left.
         mv "$input" "$findings/rechecked-$(basename "$input")"
         rechecked+=("${took}s")
-        [ "$(date +%s)" -lt "$end" ] && [ ${#rechecked[@]} -lt 20 ] && continue
+        [ "$(date +%s)" -lt "$end" ] && [ ${#rechecked[@]} -lt 20 ] &&
+          { [ "$max_runs" -eq 0 ] || [ "$total" -lt "$max_runs" ]; } && continue
         break
       fi
       fault="$fault, and again when run alone with ${recheck} s"
@@ -89,5 +99,16 @@ for target in "${targets[@]}"; do
   done
   [ ${#rechecked[@]} -gt 0 ] && result+=" (time-outs re-run alone: ${rechecked[*]})"
   printf '%-24s %14s  %s\n' "$target" "$total" "$result"
+  echo "$status" >"$work/$target.status"
+}
+
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  fuzz_target "$target" &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  [ "$(cat "$work/$target.status" 2>/dev/null || echo 1)" = 0 ] || status=1
 done
 exit $status
