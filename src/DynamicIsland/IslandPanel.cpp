@@ -80,6 +80,10 @@ void IslandPanel::releaseKeyboardFocus()
     // window to return to is kept until the panel has the keyboard to give.
     if (!isActive() || !m_ewmh)
         return;
+    // Qt learns that another window became active only when it reads that event:
+    // a click on another window just before must not be undone by handing back.
+    if (m_ewmh->activeWindow() != quint32(winId()))
+        return;
     const std::optional<quint32> previous = std::exchange(m_keyboardReturnsTo, std::nullopt);
     // Handed back as the user's action: the key or click that ended the editing.
     if (previous && m_ewmh->isViewable(*previous))

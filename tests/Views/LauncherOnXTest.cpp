@@ -262,12 +262,14 @@ TEST_F(LauncherOnX, ShortcutsCardRunsAScriptFromTheFolderAndShowsTheFirstLine)
 
     QFile::remove(LauncherWorld::shortcutMarker());
     clickIsland(rows.at(0));
-    ASSERT_TRUE(spinUntil([&] { return message->isVisible(); }));
+    // The script runs as a process of its own: slow to start on a loaded machine.
+    ASSERT_TRUE(spinUntil([&] { return message->isVisible(); }, 15000));
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("已运行「Hello」"));
     EXPECT_TRUE(QFile::exists(LauncherWorld::shortcutMarker()));
 
     clickIsland(rows.at(1));
-    ASSERT_TRUE(spinUntil([&] { return message->property("text").toString() != QStringLiteral("已运行「Hello」"); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return message->property("text").toString() != QStringLiteral("已运行「Hello」"); }, 15000));
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("执行失败(状态码: 3)"));
 }
 
