@@ -1,5 +1,7 @@
 #include "Platform/MemoryPressure/MappedFontPages.h"
 
+#include "support/MappedResidency.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,27 +15,6 @@ namespace {
 
 constexpr qsizetype pages = 4;
 const qsizetype pageSize = sysconf(_SC_PAGESIZE);
-
-// The resident kilobytes of the mapping that starts at `address`, from the
-// process's own per-mapping figures.
-int residentKb(const void *address)
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray start = QByteArray::number(quintptr(address), 16) + '-';
-    bool inside = false;
-    for (const QByteArray &line : smaps.readAll().split('\n')) {
-        // A mapping starts with "start-end perms ..." (lower-case hex); its
-        // figures follow as "Name: value kB", each name capitalised.
-        const char first = line.isEmpty() ? 'X' : line[0];
-        if ((first >= '0' && first <= '9') || (first >= 'a' && first <= 'f'))
-            inside = line.startsWith(start);
-        else if (inside && line.startsWith("Rss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toInt();
-    }
-    return -1;
-}
 
 struct Mapping {
     const char *name;
@@ -83,13 +64,14 @@ TEST(MappedFontPages, DropsOnlyReadOnlyMappingsOfFontFilesAndTheyReadTheSameAfte
         volatile char sum = 0;
         for (qsizetype i = 0; i < content.size(); i += pageSize)
             sum = sum + static_cast<char *>(data)[i];
-        EXPECT_EQ(residentKb(data), pages * pageSize / 1024) << mapping.name;
+        EXPECT_EQ(MappedResidency::residentKb(data), pages * pageSize / 1024) << mapping.name;
     }
 
     EXPECT_GE(MappedFontPages::drop(), 3 * pages * pageSize);
 
     for (const Mapped &m : mapped) {
-        EXPECT_EQ(residentKb(m.data), m.mapping.dropped ? 0 : pages * pageSize / 1024) << m.mapping.name;
+        EXPECT_EQ(MappedResidency::residentKb(m.data), m.mapping.dropped ? 0 : pages * pageSize / 1024)
+            << m.mapping.name;
         QByteArray expected = content;
         if (m.mapping.written)
             expected[1] = '!';
