@@ -1,5 +1,6 @@
 #include "Views/QuickMemory.h"
 
+#include "Platform/MemoryPressure/MappedFontPages.h"
 #include "Services/Artwork/TulnArtworkPipeline.h"
 #include "Services/Icons/AppIconLoader.h"
 
@@ -23,6 +24,7 @@ void giveBack(QQmlEngine &engine, QQuickWindow &window)
     window.releaseResources();
     purgeImageCaches();
     malloc_trim(0);
+    MappedFontPages::drop();
 }
 
 } // namespace QuickMemory

@@ -16,7 +16,8 @@ void purgeImageCaches();
 
 // Collects the engine's script garbage, drops the compiled components nothing
 // uses any more, releases the window's scene-graph caches, empties the image
-// caches and hands the freed heap back to the system.
+// caches, hands the freed heap back to the system and lets go of the font
+// files' pages (MappedFontPages).
 void giveBack(QQmlEngine &engine, QQuickWindow &window);
 
 } // namespace QuickMemory

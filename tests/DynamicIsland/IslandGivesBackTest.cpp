@@ -3,6 +3,7 @@
 #include "Services/Icons/AppIconLoader.h"
 
 #include "IslandCardHost.h"
+#include "support/MappedResidency.h"
 
 #include <QMutex>
 #include <QQmlEngine>
@@ -78,21 +79,34 @@ protected:
         QQuickItem *card = item(QStringLiteral("moduleCard_quickNote"));
         return card ? card->property("item").value<QQuickItem *>() : nullptr;
     }
-    // Open with every card, closed, dropped and given back; then the script
-    // garbage collected and deferred deletes run, as a later give-back would.
-    void cycle()
+    // Closed, its cards dropped and what they held given back.
+    void closeAndGiveBack()
     {
-        ASSERT_TRUE(open(QStringLiteral("quickNote")));
         collapse();
         store.clock.advance(IslandRootViewModel::keepBuiltAfterClose);
         drainEvents();
         store.clock.advance(IslandWindowController::releaseAfterUnmount);
         drainEvents();
+    }
+    // Open with every card, closed, dropped and given back; then the script
+    // garbage collected and deferred deletes run, as a later give-back would.
+    void cycle()
+    {
+        ASSERT_TRUE(open(QStringLiteral("quickNote")));
+        closeAndGiveBack();
         for (int i = 0; i < 2; ++i) {
             controller->panel()->engine()->collectGarbage();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             drainEvents();
         }
+    }
+    // What the process holds of the font files' pages (the text shaped reads them).
+    static qint64 fontFilesKb()
+    {
+        qint64 total = 0;
+        for (const char *suffix : {".ttf", ".ttc", ".otf", ".otc"})
+            total += MappedResidency::residentKbOfFiles(suffix);
+        return total;
     }
     QString shownNote() const
     {
@@ -136,6 +150,19 @@ TEST_F(IslandGivesBack, DropsTheClosedIslandsCardsAndRebuildsThemWithWhatTheySho
     const QQuickItem *time = item(QStringLiteral("focusTime"));
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->property("text").toString(), timer.timeDisplay());
+}
+
+// The cards' Chinese text read the font files; their pages are clean copies of
+// the files, let go with the rest once the island stayed closed.
+TEST_F(IslandGivesBack, LetsGoOfTheFontFilesPagesTheCardsRead)
+{
+    host({IslandModuleID::quickNote, IslandModuleID::pomodoro});
+    ASSERT_TRUE(open(QStringLiteral("quickNote")));
+    ASSERT_TRUE(open(QStringLiteral("pomodoro")));
+    const qint64 open = fontFilesKb();
+    ASSERT_GT(open, 0);
+    closeAndGiveBack();
+    EXPECT_EQ(fontFilesKb(), 0) << "of " << open << " kB";
 }
 
 // Whatever a card makes goes with the dropped view: what one cycle leaves alive

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+
+#include <functional>
+
+// The process's resident kilobytes per mapping, from /proc/self/smaps.
+namespace MappedResidency {
+
+// The resident kilobytes of the mappings whose first line ("start-end perms
+// offset dev inode path") `matches` accepts, added up; -1 when smaps is unreadable.
+inline qint64 residentKb(const std::function<bool(const QByteArray &)> &matches)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    bool inside = false;
+    qint64 total = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        // A mapping starts with its range in lower-case hex; its figures
+        // follow as "Name: value kB", each name capitalised.
+        const char first = line.isEmpty() ? 'X' : line[0];
+        if ((first >= '0' && first <= '9') || (first >= 'a' && first <= 'f'))
+            inside = matches(line);
+        else if (inside && line.startsWith("Rss:"))
+            total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+// The resident kilobytes of the mapping that starts at `address`.
+inline qint64 residentKb(const void *address)
+{
+    const QByteArray start = QByteArray::number(quintptr(address), 16) + '-';
+    return residentKb([&](const QByteArray &line) { return line.startsWith(start); });
+}
+
+// The resident kilobytes of every mapping of a file whose path ends with `suffix`.
+inline qint64 residentKbOfFiles(const QByteArray &suffix)
+{
+    return residentKb([&](const QByteArray &line) { return line.trimmed().endsWith(suffix); });
+}
+
+} // namespace MappedResidency
