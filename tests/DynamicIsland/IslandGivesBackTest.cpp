@@ -4,9 +4,11 @@
 
 #include "IslandCardHost.h"
 #include "support/MappedResidency.h"
+#include "support/QtPrinters.h"
 
 #include <QMutex>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 #include <map>
 #include <set>
@@ -187,10 +189,25 @@ TEST_F(IslandGivesBack, KeepsNoObjectOfTheDroppedCardsOverCycles)
         cycle();
     // The scene graph's renderers (the window's, each layer's) are made again
     // and released at the window's next sync, which a busy machine may not have
-    // reached yet; of everything else five cycles leave no more than one.
-    for (const auto &[name, count] : made.classes())
-        if (name != "QSGAbstractRenderer")
-            EXPECT_LE(count, afterOne[name]) << name;
+    // reached yet; of everything else five cycles leave no more than one. What
+    // other threads still hold for a moment (a file the pool is saving, a layer
+    // the render loop lets go at its next sync) goes in its own time: a leak stays.
+    const auto moreThanAfterOne = [&] {
+        QStringList more;
+        for (const auto &[name, count] : made.classes())
+            if (name != "QSGAbstractRenderer" && count > afterOne[name])
+                more << QStringLiteral("%1: %2 > %3").arg(QString::fromStdString(name)).arg(count).arg(afterOne[name]);
+        return more;
+    };
+    spinUntil(
+        [&] {
+            QThreadPool::globalInstance()->waitForDone(50);
+            controller->panel()->engine()->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return moreThanAfterOne().isEmpty();
+        },
+        10000);
+    EXPECT_EQ(moreThanAfterOne(), QStringList());
 }
 
 } // namespace

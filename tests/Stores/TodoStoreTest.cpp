@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kKey = TodoStore::kStorageKey;
+const QString kTodosKey = TodoStore::kStorageKey;
 
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<TodoStore> store;
     int writes = 0;
 
-    void seed(const QList<TodoItem> &todos) { prefs->set(kKey, StoredArray::encode(todos)); }
+    void seed(const QList<TodoItem> &todos) { prefs->set(kTodosKey, StoredArray::encode(todos)); }
 
     QMetaObject::Connection counting;
 
@@ -77,8 +77,8 @@ protected:
         QObject::disconnect(counting);
         writes = 0;
         counting = QObject::connect(prefs.domain.get(), &PreferencesDomain::valueChanged, prefs.domain.get(),
-                                    [this](const QString &key) { writes += key == kKey ? 1 : 0; });
-        store = std::make_unique<TodoStore>(*prefs, kKey, clock);
+                                    [this](const QString &key) { writes += key == kTodosKey ? 1 : 0; });
+        store = std::make_unique<TodoStore>(*prefs, kTodosKey, clock);
         store->loadInBackground(); // as the application does after its first frame
         return *store;
     }
@@ -91,7 +91,7 @@ protected:
         return std::exchange(writes, 0);
     }
 
-    QList<TodoItem> stored() { return StoredArray::load<TodoItem>(*prefs, kKey, TulnLog::island()).items; }
+    QList<TodoItem> stored() { return StoredArray::load<TodoItem>(*prefs, kTodosKey, TulnLog::island()).items; }
 
     TodoItem itemTitled(const char *title)
     {
@@ -108,7 +108,7 @@ protected:
 TEST_F(TodoStoreTest, HandWrittenListSurvivesARestartByteForByte)
 {
     const QByteArray fixture = readFixture(QStringLiteral("Models/todos.json"));
-    prefs->set(kKey, fixture);
+    prefs->set(kTodosKey, fixture);
     TodoStore &s = open();
     ASSERT_EQ(titles(s.items()), (QStringList{"写周报", "买牛奶"}));
     EXPECT_EQ(settle(), 0) << "loading writes nothing";
@@ -117,7 +117,7 @@ TEST_F(TodoStoreTest, HandWrittenListSurvivesARestartByteForByte)
     s.toggleDone(loaded[1].id); // reopened
     s.toggleDone(loaded[1].id); // done again: the list is as it was
     EXPECT_EQ(settle(), 1);
-    EXPECT_EQ(prefs->storedObject(kKey).toByteArray(), QJsonDocument::fromJson(fixture).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(prefs->storedObject(kTodosKey).toByteArray(), QJsonDocument::fromJson(fixture).toJson(QJsonDocument::Compact));
 
     store.reset();
     prefs.reopen();
@@ -128,10 +128,10 @@ TEST_F(TodoStoreTest, OneUnreadableTodoKeepsTheOthersAndIsKeptAside)
 {
     // The middle todo has the priority "Important": only it is lost, and the stored value is kept.
     const QByteArray raw = readFixture(QStringLiteral("Models/todos-one-bad.json"));
-    prefs->set(kKey, raw);
+    prefs->set(kTodosKey, raw);
     TodoStore &s = open();
     EXPECT_EQ(titles(s.items()), (QStringList{"第一条", "第三条"}));
-    const auto keptValues = [&] { return prefs->storedObject(StoredArray::backupKey(kKey)).toMap().values(); };
+    const auto keptValues = [&] { return prefs->storedObject(StoredArray::backupKey(kTodosKey)).toMap().values(); };
     EXPECT_EQ(keptValues(), QVariantList{raw});
 
     s.add(QStringLiteral("新的"));
@@ -147,7 +147,7 @@ TEST_F(TodoStoreTest, NothingStoredStartsEmptyOnTodayWithoutWriting)
     EXPECT_EQ(s.selectedDayKey(), QStringLiteral("2026-03-13"));
     EXPECT_EQ(s.todayKey(), s.selectedDayKey());
     EXPECT_EQ(settle(), 0);
-    EXPECT_FALSE(prefs->contains(kKey));
+    EXPECT_FALSE(prefs->contains(kTodosKey));
 }
 
 TEST_F(TodoStoreTest, LegacySortOrdersAreNumberedPerDayByCreationOnce)
@@ -179,7 +179,7 @@ TEST_F(TodoStoreTest, EditsOfOneTurnAreStoredOnceAfterTheTurn)
     TodoStore &s = open();
     for (int i = 0; i < 50; ++i)
         s.add(QStringLiteral("t%1").arg(i));
-    EXPECT_FALSE(prefs->contains(kKey)) << "nothing is encoded inside the edits";
+    EXPECT_FALSE(prefs->contains(kTodosKey)) << "nothing is encoded inside the edits";
     EXPECT_TRUE(s.hasPendingWrite());
     EXPECT_EQ(settle(), 1);
     EXPECT_EQ(stored(), s.items());
@@ -220,12 +220,12 @@ TEST_F(TodoStoreTest, EachStoredListIsTheFullEncodingAfterEveryKindOfEdit)
     for (qsizetype i = 0; i < edits.size(); ++i) {
         edits[i]();
         settle();
-        EXPECT_EQ(prefs->storedObject(kKey).toByteArray(), StoredArray::encode(s.items())) << "after edit " << i;
+        EXPECT_EQ(prefs->storedObject(kTodosKey).toByteArray(), StoredArray::encode(s.items())) << "after edit " << i;
     }
     s.toggleDone(a.id);
     const QByteArray expected = StoredArray::encode(s.items());
     store.reset(); // written at once, without the pool
-    EXPECT_EQ(prefs->storedObject(kKey).toByteArray(), expected);
+    EXPECT_EQ(prefs->storedObject(kTodosKey).toByteArray(), expected);
 }
 
 TEST_F(TodoStoreTest, PendingChangesReachTheDomainWhenTheStoreGoesAway)
@@ -814,7 +814,7 @@ TEST(TodoStoreInAppState, TheListIsDecodedAfterTheFirstFrameAndAQuickAddBeforeIt
     TempPreferences prefs;
     ManualClock clock{utc(2026, 3, 13, 9)};
     const QList<TodoItem> list{make({"已有一", "2026-03-13"}), make({"已有二", "2026-03-12", {}, {}, 0, true})};
-    prefs->set(kKey, StoredArray::encode(list));
+    prefs->set(kTodosKey, StoredArray::encode(list));
     const auto start = [&] {
         AppStateEnvironment env;
         env.preferences = &*prefs;
@@ -837,7 +837,7 @@ TEST(TodoStoreInAppState, TheListIsDecodedAfterTheFirstFrameAndAQuickAddBeforeIt
     app = start();
     app->todos()->add(QStringLiteral("抢先添加"));
     app.reset();
-    EXPECT_EQ(titles(StoredArray::load<TodoItem>(*prefs, kKey, TulnLog::island()).items),
+    EXPECT_EQ(titles(StoredArray::load<TodoItem>(*prefs, kTodosKey, TulnLog::island()).items),
               (QStringList{"已有一", "已有二", "抢先添加"}));
 }
 

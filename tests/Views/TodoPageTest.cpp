@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kToday = QStringLiteral("2027-01-15");
+const QString kPageToday = QStringLiteral("2027-01-15");
 
 struct TodoPage : ::testing::Test {
     ScopedTimeZone utc{"UTC0"};
@@ -44,7 +44,7 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
     f.type(QStringLiteral("买牛奶"));
     key(Qt::Key_Return);
     ASSERT_EQ(store.items().size(), 1);
-    EXPECT_EQ(store.items().front().dayKey, kToday);
+    EXPECT_EQ(store.items().front().dayKey, kPageToday);
     EXPECT_EQ(f.find("todoQuickAddInput")->property("text").toString(), QString()) << "the field is emptied";
     EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已添加"));
 
@@ -61,7 +61,7 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
 // row shows them whole rather than eliding the last characters.
 TEST_F(TodoPage, AWideRowShowsTheWholeDueText)
 {
-    store.add(QStringLiteral("开会"), kToday, TodoPriority::normal, TodoScheduleKind::timed, 15 * 60);
+    store.add(QStringLiteral("开会"), kPageToday, TodoPriority::normal, TodoScheduleKind::timed, 15 * 60);
     // The list makes the new row with the window's next frame, which a busy
     // machine may not have drawn yet.
     QQuickItem *due = nullptr;
@@ -78,8 +78,8 @@ TEST_F(TodoPage, AWideRowShowsTheWholeDueText)
 // it, and 保存 writes the second todo only.
 TEST_F(TodoPage, TheDetailPanelSavesOnlyTheTodoItShows)
 {
-    const TodoItem a = store.add(QStringLiteral("写提纲"), kToday);
-    const TodoItem b = store.add(QStringLiteral("买菜"), kToday);
+    const TodoItem a = store.add(QStringLiteral("写提纲"), kPageToday);
+    const TodoItem b = store.add(QStringLiteral("买菜"), kPageToday);
     // The list makes the new rows with the window's next frame.
     ASSERT_TRUE(spinUntil([&] { return row(QStringLiteral("写提纲")) && row(QStringLiteral("买菜")); }));
 
@@ -116,14 +116,14 @@ TEST_F(TodoPage, TheAddSheetAndScopeSwitchesFollowTheScope)
     f.click("newTodoButton");
     QQuickItem *sheet = f.find("addSheet");
     ASSERT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->property("dayKey").toString(), kToday) << "the today scope adds on today";
+    EXPECT_EQ(sheet->property("dayKey").toString(), kPageToday) << "the today scope adds on today";
     f.click(f.find("addTitleField", sheet));
     f.type(QStringLiteral("交房租"));
     f.click(f.find("addSchedule_timed", sheet));
     f.click(f.find("addConfirm", sheet));
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_EQ(store.items().size(), 1);
-    EXPECT_EQ(store.items().front().dayKey, kToday);
+    EXPECT_EQ(store.items().front().dayKey, kPageToday);
     EXPECT_EQ(store.items().front().dueMinuteOfDay, 540);
 
     f.click("scope_scheduled");
@@ -132,7 +132,7 @@ TEST_F(TodoPage, TheAddSheetAndScopeSwitchesFollowTheScope)
     EXPECT_EQ(store.selectedDayKey(), QStringLiteral("2027-01-16"));
     EXPECT_EQ(f.find("emptyTitle")->property("text").toString(), QStringLiteral("这一天还没有安排"));
     f.click("scope_today");
-    EXPECT_EQ(store.selectedDayKey(), kToday);
+    EXPECT_EQ(store.selectedDayKey(), kPageToday);
 }
 
 } // namespace

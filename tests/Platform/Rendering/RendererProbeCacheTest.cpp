@@ -16,7 +16,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &data)
+void writeFakeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -36,9 +36,9 @@ struct Drivers {
     QString folder = root.filePath(QStringLiteral("dri"));
     Drivers()
     {
-        writeFile(library, "egl");
+        writeFakeFile(library, "egl");
         QDir().mkpath(folder);
-        writeFile(folder + QStringLiteral("/swrast_dri.so"), "swrast");
+        writeFakeFile(folder + QStringLiteral("/swrast_dri.so"), "swrast");
         setModified(library, 1'700'000'000);
     }
     [[nodiscard]] QStringList paths() const { return {library, folder}; }
@@ -67,11 +67,11 @@ TEST(RendererProbeCache, KeepsTheAnswerUnderTheKeyOfEverythingThatCouldChangeIt)
         {"driver library replaced by another file",
          [&] {
              QFile::rename(drivers.library, drivers.library + QStringLiteral(".old"));
-             writeFile(drivers.library, "egl");
+             writeFakeFile(drivers.library, "egl");
              setModified(drivers.library, 1'800'000'000);
          }},
         {"a driver added to the folder",
-         [&] { writeFile(drivers.folder + QStringLiteral("/radeonsi_dri.so"), "gpu"); }},
+         [&] { writeFakeFile(drivers.folder + QStringLiteral("/radeonsi_dri.so"), "gpu"); }},
         {"a driver updated in the folder",
          [&] { setModified(drivers.folder + QStringLiteral("/radeonsi_dri.so"), 1'800'000'000); }},
         {"driver library removed", [&] { QFile::remove(drivers.library); }},
@@ -88,7 +88,7 @@ TEST(RendererProbeCache, KeepsTheAnswerUnderTheKeyOfEverythingThatCouldChangeIt)
 
     // A file that is not ours, or cut short, is no answer.
     for (const QByteArray &text : {QByteArray("llvmpipe\n"), QByteArray("corvane-opengl-renderer 1\nkey 00\n")}) {
-        writeFile(cache.file(), text);
+        writeFakeFile(cache.file(), text);
         EXPECT_EQ(cache.lookup(key), std::nullopt) << text.constData();
     }
 }
@@ -165,7 +165,7 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
     };
     ASSERT_TRUE(cache.store(key, probed, QDateTime::currentDateTimeUtc().addDays(3)));
     EXPECT_TRUE(probesAgain()) << "checked in the future";
-    writeFile(cache.file(), "corvane-opengl-renderer 1\nkey " +
+    writeFakeFile(cache.file(), "corvane-opengl-renderer 1\nkey " +
                                 QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + "\nrenderer " +
                                 probed.toUtf8() + "\n");
     EXPECT_EQ(cache.lookup(key), probed);

@@ -5,7 +5,7 @@
 
 namespace {
 
-StagedFile entry(const QString &path, bool exists = true, bool folder = false)
+StagedFile stagedEntry(const QString &path, bool exists = true, bool folder = false)
 {
     StagedFile f;
     f.id = QUuid::createUuid();
@@ -27,9 +27,9 @@ QStringList names(const QList<StagedFile> &files)
 TEST(StagingPathHelper, FiltersByQueryOverNameAndPathThenByKind)
 {
     const QList<StagedFile> shelf{
-        entry("/home/u/Reports/q1.pdf"),         entry("/home/u/pics/PHOTO.JPG"),
-        entry("/home/u/gone/report.pdf", false), entry("/home/u/Projects", true, true),
-        entry("/home/u/old/Archive", false),     entry("/home/u/a/archive.tar.gz"),
+        stagedEntry("/home/u/Reports/q1.pdf"),         stagedEntry("/home/u/pics/PHOTO.JPG"),
+        stagedEntry("/home/u/gone/report.pdf", false), stagedEntry("/home/u/Projects", true, true),
+        stagedEntry("/home/u/old/Archive", false),     stagedEntry("/home/u/a/archive.tar.gz"),
     };
     const struct {
         const char *query;
@@ -56,17 +56,17 @@ TEST(StagingPathHelper, IconsAndFilterTitles)
         StagedFile file;
         const char *icon;
     } cases[] = {
-        {entry("/x/report.pdf", false), "exclamationmark.triangle"},
-        {entry("/x/Projects", false, true), "exclamationmark.triangle"},
-        {entry("/x/Projects", true, true), "folder.fill"},
-        {entry("/x/PHOTO.JPG"), "photo"},
-        {entry("/x/a.pdf"), "doc.richtext"},
-        {entry("/x/a.7z"), "archivebox"},
-        {entry("/x/main.tsx"), "chevron.left.forwardslash.chevron.right"},
-        {entry("/x/a.m4a"), "waveform"},
-        {entry("/x/a.mov"), "film"},
-        {entry("/x/archive.tar.gz"), "doc"},
-        {entry("/x/README"), "doc"},
+        {stagedEntry("/x/report.pdf", false), "exclamationmark.triangle"},
+        {stagedEntry("/x/Projects", false, true), "exclamationmark.triangle"},
+        {stagedEntry("/x/Projects", true, true), "folder.fill"},
+        {stagedEntry("/x/PHOTO.JPG"), "photo"},
+        {stagedEntry("/x/a.pdf"), "doc.richtext"},
+        {stagedEntry("/x/a.7z"), "archivebox"},
+        {stagedEntry("/x/main.tsx"), "chevron.left.forwardslash.chevron.right"},
+        {stagedEntry("/x/a.m4a"), "waveform"},
+        {stagedEntry("/x/a.mov"), "film"},
+        {stagedEntry("/x/archive.tar.gz"), "doc"},
+        {stagedEntry("/x/README"), "doc"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StagingPathHelper::iconName(c.file), QString::fromLatin1(c.icon)) << c.file.path.toStdString();
@@ -82,7 +82,7 @@ TEST(StagingPathHelper, IconsAndFilterTitles)
 
 TEST(IslandModulePreview, RecentItemsMessagesSnippetsAndRoles)
 {
-    const QList<StagedFile> shelf{entry("/a"), entry("/b"), entry("/c"), entry("/d")};
+    const QList<StagedFile> shelf{stagedEntry("/a"), stagedEntry("/b"), stagedEntry("/c"), stagedEntry("/d")};
     EXPECT_EQ(names(IslandModulePreview::recentStagingItems(shelf, 3)), QStringList({"a", "b", "c"}));
     EXPECT_TRUE(IslandModulePreview::recentStagingItems(shelf, 0).isEmpty());
 

@@ -32,7 +32,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QByteArray entry(const QByteArray &name, const QByteArray &extra = {})
+QByteArray desktopEntry(const QByteArray &name, const QByteArray &extra = {})
 {
     return "[Desktop Entry]\nType=Application\nExec=true\nName=" + name + "\n" + extra;
 }
@@ -43,23 +43,23 @@ public:
     void SetUp() override
     {
         const QString dir = scanDir();
-        writeFile(dir + "/zulu.desktop", entry("Zulu"));
-        writeFile(dir + "/beta.desktop", entry("beta"));
-        writeFile(dir + "/alpha.desktop", entry("Alpha", "Comment=padding to tell the size apart\n"));
-        writeFile(dir + "/eclair.desktop", entry("Éclair"));
-        writeFile(dir + "/charlie.desktop", entry("Charlie"));
-        writeFile(dir + "/twin-b.desktop", entry("Twin"));
-        writeFile(dir + "/twin-a.desktop", entry("twin"));
-        writeFile(dir + "/hidden.desktop", entry("Hidden", "Hidden=true\n"));
-        writeFile(dir + "/nodisplay.desktop", entry("NoDisplay", "NoDisplay=true\n"));
-        writeFile(dir + "/elsewhere.desktop", entry("Elsewhere", "OnlyShowIn=CorvaneNowhere;\n"));
-        writeFile(dir + "/tryexec.desktop", entry("Missing", "TryExec=/nonexistent/corvane-tool\n"));
+        writeFile(dir + "/zulu.desktop", desktopEntry("Zulu"));
+        writeFile(dir + "/beta.desktop", desktopEntry("beta"));
+        writeFile(dir + "/alpha.desktop", desktopEntry("Alpha", "Comment=padding to tell the size apart\n"));
+        writeFile(dir + "/eclair.desktop", desktopEntry("Éclair"));
+        writeFile(dir + "/charlie.desktop", desktopEntry("Charlie"));
+        writeFile(dir + "/twin-b.desktop", desktopEntry("Twin"));
+        writeFile(dir + "/twin-a.desktop", desktopEntry("twin"));
+        writeFile(dir + "/hidden.desktop", desktopEntry("Hidden", "Hidden=true\n"));
+        writeFile(dir + "/nodisplay.desktop", desktopEntry("NoDisplay", "NoDisplay=true\n"));
+        writeFile(dir + "/elsewhere.desktop", desktopEntry("Elsewhere", "OnlyShowIn=CorvaneNowhere;\n"));
+        writeFile(dir + "/tryexec.desktop", desktopEntry("Missing", "TryExec=/nonexistent/corvane-tool\n"));
         writeFile(dir + "/link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=https://example.org\n");
         writeFile(TempXdgDirs::instance().dataDir() + "/elsewhere/real.desktop",
-                  entry("Linked", "Comment=" + QByteArray(200, 'x') + "\n"));
+                  desktopEntry("Linked", "Comment=" + QByteArray(200, 'x') + "\n"));
         QFile::remove(dir + "/linked.desktop"); // SetUp runs again on each --gtest_repeat
         ASSERT_EQ(::symlink(kLinkTarget.constData(), QFile::encodeName(dir + "/linked.desktop").constData()), 0);
-        // Named like an entry, yet opening it for reading waits for a writer that never comes.
+        // Named like an desktopEntry, yet opening it for reading waits for a writer that never comes.
         QFile::remove(fifoPath());
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPath()).constData(), 0600), 0);
     }
@@ -78,7 +78,7 @@ QList<LaunchableApp> ours(const QList<LaunchableApp> &apps)
     return result;
 }
 
-QStringList names(const QList<LaunchableApp> &apps)
+QStringList appNames(const QList<LaunchableApp> &apps)
 {
     QStringList result;
     for (const LaunchableApp &app : apps)
@@ -89,9 +89,9 @@ QStringList names(const QList<LaunchableApp> &apps)
 TEST(AppScanner, ListsShownEntriesSortedByNameIgnoringCase)
 {
     // Hidden, NoDisplay, another desktop's, failed TryExec and non-application entries are left out;
-    // equal names keep their path order.
+    // equal appNames keep their path order.
     EXPECT_EQ(
-        names(ours(AppScanner::scan())),
+        appNames(ours(AppScanner::scan())),
         QStringList({"Alpha|alpha.desktop", "beta|beta.desktop", "Charlie|charlie.desktop", "Éclair|eclair.desktop",
                      "Linked|linked.desktop", "twin|twin-a.desktop", "Twin|twin-b.desktop", "Zulu|zulu.desktop"}));
 }

@@ -10,7 +10,7 @@ using namespace LyricsService;
 using Response = LoopbackHttpServer::Response;
 
 namespace {
-LyricsLookupContext contextFor(const LoopbackHttpServer &server)
+LyricsLookupContext lrclibContext(const LoopbackHttpServer &server)
 {
     LyricsLookupContext context;
     context.endpoints.lrclib = server.baseUrl();
@@ -27,7 +27,7 @@ TEST(LRCLIBClient, ExactFetchQueryAndSyncedResult)
 {
     LoopbackHttpServer server;
     server.route("/api/get", LoopbackHttpServer::json("lyrics/lrclib/get_synced.json"));
-    const auto track = fetchLRCLIB(contextFor(server), "Rock + Roll", "", "", 215.5);
+    const auto track = fetchLRCLIB(lrclibContext(server), "Rock + Roll", "", "", 215.5);
     ASSERT_TRUE(track);
     EXPECT_EQ(track->source, "lrclib");
     EXPECT_TRUE(track->isSynced);
@@ -52,7 +52,7 @@ TEST(LRCLIBClient, ExactMissesRetryWithoutAlbumThenSearch)
         return request.item("q") == "Song Name" ? LoopbackHttpServer::json("lyrics/lrclib/search_candidates.json")
                                                 : Response{200, "[]"};
     });
-    const auto track = fetchLRCLIB(contextFor(server), "Song Name", "The Band", "Live", 0);
+    const auto track = fetchLRCLIB(lrclibContext(server), "Song Name", "The Band", "Live", 0);
     ASSERT_TRUE(track);
     ASSERT_EQ(track->lines.size(), 1);
     EXPECT_EQ(track->lines[0].text, "right one");
@@ -74,7 +74,7 @@ TEST(LRCLIBClient, EmptyArtistSearchesByTitleOnlyAndRetimesPlainLyrics)
     LoopbackHttpServer server;
     server.route("/api/get", Response{404, ""});
     server.route("/api/search", LoopbackHttpServer::json("lyrics/lrclib/search_plain_only.json"));
-    const auto track = fetchLRCLIB(contextFor(server), "Song Name", "  ", "", 180);
+    const auto track = fetchLRCLIB(lrclibContext(server), "Song Name", "  ", "", 180);
     ASSERT_TRUE(track);
     EXPECT_FALSE(track->isSynced);
     ASSERT_EQ(track->lines.size(), 10);
@@ -90,7 +90,7 @@ TEST(LRCLIBClient, WrongFieldTypeSpoilsTheAnswer)
     server.route("/api/get", LoopbackHttpServer::json("lyrics/lrclib/get_wrong_type.json"));
     server.route("/api/search", Response{200, R"([{"trackName":"Song Name","syncedLyrics":"[00:01.00]x"},
                                                   {"trackName":5}])"});
-    EXPECT_FALSE(fetchLRCLIB(contextFor(server), "Song Name", "", "", 0));
+    EXPECT_FALSE(fetchLRCLIB(lrclibContext(server), "Song Name", "", "", 0));
 }
 
 TEST(LRCLIBClient, PickBestFiltersByLength)

@@ -21,7 +21,7 @@ QStringList orderedIds(const LyricsRequest &r)
         ids.append(provider->id());
     return ids;
 }
-LyricsLookupContext contextFor(const LoopbackHttpServer &server)
+LyricsLookupContext allServicesContext(const LoopbackHttpServer &server)
 {
     LyricsLookupContext context;
     context.endpoints = {server.baseUrl(), server.baseUrl(), server.baseUrl(), server.baseUrl(), server.baseUrl()};
@@ -60,7 +60,7 @@ TEST(LyricsProviderRegistry, BlankTitleAsksNobody)
     LyricsRequest blank = request(std::nullopt);
     blank.title = " \n\u3000";
     blank.playerLyrics = "[00:01.00]x";
-    EXPECT_EQ(LyricsProviderRegistry::fetch(blank, contextFor(server)), LyricsTrack::empty());
+    EXPECT_EQ(LyricsProviderRegistry::fetch(blank, allServicesContext(server)), LyricsTrack::empty());
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -72,18 +72,18 @@ TEST(LyricsProviderRegistry, ServicesAreAskedInOrderUntilOneHasLines)
     server.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search.json"));
     server.route("/api/song/lyric/v1", LoopbackHttpServer::json("lyrics/netease/lyric_yrc.json"));
 
-    const LyricsTrack fromNetEase = LyricsProviderRegistry::fetch(request(std::nullopt), contextFor(server));
+    const LyricsTrack fromNetEase = LyricsProviderRegistry::fetch(request(std::nullopt), allServicesContext(server));
     EXPECT_EQ(fromNetEase.source, "netease.yrc");
     EXPECT_EQ(servicesAsked(server), (QStringList{"lrclib", "qqmusic", "netease"}));
 
     server.clearRequests();
-    const LyricsTrack forQQ = LyricsProviderRegistry::fetch(request("com.tencent.QQMusic"), contextFor(server));
+    const LyricsTrack forQQ = LyricsProviderRegistry::fetch(request("com.tencent.QQMusic"), allServicesContext(server));
     EXPECT_EQ(forQQ.source, "netease.yrc");
     EXPECT_EQ(servicesAsked(server), (QStringList{"qqmusic", "netease"}));
 
     // Nothing anywhere: the empty track.
     server.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search_empty.json"));
-    EXPECT_EQ(LyricsProviderRegistry::fetch(request("com.netease.163music"), contextFor(server)), LyricsTrack::empty());
+    EXPECT_EQ(LyricsProviderRegistry::fetch(request("com.netease.163music"), allServicesContext(server)), LyricsTrack::empty());
 }
 
 TEST(LyricsProviderRegistry, PlayerLyricsNeedNoNetwork)
@@ -91,7 +91,7 @@ TEST(LyricsProviderRegistry, PlayerLyricsNeedNoNetwork)
     LoopbackHttpServer server;
     LyricsRequest withText = request(std::nullopt);
     withText.playerLyrics = "\n[00:01.00]one\n[00:02.00]two\n";
-    const LyricsTrack track = LyricsProviderRegistry::fetch(withText, contextFor(server));
+    const LyricsTrack track = LyricsProviderRegistry::fetch(withText, allServicesContext(server));
     EXPECT_EQ(track.source, "music.app");
     EXPECT_TRUE(track.isSynced);
     EXPECT_EQ(track.lines.size(), 2);
@@ -111,7 +111,7 @@ TEST(LyricsProviderRegistry, SlowServicesCannotStarveTheOnesAfterThem)
         server.route(path, Response{200, "", "text/plain", true});
     server.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search.json"));
     server.route("/api/song/lyric/v1", LoopbackHttpServer::json("lyrics/netease/lyric_yrc.json"));
-    LyricsLookupContext context = contextFor(server);
+    LyricsLookupContext context = allServicesContext(server);
     context.providerBudgetMs = 600;
     QElapsedTimer elapsed;
     elapsed.start();

@@ -10,7 +10,7 @@ using namespace LyricsService;
 using Response = LoopbackHttpServer::Response;
 
 namespace {
-LyricsLookupContext contextFor(const LoopbackHttpServer &server)
+LyricsLookupContext netEaseContext(const LoopbackHttpServer &server)
 {
     LyricsLookupContext context;
     context.endpoints.netEaseApi = server.baseUrl();
@@ -39,7 +39,7 @@ TEST(NetEaseLyricsClient, SearchQueriesStopAtFirstAnswer)
         return request.item("s") == "Song Name The Band" ? LoopbackHttpServer::json("lyrics/netease/search.json")
                                                          : LoopbackHttpServer::json("lyrics/netease/search_empty.json");
     });
-    const QList<NetEaseSongCandidate> found = searchNetEaseSongs(contextFor(server), "Song Name (Live)", "The Band");
+    const QList<NetEaseSongCandidate> found = searchNetEaseSongs(netEaseContext(server), "Song Name (Live)", "The Band");
     EXPECT_EQ(searchQueries(server),
               (QStringList{"Song Name (Live)", "Song Name (Live) The Band", "Song Name", "Song Name The Band"}));
     const auto first = server.requests().first();
@@ -58,7 +58,7 @@ TEST(NetEaseLyricsClient, CaseOnlyDifferentQueriesAndSpoiledAnswers)
 {
     LoopbackHttpServer server;
     server.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search_missing_id.json"));
-    EXPECT_TRUE(searchNetEaseSongs(contextFor(server), "SONG", "song").isEmpty());
+    EXPECT_TRUE(searchNetEaseSongs(netEaseContext(server), "SONG", "song").isEmpty());
     // "SONG" and "SONG song"; the empty-artist form of the first is the same query.
     EXPECT_EQ(searchQueries(server), (QStringList{"SONG", "SONG song"}));
 }
@@ -113,7 +113,7 @@ TEST(NetEaseLyricsClient, LyricAssembly)
         };
         server.route("/api/song/lyric/v1", answer(c.primary));
         server.route("/api/song/lyric", answer(c.fallback));
-        const auto track = fetchNetEaseLyric(contextFor(server), 42);
+        const auto track = fetchNetEaseLyric(netEaseContext(server), 42);
         SCOPED_TRACE(std::string(c.primary) + " / " + c.fallback);
         EXPECT_EQ(server.requests().size(), c.requests);
         if (!*c.source) {
@@ -133,7 +133,7 @@ TEST(NetEaseLyricsClient, LyricRequestsAndWordTiming)
     LoopbackHttpServer server;
     server.route("/api/song/lyric/v1", Response{200, "not json"});
     server.route("/api/song/lyric", LoopbackHttpServer::json("lyrics/netease/lyric_yrc.json"));
-    const auto track = fetchNetEaseLyric(contextFor(server), 1234567890123);
+    const auto track = fetchNetEaseLyric(netEaseContext(server), 1234567890123);
     ASSERT_TRUE(track);
     EXPECT_TRUE(track->hasWordTiming());
     EXPECT_EQ(track->lines[0].words[1], (LyricWord{"world", 1.5, 1.5}));
@@ -148,13 +148,13 @@ TEST(NetEaseLyricsClient, FetchChoosesThenRequestsLyrics)
     LoopbackHttpServer server;
     server.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search.json"));
     server.route("/api/song/lyric/v1", LoopbackHttpServer::json("lyrics/netease/lyric_yrc.json"));
-    const auto track = fetchNetEase(contextFor(server), "Song Name", "The Band", "Live", 215.4);
+    const auto track = fetchNetEase(netEaseContext(server), "Song Name", "The Band", "Live", 215.4);
     ASSERT_TRUE(track);
     EXPECT_EQ(server.requests().last().item("id"), "102");
 
     LoopbackHttpServer nothing;
     nothing.route("/api/cloudsearch/pc", LoopbackHttpServer::json("lyrics/netease/search_empty.json"));
-    EXPECT_FALSE(fetchNetEase(contextFor(nothing), "Song Name", "", "", 0));
+    EXPECT_FALSE(fetchNetEase(netEaseContext(nothing), "Song Name", "", "", 0));
     EXPECT_FALSE(nothing.requestedPaths().contains("/api/song/lyric/v1"));
 }
 

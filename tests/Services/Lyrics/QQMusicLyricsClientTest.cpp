@@ -9,7 +9,7 @@ using namespace LyricsService;
 using Response = LoopbackHttpServer::Response;
 
 namespace {
-LyricsLookupContext contextFor(const LoopbackHttpServer &server)
+LyricsLookupContext qqMusicContext(const LoopbackHttpServer &server)
 {
     LyricsLookupContext context;
     context.endpoints.qqMusicApi = server.baseUrl();
@@ -28,7 +28,7 @@ TEST(QQMusicLyricsClient, SearchSendsPlainVariantsFirst)
 {
     LoopbackHttpServer server;
     server.route("/soso/fcgi-bin/client_search_cp", LoopbackHttpServer::json("lyrics/qqmusic/search_empty.json"));
-    EXPECT_TRUE(searchQQMusicSongs(contextFor(server), "A (B) - Live", "Singer").isEmpty());
+    EXPECT_TRUE(searchQQMusicSongs(qqMusicContext(server), "A (B) - Live", "Singer").isEmpty());
     QStringList queries;
     for (const auto &request : server.requests())
         queries.append(*request.item("w"));
@@ -43,7 +43,7 @@ TEST(QQMusicLyricsClient, SearchCandidates)
 {
     LoopbackHttpServer server;
     server.route("/soso/fcgi-bin/client_search_cp", LoopbackHttpServer::json("lyrics/qqmusic/search.json"));
-    const auto found = searchQQMusicSongs(contextFor(server), "Song Name", "");
+    const auto found = searchQQMusicSongs(qqMusicContext(server), "Song Name", "");
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[0], song("m1", "Song Name (TV Size)", 215, "Greatest Hits 2001 Deluxe", {"Singer A"}));
     EXPECT_EQ(found[1], song("m2", "Song Name", 215, "greatest hits 2001 deluxe edition", {"Singer B"}));
@@ -116,7 +116,7 @@ TEST(QQMusicLyricsClient, LyricAnswers)
         LoopbackHttpServer server;
         server.route("/lyric/fcgi-bin/fcg_query_lyric_new.fcg",
                      LoopbackHttpServer::json(QString("lyrics/qqmusic/") + c.fixture));
-        const auto track = fetchQQMusicLyric(contextFor(server), "m+1");
+        const auto track = fetchQQMusicLyric(qqMusicContext(server), "m+1");
         if (!c.firstLine) {
             EXPECT_FALSE(track) << c.fixture;
             continue;
@@ -136,7 +136,7 @@ TEST(QQMusicLyricsClient, FetchWithTranslation)
     LoopbackHttpServer server;
     server.route("/soso/fcgi-bin/client_search_cp", LoopbackHttpServer::json("lyrics/qqmusic/search.json"));
     server.route("/lyric/fcgi-bin/fcg_query_lyric_new.fcg", LoopbackHttpServer::json("lyrics/qqmusic/lyric.json"));
-    const auto track = fetchQQMusic(contextFor(server), "Song Name", "Singer B", "Greatest Hits 2001", 215);
+    const auto track = fetchQQMusic(qqMusicContext(server), "Song Name", "Singer B", "Greatest Hits 2001", 215);
     ASSERT_TRUE(track);
     EXPECT_EQ(server.requests().last().item("songmid"), "m2");
     ASSERT_EQ(track->lines.size(), 2);

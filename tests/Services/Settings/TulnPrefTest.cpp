@@ -5,12 +5,12 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("tulnar.");
+const QString kTulnPrefix = QStringLiteral("tulnar.");
 
 TEST(TulnPref, FullNameIsPrefixThenName)
 {
     TempPreferences prefs;
-    auto key = TulnPref::key<bool>(QStringLiteral("islandEnabled"), true, kPrefix, *prefs);
+    auto key = TulnPref::key<bool>(QStringLiteral("islandEnabled"), true, kTulnPrefix, *prefs);
     EXPECT_EQ(key.fullName, QStringLiteral("tulnar.islandEnabled"));
     EXPECT_FALSE(key.synchronizable);
     // Making the key registers its default for readers of the domain.
@@ -40,16 +40,16 @@ TEST(TulnPref, ReadsConvertOnlyExactly)
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
-        prefs->set(kPrefix + name, c.stored);
-        EXPECT_EQ(TulnPref::get<qint64>(name, -7, kPrefix, *prefs), c.asInt.value_or(-7)) << c.name;
-        EXPECT_EQ(TulnPref::get<bool>(name, false, kPrefix, *prefs), c.asBool.value_or(false)) << c.name;
-        EXPECT_EQ(TulnPref::get<bool>(name, true, kPrefix, *prefs), c.asBool.value_or(true)) << c.name;
-        const double d = TulnPref::get<double>(name, -7.5, kPrefix, *prefs);
+        prefs->set(kTulnPrefix + name, c.stored);
+        EXPECT_EQ(TulnPref::get<qint64>(name, -7, kTulnPrefix, *prefs), c.asInt.value_or(-7)) << c.name;
+        EXPECT_EQ(TulnPref::get<bool>(name, false, kTulnPrefix, *prefs), c.asBool.value_or(false)) << c.name;
+        EXPECT_EQ(TulnPref::get<bool>(name, true, kTulnPrefix, *prefs), c.asBool.value_or(true)) << c.name;
+        const double d = TulnPref::get<double>(name, -7.5, kTulnPrefix, *prefs);
         if (c.asDouble && std::isnan(*c.asDouble))
             EXPECT_TRUE(std::isnan(d)) << c.name;
         else
             EXPECT_EQ(d, c.asDouble.value_or(-7.5)) << c.name;
-        EXPECT_EQ(TulnPref::get<QString>(name, QStringLiteral("d"), kPrefix, *prefs),
+        EXPECT_EQ(TulnPref::get<QString>(name, QStringLiteral("d"), kTulnPrefix, *prefs),
                   c.stored.typeId() == QMetaType::QString ? c.stored.toString() : QStringLiteral("d"))
             << c.name;
     }
@@ -58,24 +58,24 @@ TEST(TulnPref, ReadsConvertOnlyExactly)
 TEST(TulnPref, SetGetAndRemove)
 {
     TempPreferences prefs;
-    TulnPref::set<QStringList>(QStringLiteral("list"), {QStringLiteral("a")}, kPrefix, *prefs);
-    EXPECT_EQ(TulnPref::get<QStringList>(QStringLiteral("list"), {}, kPrefix, *prefs),
+    TulnPref::set<QStringList>(QStringLiteral("list"), {QStringLiteral("a")}, kTulnPrefix, *prefs);
+    EXPECT_EQ(TulnPref::get<QStringList>(QStringLiteral("list"), {}, kTulnPrefix, *prefs),
               QStringList{QStringLiteral("a")});
-    TulnPref::set<qint64>(QStringLiteral("n"), 4, kPrefix, *prefs);
-    EXPECT_EQ(TulnPref::get<qint64>(QStringLiteral("n"), 99, kPrefix, *prefs), 4);
+    TulnPref::set<qint64>(QStringLiteral("n"), 4, kTulnPrefix, *prefs);
+    EXPECT_EQ(TulnPref::get<qint64>(QStringLiteral("n"), 99, kTulnPrefix, *prefs), 4);
 
-    TulnPref::remove(QStringLiteral("n"), kPrefix, *prefs);
+    TulnPref::remove(QStringLiteral("n"), kTulnPrefix, *prefs);
     EXPECT_FALSE(prefs->contains(QStringLiteral("tulnar.n")));
-    EXPECT_EQ(TulnPref::get<qint64>(QStringLiteral("n"), 12, kPrefix, *prefs), 12);
+    EXPECT_EQ(TulnPref::get<qint64>(QStringLiteral("n"), 12, kTulnPrefix, *prefs), 12);
 
-    TulnPref::remove(QStringLiteral("never"), kPrefix, *prefs);
+    TulnPref::remove(QStringLiteral("never"), kTulnPrefix, *prefs);
     EXPECT_FALSE(prefs->contains(QStringLiteral("tulnar.never")));
 }
 
 TEST(TulnPref, EmptyOptionalDefaultRegistersNothing)
 {
     TempPreferences prefs;
-    TulnPref::key<QString>(QStringLiteral("icon"), std::optional<QString>(), kPrefix, *prefs);
+    TulnPref::key<QString>(QStringLiteral("icon"), std::optional<QString>(), kTulnPrefix, *prefs);
     EXPECT_FALSE(prefs->registeredDefault(QStringLiteral("tulnar.icon")).isValid());
 }
 
