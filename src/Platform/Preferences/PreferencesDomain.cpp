@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -150,9 +151,17 @@ std::optional<QJsonObject> entriesOf(const QByteArray &json)
 // Data values whose text is at least this long are kept as text at load.
 constexpr qsizetype kTextKeptFromBytes = 1024;
 
+// By byte: a table, as megabytes of text are checked at start.
+constexpr std::array<bool, 256> kBase64Digits = [] {
+    std::array<bool, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    return digits;
+}();
+
 bool isBase64Digit(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    return kBase64Digits[uchar(c)];
 }
 
 // Plain Base64: digits, then "=" or "==" only where they pad the text to a
