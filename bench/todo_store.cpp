@@ -190,23 +190,28 @@ void BM_IslandSections(benchmark::State &state)
 }
 BENCHMARK(BM_IslandSections)->Unit(benchmark::kMillisecond);
 
-// Opening the preferences file with the list in it, as the start does before
-// the store is built: its read and decode, on the GUI thread.
+// Opening the preferences file with the list in it and reading the list: the
+// file's read and decode, with the list's (arg 1), or as the start does before
+// the first frame, the list taken as stored for the pool to decode (arg 0).
 void BM_OpenPreferencesFile(benchmark::State &state)
 {
     Fixture f;
     f.store.reset();
     f.domain.flush();
+    const bool readList = state.range(0) != 0;
     for (auto _ : state) {
         PreferencesDomain opened(f.dir.path());
-        benchmark::DoNotOptimize(opened.storedObject(TodoStore::kStorageKey));
+        if (readList)
+            benchmark::DoNotOptimize(opened.storedObject(TodoStore::kStorageKey));
+        else
+            benchmark::DoNotOptimize(opened.storedValue(TodoStore::kStorageKey));
         state.PauseTiming();
         BackgroundWork::pool().waitForDone();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenPreferencesFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPreferencesFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Building the store and reading it at once: the reader waits for the whole decode.
 void BM_LoadList(benchmark::State &state)

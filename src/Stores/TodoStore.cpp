@@ -31,15 +31,20 @@ qint64 clampedMinute(qint64 minute)
 } // namespace
 
 // Decoded once: by the pool, or by the GUI thread when a reader or an edit
-// comes first (it then waits for the pool's run if that has begun).
+// comes first (it then waits for the pool's run if that has begun). A large
+// list is still its Base64 text when taken: that decode runs there as well.
 struct TodoStore::PendingLoad {
+    PreferencesDomain::StoredValue stored;
     QVariant raw;
     std::once_flag once;
     LoadedArray<TodoItem> loaded;
 
     void decode()
     {
-        std::call_once(once, [this] { loaded = StoredArray::decodeStored<TodoItem>(raw); });
+        std::call_once(once, [this] {
+            raw = stored.decoded();
+            loaded = StoredArray::decodeStored<TodoItem>(raw);
+        });
     }
 };
 
@@ -47,9 +52,9 @@ TodoStore::TodoStore(PreferencesDomain &defaults, QString storageKey, Clock &clo
     : QObject(parent), m_defaults(defaults), m_storageKey(std::move(storageKey)), m_clock(clock), m_calendar(calendar)
 {
     m_selectedDayKey = todayKey();
-    if (const QVariant raw = m_defaults.storedObject(m_storageKey); raw.isValid()) {
+    if (PreferencesDomain::StoredValue stored = m_defaults.storedValue(m_storageKey); stored.isValid()) {
         m_load = std::make_shared<PendingLoad>();
-        m_load->raw = raw;
+        m_load->stored = std::move(stored);
     }
     // The preferences domain is written after the event loop ends; the list must be in it by then.
     if (auto *app = QCoreApplication::instance())

@@ -42,6 +42,11 @@ CORVANE_FUZZ_TARGET(preferences)
         if (decoded) {
             if (!domain.quarantinedFile().isEmpty() || domain.storedKeys().size() != decoded->size())
                 abort();
+            // Large data kept as text reads as the whole decode does (compared encoded: NaN is not NaN).
+            for (auto it = decoded->cbegin(); it != decoded->cend(); ++it)
+                if (PreferencesDomain::encode({{it.key(), domain.storedObject(it.key())}}) !=
+                    PreferencesDomain::encode({{it.key(), it.value()}}))
+                    abort();
         } else {
             const QString aside = domain.quarantinedFile();
             if (aside.isEmpty() || aside == path || contents(aside) != data)

@@ -15,6 +15,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -130,6 +132,144 @@ std::optional<QVariant> decodeValue(const QJsonValue &json)
     return std::nullopt;
 }
 
+// The entries of a preferences document's "values", or nothing when it is not one.
+std::optional<QJsonObject> entriesOf(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("version")).toInt(-1) != kFormatVersion)
+        return std::nullopt;
+    const QJsonValue entries = root.value(QStringLiteral("values"));
+    if (!entries.isObject())
+        return std::nullopt;
+    return entries.toObject();
+}
+
+// Data values whose text is at least this long are kept as text at load.
+constexpr qsizetype kTextKeptFromBytes = 1024;
+
+// By byte: a table, as megabytes of text are checked at start.
+constexpr std::array<bool, 256> kBase64Digits = [] {
+    std::array<bool, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    return digits;
+}();
+
+bool isBase64Digit(char c)
+{
+    return kBase64Digits[uchar(c)];
+}
+
+// Plain Base64: digits, then "=" or "==" only where they pad the text to a
+// multiple of four. All of it decodes (as data read eagerly would), and none of it
+// needs unescaping in JSON.
+bool isPlainBase64(const char *text, qsizetype length)
+{
+    qsizetype digits = length;
+    while (digits > 0 && length - digits < 2 && text[digits - 1] == '=')
+        --digits;
+    if (digits < length && length % 4 != 0)
+        return false;
+    return std::all_of(text, text + digits, isBase64Digit);
+}
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The index of the last byte before `end` that is not white space, or -1.
+qsizetype lastBefore(const QByteArray &json, qsizetype end)
+{
+    while (end > 0 && isJsonSpace(json[end - 1]))
+        --end;
+    return end - 1;
+}
+
+// The index of the quote that ends the JSON string whose text starts at `from`, or -1.
+qsizetype stringEnd(const QByteArray &json, qsizetype from)
+{
+    for (qsizetype at = from;;) {
+        const auto *quote = static_cast<const char *>(std::memchr(json.constData() + at, '"', json.size() - at));
+        if (!quote)
+            return -1;
+        const qsizetype end = quote - json.constData();
+        qsizetype backslashes = 0;
+        while (end - backslashes > from && json[end - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return end;
+        at = end + 1;
+    }
+}
+
+// Where a data value's Base64 text stands in the file.
+struct TextSpan {
+    qsizetype offset;
+    qsizetype length;
+};
+
+// The index of the first byte from `from` on that is not white space (the size when none is).
+qsizetype firstFrom(const QByteArray &json, qsizetype from)
+{
+    while (from < json.size() && isJsonSpace(json[from]))
+        ++from;
+    return from;
+}
+
+// The document with the text of each large plain-Base64 payload in {"data":"..."}
+// replaced by its index in `spans`: a number, so the parse leaves the megabytes
+// out and the document parses as the original does. Nothing (and no spans) when
+// the file has a number after a key that may be "data": only the indexes may.
+QByteArray withoutLargeData(const QByteArray &json, QList<TextSpan> &spans)
+{
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype lastStringStart = -1;
+    qsizetype lastStringEnd = -1;
+    for (qsizetype at = 0;;) {
+        const auto *quote = static_cast<const char *>(std::memchr(json.constData() + at, '"', json.size() - at));
+        if (!quote)
+            break;
+        const qsizetype start = quote - json.constData();
+        const qsizetype end = stringEnd(json, start + 1);
+        if (end < 0)
+            break;
+        // Before it: {"data": with only white space between.
+        const qsizetype colon = lastBefore(json, start);
+        const bool payload = colon >= 0 && json[colon] == ':' && lastBefore(json, colon) == lastStringEnd &&
+                             lastStringEnd - lastStringStart == 5 &&
+                             std::memcmp(json.constData() + lastStringStart + 1, "data", 4) == 0 &&
+                             lastBefore(json, lastStringStart) >= 0 && json[lastBefore(json, lastStringStart)] == '{';
+        const qsizetype length = end - start - 1;
+        if (payload && length >= kTextKeptFromBytes && isPlainBase64(json.constData() + start + 1, length)) {
+            out.append(json.constData() + copied, start - copied).append(QByteArray::number(spans.size()));
+            spans.append({start + 1, length});
+            copied = end + 1;
+        }
+        const qsizetype colonAfter = firstFrom(json, end + 1);
+        if (colonAfter < json.size() && json[colonAfter] == ':') {
+            const qsizetype valueAt = firstFrom(json, colonAfter + 1);
+            const bool number = valueAt < json.size() && (json[valueAt] == '-' || std::isdigit(uchar(json[valueAt])));
+            const QByteArrayView key(json.constData() + start + 1, end - start - 1);
+            if (number && (key == "data" || key.contains('\\'))) {
+                spans.clear();
+                return {};
+            }
+        }
+        lastStringStart = start;
+        lastStringEnd = end;
+        at = end + 1;
+    }
+    if (spans.isEmpty())
+        return {};
+    return out.append(json.constData() + copied, json.size() - copied);
+}
+
 } // namespace
 
 PreferencesDomain::PreferencesDomain(const QString &folder, QObject *parent)
@@ -210,6 +350,15 @@ QVariant PreferencesDomain::normalized(const QVariant &value)
 
 QByteArray PreferencesDomain::encode(const QHash<QString, QVariant> &values)
 {
+    StoredValues stored;
+    stored.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        stored.insert(it.key(), StoredValue::of(it.value()));
+    return encodeStored(stored);
+}
+
+QByteArray PreferencesDomain::encodeStored(const StoredValues &values)
+{
     // The JSON of {"values": {...}, "version": 1}, written entry by entry: a data
     // value (the stores' lists, megabytes of them) goes in as its Base64 text, which
     // needs no escaping. Through QJsonObject it would be widened to UTF-16, copied
@@ -218,18 +367,20 @@ QByteArray PreferencesDomain::encode(const QHash<QString, QVariant> &values)
     std::sort(keys.begin(), keys.end());
     QByteArray out = QByteArrayLiteral("{\"values\":{");
     for (const QString &key : keys) {
-        const QVariant &value = values[key];
-        const bool data = value.typeId() == QMetaType::QByteArray;
+        const StoredValue &stored = *values.constFind(key);
+        const bool data = stored.encoded() || stored.value.typeId() == QMetaType::QByteArray;
         // "key":{...}, the one entry of a compact object without its braces.
         QByteArray entry = QJsonDocument(QJsonObject{{key, data ? QJsonObject{{QStringLiteral("data"), QString()}}
-                                                                : encodeValue(value)}})
+                                                                : encodeValue(stored.value)}})
                                .toJson(QJsonDocument::Compact);
         entry = entry.sliced(1, entry.size() - 2);
         if (out.back() != '{')
             out.append(',');
         if (data) {
             entry.chop(2); // the empty text's closing quote and the brace: "key":{"data":"
-            out.append(entry).append(value.toByteArray().toBase64()).append("\"}");
+            out.append(entry)
+                .append(stored.encoded() ? stored.text() : stored.value.toByteArray().toBase64())
+                .append("\"}");
         } else {
             out.append(entry);
         }
@@ -240,24 +391,61 @@ QByteArray PreferencesDomain::encode(const QHash<QString, QVariant> &values)
 
 std::optional<QHash<QString, QVariant>> PreferencesDomain::decode(const QByteArray &json)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("version")).toInt(-1) != kFormatVersion)
-        return std::nullopt;
-    const QJsonValue entries = root.value(QStringLiteral("values"));
-    if (!entries.isObject())
+    const std::optional<QJsonObject> entries = entriesOf(json);
+    if (!entries)
         return std::nullopt;
     QHash<QString, QVariant> values;
-    const QJsonObject object = entries.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
         auto decoded = decodeValue(it.value());
         if (!decoded)
             return std::nullopt;
         values.insert(it.key(), *decoded);
     }
+    return values;
+}
+
+std::optional<PreferencesDomain::StoredValues> PreferencesDomain::decodeKeepingLargeData(const QByteArray &json)
+{
+    const auto decodedWhole = [&json]() -> std::optional<StoredValues> {
+        auto decoded = decode(json);
+        if (!decoded)
+            return std::nullopt;
+        StoredValues values;
+        values.reserve(decoded->size());
+        for (auto it = decoded->cbegin(); it != decoded->cend(); ++it)
+            values.insert(it.key(), StoredValue::of(it.value()));
+        return values;
+    };
+    QList<TextSpan> spans;
+    const QByteArray shrunk = withoutLargeData(json, spans);
+    if (spans.isEmpty())
+        return decodedWhole();
+    // Anything unexpected (a payload among other keys, nested, or a key given
+    // twice): the whole file is decoded, which decides as before.
+    const std::optional<QJsonObject> entries = entriesOf(shrunk);
+    if (!entries)
+        return decodedWhole();
+    StoredValues values;
+    QList<bool> taken(spans.size(), false);
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        const QJsonValue entry = it.value();
+        const QJsonValue payload = entry.toObject().value(QStringLiteral("data"));
+        if (entry.toObject().size() == 1 && payload.isDouble()) {
+            const double index = payload.toDouble();
+            if (index < 0 || index >= double(spans.size()) || std::trunc(index) != index || taken[qsizetype(index)])
+                return decodedWhole();
+            taken[qsizetype(index)] = true;
+            const TextSpan span = spans[qsizetype(index)];
+            values.insert(it.key(), StoredValue{QVariant(), json, span.offset, span.length});
+            continue;
+        }
+        auto decoded = decodeValue(entry);
+        if (!decoded)
+            return decodedWhole();
+        values.insert(it.key(), StoredValue::of(*decoded));
+    }
+    if (taken.contains(false))
+        return decodedWhole();
     return values;
 }
 
@@ -268,7 +456,7 @@ void PreferencesDomain::load()
     case RegularFileRead::Outcome::missing:
         return;
     case RegularFileRead::Outcome::read:
-        if (auto decoded = decode(file.bytes)) {
+        if (auto decoded = decodeKeepingLargeData(file.bytes)) {
             m_values = std::move(*decoded);
             return;
         }
@@ -308,19 +496,64 @@ void PreferencesDomain::setAside(const QString &why)
     }
 }
 
-QVariant PreferencesDomain::object(const QString &key) const
+QVariant PreferencesDomain::StoredValue::decoded() const
+{
+    if (!encoded())
+        return value;
+    const QByteArray base64 = text(); // a const lvalue: decoding in place would copy the file's bytes first
+    return QVariant(QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors).decoded);
+}
+
+bool PreferencesDomain::StoredValue::holds(const QVariant &other) const
+{
+    if (!encoded())
+        return value.metaType() == other.metaType() && value == other;
+    if (other.typeId() != QMetaType::QByteArray)
+        return false;
+    // The decoded size follows from the text's: only data of that size is decoded to compare.
+    qsizetype digits = length;
+    while (digits > 0 && file[offset + digits - 1] == '=')
+        --digits;
+    return other.toByteArray().size() == digits * 6 / 8 && decoded() == other;
+}
+
+PreferencesDomain::StoredValue PreferencesDomain::storedValue(const QString &key) const
 {
     QMutexLocker lock(&m_dataLock);
+    return m_values.value(key);
+}
+
+QVariant PreferencesDomain::decodedValue(const QString &key, bool orDefault) const
+{
+    StoredValue stored;
+    {
+        QMutexLocker lock(&m_dataLock);
+        auto it = m_values.constFind(key);
+        if (it == m_values.cend())
+            return orDefault ? m_defaults.value(key) : QVariant();
+        if (!it->encoded())
+            return it->value;
+        stored = *it;
+    }
+    // Decoded without the lock: megabytes take a while.
+    const QVariant value = stored.decoded();
+    QMutexLocker lock(&m_dataLock);
+    // Kept unless the value changed meanwhile; the file's bytes go with the last text in them.
     auto it = m_values.constFind(key);
-    if (it != m_values.cend())
-        return *it;
-    return m_defaults.value(key);
+    if (it != m_values.cend() && it->encoded() && it->file.constData() == stored.file.constData() &&
+        it->offset == stored.offset)
+        m_values.insert(key, StoredValue::of(value));
+    return value;
+}
+
+QVariant PreferencesDomain::object(const QString &key) const
+{
+    return decodedValue(key, true);
 }
 
 QVariant PreferencesDomain::storedObject(const QString &key) const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_values.value(key);
+    return decodedValue(key, false);
 }
 
 bool PreferencesDomain::contains(const QString &key) const
@@ -347,9 +580,9 @@ void PreferencesDomain::set(const QString &key, const QVariant &value)
         // A value set again as it is stays as it is: a large list stored again
         // unchanged must not rewrite the whole file.
         const auto it = m_values.constFind(key);
-        if (it != m_values.constEnd() && it->metaType() == stored.metaType() && *it == stored)
+        if (it != m_values.constEnd() && it->holds(stored))
             return;
-        m_values.insert(key, stored);
+        m_values.insert(key, StoredValue::of(stored));
         ++m_generation;
     }
     markDirty();
@@ -400,7 +633,7 @@ void PreferencesDomain::markDirty()
             // there they could be taken between two changes made together (a
             // store's list and its count), and a kill would find one without the other.
             m_writeQueued = false;
-            QHash<QString, QVariant> snapshot;
+            StoredValues snapshot;
             quint64 generation = 0;
             {
                 QMutexLocker lock(&m_dataLock);
@@ -414,7 +647,7 @@ void PreferencesDomain::markDirty()
 
 bool PreferencesDomain::flush()
 {
-    QHash<QString, QVariant> snapshot;
+    StoredValues snapshot;
     quint64 generation = 0;
     {
         QMutexLocker lock(&m_dataLock);
@@ -424,7 +657,7 @@ bool PreferencesDomain::flush()
     return writeSnapshot(snapshot, generation);
 }
 
-bool PreferencesDomain::writeSnapshot(const QHash<QString, QVariant> &snapshot, quint64 generation)
+bool PreferencesDomain::writeSnapshot(const StoredValues &snapshot, quint64 generation)
 {
     QMutexLocker fileLock(&m_fileLock);
     // A newer state may have been written meanwhile (by flush()); never go back.
@@ -442,7 +675,7 @@ bool PreferencesDomain::writeSnapshot(const QHash<QString, QVariant> &snapshot, 
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(encode(snapshot));
+    file.write(encodeStored(snapshot));
     if (!file.commit()) {
         qCWarning(lcPreferences).noquote() << "cannot write preferences:" << file.errorString();
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <optional>
 
 // A typed key-value store kept in one JSON file, standing in for the user's
 // preferences domain.
@@ -15,6 +17,11 @@
 // Values keep their kind apart: bool, qint64, double, QString, QByteArray (data),
 // QVariantList (array) and QVariantMap (dictionary). Other QVariant kinds are
 // normalised on the way in (int -> qint64, QStringList -> array of strings, ...).
+//
+// A large data value (the stores' lists) is kept as the Base64 text it has in
+// the file until it is first read, and a write copies that text as it stands:
+// the start neither decodes nor widens megabytes that are read after the first
+// frame, on the pool, or never.
 //
 // A value is visible to readers as soon as it is set. The file is replaced
 // atomically once per event-loop turn in which something changed, from a writer
@@ -36,6 +43,24 @@ public:
     // reading and decoding it at start stays near a second on the GUI thread.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
+    // A stored value as the domain keeps it: decoded, or a large data value still
+    // as its Base64 text in the file's bytes (checked at load). decoded() may run
+    // on any thread, also after the domain is gone.
+    struct StoredValue {
+        QVariant value;
+        QByteArray file; // set while the value is text
+        qsizetype offset = 0;
+        qsizetype length = 0;
+
+        static StoredValue of(const QVariant &decoded) { return {decoded, {}, 0, 0}; }
+        [[nodiscard]] bool isValid() const { return encoded() || value.isValid(); }
+        [[nodiscard]] bool encoded() const { return !file.isNull(); }
+        [[nodiscard]] QByteArray text() const { return QByteArray::fromRawData(file.constData() + offset, length); }
+        [[nodiscard]] QVariant decoded() const;
+        // Whether this is `other` (of the same kind): set() leaves such a value as it is.
+        [[nodiscard]] bool holds(const QVariant &other) const;
+    };
+
     // Uses <folder>/preferences.json. The folder is created (0700) on first write.
     explicit PreferencesDomain(const QString &folder, QObject *parent = nullptr);
     ~PreferencesDomain() override;
@@ -50,6 +75,8 @@ public:
     [[nodiscard]] QVariant object(const QString &key) const;
     // Stored value only.
     [[nodiscard]] QVariant storedObject(const QString &key) const;
+    // Stored value only, as kept: a reader that decodes it elsewhere (on the pool) takes this.
+    [[nodiscard]] StoredValue storedValue(const QString &key) const;
     [[nodiscard]] bool contains(const QString &key) const;
     [[nodiscard]] QStringList storedKeys() const;
 
@@ -80,18 +107,27 @@ Q_SIGNALS:
     void valueChanged(const QString &key);
 
 private:
+    using StoredValues = QHash<QString, StoredValue>;
+
+    // As decode(), but large data values in their plain Base64 form stay as text.
+    static std::optional<StoredValues> decodeKeepingLargeData(const QByteArray &json);
+    static QByteArray encodeStored(const StoredValues &values);
+    // The stored value, decoded (outside the lock) and kept decoded when it was still text.
+    QVariant decodedValue(const QString &key, bool orDefault) const;
+
     void load();
     void setAside(const QString &why);
     void markDirty();
     // Writes the values as they stood at `generation`, unless a newer state is written.
-    bool writeSnapshot(const QHash<QString, QVariant> &snapshot, quint64 generation);
+    bool writeSnapshot(const StoredValues &snapshot, quint64 generation);
 
     QString m_folder;
     QString m_filePath;
     QString m_quarantined;
 
     mutable QMutex m_dataLock;
-    QHash<QString, QVariant> m_values;
+    // Mutable: a first read replaces a value's text by the decoded value.
+    mutable StoredValues m_values;
     QHash<QString, QVariant> m_defaults;
     quint64 m_generation = 0;
 

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QPointF>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -26,6 +28,12 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
@@ -100,6 +108,127 @@ TEST(PreferencesDomain, AValueSetAgainUnchangedIsNotWrittenAgain)
     prefs->set(QStringLiteral("n"), 1.0);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(prefs->object(QStringLiteral("n")).metaType(), QMetaType::fromType<double>());
+}
+
+// Base64 of `size` bytes of every value, long enough to be kept as text at load.
+QByteArray largeBase64(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 256) & 0xff);
+    return bytes.toBase64();
+}
+
+QByteArray preferencesFile(const QByteArray &values)
+{
+    return "{\"version\":1,\"values\":{" + values + "}}";
+}
+
+// A large data value is kept as its text until read; every file still reads as
+// decoding it whole does: the same values, or (not a preferences file) set aside.
+TEST(PreferencesDomain, EveryFileReadsAsItsWholeDecode)
+{
+    const QByteArray big = largeBase64(6000);  // no padding
+    const QByteArray big1 = largeBase64(6001); // "=="
+    const QByteArray big2 = largeBase64(6002); // "="
+    QByteArray odd = big1;                     // unused bits set: decodes, though not as written back
+    odd[odd.size() - 3] = 'R';
+    QByteArray badChar = big;
+    badChar[100] = '*';
+    QByteArray slash = big; // "\/" is an escaped "/" in JSON
+    slash.replace(slash.indexOf('/'), 1, "\\/");
+    const QByteArray every = R"("b":{"bool":true},"i":{"int":"-7"},"d":{"double":2.5},"nan":{"double":"nan"},)"
+                             R"("s":{"string":"键 \"q\""},"small":{"data":"AAEC"},"empty":{"data":""},)"
+                             R"("a":{"array":[{"string":"x"},{"int":"1"}]},"m":{"dict":{"k":{"bool":false}}},)";
+    struct Case {
+        const char *name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"every kind, large data of each padding",
+         preferencesFile(every + "\"l0\":{\"data\":\"" + big + "\"},\"l1\" : { \"data\" :\n\"" + big1 +
+                         "\" },\"l2\":{\"data\":\"" + big2 + "\"}")},
+        {"unused bits set", preferencesFile("\"l\":{\"data\":\"" + odd + "\"}")},
+        {"padding left out", preferencesFile("\"l\":{\"data\":\"" + big1.chopped(2) + "\"}")},
+        {"padding that pads to no multiple of four", preferencesFile("\"l\":{\"data\":\"" + big + "=\"}")},
+        {"a character outside Base64", preferencesFile("\"l\":{\"data\":\"" + badChar + "\"}")},
+        {"an escaped slash", preferencesFile("\"l\":{\"data\":\"" + slash + "\"}")},
+        {"in an array", preferencesFile("\"l\":{\"array\":[{\"data\":\"" + big + "\"}]}")},
+        {"large text as a string", preferencesFile("\"l\":{\"string\":\"" + big + "\"}")},
+        {"beside another kind", preferencesFile("\"l\":{\"data\":\"" + big + "\",\"int\":\"1\"}")},
+        {"a number as data beside it", preferencesFile("\"l\":{\"data\":\"" + big + "\"},\"n\":{\"data\":0}")},
+        {"the key twice, then a number", preferencesFile("\"l\":{\"data\":\"" + big + "\"},\"l\":{\"data\":0}")},
+        {"the key twice, a number first", preferencesFile("\"l\":{\"data\":0},\"l\":{\"data\":\"" + big + "\"}")},
+        {"an escaped kind", preferencesFile("\"l\":{\"d\\u0061ta\":\"" + big + "\"}")},
+        {"an escaped kind given a number",
+         preferencesFile("\"l\":{\"data\":\"" + big + "\"},\"n\":{\"d\\u0061ta\":0}")},
+        {"inside a string", preferencesFile("\"l\":{\"string\":\"{\\\"data\\\":\\\"" + big + "\\\"}\"}")},
+        {"outside the values",
+         "{\"version\":1,\"other\":{\"data\":\"" + big + "\"},\"values\":{\"l\":{\"data\":\"" + big1 + "\"}}}"},
+        {"another version", "{\"version\":2,\"values\":{\"l\":{\"data\":\"" + big + "\"}}}"},
+        {"torn inside the text", preferencesFile("\"l\":{\"data\":\"" + big).chopped(3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(writeFile(QDir(dir.path()).filePath(QStringLiteral("preferences.json")), c.file));
+        const std::optional<QHash<QString, QVariant>> whole = PreferencesDomain::decode(c.file);
+        PreferencesDomain domain(dir.path());
+        if (!whole) {
+            EXPECT_FALSE(domain.quarantinedFile().isEmpty());
+            EXPECT_TRUE(domain.storedKeys().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(domain.quarantinedFile().isEmpty());
+        QStringList keys = domain.storedKeys();
+        QStringList expectedKeys = whole->keys();
+        keys.sort();
+        expectedKeys.sort();
+        EXPECT_EQ(keys, expectedKeys);
+        for (auto it = whole->cbegin(); it != whole->cend(); ++it) {
+            // Taken as kept and decoded elsewhere, then read: both as the whole decode.
+            const QVariant elsewhere = domain.storedValue(it.key()).decoded();
+            const QVariant read = domain.object(it.key());
+            for (const QVariant &value : {elsewhere, read, domain.storedObject(it.key())}) {
+                EXPECT_EQ(value.metaType(), it->metaType()) << it.key().toStdString();
+                if (it->typeId() == QMetaType::Double && std::isnan(it->toDouble()))
+                    EXPECT_TRUE(std::isnan(value.toDouble()));
+                else
+                    EXPECT_EQ(value, *it) << it.key().toStdString();
+            }
+        }
+    }
+}
+
+// A change of one value leaves a large one nobody read as it was written: the
+// same text, not a text encoded again; once read, it is written as it decodes.
+// Setting it to what it holds is no change, whether read or not.
+TEST(PreferencesDomain, ALargeValueNobodyChangedIsWrittenBackAsItWasStored)
+{
+    QByteArray odd = largeBase64(6001);
+    odd[odd.size() - 3] = 'R'; // decodes as "...Q==" does
+    const QByteArray decoded = QByteArray::fromBase64(odd);
+    TempPreferences prefs;
+    const QString path = prefs->filePath();
+    prefs.domain.reset();
+    ASSERT_TRUE(writeFile(path, preferencesFile("\"list\":{\"data\":\"" + odd + "\"},\"n\":{\"int\":\"1\"}")));
+    prefs.reopen();
+
+    QSignalSpy changes(prefs.operator->(), &PreferencesDomain::valueChanged);
+    prefs->set(QStringLiteral("list"), decoded);
+    EXPECT_EQ(changes.count(), 0);
+    prefs->set(QStringLiteral("n"), 2);
+    ASSERT_TRUE(prefs->flush());
+    EXPECT_TRUE(readFile(path).contains("\"list\":{\"data\":\"" + odd + "\"}"));
+
+    EXPECT_EQ(prefs->storedObject(QStringLiteral("list")).toByteArray(), decoded);
+    prefs->set(QStringLiteral("list"), decoded);
+    prefs->set(QStringLiteral("n"), 3);
+    ASSERT_TRUE(prefs->flush());
+    EXPECT_EQ(changes.count(), 2);
+    const auto written = PreferencesDomain::decode(readFile(path));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->value(QStringLiteral("list")).toByteArray(), decoded);
 }
 
 TEST(PreferencesDomain, FileAndFolderAreOwnerOnly)
@@ -195,12 +324,6 @@ QByteArray validFileOfSize(qint64 size)
     QByteArray json = PreferencesDomain::encode({{QStringLiteral("old"), true}});
     json.append(QByteArray(qsizetype(size - json.size()), ' '));
     return json;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 // Whatever sits at the file's path, the start neither hangs nor reads without
