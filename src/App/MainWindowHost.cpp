@@ -36,7 +36,13 @@ MainWindowHost::MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *
 
 MainWindowHost::~MainWindowHost()
 {
+    if (!m_window)
+        return;
+    // Taken apart, the window still reports that it hides, by then no longer a
+    // view: the host stops following it first and says itself that it is gone.
+    m_window->disconnect(this);
     delete m_window;
+    m_appState.setMainWindowShown(false);
 }
 
 void MainWindowHost::showPage(SidebarItem page)
