@@ -190,8 +190,8 @@ TEST_F(IslandGivesBack, KeepsNoObjectOfTheDroppedCardsOverCycles)
     // The scene graph's renderers (the window's, each layer's) are made again
     // and released at the window's next sync, which a busy machine may not have
     // reached yet; of everything else five cycles leave no more than one. What
-    // other threads still hold for a moment (a file the pool is saving, a layer
-    // the render loop lets go at its next sync) goes in its own time: a leak stays.
+    // goes only at a later time (a file the pool is saving, the layers of dropped
+    // items, let go at the window's next sync) is given that time: a leak stays.
     const auto moreThanAfterOne = [&] {
         QStringList more;
         for (const auto &[name, count] : made.classes())
@@ -202,6 +202,7 @@ TEST_F(IslandGivesBack, KeepsNoObjectOfTheDroppedCardsOverCycles)
     spinUntil(
         [&] {
             QThreadPool::globalInstance()->waitForDone(50);
+            controller->panel()->update();
             controller->panel()->engine()->collectGarbage();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return moreThanAfterOne().isEmpty();

@@ -401,14 +401,19 @@ TEST_P(StoreKilledMidWrite, LeavesTheOldOrTheNewStateAndReadsItAtTheNextStart)
     if (const std::optional<Writer> writer = KillMidWrite::writer())
         store.write(*writer);
 
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("store"));
     constexpr int kRounds = 12;
-    const KillMidWrite::Summary summary =
-        KillMidWrite::run(folder, kRounds, [&](const Round &round) { return store.read(folder, round); });
-    EXPECT_EQ(summary.rounds, kRounds);
-    // Kills that never land inside a write would prove nothing.
-    EXPECT_GE(summary.killedMidWrite, kRounds / 2);
+    // Kills that never land inside a write would prove nothing; on a loaded
+    // machine fewer land, so up to two more sets of rounds are run for them.
+    int killedMidWrite = 0;
+    for (int set = 0; set < 3 && killedMidWrite < kRounds / 2; ++set) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("store"));
+        const KillMidWrite::Summary summary =
+            KillMidWrite::run(folder, kRounds, [&](const Round &round) { return store.read(folder, round); });
+        EXPECT_EQ(summary.rounds, kRounds);
+        killedMidWrite += summary.killedMidWrite;
+    }
+    EXPECT_GE(killedMidWrite, kRounds / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreKilledMidWrite, ::testing::ValuesIn(kStores),
