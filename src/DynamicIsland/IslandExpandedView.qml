@@ -274,8 +274,10 @@ Item {
                             transformOrigin: Item.Top
                             // The software renderer draws scaled text glyph by glyph from
                             // the font at every new scale; while the bloom scales the card,
-                            // it draws the card once into a layer and scales that instead.
-                            layer.enabled: !TL.shaderEffects && (scale !== 1 || panel.scale !== 1)
+                            // it draws the card once into a layer and scales that instead;
+                            // a card out of sight (faded, closed or dropped) keeps none.
+                            layer.enabled: !TL.shaderEffects && card.item !== null && opacity > 0
+                                           && panel.visible && (scale !== 1 || panel.scale !== 1)
                             layer.smooth: true
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
