@@ -56,6 +56,7 @@ void IslandPanel::setAcceptsFocus(bool accepts)
     setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     if (!accepts)
         return;
+    m_keyboardGivenBack = false;
     // Qt asks as an application with the newest event's time, which a window
     // manager that prevents focus stealing refuses while another window is
     // active; the click into the field is the user's request.
@@ -78,13 +79,14 @@ void IslandPanel::releaseKeyboardFocus()
 {
     // Asked also on every placement, before a field's editing may have begun: the
     // window to return to is kept until the panel has the keyboard to give.
-    if (!isActive() || !m_ewmh)
+    if (!isActive() || !m_ewmh || m_keyboardGivenBack)
         return;
     // Qt learns that another window became active only when it reads that event:
     // a click on another window just before must not be undone by handing back.
     if (m_ewmh->activeWindow() != quint32(winId()))
         return;
     const std::optional<quint32> previous = std::exchange(m_keyboardReturnsTo, std::nullopt);
+    m_keyboardGivenBack = true;
     // Handed back as the user's action: the key or click that ended the editing.
     if (previous && m_ewmh->isViewable(*previous))
         m_ewmh->activateForUser(*previous, m_lastUserTime);
@@ -112,6 +114,8 @@ void IslandPanel::sendQueuedChanges()
 
 bool IslandPanel::event(QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut)
+        m_keyboardGivenBack = false;
     // On X11 an event's timestamp is the server time.
     if (event->type() == QEvent::KeyPress)
         m_lastUserTime = quint32(static_cast<QKeyEvent *>(event)->timestamp());

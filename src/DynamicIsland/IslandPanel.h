@@ -58,4 +58,8 @@ private:
     quint32 m_lastUserTime = 0;
     // The window that had the keyboard when the panel asked for it.
     std::optional<quint32> m_keyboardReturnsTo;
+    // Set once the keyboard was given away, until the panel next takes it: the
+    // panel still reads as active until the window manager's answer arrives, and
+    // a second release then must not drop the focus the first handed back.
+    bool m_keyboardGivenBack = false;
 };
