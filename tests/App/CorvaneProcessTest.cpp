@@ -138,6 +138,19 @@ protected:
         return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
     }
 
+    // Minimises the main window, open at start without a tray host. The program
+    // asks for it to be activated once it sees it mapped; on a busy machine that
+    // request is served after the minimise and brings it back: put it away again.
+    void putMainWindowAway()
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+            if (waitFor([&] { return ewmh->activeWindow() != mainWindow() && !mainWindowOnScreen(); }, 5000))
+                return;
+        }
+        FAIL() << "the main window stays on screen: " << describeWindows();
+    }
+
     // One module card alone in the island (420 wide): the main window, open at
     // start without a tray host, is put away, then the pointer opens the island.
     // Callers wrap it in ASSERT_NO_FATAL_FAILURE: nothing after it makes sense
@@ -146,8 +159,7 @@ protected:
     {
         // A loaded machine's software renderer can take long to bring both up.
         ASSERT_TRUE(waitFor([&] { return collapsed() && mainWindowShown(); }, 45000)) << describeWindows();
-        ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
-        ASSERT_TRUE(waitFor([&] { return ewmh->activeWindow() != mainWindow(); }, 15000)) << describeWindows();
+        ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
         ASSERT_EQ(movePointer(756, 10), 0);
         ASSERT_TRUE(waitFor([&] { return island() == QRect(546, 0, 420, 256); }, 15000)) << describeWindows();
         // The program asks for its main window to be activated once it sees it
@@ -381,10 +393,9 @@ TEST_F(CorvaneProcess, ExpandedIslandIsAsWideAsItsModules)
 TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 45000));
     // The main window, open at start without a tray host, would take the keys.
-    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
-    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() != mainWindow(); }, 15000));
+    ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
     ASSERT_EQ(xdotool({QStringLiteral("keydown"), QStringLiteral("shift+super+i")}), 0);
     EXPECT_FALSE(spinUntil([&] { return !collapsed(); }, 1000)) << "toggled while the key was still held";
     ASSERT_EQ(xdotool({QStringLiteral("keyup"), QStringLiteral("i")}), 0);
@@ -676,8 +687,8 @@ TEST_F(CorvaneProcess, LaunchpadSearchHandsTheKeyboardBackToTheWindowBefore)
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
-    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 45000));
+    ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
     if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
         GTEST_SKIP() << "xterm is not installed";
     // Two terminals: the one the user types in, and one below the panel to click.
@@ -986,7 +997,7 @@ TEST_F(PhotosProcess, PhotoDraggedOutDropsItsFileOnAnotherWindow)
 TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return island().has_value(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return island().has_value(); }, 45000));
     const pid_t first = corvane;
     launch("1");
     const pid_t second = corvane;

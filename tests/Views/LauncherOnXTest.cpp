@@ -128,14 +128,23 @@ protected:
         drainEvents();
         ASSERT_TRUE(settings.islandExpanded());
     }
-    // The card has bloomed in: fully shown and taking clicks.
+    // The card has bloomed in: fully shown, the panel around it too, and taking
+    // clicks (a click on a panel still faded out reaches nothing).
     void waitForCard(const QString &module) const
     {
-        // The open island's view and its cards are made between frames.
+        const auto shown = [](const QQuickItem *item) {
+            for (; item; item = item->parentItem())
+                if (item->opacity() != 1 || item->scale() != 1 || !item->isVisible())
+                    return false;
+            return true;
+        };
+        // The open island's view and its cards are made between frames; the
+        // fades run with the window's frames, which the morph stepped by hand
+        // does not ask for.
         ASSERT_TRUE(spinUntil([&] {
+            island->panel()->update();
             QQuickItem *card = islandItem("moduleCard_" + module);
-            return card && card->property("status").toInt() == 1 /* Loader.Ready */ && card->opacity() == 1 &&
-                   card->scale() == 1;
+            return card && card->property("status").toInt() == 1 /* Loader.Ready */ && shown(card);
         }));
         drainEvents();
     }
@@ -263,7 +272,8 @@ TEST_F(LauncherOnX, ShortcutsCardRunsAScriptFromTheFolderAndShowsTheFirstLine)
     QFile::remove(LauncherWorld::shortcutMarker());
     clickIsland(rows.at(0));
     // The script runs as a process of its own: slow to start on a loaded machine.
-    ASSERT_TRUE(spinUntil([&] { return message->isVisible(); }, 15000));
+    ASSERT_TRUE(spinUntil([&] { return message->isVisible(); }, 15000))
+        << "the script " << (QFile::exists(LauncherWorld::shortcutMarker()) ? "ran" : "did not run");
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("已运行「Hello」"));
     EXPECT_TRUE(QFile::exists(LauncherWorld::shortcutMarker()));
 
