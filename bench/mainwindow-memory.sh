@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Memory of the whole process tree around the main window, on a private Xvfb
+# 1512x982 with openbox and a tray host (so the main window does not open at
+# start), Qt Quick's software renderer as Corvane picks it without a GPU:
+#   - RSS before the window first opened (island collapsed, settled);
+#   - RSS with the window open after visiting the heaviest pages (home, music,
+#     notifications, todo, launcher);
+#   - RSS 30 s after it was minimised, then shown again, the pages visited
+#     again and the window closed: RSS 30 s after that
+#     (budget for both: within +20 MB of the first).
+# Usage: bench/mainwindow-memory.sh [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -z "${1:-}" ] || export CORVANE_BUILD_DIR="$1"
+source scripts/lib/xvfb-session.sh # sets $build, $binary, $tmp, $pids
+source scripts/lib/main-window.sh
+source bench/lib/process-figures.sh
+start_xvfb
+openbox >/dev/null 2>&1 & pids+=($!)
+trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & pids+=($!)
+sleep 0.5
+xdotool mousemove 20 900
+start_corvane '{}'
+pid=${pids[-1]}
+load() { cut -d' ' -f1 /proc/loadavg; }
+rss() { tree_rss_mb "$pid"; }
+# split: "RSS a MB = anonymous b MB + file c MB" of the program itself.
+split() {
+  awk '/^Rss:/ {r = $2} /^Anonymous:/ {a = $2}
+       END {printf "RSS %.1f MB = anonymous %.1f + file %.1f", r / 1024, a / 1024, (r - a) / 1024}' "/proc/$pid/smaps_rollup"
+}
+over() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.1f", a - b}'; }
+visit_pages() {
+  local page
+  for page in 1 2 7 3 4 1; do click_sidebar_entry "$page"; done # home music notifications todo launcher home
+}
+
+sleep 10 # start-up, the first polls and the deferred warm-up
+before=$(rss)
+split_before=$(split)
+open_main_window
+visit_pages
+open=$(rss)
+xdotool windowminimize "$main"
+sleep 30
+minimised=$(rss)
+split_minimised=$(split)
+open_main_window
+visit_pages
+xdotool windowactivate --sync "$main" key alt+F4 # the window manager's close
+sleep 30
+closed=$(rss)
+split_closed=$(split)
+echo "$build (load $(load)): before the window opened $before MB; open, pages visited $open MB;" \
+  "30 s minimised $minimised MB ($(over "$minimised" "$before") MB); 30 s closed $closed MB ($(over "$closed" "$before") MB)"
+echo "$build: the program alone: before $split_before; 30 s minimised $split_minimised; 30 s closed $split_closed"
