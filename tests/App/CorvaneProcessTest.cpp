@@ -404,12 +404,17 @@ TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
 
     // The panel takes the keyboard only while an island text field edits, so
     // the key is sent to the panel itself.
+    // Qt hands a key to the window it holds active, whichever window the key was
+    // sent to: the main window, brought back by the program's late activation
+    // request on a busy machine, would take it.
+    if (mainWindowOnScreen())
+        ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
     const std::optional<quint32> panel = islandWindow();
     ASSERT_TRUE(panel);
     ASSERT_EQ(
         xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(*panel), QStringLiteral("Escape")}),
         0);
-    EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 15000));
+    EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeWindows();
     terminateAndExpectCleanExit();
 }
 
