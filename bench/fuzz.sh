@@ -6,6 +6,7 @@
 # Prints one line per target: executions, and "ok" or the fault with its input,
 # which is written to build/fuzz/findings/<target>/. A found input belongs in
 # tests/data/fuzz/<target>/ once the reader is mended, so the normal tests replay it.
+# Leaks inside system libraries that are known and bounded are listed in scripts/lsan-fuzz.supp.
 # FUZZ_ASAN_OPTIONS adds AddressSanitizer options, e.g. "quarantine_size_mb=16:max_malloc_fill_size=0"
 # for readers whose every run allocates a lot (ICU, libical): about twice the executions.
 # An input over the 1 s time-out is run again alone with RECHECK_SECONDS (default 10) before it counts
@@ -56,7 +57,7 @@ fuzz_target() {
   mkdir -p "$findings" "$corpus"
   # Runs the target's program with the given arguments; its output goes to $log.
   run() {
-    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$asan_options" "$program" -rss_limit_mb=2048 -malloc_limit_mb=256 \
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-fuzz.supp" "$program" -rss_limit_mb=2048 -malloc_limit_mb=256 \
       "$@" >"$log" 2>&1
   }
   local end=$(($(date +%s) + seconds)) total=0 rechecked=() result=ok status=0 left runs rc fault input started took
