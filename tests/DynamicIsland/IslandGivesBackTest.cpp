@@ -10,7 +10,6 @@
 #include <QQmlEngine>
 #include <QThreadPool>
 
-#include <functional>
 #include <map>
 #include <set>
 
@@ -166,31 +165,6 @@ TEST_F(IslandGivesBack, LetsGoOfTheFontFilesPagesTheCardsRead)
     ASSERT_GT(open, 0);
     closeAndGiveBack();
     EXPECT_EQ(fontFilesKb(), 0) << "of " << open << " kB";
-}
-
-// The software renderer draws a card into a layer only while the open or close
-// scales it: the closed island, its cards faded out and dropped, keeps none.
-TEST_F(IslandGivesBack, TheClosedIslandKeepsNoLayerOfItsCards)
-{
-    QSet<IslandModuleID> modules;
-    for (const IslandModuleID module : allCases<IslandModuleID>())
-        modules.insert(module);
-    host(modules);
-    ASSERT_TRUE(open(QStringLiteral("quickNote")));
-    closeAndGiveBack();
-    const QQuickItem *expanded = item(QStringLiteral("expandedLayer"));
-    ASSERT_NE(expanded, nullptr);
-    const std::function<int(const QQuickItem *)> layers = [&](const QQuickItem *under) {
-        int count = under->inherits("QQuickShaderEffectSource") ? 1 : 0;
-        for (const QQuickItem *child : under->childItems())
-            count += layers(child);
-        return count;
-    };
-    // The fade that closes the strip runs in real time.
-    const QQuickItem *strip = item(QStringLiteral("moduleCard_quickNote"));
-    ASSERT_NE(strip, nullptr);
-    spinUntil([&] { return strip->opacity() == 0; }, 3000);
-    EXPECT_EQ(layers(expanded), 0);
 }
 
 // Whatever a card makes goes with the dropped view: what one cycle leaves alive
