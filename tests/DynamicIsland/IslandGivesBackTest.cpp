@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -165,6 +167,45 @@ TEST_F(IslandGivesBack, LetsGoOfTheFontFilesPagesTheCardsRead)
     ASSERT_GT(open, 0);
     closeAndGiveBack();
     EXPECT_EQ(fontFilesKb(), 0) << "of " << open << " kB";
+}
+
+// The software renderer draws a card into a layer only while the open or close
+// scales it: the closed island, its cards faded out and dropped, keeps none.
+TEST_F(IslandGivesBack, TheClosedIslandKeepsNoLayerOfItsCards)
+{
+    QSet<IslandModuleID> modules;
+    for (const IslandModuleID module : allCases<IslandModuleID>())
+        modules.insert(module);
+    host(modules);
+    ASSERT_TRUE(open(QStringLiteral("quickNote")));
+    closeAndGiveBack();
+    const QQuickItem *expanded = item(QStringLiteral("expandedLayer"));
+    ASSERT_NE(expanded, nullptr);
+    QList<const QQuickItem *> cards;
+    int layers = 0;
+    const std::function<void(const QQuickItem *)> walk = [&](const QQuickItem *under) {
+        if (under->objectName().startsWith(QLatin1String("moduleCard_")))
+            cards << under;
+        if (under->inherits("QQuickShaderEffectSource"))
+            ++layers;
+        for (const QQuickItem *child : under->childItems())
+            walk(child);
+    };
+    walk(expanded);
+    ASSERT_EQ(cards.size(), modules.size());
+    // The fades that close the strip run in real time, each card's its own.
+    spinUntil(
+        [&] {
+            controller->panel()->update();
+            return std::all_of(cards.cbegin(), cards.cend(), [](const QQuickItem *card) { return card->opacity() == 0; });
+        },
+        5000);
+    for (const QQuickItem *card : std::as_const(cards))
+        ASSERT_EQ(card->opacity(), 0) << qPrintable(card->objectName());
+    cards.clear();
+    layers = 0;
+    walk(expanded);
+    EXPECT_EQ(layers, 0);
 }
 
 // Whatever a card makes goes with the dropped view: what one cycle leaves alive
