@@ -6,6 +6,7 @@
 #include "Stores/AppState.h"
 #include "Theme/TL.h"
 #include "Theme/TLControls.h"
+#include "Views/QmlModules.h"
 #include "Views/QuickMemory.h"
 
 #include <QCursor>
@@ -30,8 +31,7 @@ constexpr auto releaseAfterHidden = 10s;
 MainWindowHost::MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent)
     : QObject(parent), m_engine(engine), m_appState(appState)
 {
-    // Qt 6.4 does not look for modules under the resource prefix by itself.
-    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QmlModules::addTo(m_engine);
 }
 
 MainWindowHost::~MainWindowHost()

@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     // while the rest of the shell starts; the island then takes it from the cache.
     auto engineOwner = std::make_unique<QQmlEngine>();
     QQmlEngine &engine = *engineOwner;
-    QQmlComponent islandViewPreload(&engine, IslandWindowController::rootViewUrl(), QQmlComponent::Asynchronous);
+    const std::unique_ptr<QQmlComponent> islandViewPreload = IslandWindowController::preloadRootView(engine);
 
     // Opened now so an unreadable file is set aside before anything reads settings.
     PreferencesDomain &preferences = PreferencesDomain::standard();

@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandPanel.h"
 
 #include "Platform/WindowSystem/EwmhConnection.h"
+#include "Views/QmlModules.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,9 +15,8 @@
 
 IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
 {
-    // Qt 6.4 does not look for modules under the resource prefix by itself; the
-    // island's views use controls from other folders of the Corvane module.
-    this->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The island's views use controls from other folders of the Corvane module.
+    QmlModules::addTo(*this->engine());
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);

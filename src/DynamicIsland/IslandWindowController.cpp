@@ -14,8 +14,10 @@
 #include "Services/Policies/IslandDisplayPolicy.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
+#include "Views/QmlModules.h"
 #include "Views/QuickMemory.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 #include <unistd.h>
@@ -73,6 +75,12 @@ void IslandWindowController::later(std::function<void()> work)
 QUrl IslandWindowController::rootViewUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandRootView.qml"));
+}
+
+std::unique_ptr<QQmlComponent> IslandWindowController::preloadRootView(QQmlEngine &engine)
+{
+    QmlModules::addTo(engine);
+    return std::make_unique<QQmlComponent>(&engine, rootViewUrl(), QQmlComponent::Asynchronous);
 }
 
 void IslandWindowController::buildPanel()

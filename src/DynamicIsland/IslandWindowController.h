@@ -23,6 +23,7 @@ class IslandExpandedViewModel;
 class IslandPanel;
 class PomodoroEngine;
 class IslandRootViewModel;
+class QQmlComponent;
 class QQmlEngine;
 
 // Owns the island panel for the life of the process: keeps the panel in step
@@ -50,6 +51,11 @@ public:
 
     // The island's root view, which an engine may start loading ahead of the panel.
     [[nodiscard]] static QUrl rootViewUrl();
+    // Starts reading the root view and resolving its imports on the engine's
+    // loader thread, for the panel to take from the engine's cache; the engine
+    // is set up for the Corvane module first, as the loader thread reads that
+    // setup while it works. Keep the component until the panel is built.
+    [[nodiscard]] static std::unique_ptr<QQmlComponent> preloadRootView(QQmlEngine &engine);
 
     void show();
     void hide();
