@@ -6,6 +6,7 @@
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <malloc.h>
 
@@ -19,6 +20,14 @@ void purgeImageCaches()
 
 void giveBack(QQmlEngine &engine, QQuickWindow &window)
 {
+    // The scene graph lets go of the nodes of deleted items (among them the image
+    // each painted item drew into) when the window next syncs, which a window off
+    // the screen never does by itself. On the software renderer a grab syncs it
+    // now; the image it returns is dropped at once.
+    const bool offScreen =
+        !window.isVisible() || !window.isExposed() || window.windowStates().testFlag(Qt::WindowMinimized);
+    if (offScreen && window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        (void)window.grabWindow();
     engine.collectGarbage();
     engine.trimComponentCache();
     window.releaseResources();

@@ -15,9 +15,10 @@ namespace QuickMemory {
 void purgeImageCaches();
 
 // Collects the engine's script garbage, drops the compiled components nothing
-// uses any more, releases the window's scene-graph caches, empties the image
-// caches, hands the freed heap back to the system and lets go of the font
-// files' pages (MappedFontPages).
+// uses any more, releases the window's scene-graph caches (and, for a window
+// off the screen, the nodes of the items deleted since it last drew), empties
+// the image caches, hands the freed heap back to the system and lets go of the
+// font files' pages (MappedFontPages).
 void giveBack(QQmlEngine &engine, QQuickWindow &window);
 
 } // namespace QuickMemory

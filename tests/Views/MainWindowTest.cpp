@@ -15,6 +15,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QSGNode>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +27,26 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A scene-graph node that counts the ones alive, and an item drawn with one.
+struct CountedNode : QSGNode {
+    CountedNode() { ++alive; }
+    ~CountedNode() override { --alive; }
+    CountedNode(const CountedNode &) = delete;
+    CountedNode &operator=(const CountedNode &) = delete;
+    static inline int alive = 0;
+};
+class CountedNodeItem : public QQuickItem {
+public:
+    explicit CountedNodeItem(QQuickItem *parent) : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents);
+        setSize(QSizeF(10, 10));
+    }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override { return old ? old : new CountedNode; }
+};
 
 struct MainWindowFixture {
     TempPreferences preferences;
@@ -141,6 +163,33 @@ TEST(MainWindowHost, GivesItsContentBackWhileClosedOrMinimised)
         ASSERT_NE(window.rootObject(), nullptr);
         EXPECT_TRUE(window.errors().isEmpty());
         EXPECT_TRUE(f.shows(SidebarItem::about));
+    }
+}
+
+// What the dropped content drew with goes too, though the window does not draw
+// again while it is off the screen: on the software renderer each painted item
+// keeps the image it drew into in its node (18 MB after five pages were visited).
+TEST(MainWindowHost, LetsGoOfWhatTheDroppedContentDrewWithWhileOffTheScreen)
+{
+    MainWindowFixture f;
+    f.host.showPage(SidebarItem::about);
+    QQuickView &window = *f.host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        GTEST_SKIP() << "the scene graph here is not the software renderer";
+    const std::function<void()> hiders[] = {[&] { window.showMinimized(); }, [&] { window.close(); }};
+    for (const auto &hide : hiders) {
+        new CountedNodeItem(qobject_cast<QQuickItem *>(window.rootObject()));
+        window.update();
+        ASSERT_TRUE(spinUntil([] { return CountedNode::alive == 1; }));
+        hide();
+        drainEvents();
+        f.clock.advanceSeconds(10);
+        ASSERT_EQ(window.rootObject(), nullptr);
+        EXPECT_EQ(CountedNode::alive, 0);
+        f.host.show();
+        window.showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 }
 
