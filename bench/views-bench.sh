@@ -93,6 +93,17 @@ start_player() {
   printf 'meta 夜空里的光\t星野乐队\t城市漫游\t300000000\t\t%s\n' "$lyrics" >&7
   printf 'position 1000000\nstatus Playing\n' >&7
 }
+# The player goes after each set's music views, so that the next set's static
+# views are measured with nothing playing (the open island's backdrop shows the
+# visualizer whenever music plays, whatever card is shown).
+stop_player() {
+  [ -n "$player_pid" ] || return 0
+  exec 7>&-
+  kill "$player_pid" 2>/dev/null || true
+  wait "$player_pid" 2>/dev/null || true
+  rm -f "$tmp/player.in"
+  player_pid=""
+}
 
 declare -A results
 order=()
@@ -192,6 +203,7 @@ for set in $(seq "$sets"); do
   if wanted music-expanded music; then island music-expanded cpu:8 "$(modules_pref musicStream)"; fi
   if wanted music-collapsed music; then island music-collapsed cpu:2 "$(modules_pref musicStream)" collapsed; fi
   if wanted lyric lyric; then measure_lyric; fi
+  stop_player
   echo "views: set $set done (load average $(cut -d' ' -f1 /proc/loadavg))"
 done
 
