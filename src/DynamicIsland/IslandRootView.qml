@@ -34,6 +34,7 @@ Item {
         // By its address, not as an inline component: an inline one would load the
         // open island's types (every card, Qt Quick Controls, the effects) with the
         // collapsed pill; this way they load when the island first opens.
+        onLoaded: island.root.noteShellBuilt()
         Component.onCompleted: setSource(Qt.resolvedUrl("IslandExpandedView.qml"), {
             appState: island.appState,
             settings: island.settings,

@@ -39,6 +39,8 @@ public:
     // built ahead, between frames, and then kept, so the first hover finds it ready.
     [[nodiscard]] bool shellPrepared() const { return m_shellPrepared; }
     void prepareShell();
+    // The view says its shell is built (`shellBuilt` follows).
+    Q_INVOKABLE void noteShellBuilt() { Q_EMIT shellBuilt(); }
     [[nodiscard]] double pillHeight() const { return m_pillHeight; }
     // Set by the window controller from the island's own screen.
     void setPillHeight(double height);
@@ -68,6 +70,7 @@ Q_SIGNALS:
     void pointerInsideChanged();
     void shouldMountExpandedChanged();
     void shellPreparedChanged();
+    void shellBuilt();
     void showsCompactChanged();
     void pillHeightChanged();
 

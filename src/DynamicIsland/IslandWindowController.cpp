@@ -8,6 +8,7 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 #include "DynamicIsland/IslandTopFusedShape.h"
 #include "Foundation/Logging/TulnLog.h"
+#include "Platform/MemoryPressure/MappedFontPages.h"
 #include "Platform/WindowSystem/EwmhConnection.h"
 #include "Services/Island/IslandPerformance.h"
 #include "Services/IslandModules/IslandModuleLayout.h"
@@ -108,6 +109,13 @@ void IslandWindowController::buildPanel()
             m_clock.schedule(prepareShellAfterFirstFrame, this, [this] { m_root->prepareShell(); });
         },
         Qt::QueuedConnection);
+    // Building the shell read the font files' pages its text needed (mostly the
+    // Chinese faces); kept hidden, it needs them again only when it is drawn, and
+    // the first draw reads them back from the page cache.
+    connect(m_root, &IslandRootViewModel::shellBuilt, this, [this] {
+        if (!m_root->shouldMountExpanded())
+            MappedFontPages::drop();
+    });
     m_panel->setSource(rootViewUrl());
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));

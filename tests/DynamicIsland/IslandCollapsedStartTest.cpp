@@ -2,6 +2,7 @@
 
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandRootViewModel.h"
+#include "support/MappedResidency.h"
 
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
@@ -98,6 +99,8 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     ASSERT_TRUE(spinUntil([&] { return shell() != nullptr; }, 5000));
     const QPointer<QQuickItem> built = shell();
     EXPECT_FALSE(layer->isVisible());
+    // Hidden, it keeps none of the font files' pages its text read as it was built.
+    EXPECT_EQ(MappedResidency::residentKbOfFontFiles(), 0);
     EXPECT_FALSE(item(QStringLiteral("moduleCard_pomodoro"))->property("item").value<QObject *>())
         << "no card before the island opens";
     // Only what the enabled modules' cards need: the mirror's camera stays out.

@@ -104,14 +104,6 @@ protected:
             drainEvents();
         }
     }
-    // What the process holds of the font files' pages (the text shaped reads them).
-    static qint64 fontFilesKb()
-    {
-        qint64 total = 0;
-        for (const char *suffix : {".ttf", ".ttc", ".otf", ".otc"})
-            total += MappedResidency::residentKbOfFiles(suffix);
-        return total;
-    }
     QString shownNote() const
     {
         auto *note = cardObject<IslandQuickNoteModel>(QStringLiteral("quickNote"), QStringLiteral("quickNoteModel"));
@@ -163,10 +155,10 @@ TEST_F(IslandGivesBack, LetsGoOfTheFontFilesPagesTheCardsRead)
     host({IslandModuleID::quickNote, IslandModuleID::pomodoro});
     ASSERT_TRUE(open(QStringLiteral("quickNote")));
     ASSERT_TRUE(open(QStringLiteral("pomodoro")));
-    const qint64 open = fontFilesKb();
+    const qint64 open = MappedResidency::residentKbOfFontFiles();
     ASSERT_GT(open, 0);
     closeAndGiveBack();
-    EXPECT_EQ(fontFilesKb(), 0) << "of " << open << " kB";
+    EXPECT_EQ(MappedResidency::residentKbOfFontFiles(), 0) << "of " << open << " kB";
 }
 
 // The software renderer draws a card into a layer only while the open or close

@@ -42,4 +42,13 @@ inline qint64 residentKbOfFiles(const QByteArray &suffix)
     return residentKb([&](const QByteArray &line) { return line.trimmed().endsWith(suffix); });
 }
 
+// The resident kilobytes of every font file mapped (what shaping text reads).
+inline qint64 residentKbOfFontFiles()
+{
+    qint64 total = 0;
+    for (const char *suffix : {".ttf", ".ttc", ".otf", ".otc"})
+        total += residentKbOfFiles(suffix);
+    return total;
+}
+
 } // namespace MappedResidency
