@@ -99,8 +99,9 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     ASSERT_TRUE(spinUntil([&] { return shell() != nullptr; }, 5000));
     const QPointer<QQuickItem> built = shell();
     EXPECT_FALSE(layer->isVisible());
-    // Hidden, it keeps none of the font files' pages its text read as it was built.
-    EXPECT_EQ(MappedResidency::residentKbOfFontFiles(), 0);
+    // Hidden, it keeps none of the font files' pages its text read as it was built
+    // (~5 MB); the pill drawing meanwhile may read a few back.
+    EXPECT_LT(MappedResidency::residentKbOfFontFiles(), 1024);
     EXPECT_FALSE(item(QStringLiteral("moduleCard_pomodoro"))->property("item").value<QObject *>())
         << "no card before the island opens";
     // Only what the enabled modules' cards need: the mirror's camera stays out.
