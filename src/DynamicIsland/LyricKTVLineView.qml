@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // One row of the KTV panel: a sung line and, when shown, its translation. The
@@ -38,7 +37,7 @@ Item {
         width: line.width - 2 * line.insetX
         spacing: 3
         layer.enabled: TL.shaderEffects
-        layer.effect: DropShadow {
+        layer.effect: TLDropShadow {
             horizontalOffset: 0
             verticalOffset: 2
             radius: line.current ? 8 : 4

@@ -1,8 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Corvane
 
 // A layer effect that clips its item to a rounded rectangle.
-OpacityMask {
+TLOpacityMask {
     id: clip
     property real radius: 18
     maskSource: Rectangle {

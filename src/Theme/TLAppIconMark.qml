@@ -2,7 +2,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The application icon as a decorative mark with a soft shadow.
@@ -21,7 +20,7 @@ Item {
         sourceSide: mark.metrics.sourceSide
         cornerRadius: mark.metrics.cornerRadius
         layer.enabled: TL.shaderEffects
-        layer.effect: DropShadow {
+        layer.effect: TLDropShadow {
             horizontalOffset: 0
             verticalOffset: mark.metrics.shadowOffsetY
             radius: mark.metrics.shadowRadius

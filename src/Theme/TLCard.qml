@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The white rounded card of a page section. It takes the whole width offered;
@@ -33,7 +32,7 @@ Item {
         strokeColors: TL.spectrumColors.map(c => TL.fade(c, card.elevated ? 0.55 : 0.28)) // qmllint disable type
         strokeWidth: 1
         layer.enabled: card.showShadow && TL.shaderEffects
-        layer.effect: DropShadow {
+        layer.effect: TLDropShadow {
             horizontalOffset: 0
             verticalOffset: 6
             radius: 16

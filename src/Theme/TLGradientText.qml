@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // Text filled with the accent gradient, leading to trailing (the about page's
@@ -23,7 +22,7 @@ Item {
         visible: !TL.shaderEffects
         color: gradientText.colors[1] // qmllint disable type
     }
-    LinearGradient {
+    TLLinearGradient {
         anchors.fill: parent
         visible: TL.shaderEffects
         source: label

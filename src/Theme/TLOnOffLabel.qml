@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // A status dot with "ON" or "OFF".
@@ -15,7 +14,7 @@ Row {
         radius: 4.5
         color: label.isOn ? TL.freeGreen : Qt.rgba(0.56, 0.56, 0.58, 0.35)
         layer.enabled: label.isOn && TL.shaderEffects
-        layer.effect: Glow {
+        layer.effect: TLGlow {
             radius: 4
             samples: 9
             cached: true

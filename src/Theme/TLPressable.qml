@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // Press feedback shared by the page buttons: the whole control shrinks to
@@ -21,7 +20,7 @@ Item {
         anchors.fill: parent
         scale: control.pressed ? control.pressScale : 1
         layer.enabled: control.glow && control.pressed && TL.shaderEffects
-        layer.effect: Glow {
+        layer.effect: TLGlow {
             radius: 10
             samples: 21
             color: TL.fade(TL.lagoon, 0.45)

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // Shows and hides its content with a named transition (`preset`): the blur
@@ -48,7 +47,7 @@ Item {
             anchors.fill: parent
             visible: !blur.visible
         }
-        FastBlur {
+        TLFastBlur {
             id: blur
             anchors.fill: holder
             source: holder

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // A slanted band of light that sweeps once across its parent, from the leading to
@@ -56,7 +55,7 @@ Item {
         radius: shine.radius
         visible: false
     }
-    OpacityMask {
+    TLOpacityMask {
         anchors.fill: parent
         source: light
         maskSource: shine.maskSource ? shine.maskSource : roundedArea

@@ -2,7 +2,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The main window's narrow dark sidebar: the brand mark, then one icon button
@@ -93,7 +92,7 @@ Item {
                             height: 44
                             // The lagoon glow of the selected entry.
                             layer.enabled: entry.selected && TL.shaderEffects
-                            layer.effect: Glow {
+                            layer.effect: TLGlow {
                                 radius: 8
                                 samples: 17
                                 cached: true

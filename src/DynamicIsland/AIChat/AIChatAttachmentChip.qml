@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // One attachment: its picture (or the kind's symbol), file name and kind. A
@@ -73,7 +72,7 @@ Item {
                 radius: 6
                 visible: false
             }
-            OpacityMask {
+            TLOpacityMask {
                 anchors.fill: parent
                 visible: TL.shaderEffects && picture.status === Image.Ready
                 source: picture

@@ -2,7 +2,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The about page: the mark, name, version and description, the feature tags, the
@@ -332,7 +331,7 @@ Item {
                     radius: 22
                     fillColors: [TL.card]
                     layer.enabled: TL.shaderEffects
-                    layer.effect: DropShadow {
+                    layer.effect: TLDropShadow {
                         horizontalOffset: 0
                         verticalOffset: 4
                         radius: 12

@@ -2,7 +2,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // A model of the collapsed island for the home page: the chosen side labels on
@@ -46,7 +45,7 @@ Item {
             strokeWidth: 0.8
             strokeInside: true
             layer.enabled: TL.shaderEffects
-            layer.effect: DropShadow {
+            layer.effect: TLDropShadow {
                 horizontalOffset: 0
                 verticalOffset: 2
                 radius: 6

@@ -2,7 +2,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The home page: a live model of the collapsed island on a decorative card, the
@@ -54,7 +53,7 @@ Item {
                         fillStart: Qt.point(0, 1)
                         fillEnd: Qt.point(1, 0)
                         layer.enabled: TL.shaderEffects
-                        layer.effect: DropShadow {
+                        layer.effect: TLDropShadow {
                             horizontalOffset: 0
                             verticalOffset: 4
                             radius: 12
@@ -200,7 +199,7 @@ Item {
                                             width: parent.width
                                             height: sample.implicitHeight + 18
                                             layer.enabled: tile.chosen && TL.shaderEffects
-                                            layer.effect: Glow {
+                                            layer.effect: TLGlow {
                                                 radius: 3
                                                 samples: 7
                                                 cached: true

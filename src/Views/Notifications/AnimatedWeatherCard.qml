@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // A clickable card of one weather mood over its animated backdrop: the mood's
@@ -20,7 +19,7 @@ Item {
     implicitHeight: 168
     height: 168
 
-    RectangularGlow {
+    TLRectangularGlow {
         anchors.fill: face
         anchors.topMargin: 2
         anchors.bottomMargin: -2
