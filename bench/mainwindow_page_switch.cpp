@@ -15,14 +15,14 @@
 #include <QEventLoop>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void waitForFrame(QQuickView &view)
+void waitForFrame(QQuickWindow &view)
 {
     QEventLoop swapped;
     QObject::connect(&view, &QQuickWindow::frameSwapped, &swapped, &QEventLoop::quit);
@@ -44,9 +44,9 @@ void BM_PageSwitch(benchmark::State &state)
     QQmlEngine engine;
     MainWindowHost host(engine, app);
     host.showPage(from);
-    QQuickView &view = *host.window();
+    QQuickWindow &view = *host.window();
     waitForFrame(view);
-    QQuickItem *entry = findItem(view.rootObject(), QStringLiteral("sidebar-") + rawValue(target));
+    QQuickItem *entry = findItem(host.rootObject(), QStringLiteral("sidebar-") + rawValue(target));
     if (!entry) {
         state.SkipWithError("no sidebar entry");
         return;

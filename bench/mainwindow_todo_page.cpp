@@ -20,7 +20,7 @@
 #include <QEventLoop>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -52,7 +52,7 @@ QList<TodoItem> todosOfToday(int count)
 }
 
 // Milliseconds from now until the next frame is on screen.
-double untilFrame(QQuickView &view, const QElapsedTimer &since)
+double untilFrame(QQuickWindow &view, const QElapsedTimer &since)
 {
     QEventLoop swapped;
     QObject::connect(&view, &QQuickWindow::frameSwapped, &swapped, &QEventLoop::quit);
@@ -78,8 +78,8 @@ struct TodoPage {
         t.start();
         untilFrame(view(), t);
     }
-    QQuickView &view() { return *host.window(); }
-    QQuickItem *find(const QString &name) { return findItem(view().rootObject(), name); }
+    QQuickWindow &view() { return *host.window(); }
+    QQuickItem *find(const QString &name) { return findItem(host.rootObject(), name); }
 };
 
 void recordPercentiles(benchmark::State &state, std::vector<double> ms)

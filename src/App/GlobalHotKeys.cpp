@@ -18,6 +18,11 @@ void GlobalHotKeys::attach(QQmlEngine &engine, HotKeyRegistry &registry)
     engine.setProperty(kRegistryProperty, QVariant::fromValue<QObject *>(&registry));
 }
 
+void GlobalHotKeys::attachAs(QQmlEngine &to, const QQmlEngine &from)
+{
+    to.setProperty(kRegistryProperty, from.property(kRegistryProperty));
+}
+
 GlobalHotKeys *GlobalHotKeys::create(QQmlEngine *engine, QJSEngine *)
 {
     auto *registry = qobject_cast<HotKeyRegistry *>(engine->property(kRegistryProperty).value<QObject *>());

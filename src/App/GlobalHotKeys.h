@@ -23,6 +23,8 @@ class GlobalHotKeys : public QObject {
 
 public:
     static void attach(QQmlEngine &engine, HotKeyRegistry &registry);
+    // Attaches to `to` the registry attached to `from`, if any.
+    static void attachAs(QQmlEngine &to, const QQmlEngine &from);
     static GlobalHotKeys *create(QQmlEngine *engine, QJSEngine *);
 
     [[nodiscard]] QString toggleIslandText() const;

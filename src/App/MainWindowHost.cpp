@@ -1,5 +1,6 @@
 #include "App/MainWindowHost.h"
 
+#include "App/GlobalHotKeys.h"
 #include "App/MainWindowPlacement.h"
 #include "Foundation/Logging/TulnLog.h"
 #include "Foundation/Runtime/Clock.h"
@@ -11,8 +12,10 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickView>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 
 #include <memory>
@@ -31,7 +34,6 @@ constexpr auto releaseAfterHidden = 10s;
 MainWindowHost::MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent)
     : QObject(parent), m_engine(engine), m_appState(appState)
 {
-    QmlModules::addTo(m_engine);
 }
 
 MainWindowHost::~MainWindowHost()
@@ -41,6 +43,7 @@ MainWindowHost::~MainWindowHost()
     // Taken apart, the window still reports that it hides, by then no longer a
     // view: the host stops following it first and says itself that it is gone.
     m_window->disconnect(this);
+    dropContent();
     delete m_window;
     m_appState.setMainWindowShown(false);
 }
@@ -54,13 +57,10 @@ void MainWindowHost::showPage(SidebarItem page)
 void MainWindowHost::show()
 {
     if (!m_window) {
-        m_window = new QQuickView(&m_engine, nullptr);
+        m_window = new QQuickWindow;
         m_window->setTitle(QStringLiteral("Corvane"));
         m_window->setIcon(BrandAppIcon::windowIcon());
-        m_window->setResizeMode(QQuickView::SizeRootObjectToView);
         m_window->setColor(TL::sidebarDeep());
-        m_window->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
-                                        {QStringLiteral("appSettings"), QVariant::fromValue(&m_appState.settings())}});
         buildContent();
         // The frame's size comes with the first frame on screen: where the allowance
         // made for it was wrong, the window is placed again at once.
@@ -71,6 +71,13 @@ void MainWindowHost::show()
             if (!frame.isNull() && frame != m_frameAllowed)
                 place(true);
         });
+        // The page fills the window.
+        const auto fit = [this] {
+            if (m_root)
+                m_root->setSize(m_window->size());
+        };
+        connect(m_window, &QWindow::widthChanged, this, fit);
+        connect(m_window, &QWindow::heightChanged, this, fit);
         connect(m_window, &QWindow::visibleChanged, this, &MainWindowHost::followShown);
         connect(m_window, &QWindow::windowStateChanged, this, &MainWindowHost::followShown);
     }
@@ -101,9 +108,31 @@ void MainWindowHost::place(bool fresh)
 
 void MainWindowHost::buildContent()
 {
-    m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
-    for (const QQmlError &error : m_window->errors())
+    m_pagesEngine = std::make_unique<QQmlEngine>();
+    QmlModules::addTo(*m_pagesEngine);
+    GlobalHotKeys::attachAs(*m_pagesEngine, m_engine);
+    // The pages' asynchronous loaders are made between the window's frames.
+    m_pagesEngine->setIncubationController(m_window->incubationController());
+    QQmlComponent component(m_pagesEngine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Views/MainWindow.qml")));
+    QObject *root = component.createWithInitialProperties(
+        {{QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
+         {QStringLiteral("appSettings"), QVariant::fromValue(&m_appState.settings())}});
+    m_errors = component.errors();
+    m_root = qobject_cast<QQuickItem *>(root);
+    if (!m_root)
+        delete root;
+    for (const QQmlError &error : std::as_const(m_errors))
         TulnLog::island().error(QStringLiteral("Main window failed to load: %1").arg(error.toString()));
+    if (!m_root)
+        return;
+    m_root->setParentItem(m_window->contentItem());
+    m_root->setSize(m_window->size());
+}
+
+void MainWindowHost::dropContent()
+{
+    delete m_root;
+    m_pagesEngine.reset();
 }
 
 void MainWindowHost::followShown()
@@ -116,11 +145,11 @@ void MainWindowHost::followShown()
     m_release.reset();
     if (shown) {
         // Built before the window's first frame, so it never shows empty.
-        if (!m_window->rootObject())
+        if (!m_root)
             buildContent();
         return;
     }
-    if (m_window->rootObject())
+    if (m_root)
         m_release = m_appState.clock().schedule(releaseAfterHidden, this, [this] { releaseContent(); });
 }
 
@@ -128,6 +157,12 @@ void MainWindowHost::followShown()
 void MainWindowHost::releaseContent()
 {
     m_release.reset();
-    m_window->setSource(QUrl());
+    dropContent();
     QuickMemory::giveBack(m_engine, *m_window);
+    // What the deleted content left for later (deferred deletions, the scene
+    // graph's last nodes) is freed in the turns after; the heap is trimmed again.
+    m_release = m_appState.clock().schedule(3s, this, [this] {
+        m_release.reset();
+        QuickMemory::giveBack(m_engine, *m_window);
+    });
 }

@@ -5,7 +5,9 @@
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
-#include <QQuickView>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <memory>
 
@@ -17,10 +19,14 @@ class ScheduledWork;
 // Its page is AppState's selected sidebar item, so whoever changes that changes
 // the page, whether the window is open or not. Once the window has stayed closed
 // or minimised for a while, its content is dropped and the memory it held given
-// back; showing it again builds the content afresh on the selected page.
+// back; showing it again builds the content afresh on the selected page. The
+// content has a QML engine of its own, which goes with it: the types, compiled
+// pages and script heap of every page visited go too, where an engine shared
+// with the island would keep them.
 class MainWindowHost : public QObject {
     Q_OBJECT
 public:
+    // `engine` is the island's: the pages' engine takes its global hot key registry.
     MainWindowHost(QQmlEngine &engine, AppState &appState, QObject *parent = nullptr);
     ~MainWindowHost() override;
 
@@ -32,18 +38,27 @@ public:
     // screen's work area.
     void show();
 
-    [[nodiscard]] QQuickView *window() const { return m_window; }
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    // The page content while it is built, and what its last build reported.
+    [[nodiscard]] QQuickItem *rootObject() const { return m_root; }
+    [[nodiscard]] const QList<QQmlError> &errors() const { return m_errors; }
 
 private:
     // Size and place the window for showing it; `fresh` ignores where it was.
     void place(bool fresh);
     void buildContent();
+    // Deletes the content, then its engine.
+    void dropContent();
     void followShown();
     void releaseContent();
 
     QQmlEngine &m_engine;
     AppState &m_appState;
-    QPointer<QQuickView> m_window;
+    QPointer<QQuickWindow> m_window;
+    // The content and its engine, while built.
+    std::unique_ptr<QQmlEngine> m_pagesEngine;
+    QPointer<QQuickItem> m_root;
+    QList<QQmlError> m_errors;
     bool m_placedOnce = false;
     // The frame the placement allowed for; the window manager's own is known
     // only once the window is on screen.

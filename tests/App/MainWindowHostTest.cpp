@@ -32,7 +32,7 @@ TEST(MainWindowHost, GoesWithItsWindowOpenOrMinimised)
         QQmlEngine engine;
         auto host = std::make_unique<MainWindowHost>(engine, *appState);
         host->show();
-        const QPointer<QQuickView> window = host->window();
+        const QPointer<QQuickWindow> window = host->window();
         ASSERT_TRUE(window && window->isVisible());
         if (minimised)
             window->showMinimized();

@@ -160,9 +160,9 @@ TEST_F(LauncherOnX, PageListsEntriesWithIconsPinningShowsThemOnTheCardWhichLaunc
     QQmlEngine engine;
     MainWindowHost host(engine, *appState);
     host.showPage(SidebarItem::launcher);
-    QQuickView &window = *host.window();
+    QQuickWindow &window = *host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QQuickItem *page = window.rootObject();
+    QQuickItem *page = host.rootObject();
 
     QQuickItem *recorderRow = nullptr;
     ASSERT_TRUE(spinUntil([&] {

@@ -55,7 +55,7 @@ struct MainWindowFixture {
     QQmlEngine engine;
     MainWindowHost host{engine, *appState};
 
-    QQuickItem *find(const QString &name) const { return findItem(host.window()->rootObject(), name); }
+    QQuickItem *find(const QString &name) const { return findItem(host.rootObject(), name); }
     QQuickItem *entry(SidebarItem item) const { return find(QStringLiteral("sidebar-") + rawValue(item)); }
     // The middle of an entry, in the window.
     QPoint entryCentre(SidebarItem item) const
@@ -91,9 +91,9 @@ TEST(MainWindowHost, OpensAsTheDecoratedCorvaneWindowAndReopensAfterClose)
 {
     MainWindowFixture f;
     f.host.showPage(SidebarItem::settings);
-    QQuickView *window = f.host.window();
+    QQuickWindow *window = f.host.window();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->errors().isEmpty());
+    ASSERT_TRUE(f.host.errors().isEmpty());
     EXPECT_TRUE(window->isVisible());
     // Its 1100 x 760, and its minimum of 1000 x 700, give way to a smaller screen
     // (the offscreen one is 800 wide).
@@ -137,7 +137,7 @@ TEST(MainWindowHost, GivesItsContentBackWhileClosedOrMinimised)
 {
     MainWindowFixture f;
     f.host.showPage(SidebarItem::about);
-    QQuickView &window = *f.host.window();
+    QQuickWindow &window = *f.host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QQuickItem *first = f.pageItem();
     ASSERT_TRUE(f.shows(SidebarItem::about));
@@ -149,19 +149,24 @@ TEST(MainWindowHost, GivesItsContentBackWhileClosedOrMinimised)
     drainEvents();
     EXPECT_EQ(f.pageItem(), first) << "restored within the delay";
     f.clock.advanceSeconds(2);
-    EXPECT_NE(window.rootObject(), nullptr);
+    EXPECT_NE(f.host.rootObject(), nullptr);
 
     const std::function<void()> hiders[] = {[&] { window.showMinimized(); }, [&] { window.close(); }};
     for (const auto &hide : hiders) {
+        // The pages have a QML engine of their own, which goes with them: the
+        // types, compiled pages and script heap of every page visited go too.
+        const QPointer<QQmlEngine> pagesEngine = qmlEngine(f.host.rootObject());
+        ASSERT_TRUE(pagesEngine);
         hide();
         drainEvents();
         f.clock.advanceSeconds(10);
-        EXPECT_EQ(window.rootObject(), nullptr);
+        EXPECT_EQ(f.host.rootObject(), nullptr);
+        EXPECT_TRUE(pagesEngine.isNull());
         f.host.show();
         window.showNormal();
         drainEvents();
-        ASSERT_NE(window.rootObject(), nullptr);
-        EXPECT_TRUE(window.errors().isEmpty());
+        ASSERT_NE(f.host.rootObject(), nullptr);
+        EXPECT_TRUE(f.host.errors().isEmpty());
         EXPECT_TRUE(f.shows(SidebarItem::about));
     }
 }
@@ -173,19 +178,19 @@ TEST(MainWindowHost, LetsGoOfWhatTheDroppedContentDrewWithWhileOffTheScreen)
 {
     MainWindowFixture f;
     f.host.showPage(SidebarItem::about);
-    QQuickView &window = *f.host.window();
+    QQuickWindow &window = *f.host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         GTEST_SKIP() << "the scene graph here is not the software renderer";
     const std::function<void()> hiders[] = {[&] { window.showMinimized(); }, [&] { window.close(); }};
     for (const auto &hide : hiders) {
-        new CountedNodeItem(qobject_cast<QQuickItem *>(window.rootObject()));
+        new CountedNodeItem(qobject_cast<QQuickItem *>(f.host.rootObject()));
         window.update();
         ASSERT_TRUE(spinUntil([] { return CountedNode::alive == 1; }));
         hide();
         drainEvents();
         f.clock.advanceSeconds(10);
-        ASSERT_EQ(window.rootObject(), nullptr);
+        ASSERT_EQ(f.host.rootObject(), nullptr);
         EXPECT_EQ(CountedNode::alive, 0);
         f.host.show();
         window.showNormal();
@@ -200,7 +205,7 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
 {
     MainWindowFixture f;
     f.host.show();
-    QQuickView &window = *f.host.window();
+    QQuickWindow &window = *f.host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(f.shows(SidebarItem::home));
     QQuickItem *loader = f.find(QStringLiteral("page"));
@@ -265,7 +270,7 @@ TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
         GTEST_SKIP() << "runs on a private X server, started by MainWindowHost.WorksOnARealDesktop";
     MainWindowFixture f;
     f.host.show();
-    QQuickView &window = *f.host.window();
+    QQuickWindow &window = *f.host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString id = QString::number(window.winId());
     const auto run = [](const QString &program, const QStringList &args) {

@@ -30,7 +30,7 @@ struct PageFixture {
     explicit PageFixture(SidebarItem page)
     {
         host.showPage(page);
-        EXPECT_TRUE(host.window()->errors().isEmpty());
+        EXPECT_TRUE(host.errors().isEmpty());
         // The window fits itself to its screen (again once its first frame shows
         // the window manager's frame), and the offscreen screen is smaller than
         // the window's default size: the pages are laid out as on a screen that
@@ -54,7 +54,7 @@ struct PageFixture {
     }
     [[nodiscard]] QQuickItem *find(const QString &name, QQuickItem *within = nullptr) const
     {
-        return findIn(within ? within : host.window()->rootObject(), name);
+        return findIn(within ? within : host.rootObject(), name);
     }
 
     // Clicks at a point of the item (its centre by default), scrolling the

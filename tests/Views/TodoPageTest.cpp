@@ -27,7 +27,7 @@ struct TodoPage : ::testing::Test {
     }
     QQuickItem *row(const QString &title, const QString &section = QStringLiteral("open"))
     {
-        return rowIn(f.host.window()->rootObject(), QStringLiteral("todoRow_") + title, section);
+        return rowIn(f.host.rootObject(), QStringLiteral("todoRow_") + title, section);
     }
     void key(Qt::Key k)
     {

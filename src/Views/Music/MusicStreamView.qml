@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtMultimedia
 import Corvane
 
 // The music page ("dodu"): where the music data comes from, an optional intro
@@ -49,7 +48,11 @@ Item {
                 visible: active
                 width: parent.width
                 height: active ? 180 : 0
-                sourceComponent: IntroVideo { source: pageModel.introVideoUrl }
+                // By its address: the clip's player brings Qt Multimedia and the sound
+                // system's libraries, which a page without the clip does not need.
+                Component.onCompleted: setSource(Qt.resolvedUrl("MusicIntroVideo.qml"), {
+                    source: Qt.binding(() => pageModel.introVideoUrl)
+                })
             }
 
             Section {
@@ -341,49 +344,5 @@ Item {
             isOn: musicPage.s[toggle.setting] // qmllint disable
             onToggled: (on) => { musicPage.s[toggle.setting] = on } // qmllint disable
         }
-    }
-
-    // The intro clip with a play and pause button of our own; it never starts by itself.
-    component IntroVideo: Item {
-        id: intro
-        property url source
-        clip: true
-        Rectangle {
-            anchors.fill: parent
-            radius: 14
-            color: "black"
-        }
-        MediaPlayer {
-            id: player
-            source: intro.source
-            videoOutput: output
-            audioOutput: AudioOutput {}
-        }
-        VideoOutput {
-            id: output
-            anchors.fill: parent
-        }
-        Rectangle {
-            objectName: "introPlay"
-            anchors.left: parent.left
-            anchors.bottom: parent.bottom
-            anchors.margins: 12
-            width: 36
-            height: 36
-            radius: 18
-            color: Qt.rgba(0, 0, 0, 0.55)
-            Text {
-                anchors.centerIn: parent
-                text: Symbols.glyph(player.playbackState === MediaPlayer.PlayingState ? "pause.fill" : "play.fill")
-                font.family: Symbols.fontFamily
-                font.pixelSize: 18
-                color: "white"
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: player.playbackState === MediaPlayer.PlayingState ? player.pause() : player.play()
-            }
-        }
-        Component.onDestruction: player.pause()
     }
 }
