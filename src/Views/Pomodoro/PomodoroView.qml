@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Corvane
 
 // The focus page: header, timer card, the row of tasks, the flow row and the
