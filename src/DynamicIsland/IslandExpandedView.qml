@@ -314,28 +314,24 @@ Item {
                 objectName: "islandFilesPanel"
                 anchors.fill: parent
                 active: shell.appState.islandPanelMode === "files" && shell.appState.staging !== null
-                // qmllint disable unqualified
-                sourceComponent: IslandFilesPanel {
-                    appState: shell.appState
-                    staging: shell.appState.staging
-                }
-                // qmllint enable unqualified
+                // The panels by their address: their types load when a panel first
+                // opens, not with the shell built ahead of the first hover.
+                Component.onCompleted: setSource(Qt.resolvedUrl("IslandFilesPanel.qml"), {
+                    appState: shell.appState,
+                    staging: Qt.binding(() => shell.appState.staging)
+                })
             }
             Loader {
                 objectName: "islandAIPanel"
                 anchors.fill: parent
                 active: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
-                // qmllint disable unqualified
-                sourceComponent: IslandAIPanel {
-                    appState: shell.appState
-                }
-                // qmllint enable unqualified
+                Component.onCompleted: setSource(Qt.resolvedUrl("IslandAIPanel.qml"), { appState: shell.appState })
             }
             Loader {
                 objectName: "islandLaunchpadPanel"
                 anchors.fill: parent
                 active: shell.appState.islandPanelMode === "launchpad"
-                sourceComponent: launchpadPanel
+                Component.onCompleted: setSource(Qt.resolvedUrl("IslandLaunchpadPanel.qml"), { appState: shell.appState })
             }
             Text {
                 visible: shell.appState.islandPanelMode === "home" && shell.model.orderedModules.length === 0
@@ -475,12 +471,6 @@ Item {
         IslandSystemMonitorModule {
             height: Math.max(148, strip.height)
             metrics: shell.appState.metrics
-        }
-    }
-    Component {
-        id: launchpadPanel
-        IslandLaunchpadPanel {
-            appState: shell.appState
         }
     }
     // qmllint enable unqualified
