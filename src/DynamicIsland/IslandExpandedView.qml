@@ -378,23 +378,17 @@ Item {
     }
     Component {
         id: musicModule
-        IslandCardFile {
+        IslandMusicModule {
             height: Math.max(148, strip.height)
-            file: "IslandMusicModule.qml"
-            properties: ({
-                music: Qt.binding(() => shell.appState.music),
-                settings: shell.settings
-            })
+            music: shell.appState.music
+            settings: shell.settings
         }
     }
     Component {
         id: quickNoteModule
-        IslandCardFile {
+        IslandQuickNoteModule {
             height: Math.max(148, strip.height)
-            file: "IslandQuickNoteModule.qml"
-            properties: ({
-                appState: shell.appState
-            })
+            appState: shell.appState
         }
     }
     Component {
@@ -421,91 +415,62 @@ Item {
             appState: shell.appState
             placeholderWidth: 118
             card: Component {
-                Loader {
-                    Component.onCompleted: setSource(Qt.resolvedUrl("IslandPhotosModule.qml"), { appState: shell.appState })
-                }
+                IslandPhotosModule { appState: shell.appState }
             }
         }
     }
     Component {
         id: pomodoroModule
-        IslandCardFile {
+        IslandFocusTimerCard {
             height: Math.max(148, strip.height)
-            file: "IslandFocusTimerCard.qml"
-            properties: ({
-                model: shell.model,
-                pomodoro: shell.pomodoro
-            })
+            model: shell.model
+            pomodoro: shell.pomodoro
         }
     }
     Component {
         id: fileStagingModule
-        IslandCardFile {
+        IslandFileStagingModule {
             height: Math.max(148, strip.height)
-            file: "IslandFileStagingModule.qml"
-            properties: ({
-                staging: Qt.binding(() => shell.appState.staging)
-            })
-            handlers: ({
-                openPanel: () => shell.model.selectPanel("files")
-            })
+            staging: shell.appState.staging
+            onOpenPanel: shell.model.selectPanel("files")
         }
     }
     Component {
         id: aiChatModule
-        IslandCardFile {
+        IslandAIChatModule {
             height: Math.max(148, strip.height)
-            file: "IslandAIChatModule.qml"
-            properties: ({
-                engine: Qt.binding(() => shell.appState.aiChat)
-            })
-            handlers: ({
-                openPanel: () => shell.model.selectPanel("ai")
-            })
+            engine: shell.appState.aiChat
+            onOpenPanel: shell.model.selectPanel("ai")
         }
     }
     Component {
         id: appLauncherModule
-        IslandCardFile {
+        IslandAppLauncherModule {
             height: Math.max(148, strip.height)
-            file: "IslandAppLauncherModule.qml"
-            properties: ({
-                settings: shell.settings,
-                model: shell.model
-            })
+            settings: shell.settings
+            model: shell.model
         }
     }
     Component {
         id: shortcutsModule
-        IslandCardFile {
+        IslandShortcutsModule {
             height: Math.max(148, strip.height)
-            file: "IslandShortcutsModule.qml"
-            properties: ({
-                settings: shell.settings
-            })
+            settings: shell.settings
         }
     }
     Component {
         id: todosModule
-        IslandCardFile {
+        IslandTodosModule {
             height: Math.max(148, strip.height)
-            file: "IslandTodosModule.qml"
-            properties: ({
-                appState: shell.appState
-            })
-            handlers: ({
-                openTodoPage: () => shell.model.openTodoPage()
-            })
+            appState: shell.appState
+            onOpenTodoPage: shell.model.openTodoPage()
         }
     }
     Component {
         id: systemMonitorModule
-        IslandCardFile {
+        IslandSystemMonitorModule {
             height: Math.max(148, strip.height)
-            file: "IslandSystemMonitorModule.qml"
-            properties: ({
-                metrics: Qt.binding(() => shell.appState.metrics)
-            })
+            metrics: shell.appState.metrics
         }
     }
     // qmllint enable unqualified
