@@ -44,6 +44,8 @@ T.Popup {
     onParentChanged: place()
     onImplicitHeightChanged: place()
     onShownChanged: shown ? open() : close()
+    // Made while it should show (a panel made on first use).
+    Component.onCompleted: if (shown) open()
     onClosed: {
         if (shown)
             dismissed()

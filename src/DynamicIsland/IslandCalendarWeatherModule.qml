@@ -367,59 +367,11 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: card.showZodiac = !card.showZodiac
                     }
-                    IslandCalendarPopover {
-                        objectName: "calendarZodiacPanel"
-                        edge: Qt.RightEdge
-                        windowWidth: card.Window.width
-                        windowHeight: card.Window.height
-                        shown: card.showZodiac
-                        onDismissed: card.showZodiac = false
-                        Column {
-                            width: parent.width
-                            spacing: 6
-                            Row {
-                                spacing: 6
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: calendar.zodiacSymbol
-                                    font.pixelSize: 22
-                                    color: "white"
-                                }
-                                Column {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 1
-                                    Text {
-                                        text: calendar.zodiacName
-                                        font.pixelSize: 13
-                                        font.bold: true
-                                        color: "white"
-                                    }
-                                    Text {
-                                        text: calendar.zodiacDateRange
-                                        font.pixelSize: 10
-                                        color: IslandTheme.textSecondary
-                                    }
-                                }
-                            }
-                            Row {
-                                spacing: 8
-                                SymbolLabel { symbol: "sparkles"; text: calendar.zodiacElement }
-                                SymbolLabel { symbol: "moon.stars"; text: calendar.zodiacRuler }
-                            }
-                            Text {
-                                text: calendar.zodiacKeywords
-                                font.pixelSize: 10
-                                font.weight: Font.Medium
-                                color: "white"
-                            }
-                            Text {
-                                width: parent.width
-                                text: calendar.zodiacIntro
-                                wrapMode: Text.Wrap
-                                font.pixelSize: 10
-                                color: IslandTheme.textSecondary
-                            }
-                        }
+                    // The zodiac panel (IslandCalendarZodiacPanel.qml).
+                    Loader {
+                        id: zodiacPanel
+                        // Where the chip is: the panel's parent item.
+                        anchors.fill: parent
                     }
                 }
             }
@@ -579,24 +531,18 @@ Item {
     }
 
     // The todos of the day under the pointer, under its cell: one panel that
-    // moves from cell to cell.
-    IslandCalendarPopover {
+    // moves from cell to cell (IslandCalendarDayPanel.qml).
+    Loader {
         id: dayPopover
-        objectName: "calendarDayPopover"
-        parent: card.todoHoverCell ?? card
-        edge: Qt.LeftEdge
-        windowWidth: card.Window.width
-        windowHeight: card.Window.height
-        area: card
-        shown: card.todoHoverDayKey !== ""
-        onDismissed: card.todoHoverDayKey = ""
-        IslandCalendarDayTodos {
-            width: parent.width
-            maxHeight: dayPopover.verticalRoom - dayPopover.topPadding - dayPopover.bottomPadding
-            grid: calendar.grid
-            metrics: card.appState.metrics
-            dayKey: card.todoHoverDayKey
-        }
+    }
+    // The panels are made the first time they show, and kept.
+    onShowZodiacChanged: {
+        if (card.showZodiac && zodiacPanel.status === Loader.Null)
+            zodiacPanel.setSource(Qt.resolvedUrl("IslandCalendarZodiacPanel.qml"), { card: card })
+    }
+    onTodoHoverDayKeyChanged: {
+        if (card.todoHoverDayKey !== "" && dayPopover.status === Loader.Null)
+            dayPopover.setSource(Qt.resolvedUrl("IslandCalendarDayPanel.qml"), { card: card })
     }
 
     function beginCityEdit() {
@@ -604,25 +550,5 @@ Item {
         card.appState.islandTextEditing = true
         cityInput.forceActiveFocus()
         cityInput.selectAll()
-    }
-
-    component SymbolLabel: Row {
-        id: label
-        property string symbol
-        property string text
-        spacing: 3
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: Symbols.glyph(label.symbol)
-            font.family: Symbols.fontFamily
-            font.pixelSize: 10
-            color: IslandTheme.textSecondary
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: label.text
-            font.pixelSize: 10
-            color: IslandTheme.textSecondary
-        }
     }
 }

@@ -1,50 +1,42 @@
 import QtQuick
-import QtQuick.Templates as T
 import Corvane
 
 // The tooltip of an island control: a dark chip with a hairline edge and plain
 // text, centred above its control (below it when the window has no room above).
-// Declare it inside the control and bind `visible` to the control's hover; built
-// on the templates so that no platform style shows through.
-T.ToolTip {
+// Declare it inside the control and bind `visible` to the control's hover.
+// The chip, a popup on the controls' templates (TLToolTipChip.qml), is made when
+// the tooltip first shows: a view whose tooltips never show loads no template.
+TLItemChild {
     id: tip
 
-    delay: 600
-    margins: 4
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 4
-    bottomPadding: 4
-    font.pixelSize: 11
-    font.weight: Font.Medium
+    property string text
+    property bool visible: false
+    property int delay: 600
+    property real margins: 4
+    property real leftPadding: 8
+    property real rightPadding: 8
+    property real topPadding: 4
+    property real bottomPadding: 4
+    property font font: Qt.font({ pixelSize: 11, weight: Font.Medium })
+    // Where the chip sits, in its control's coordinates.
+    property real x: parent ? Math.round((parent.width - width) / 2) : 0
+    property real y: -height - 4
 
-    x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: -height - 4
-    implicitWidth: Math.min(240, implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    // The chip once made (not typed: naming its type would load the templates
+    // with this file), its size, whether it is open, and its background.
+    property var chip: null
+    readonly property real width: chip ? chip.width : 0
+    readonly property real height: chip ? chip.height : 0
+    readonly property bool opened: chip ? chip.opened : false
+    readonly property Item background: chip ? chip.background : null
 
-    contentItem: Text {
-        text: tip.text
-        textFormat: Text.PlainText
-        font: tip.font
-        color: IslandTheme.tooltipText
-        wrapMode: Text.Wrap
-        maximumLineCount: 3
-        elide: Text.ElideRight
-    }
+    onVisibleChanged: make()
+    Component.onCompleted: make()
 
-    background: Rectangle {
-        objectName: "islandToolTipBackground"
-        radius: 7
-        color: IslandTheme.tooltipFill
-        border.width: 1
-        border.color: IslandTheme.tooltipBorder
-    }
-
-    enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: IslandTheme.fadeQuickMs() }
-    }
-    exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: IslandTheme.fadeQuickMs() }
+    function make() {
+        if (!tip.visible || tip.chip || !tip.parent)
+            return
+        const component = Qt.createComponent(Qt.resolvedUrl("TLToolTipChip.qml"))
+        tip.chip = component.createObject(tip.parent, { host: tip })
     }
 }

@@ -117,6 +117,38 @@ TEST_F(CalendarWeatherCard, ShowsNoWeatherBeforeASnapshotBesideCountdownAndSign)
     EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("5月"));
 }
 
+// A click on the sign's chip opens the sign's panel beside it (made at that first
+// click); a second click closes it, and a third opens the same panel again.
+TEST_F(CalendarWeatherCard, TheSignsChipOpensAndClosesItsPanel)
+{
+    openCard(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+    QQuickItem *chip = item(QStringLiteral("calendarZodiacChip"));
+    ASSERT_TRUE(chip);
+    const auto panel = [&]() -> QObject * {
+        for (QObject *o : item(QStringLiteral("moduleCard_calendarWeather"))->findChildren<QObject *>())
+            if (o->objectName() == QLatin1String("calendarZodiacPanel"))
+                return o;
+        return nullptr;
+    };
+    EXPECT_FALSE(panel()) << "made at the first click";
+    const QPoint centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint();
+    QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(spinUntil([&] { return panel() && panel()->property("opened").toBool(); }, 3000));
+    QObject *made = panel();
+    EXPECT_EQ(made->property("calendar").value<QObject *>(), model);
+    auto *background = made->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(background);
+    const QRectF shown = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    EXPECT_GE(shown.left(), chip->mapToScene(QPointF(chip->width(), 0)).x()) << "beside the chip, right of it";
+    EXPECT_LE(shown.bottom(), window()->height());
+
+    QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(spinUntil([&] { return !made->property("visible").toBool(); }, 3000));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(spinUntil([&] { return made->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(panel(), made);
+}
+
 // A snapshot stored by an earlier run is real weather: the card shows it at
 // once, with its age where the column has room (and always in the city's
 // tooltip); the age follows the clock.

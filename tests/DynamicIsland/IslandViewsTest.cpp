@@ -21,12 +21,13 @@
 
 namespace {
 
-// Tooltips are popups declared inside their control: children of the control's
-// object, not items of the scene.
+// Tooltips are plain objects declared inside their control (their chip, a popup,
+// is made when they first show): children of the control's object, not items
+// of the scene.
 void collectToolTips(QQuickItem *item, QList<QObject *> &out)
 {
     for (QObject *child : item->children())
-        if (child->inherits("QQuickToolTip"))
+        if (child->inherits("TLItemChild") && child->property("chip").isValid())
             out.append(child);
     for (QQuickItem *child : item->childItems())
         collectToolTips(child, out);
