@@ -378,17 +378,23 @@ Item {
     }
     Component {
         id: musicModule
-        IslandMusicModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            music: shell.appState.music
-            settings: shell.settings
+            file: "IslandMusicModule.qml"
+            properties: ({
+                music: Qt.binding(() => shell.appState.music),
+                settings: shell.settings
+            })
         }
     }
     Component {
         id: quickNoteModule
-        IslandQuickNoteModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            appState: shell.appState
+            file: "IslandQuickNoteModule.qml"
+            properties: ({
+                appState: shell.appState
+            })
         }
     }
     Component {
@@ -415,62 +421,91 @@ Item {
             appState: shell.appState
             placeholderWidth: 118
             card: Component {
-                IslandPhotosModule { appState: shell.appState }
+                Loader {
+                    Component.onCompleted: setSource(Qt.resolvedUrl("IslandPhotosModule.qml"), { appState: shell.appState })
+                }
             }
         }
     }
     Component {
         id: pomodoroModule
-        IslandFocusTimerCard {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            model: shell.model
-            pomodoro: shell.pomodoro
+            file: "IslandFocusTimerCard.qml"
+            properties: ({
+                model: shell.model,
+                pomodoro: shell.pomodoro
+            })
         }
     }
     Component {
         id: fileStagingModule
-        IslandFileStagingModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            staging: shell.appState.staging
-            onOpenPanel: shell.model.selectPanel("files")
+            file: "IslandFileStagingModule.qml"
+            properties: ({
+                staging: Qt.binding(() => shell.appState.staging)
+            })
+            handlers: ({
+                openPanel: () => shell.model.selectPanel("files")
+            })
         }
     }
     Component {
         id: aiChatModule
-        IslandAIChatModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            engine: shell.appState.aiChat
-            onOpenPanel: shell.model.selectPanel("ai")
+            file: "IslandAIChatModule.qml"
+            properties: ({
+                engine: Qt.binding(() => shell.appState.aiChat)
+            })
+            handlers: ({
+                openPanel: () => shell.model.selectPanel("ai")
+            })
         }
     }
     Component {
         id: appLauncherModule
-        IslandAppLauncherModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            settings: shell.settings
-            model: shell.model
+            file: "IslandAppLauncherModule.qml"
+            properties: ({
+                settings: shell.settings,
+                model: shell.model
+            })
         }
     }
     Component {
         id: shortcutsModule
-        IslandShortcutsModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            settings: shell.settings
+            file: "IslandShortcutsModule.qml"
+            properties: ({
+                settings: shell.settings
+            })
         }
     }
     Component {
         id: todosModule
-        IslandTodosModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            appState: shell.appState
-            onOpenTodoPage: shell.model.openTodoPage()
+            file: "IslandTodosModule.qml"
+            properties: ({
+                appState: shell.appState
+            })
+            handlers: ({
+                openTodoPage: () => shell.model.openTodoPage()
+            })
         }
     }
     Component {
         id: systemMonitorModule
-        IslandSystemMonitorModule {
+        IslandCardFile {
             height: Math.max(148, strip.height)
-            metrics: shell.appState.metrics
+            file: "IslandSystemMonitorModule.qml"
+            properties: ({
+                metrics: Qt.binding(() => shell.appState.metrics)
+            })
         }
     }
     // qmllint enable unqualified

@@ -104,12 +104,15 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     EXPECT_LT(MappedResidency::residentKbOfFontFiles(), 1024);
     EXPECT_FALSE(item(QStringLiteral("moduleCard_pomodoro"))->property("item").value<QObject *>())
         << "no card before the island opens";
-    // Only what the enabled modules' cards need: the mirror's camera stays out, so
-    // do the panels until one opens, and where no shader effect runs, the graphical
-    // effects (and the shader compiler they bring); no shell view uses Qt Quick Controls,
-    // and the popups on its templates (tooltips, the calendar's panels) wait for their first show.
-    for (const char *unused : {"QtMultimedia", "IslandAIPanel.qml", "IslandFilesPanel.qml", "IslandLaunchpadPanel.qml",
-                               "Qt5Compat/", "QtQuick/Controls", "QtQuick/Templates"})
+    // No card's own file but the default calendar card's: the cards of modules not
+    // enabled (the system monitor, the todos) load nothing, and the mirror's camera
+    // stays out. So do the panels until one opens and, where no shader effect runs,
+    // the graphical effects (and the shader compiler they bring); no shell view uses
+    // Qt Quick Controls, and the popups on its templates (tooltips, the calendar's
+    // panels) wait for their first show.
+    for (const char *unused : {"IslandSystemMonitorModule.qml", "IslandTodosModule.qml", "QtMultimedia",
+                               "IslandAIPanel.qml", "IslandFilesPanel.qml", "IslandLaunchpadPanel.qml", "Qt5Compat/",
+                               "QtQuick/Controls", "QtQuick/Templates"})
         EXPECT_FALSE(recorder->any(QString::fromLatin1(unused))) << unused << " loaded with the shell built ahead";
 
     ASSERT_TRUE(open(QStringLiteral("pomodoro")));
