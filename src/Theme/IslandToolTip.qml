@@ -4,8 +4,8 @@ import Corvane
 // The tooltip of an island control: a dark chip with a hairline edge and plain
 // text, centred above its control (below it when the window has no room above).
 // Declare it inside the control and bind `visible` to the control's hover.
-// The chip, a popup on the controls' templates (TLToolTipChip.qml), is made when
-// the tooltip first shows: a view whose tooltips never show loads no template.
+// The chip (TLToolTipChip.qml) is made when the tooltip first shows: a view
+// whose tooltips never show makes none.
 TLItemChild {
     id: tip
 
@@ -22,8 +22,8 @@ TLItemChild {
     property real x: parent ? Math.round((parent.width - width) / 2) : 0
     property real y: -height - 4
 
-    // The chip once made (not typed: naming its type would load the templates
-    // with this file), its size, whether it is open, and its background.
+    // The chip once made (not typed: its file names this one's type), its size,
+    // whether it is open, and its background.
     property var chip: null
     readonly property real width: chip ? chip.width : 0
     readonly property real height: chip ? chip.height : 0

@@ -12,6 +12,7 @@
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -370,7 +371,8 @@ TEST_F(IslandViews, FocusCardStartPauseButtonFollowsThePhase)
 }
 
 // Every island control that has a tooltip shows the island's own: a dark chip
-// drawn from the island's tokens, never the platform style's pale box.
+// drawn from the island's tokens, never the platform style's pale box. The chip
+// is an item of the island's own; showing it loads no module of controls.
 TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
 {
     app.performIslandEvent(IslandExpandEvent::clickToggle());
@@ -426,6 +428,9 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     for (int x = int(chip.left()) + 6; x < int(chip.right()) - 6; ++x)
         brightest = std::max(brightest, qGray(shot.pixel(x, int(chip.center().y()))));
     EXPECT_GT(brightest, 170); // the light text on it
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("QtQuick/Templates")) << "the controls' templates loaded for a tooltip";
 
     QTest::mouseMove(&window, QPoint(2, int(window.height()) - 2));
     EXPECT_TRUE(spinUntil([&] { return !startTip->property("visible").toBool(); }, 3000));
