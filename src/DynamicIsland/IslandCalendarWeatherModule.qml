@@ -420,9 +420,17 @@ Item {
                     }
                 }
             }
+            // The days are made between frames with the card, one by one, and a day
+            // still being made holds no place yet: the grid shows once every day is
+            // there, never with days missing or shifted.
             Grid {
+                id: dayGrid
+                objectName: "calendarDayGrid"
+                property int made: 0
                 columns: 7
+                visible: made === days.count
                 Repeater {
+                    id: days
                     model: calendar.grid
                     delegate: dayCell
                 }
@@ -448,6 +456,17 @@ Item {
             objectName: day > 0 ? "calendarDay_" + dayKey : "calendarBlank"
             width: 30
             height: 23
+            // Counted among the made days once complete, and only then (a day
+            // dropped while still being made was never counted).
+            property bool counted: false
+            Component.onCompleted: {
+                cell.counted = true
+                dayGrid.made++
+            }
+            Component.onDestruction: {
+                if (cell.counted)
+                    dayGrid.made--
+            }
 
             Rectangle {
                 visible: cell.day > 0

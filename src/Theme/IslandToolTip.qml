@@ -38,5 +38,6 @@ TLItemChild {
             return
         const component = Qt.createComponent(Qt.resolvedUrl("TLToolTipChip.qml"))
         tip.chip = component.createObject(tip.parent, { host: tip })
+        tip.chip.follow()
     }
 }

@@ -56,9 +56,9 @@ Item {
         target: chip.host
         function onVisibleChanged() { chip.follow() }
     }
-    // Once the tooltip holds this chip: where it sits may depend on the chip's size.
-    Component.onCompleted: Qt.callLater(chip.follow)
 
+    // Called by the tooltip once it holds this chip (where the chip sits may
+    // depend on its size), and whenever the tooltip shows or hides.
     function follow() {
         if (!host.visible || !control || !parent) {
             rest.stop()

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -235,6 +237,77 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
     hover(QStringLiteral("2026-04-13"));
     EXPECT_FALSE(count->isVisible()) << "only done todos: no panel";
     EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-13"))->property("todoCount").toInt() == 1);
+}
+
+// Incubates only when told, a step at a time: what the island makes between
+// frames, in slow motion.
+class SteppedIncubation : public QQmlIncubationController {
+public:
+    void step() { incubateFor(0); }
+};
+
+// The card made by the open island between frames, with the engine's incubation
+// stepped by hand.
+class CalendarWeatherCardMadeInSteps : public IslandCardHost {
+protected:
+    SteppedIncubation incubation;
+    QQmlEngine engine;
+
+    void SetUp() override { engine.setIncubationController(&incubation); }
+    // The window goes before the engine it was made with.
+    void TearDown() override { controller.reset(); }
+};
+
+// The days are made one by one as the card is: at no step does the month grid
+// show with a day missing (the others moved up into its place) or still blank.
+TEST_F(CalendarWeatherCardMadeInSteps, TheMonthGridShowsWholeOrNotAtAll)
+{
+    store.clock.setWallClock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    host({IslandModuleID::calendarWeather}, &engine);
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    while (controller->frameAnimator().isRunning())
+        controller->frameAnimator().tick();
+    int steps = 0;
+    int shownWhole = 0;
+    const auto cardReady = [&] {
+        QQuickItem *card = item(QStringLiteral("moduleCard_calendarWeather"));
+        return card && card->property("status").toInt() == 1 /* Loader.Ready */;
+    };
+    for (; steps < 20000 && !(cardReady() && incubation.incubatingObjectCount() == 0); ++steps) {
+        incubation.step();
+        QCoreApplication::processEvents();
+        QQuickItem *grid = item(QStringLiteral("calendarDayGrid"));
+        if (!grid || !grid->isVisible())
+            continue;
+        QList<QQuickItem *> days;
+        int inModel = 0;
+        for (QQuickItem *child : grid->childItems()) {
+            if (child->inherits("QQuickRepeater"))
+                inModel = child->property("count").toInt();
+            else
+                days.append(child);
+        }
+        if (days.isEmpty())
+            continue;
+        ASSERT_EQ(days.size(), inModel) << "step " << steps;
+        for (QQuickItem *day : days)
+            ASSERT_FALSE(day->objectName().isEmpty()) << "a day shown before it was made, step " << steps;
+        ++shownWhole;
+    }
+    ASSERT_TRUE(cardReady()) << "the card was not made in " << steps << " steps";
+    EXPECT_GT(steps, 10) << "made in steps";
+    EXPECT_GT(shownWhole, 0);
+    EXPECT_EQ(item(QStringLiteral("calendarDay_2026-12-01"))->position(), QPointF(30, 0));
+
+    // A new month makes the days again; the grid shows them all.
+    store.clock.setWallClock(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
+    app.metrics()->refresh();
+    drainEvents();
+    QQuickItem *newYear = item(QStringLiteral("calendarDay_2027-01-01"));
+    ASSERT_TRUE(newYear);
+    EXPECT_TRUE(newYear->isVisible());
+    EXPECT_EQ(newYear->position(), QPointF(4 * 30, 0)) << "a Friday";
 }
 
 // The sun's disc lies over the month grid's first rows: the dates there stay
