@@ -420,9 +420,9 @@ Item {
                     }
                 }
             }
-            // The days are made between frames with the card, one by one, and a day
-            // still being made holds no place yet: the grid shows once every day is
-            // there, never with days missing or shifted.
+            // The days are made between frames with the card, one by one; a day
+            // still being made either holds no place yet (the days after it move up
+            // into its slot) or shows blank. The grid shows once every day is made.
             Grid {
                 id: dayGrid
                 objectName: "calendarDayGrid"
