@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -235,7 +236,8 @@ std::optional<qint64> readKeys(const QString &folder, const Round &round)
     const bool exists = QFile::exists(file);
     if (exists && modeOf(file) != 0600)
         return failed(round, "keys: the file's mode is " + std::to_string(modeOf(file)));
-    if (modeOf(folder) != 0700)
+    // A writer killed before its first save made the folder leaves none: nothing written.
+    if (QFileInfo::exists(folder) && modeOf(folder) != 0700)
         return failed(round, "keys: the folder's mode is " + std::to_string(modeOf(folder)));
     AISecretsStore store(folder);
     if (!store.problem().isEmpty())

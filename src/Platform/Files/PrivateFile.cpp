@@ -42,10 +42,15 @@ std::optional<QString> ensurePrivateFolder(const QString &folder)
     const QByteArray native = QFile::encodeName(folder);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0) {
-        if (!QDir().mkpath(folder))
+        // Made private as it is made: a process killed between making the
+        // folder and narrowing it would leave it open to others.
+        const QString clean = QDir::cleanPath(folder);
+        const QByteArray cleanNative = QFile::encodeName(clean);
+        if (!QDir().mkpath(QFileInfo(clean).absolutePath()))
             return QStringLiteral("cannot create the folder");
-        if (::chmod(native.constData(), 0700) != 0)
+        if (::mkdir(cleanNative.constData(), 0700) != 0 && errno != EEXIST)
             return systemReason(errno);
+        tightenPermissions(clean);
         return std::nullopt;
     }
     if (!S_ISDIR(info.st_mode))
