@@ -56,36 +56,43 @@ void MainWindowHost::showPage(SidebarItem page)
 
 void MainWindowHost::show()
 {
-    if (!m_window) {
-        m_window = new QQuickWindow;
-        m_window->setTitle(QStringLiteral("Corvane"));
-        m_window->setIcon(BrandAppIcon::windowIcon());
-        m_window->setColor(TL::sidebarDeep());
-        buildContent();
-        // The frame's size comes with the first frame on screen: where the allowance
-        // made for it was wrong, the window is placed again at once.
-        auto placedOnScreen = std::make_shared<QMetaObject::Connection>();
-        *placedOnScreen = connect(m_window, &QQuickWindow::frameSwapped, this, [this, placedOnScreen] {
-            disconnect(*placedOnScreen);
-            const QMargins frame = m_window->frameMargins();
-            if (!frame.isNull() && frame != m_frameAllowed)
-                place(true);
-        });
-        // The page fills the window.
-        const auto fit = [this] {
-            if (m_root)
-                m_root->setSize(m_window->size());
-        };
-        connect(m_window, &QWindow::widthChanged, this, fit);
-        connect(m_window, &QWindow::heightChanged, this, fit);
-        connect(m_window, &QWindow::visibleChanged, this, &MainWindowHost::followShown);
-        connect(m_window, &QWindow::windowStateChanged, this, &MainWindowHost::followShown);
-    }
+    if (!m_window)
+        makeWindow();
     if (!m_window->isVisible())
         place(!m_placedOnce);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
+}
+
+void MainWindowHost::makeWindow()
+{
+    m_window = new QQuickWindow;
+    m_window->setTitle(QStringLiteral("Corvane"));
+    m_window->setIcon(BrandAppIcon::windowIcon());
+    m_window->setColor(TL::sidebarDeep());
+    // A window made again opens where the one before it was let go.
+    if (m_lastGeometry)
+        m_window->setGeometry(*m_lastGeometry);
+    buildContent();
+    // The frame's size comes with the first frame on screen: where the allowance
+    // made for it was wrong, the window is placed again at once.
+    auto placedOnScreen = std::make_shared<QMetaObject::Connection>();
+    *placedOnScreen = connect(m_window, &QQuickWindow::frameSwapped, this, [this, placedOnScreen] {
+        disconnect(*placedOnScreen);
+        const QMargins frame = m_window->frameMargins();
+        if (!frame.isNull() && frame != m_frameAllowed)
+            place(!m_lastGeometry);
+    });
+    // The page fills the window.
+    const auto fit = [this] {
+        if (m_root)
+            m_root->setSize(m_window->size());
+    };
+    connect(m_window, &QWindow::widthChanged, this, fit);
+    connect(m_window, &QWindow::heightChanged, this, fit);
+    connect(m_window, &QWindow::visibleChanged, this, &MainWindowHost::followShown);
+    connect(m_window, &QWindow::windowStateChanged, this, &MainWindowHost::followShown);
 }
 
 void MainWindowHost::place(bool fresh)
@@ -95,8 +102,12 @@ void MainWindowHost::place(bool fresh)
         workAreas.append(screen->availableGeometry());
     // Before the window has been on screen, a title bar and thin borders.
     static constexpr QMargins frameGuess(1, 28, 1, 1);
+    // A window made again is not on screen yet either: the frame its forerunner had.
     const QMargins known = m_window->frameMargins();
-    m_frameAllowed = known.isNull() ? frameGuess : known;
+    if (!known.isNull())
+        m_frameAllowed = known;
+    else if (m_frameAllowed.isNull())
+        m_frameAllowed = frameGuess;
     const MainWindowPlacement::Placement placement =
         MainWindowPlacement::place(fresh ? std::nullopt : std::optional(m_window->geometry()), workAreas,
                                    QCursor::pos(), QSize(int(TL::windowDefaultWidth), int(TL::windowDefaultHeight)),
@@ -149,20 +160,34 @@ void MainWindowHost::followShown()
             buildContent();
         return;
     }
-    if (m_root)
+    // A window closed after its content went while it was minimised still goes.
+    if (m_root || !m_window->isVisible())
         m_release = m_appState.clock().schedule(releaseAfterHidden, this, [this] { releaseContent(); });
 }
 
-// The page and sidebar go, and with them what they held.
+// The page and sidebar go, and with them what they held. A closed window goes
+// too, with its scene graph and the image it was drawn into (shared with the X
+// server); the next show makes it again where it was. A minimised one stays, so
+// that the task bar can restore it.
 void MainWindowHost::releaseContent()
 {
     m_release.reset();
     dropContent();
-    QuickMemory::giveBack(m_engine, *m_window);
+    if (!m_window->isVisible()) {
+        m_lastGeometry = m_window->geometry();
+        m_window->disconnect(this);
+        delete m_window;
+        QuickMemory::giveBack(m_engine);
+    } else {
+        QuickMemory::giveBack(m_engine, *m_window);
+    }
     // What the deleted content left for later (deferred deletions, the scene
     // graph's last nodes) is freed in the turns after; the heap is trimmed again.
     m_release = m_appState.clock().schedule(3s, this, [this] {
         m_release.reset();
-        QuickMemory::giveBack(m_engine, *m_window);
+        if (m_window)
+            QuickMemory::giveBack(m_engine, *m_window);
+        else
+            QuickMemory::giveBack(m_engine);
     });
 }

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 
 #include <memory>
+#include <optional>
 
 class AppState;
 class QQmlEngine;
@@ -19,7 +20,8 @@ class ScheduledWork;
 // Its page is AppState's selected sidebar item, so whoever changes that changes
 // the page, whether the window is open or not. Once the window has stayed closed
 // or minimised for a while, its content is dropped and the memory it held given
-// back; showing it again builds the content afresh on the selected page. The
+// back (a closed window goes as well, to be made again where it was); showing it
+// again builds the content afresh on the selected page. The
 // content has a QML engine of its own, which goes with it: the types, compiled
 // pages and script heap of every page visited go too, where an engine shared
 // with the island would keep them.
@@ -38,6 +40,7 @@ public:
     // screen's work area.
     void show();
 
+    // The window, while it exists: one closed for a while is let go with its content.
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
     // The page content while it is built, and what its last build reported.
     [[nodiscard]] QQuickItem *rootObject() const { return m_root; }
@@ -46,6 +49,7 @@ public:
 private:
     // Size and place the window for showing it; `fresh` ignores where it was.
     void place(bool fresh);
+    void makeWindow();
     void buildContent();
     // Deletes the content, then its engine.
     void dropContent();
@@ -60,6 +64,8 @@ private:
     QPointer<QQuickItem> m_root;
     QList<QQmlError> m_errors;
     bool m_placedOnce = false;
+    // Where the window was when it was let go, for the one made next.
+    std::optional<QRect> m_lastGeometry;
     // The frame the placement allowed for; the window manager's own is known
     // only once the window is on screen.
     QMargins m_frameAllowed;

@@ -28,9 +28,14 @@ void giveBack(QQmlEngine &engine, QQuickWindow &window)
         !window.isVisible() || !window.isExposed() || window.windowStates().testFlag(Qt::WindowMinimized);
     if (offScreen && window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
         (void)window.grabWindow();
+    window.releaseResources();
+    giveBack(engine);
+}
+
+void giveBack(QQmlEngine &engine)
+{
     engine.collectGarbage();
     engine.trimComponentCache();
-    window.releaseResources();
     purgeImageCaches();
     malloc_trim(0);
     MappedFontPages::drop();

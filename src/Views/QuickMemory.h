@@ -20,5 +20,7 @@ void purgeImageCaches();
 // the image caches, hands the freed heap back to the system and lets go of the
 // font files' pages (MappedFontPages).
 void giveBack(QQmlEngine &engine, QQuickWindow &window);
+// The same where no window stays: a deleted window took its scene graph along.
+void giveBack(QQmlEngine &engine);
 
 } // namespace QuickMemory

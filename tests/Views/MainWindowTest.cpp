@@ -132,43 +132,64 @@ TEST(MainWindowHost, OpensAsTheDecoratedCorvaneWindowAndReopensAfterClose)
 
 // A window closed or minimised for ten seconds drops its content (what it held
 // goes back to the system); shown again, it is built afresh on the same page.
-// Restored sooner, it keeps the page it had.
+// Restored sooner, it keeps the page it had. A closed window goes with its
+// content and is made again where it was; a minimised one stays for the task bar.
 TEST(MainWindowHost, GivesItsContentBackWhileClosedOrMinimised)
 {
     MainWindowFixture f;
     f.host.showPage(SidebarItem::about);
-    QQuickWindow &window = *f.host.window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.host.window()));
     const QQuickItem *first = f.pageItem();
     ASSERT_TRUE(f.shows(SidebarItem::about));
 
-    window.showMinimized();
+    f.host.window()->showMinimized();
     drainEvents();
     f.clock.advanceSeconds(9);
-    window.showNormal();
+    f.host.window()->showNormal();
     drainEvents();
     EXPECT_EQ(f.pageItem(), first) << "restored within the delay";
     f.clock.advanceSeconds(2);
     EXPECT_NE(f.host.rootObject(), nullptr);
 
-    const std::function<void()> hiders[] = {[&] { window.showMinimized(); }, [&] { window.close(); }};
-    for (const auto &hide : hiders) {
+    for (const bool minimise : {true, false}) {
+        SCOPED_TRACE(minimise ? "minimised" : "closed");
+        const QPointer<QQuickWindow> window = f.host.window();
+        const QRect where = window->geometry();
         // The pages have a QML engine of their own, which goes with them: the
         // types, compiled pages and script heap of every page visited go too.
         const QPointer<QQmlEngine> pagesEngine = qmlEngine(f.host.rootObject());
         ASSERT_TRUE(pagesEngine);
-        hide();
+        if (minimise)
+            window->showMinimized();
+        else
+            window->close();
         drainEvents();
         f.clock.advanceSeconds(10);
         EXPECT_EQ(f.host.rootObject(), nullptr);
         EXPECT_TRUE(pagesEngine.isNull());
+        EXPECT_EQ(window.isNull(), !minimise);
         f.host.show();
-        window.showNormal();
-        drainEvents();
+        f.host.window()->showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.host.window()));
         ASSERT_NE(f.host.rootObject(), nullptr);
         EXPECT_TRUE(f.host.errors().isEmpty());
         EXPECT_TRUE(f.shows(SidebarItem::about));
+        EXPECT_EQ(f.host.window()->geometry(), where);
+        EXPECT_EQ(f.host.window()->title(), QStringLiteral("Corvane"));
+        // The new window's page follows its size.
+        f.host.window()->resize(f.host.window()->size() + QSize(0, 10));
+        drainEvents();
+        EXPECT_EQ(f.host.rootObject()->size(), QSizeF(f.host.window()->size()));
     }
+    // Minimised until its content went, then closed from the task bar: it goes too.
+    f.host.window()->showMinimized();
+    drainEvents();
+    f.clock.advanceSeconds(10);
+    const QPointer<QQuickWindow> minimised = f.host.window();
+    minimised->close();
+    drainEvents();
+    f.clock.advanceSeconds(10);
+    EXPECT_TRUE(minimised.isNull());
 }
 
 // What the dropped content drew with goes too, though the window does not draw
@@ -178,23 +199,26 @@ TEST(MainWindowHost, LetsGoOfWhatTheDroppedContentDrewWithWhileOffTheScreen)
 {
     MainWindowFixture f;
     f.host.showPage(SidebarItem::about);
-    QQuickWindow &window = *f.host.window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.host.window()));
+    if (f.host.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         GTEST_SKIP() << "the scene graph here is not the software renderer";
-    const std::function<void()> hiders[] = {[&] { window.showMinimized(); }, [&] { window.close(); }};
-    for (const auto &hide : hiders) {
+    for (const bool minimise : {true, false}) {
+        SCOPED_TRACE(minimise ? "minimised" : "closed");
+        QQuickWindow &window = *f.host.window();
         new CountedNodeItem(qobject_cast<QQuickItem *>(f.host.rootObject()));
         window.update();
         ASSERT_TRUE(spinUntil([] { return CountedNode::alive == 1; }));
-        hide();
+        if (minimise)
+            window.showMinimized();
+        else
+            window.close();
         drainEvents();
         f.clock.advanceSeconds(10);
         ASSERT_EQ(f.host.rootObject(), nullptr);
         EXPECT_EQ(CountedNode::alive, 0);
         f.host.show();
-        window.showNormal();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        f.host.window()->showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.host.window()));
     }
 }
 
@@ -310,6 +334,28 @@ TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
                                         QStringLiteral("click"), QStringLiteral("1")});
         EXPECT_TRUE(spinUntil([&] { return f.appState->selectedSidebar() == item && f.shows(item); }, 5000));
     }
+
+    // Moved, closed by the window manager and let go: the window made again opens
+    // where the user left it, framed as before.
+    const QRect moved(QPoint(60, 90), window.size());
+    window.setPosition(moved.topLeft());
+    ASSERT_TRUE(spinUntil([&] { return window.position() == moved.topLeft(); }, 5000));
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
+                                    QStringLiteral("key"), QStringLiteral("alt+F4")});
+    ASSERT_TRUE(spinUntil([&] { return !window.isVisible(); }, 5000));
+    const QPointer<QQuickWindow> closed = &window;
+    f.clock.advanceSeconds(10);
+    ASSERT_TRUE(closed.isNull());
+    f.host.show();
+    QQuickWindow &again = *f.host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    drainEvents();
+    EXPECT_EQ(again.geometry(), moved);
+    const QString againInfo =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(again.winId())});
+    EXPECT_TRUE(againInfo.contains(QLatin1String("Absolute upper-left X:  60"))) << againInfo.toStdString();
+    EXPECT_TRUE(againInfo.contains(QLatin1String("Absolute upper-left Y:  90"))) << againInfo.toStdString();
+    EXPECT_TRUE(f.shows(SidebarItem::home));
 }
 
 TEST(MainWindowHost, WorksOnARealDesktop)
