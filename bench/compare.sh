@@ -35,11 +35,7 @@
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
-if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
-  self=$0
-  [ -e "$self" ] || self="$OLDPWD/$0" # started by a path relative to the folder it was started in
-  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
-fi
+source scripts/lib/private-bus.sh
 idle="${1:-60}"
 build="${2:-${CORVANE_BUILD_DIR:-build/default}}"
 renderer="${RENDERER:-software}"

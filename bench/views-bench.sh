@@ -36,11 +36,7 @@
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
-if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
-  self=$0
-  [ -e "$self" ] || self="$OLDPWD/$0"
-  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
-fi
+source scripts/lib/private-bus.sh
 build="${1:-${CORVANE_BUILD_DIR:-build/default}}"
 renderer="${RENDERER:-software}"
 sets="${SETS:-3}"

@@ -6,16 +6,9 @@
 # `build` is the build folder (CORVANE_BUILD_DIR, default build/default) and
 # `binary` the built program in it; the scripts stop with a hint when it is missing.
 # start_desktop and start_corvane then bring up a desktop and the program on it.
-# The sourcing script runs again under dbus-run-session, so what it starts talks
-# to a session bus of its own that ends with it: nothing reaches the user's bus,
-# and no bus is auto-launched for the display and left running.
+# The sourcing script runs again on a private session bus (private-bus.sh).
 
-if [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
-  # The caller may have changed folder since it was started by a relative path.
-  self=$0
-  [ -e "$self" ] || self="$OLDPWD/$0"
-  CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$self" "$@"
-fi
+source scripts/lib/private-bus.sh
 build="${CORVANE_BUILD_DIR:-build/default}"
 binary="$build/src/corvane"
 [ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default), or set CORVANE_BUILD_DIR" >&2; exit 1; }
