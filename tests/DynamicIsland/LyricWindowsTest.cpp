@@ -386,7 +386,8 @@ TEST_F(LyricWindowsOnX, PanelsKeepAboveOnEveryDesktopAndCinemaTakesEscape)
         const auto states = windows->ewmh().windowStateNames(id);
         return states.contains("_NET_WM_STATE_ABOVE") && states.contains("_NET_WM_STATE_SKIP_TASKBAR");
     }));
-    EXPECT_TRUE(windows->ewmh().isOnAllDesktops(id));
+    // The window manager takes the requests one by one: the desktop may come after the states.
+    EXPECT_TRUE(spinUntil([&] { return windows->ewmh().isOnAllDesktops(id); })) << "on every desktop";
     EXPECT_TRUE(windows->ewmh().inputRegion(id).isEmpty()) << "locked: an empty input shape";
     const QRect screen = windows->primaryScreen()->availableGeometry;
     const QSize size(int(std::min(0.46 * screen.width(), 560.0) + 0.5), 200);
