@@ -46,6 +46,14 @@ protected:
         // The strip fades in after the card has loaded.
         QQuickItem *strip = item(QStringLiteral("islandModuleStrip"));
         ASSERT_TRUE(spinUntil([&] { return strip->parentItem()->opacity() == 1; }, 3000));
+        // The month shows once all its days are made, which a slow machine may
+        // finish after the fade.
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const QQuickItem *grid = item(QStringLiteral("calendarDayGrid"));
+                return grid && grid->isVisible();
+            },
+            5000));
     }
 
     // A snapshot stored by an earlier run, as the weather service finds it when built.
