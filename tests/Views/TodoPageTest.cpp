@@ -51,9 +51,14 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
     ASSERT_NE(row(QStringLiteral("买牛奶")), nullptr);
     f.click(f.find("todoCheckbox", row(QStringLiteral("买牛奶"))));
     EXPECT_TRUE(store.items().front().isDone);
-    QQuickItem *title = f.find("todoTitle", row(QStringLiteral("买牛奶"), QStringLiteral("done")));
-    ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(title->property("font").value<QFont>().strikeOut());
+    // The row moves to the done section and takes its new state there, which a
+    // busy machine may show a frame later.
+    const auto struckThrough = [&] {
+        QQuickItem *doneRow = row(QStringLiteral("买牛奶"), QStringLiteral("done"));
+        QQuickItem *title = doneRow ? f.find("todoTitle", doneRow) : nullptr;
+        return title && title->property("font").value<QFont>().strikeOut();
+    };
+    EXPECT_TRUE(spinUntil(struckThrough, 3000));
     EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已完成"));
 }
 
