@@ -13,8 +13,8 @@
 # Set QSG_RHI_BACKEND=opengl to measure OpenGL where Corvane would pick the
 # software scene graph (a software rasteriser such as llvmpipe).
 # Usage: bench/music-visuals-bench.sh [duration-seconds]
-# Figures: docs/PERFORMANCE.md, "Music visualizer" (llvmpipe and, with
-# QT_QUICK_BACKEND=software, the software scene graph).
+# The music budgets and their latest figures: docs/PERFORMANCE.md, "Budgets"
+# (bench/views-bench.sh measures them beside a reference window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
