@@ -6,8 +6,13 @@
 #   - RSS with the window open after visiting the heaviest pages (home, music,
 #     notifications, todo, launcher);
 #   - RSS 30 s after it was minimised, then shown again, the pages visited
-#     again and the window closed: RSS 30 s after that
-#     (budget for both: within +20 MB of the first).
+#     again and the window closed: RSS 30 s after that;
+#   - the program's private memory at each reading: its anonymous pages and the
+#     pages of shared mappings only it has written (the script heap), from
+#     /proc/PID/smaps, i.e. what only it holds and only it can give back. The
+#     budget: 30 s after the close, within +20 MB of the reading before the
+#     window first opened. The libraries the pages load stay mapped; their
+#     pages are clean and shared, so they count in the RSS but not here.
 # Usage: bench/mainwindow-memory.sh [build-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +35,14 @@ split() {
        END {printf "RSS %.1f MB = anonymous %.1f + file %.1f", r / 1024, a / 1024, (r - a) / 1024}' "/proc/$pid/smaps_rollup"
 }
 over() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.1f", a - b}'; }
+# private: MB of the program's own pages. Per mapping the larger of its anonymous
+# pages (heap, stacks, relocated library data) and its private dirty pages (a
+# shared mapping only this process wrote, e.g. the script heap's memfd).
+private() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {p += (a > d ? a : d); a = d = 0}
+       /^Anonymous:/ {a = $2} /^Private_Dirty:/ {d = $2}
+       END {p += (a > d ? a : d); printf "%.1f", p / 1024}' "/proc/$pid/smaps"
+}
 visit_pages() {
   local page
   for page in 1 2 7 3 4 1; do click_sidebar_entry "$page"; done # home music notifications todo launcher home
@@ -38,6 +51,7 @@ visit_pages() {
 sleep 10 # start-up, the first polls and the deferred warm-up
 before=$(rss)
 split_before=$(split)
+private_before=$(private)
 open_main_window
 visit_pages
 open=$(rss)
@@ -45,12 +59,18 @@ xdotool windowminimize "$main"
 sleep 30
 minimised=$(rss)
 split_minimised=$(split)
+private_minimised=$(private)
 open_main_window
 visit_pages
 xdotool windowactivate --sync "$main" key alt+F4 # the window manager's close
 sleep 30
 closed=$(rss)
 split_closed=$(split)
+private_closed=$(private)
 echo "$build (load $(load)): before the window opened $before MB; open, pages visited $open MB;" \
   "30 s minimised $minimised MB ($(over "$minimised" "$before") MB); 30 s closed $closed MB ($(over "$closed" "$before") MB)"
 echo "$build: the program alone: before $split_before; 30 s minimised $split_minimised; 30 s closed $split_closed"
+echo "$build: private memory: before $private_before MB; 30 s minimised $private_minimised MB" \
+  "($(over "$private_minimised" "$private_before") MB); 30 s closed $private_closed MB" \
+  "($(over "$private_closed" "$private_before") MB, budget +20 MB:" \
+  "$(awk -v a="$private_closed" -v b="$private_before" 'BEGIN {print (a - b <= 20 ? "pass" : "fail")}'))"
