@@ -229,6 +229,17 @@ int codePageForCharset(int charset, int documentCodePage)
     }
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 class Parser {
 public:
     Parser(const QByteArray &data, int maxDepth) : m_data(data), m_maxDepth(maxDepth) {}
@@ -346,14 +357,22 @@ private:
             textByte(c);
             return true;
         case '\'': {
-            if (m_pos + 2 > m_data.size())
-                return false;
-            bool ok = false;
-            const int byte = m_data.mid(m_pos, 2).toInt(&ok, 16);
-            if (!ok)
-                return false;
-            m_pos += 2;
-            textByte(static_cast<char>(byte));
+            // Two hex digits make one byte. A malformed escape ("\'zz", "\'4}") is
+            // dropped with the two characters it should have held, short of a
+            // backslash or a brace: the text around it stays.
+            qsizetype end = m_pos;
+            while (end < m_data.size() && end - m_pos < 2 && m_data[end] != '\\' && m_data[end] != '{' &&
+                   m_data[end] != '}')
+                ++end;
+            const int high = hexDigit(end - m_pos == 2 ? m_data[m_pos] : 'x');
+            const int low = hexDigit(end - m_pos == 2 ? m_data[m_pos + 1] : 'x');
+            m_pos = end;
+            if (high < 0 || low < 0) {
+                flushBytes();
+                consumeSkippedUnit(); // it stood for a \uN's fallback: that one is used up
+                return true;
+            }
+            textByte(static_cast<char>(high * 16 + low));
             return true;
         }
         case '*':

@@ -115,7 +115,6 @@ TEST(QuickNoteRichTextCodec, MalformedInputGivesNothing)
         huge,
         "{\\rtf1 {\\pict\\bin100 abc}}",
         "{\\rtf1 {\\pict\\bin-1 abc}}",
-        "{\\rtf1 \\'zz}",
         "{\\rtf1 \\'4",
         "{\\rtf1 \\" + QByteArray(40, 'a') + " x}",
         "{\\rtf1 trailing backslash\\",
@@ -149,6 +148,13 @@ TEST(QuickNoteRichTextCodec, FieldResultsShowAndOddCodePointsDoNotLeakIn)
         {"other starred group", R"({\rtf1 a{\*\unknownword hidden}b})", QStringLiteral("ab")},
         {"\\u0", R"({\rtf1 a\u0?b})", QStringLiteral("ab")},
         {"\\'00", R"({\rtf1 a\'00b})", QStringLiteral("ab")},
+        // A malformed hex escape is dropped with what it held; the rest of the note stays.
+        {"\\'ZZ", R"({\rtf1\ansi F\'ZZ G})", QStringLiteral("F G")},
+        {"\\'zz alone", R"({\rtf1 \'zz})", QString()},
+        {"\\' cut short by the group's end", R"({\rtf1\ansi F\'4})", QStringLiteral("F")},
+        {"\\' cut short by a control word", R"({\rtf1\ansi F\'\b G})", QStringLiteral("FG")},
+        {"\\' with one hex digit", R"({\rtf1\ansi a\'4zb\'-1c})", QStringLiteral("abc")},
+        {"\\'zz as a \\uN's fallback", R"({\rtf1 a\u8364\'zzb})", QStringLiteral("a€b")},
         {"NUL as a raw byte", QByteArray("{\\rtf1 a\0b}", 11), QStringLiteral("ab")},
         // Control characters the note's writer leaves out: a saved note must read back unchanged.
         {"\\'02 in the ANSI code page", R"({\rtf1\ansi a\'02b\'7fc})", QStringLiteral("abc")},
