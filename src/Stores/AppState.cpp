@@ -4,6 +4,7 @@
 #include "Foundation/Runtime/Clock.h"
 #include "Models/CompactIconKind.h"
 #include "Models/IslandModuleID.h"
+#include "Platform/Preferences/PreferencesDomain.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/MusicNowPlayingStore.h"
@@ -59,6 +60,14 @@ SystemMetrics::Figures shownMetricFigures(const AppSettings &settings, bool home
     return figures;
 }
 
+// What the user reads when the settings could not be stored, and what to do.
+QString preferencesNotStoredTitle(bool noSpace)
+{
+    if (noSpace)
+        return QStringLiteral("设置未能保存：磁盘已满，请清理磁盘空间");
+    return QStringLiteral("设置未能保存：请检查配置文件夹能否写入");
+}
+
 } // namespace
 
 AppState::AppState(AppSettings &settings, QObject *parent)
@@ -98,6 +107,17 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
 
     connect(m_notifications.get(), &NotificationCoordinator::waterCountOutdated, this,
             [this] { m_settings.setWaterTodayCount(0); });
+
+    // A write of the preferences that failed left the file as it was: the user
+    // hears of it once, and the notice goes when a later write works.
+    if (m_preferences) {
+        connect(m_preferences, &PreferencesDomain::storingFailed, this, [this](bool noSpace) {
+            m_notifications->enqueueLasting(kPreferencesNotStoredNotice, preferencesNotStoredTitle(noSpace),
+                                            NotificationPriority::high, m_clock->now());
+        });
+        connect(m_preferences, &PreferencesDomain::storingRecovered, this,
+                [this] { m_notifications->dismiss(kPreferencesNotStoredNotice); });
+    }
 
     if (m_music) {
         // Read afresh on every poll, so a changed access setting applies at the next one.

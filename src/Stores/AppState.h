@@ -105,6 +105,10 @@ class AppState : public QObject {
     Q_PROPERTY(WeatherService *weather READ weather CONSTANT)
 
 public:
+    // The notice of settings that could not be stored (a full disk); it stays
+    // until a later write of the preferences works.
+    static inline const QString kPreferencesNotStoredNotice = QStringLiteral("preferences-not-stored");
+
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
     explicit AppState(AppStateEnvironment environment, QObject *parent = nullptr);
     ~AppState() override;

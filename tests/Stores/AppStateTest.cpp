@@ -4,6 +4,7 @@
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
+#include "support/ChildProcess.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
@@ -73,6 +74,49 @@ TEST(AppState, TestNoticeShowsInThePillAndLeavesAfterTenSeconds)
     state->monitors()->previewWeatherNotice();
     EXPECT_EQ(state->monitors()->resolveCompactContent(f.clock.now()),
               IslandCompactContent::highPriorityNotice(QStringLiteral("【预览】本地 可能出现强降雨，请提前备伞")));
+}
+
+// Settings that cannot be stored (a full disk; here a file size limit) show one
+// notice that says so and what to do; it goes once a write works again, and one
+// the user put away stays away while the writes keep failing.
+TEST(AppState, SettingsThatCannotBeStoredShowOneNoticeUntilStoredAgain)
+{
+    TempPreferences preferences;
+    ManualClock clock;
+    auto state = makeQuietAppState(*preferences, clock);
+    ASSERT_TRUE(preferences->flush());
+    const auto titles = [&] {
+        QStringList found;
+        for (const PendingIslandNotice &notice : state->notifications()->pendingNotices())
+            if (notice.id == AppState::kPreferencesNotStoredNotice)
+                found << notice.title;
+        return found;
+    };
+    const QStringList diskFull{QStringLiteral("设置未能保存：磁盘已满，请清理磁盘空间")};
+    int dwell = 1;
+    const auto change = [&] { state->settings().setDwellSeconds(++dwell); };
+    struct FileSizeLimit {                     // this process's, lifted at the end whatever happens
+        FileSizeLimit() { limitFileSize(16); } // less than any preferences file
+        ~FileSizeLimit() { limitFileSize(RLIM_INFINITY); }
+    };
+
+    {
+        FileSizeLimit limit;
+        change();
+        EXPECT_TRUE(spinUntil([&] { return titles() == diskFull; })) << titles().join(u'|').toStdString();
+    }
+    change();
+    EXPECT_TRUE(spinUntil([&] { return titles().isEmpty(); }));
+    {
+        FileSizeLimit limit;
+        change();
+        EXPECT_TRUE(spinUntil([&] { return titles() == diskFull; }));
+        state->notifications()->dismiss(AppState::kPreferencesNotStoredNotice);
+        change();
+        EXPECT_FALSE(preferences->flush());
+        drainEvents();
+        EXPECT_TRUE(titles().isEmpty());
+    }
 }
 
 TEST(AppState, FrontAppTakesThePillOnceSettledAndOutranksNormalNotices)

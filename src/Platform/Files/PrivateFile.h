@@ -8,11 +8,10 @@
 // Files that hold secrets: readable by their owner only, from the first byte on.
 namespace PrivateFile {
 
-// Replaces the file at `path` with `bytes`. The folder is created 0700 (and
-// tightened to 0700 when it exists with looser permissions); the data goes to a
-// new temporary file beside the target, created exclusively with mode 0600, is
-// synced to disk and then renamed over the target, so a reader sees the old
-// file or the new one, never a part, and nobody else can read it in between.
+// Replaces the file at `path` with `bytes` through AtomicFile, owner-only: the
+// folder is created 0700 (and tightened to 0700 when it exists with looser
+// permissions), the new file is 0600 from its first byte, so nobody else can read
+// it in between, and a symbolic link at the path is replaced, not followed.
 // Returns the system's reason on failure (the target is then untouched).
 [[nodiscard]] std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes);
 

@@ -1,10 +1,11 @@
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 
+#include "Platform/Files/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcLaunchAtLogin, "corvane.launchatlogin")
@@ -59,18 +60,11 @@ bool LaunchAtLogin::setEnabled(bool enabled)
         qCWarning(lcLaunchAtLogin) << "the program path cannot be put in an autostart entry";
         return false;
     }
-    QDir().mkpath(m_folder);
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcLaunchAtLogin).noquote() << "cannot write the autostart entry:" << file.errorString();
-        return false;
-    }
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Corvane\nExec=%1\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(quotedExecArgument(program));
-    file.write(entry.toUtf8());
-    if (!file.commit()) {
-        qCWarning(lcLaunchAtLogin).noquote() << "cannot write the autostart entry:" << file.errorString();
+    if (const std::optional<AtomicFile::Failure> failure = AtomicFile::replace(entryPath(), entry.toUtf8())) {
+        qCWarning(lcLaunchAtLogin).noquote() << "cannot write the autostart entry:" << failure->reason;
         return false;
     }
     return true;

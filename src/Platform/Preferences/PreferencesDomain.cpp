@@ -1,5 +1,6 @@
 #include "Platform/Preferences/PreferencesDomain.h"
 
+#include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -451,6 +451,9 @@ std::optional<PreferencesDomain::StoredValues> PreferencesDomain::decodeKeepingL
 
 void PreferencesDomain::load()
 {
+    // A write killed before its rename leaves its temporary file: as large as the
+    // file, and never read.
+    AtomicFile::removeLeftoverTemporaries(m_filePath);
     const RegularFileRead file = RegularFile::read(m_filePath, kMaxFileBytes);
     switch (file.outcome) {
     case RegularFileRead::Outcome::missing:
@@ -666,20 +669,25 @@ bool PreferencesDomain::writeSnapshot(const StoredValues &snapshot, quint64 gene
     if (m_quarantined == m_filePath)
         return false;
 
-    QDir().mkpath(m_folder);
-    ::chmod(QFile::encodeName(m_folder).constData(), 0700);
-
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcPreferences).noquote() << "cannot write preferences:" << file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(encodeStored(snapshot));
-    if (!file.commit()) {
-        qCWarning(lcPreferences).noquote() << "cannot write preferences:" << file.errorString();
+    // Our own writer, not QSaveFile: that one reports success when the last part
+    // of the file never reached the disk (a full disk, a file size limit), and the
+    // rename then puts a cut file in place of every setting.
+    const std::optional<AtomicFile::Failure> failure = AtomicFile::replace(
+        m_filePath, encodeStored(snapshot), {AtomicFile::Access::ownerOnly, AtomicFile::Link::kept});
+    if (failure) {
+        qCWarning(lcPreferences).noquote()
+            << "cannot write preferences to" << m_filePath << ":" << failure->reason << "- the file is left as it was";
+        if (!m_storingFails) {
+            m_storingFails = true;
+            Q_EMIT storingFailed(failure->noSpace());
+        }
         return false;
     }
     m_writtenGeneration = generation;
+    if (m_storingFails) {
+        m_storingFails = false;
+        qCInfo(lcPreferences).noquote() << "preferences written again to" << m_filePath;
+        Q_EMIT storingRecovered();
+    }
     return true;
 }

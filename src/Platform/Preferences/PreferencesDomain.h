@@ -24,9 +24,11 @@
 // frame, on the pool, or never.
 //
 // A value is visible to readers as soon as it is set. The file is replaced
-// atomically once per event-loop turn in which something changed, from a writer
-// thread, and written synchronously by flush(), which runs on quit and from the
-// destructor. A symbolic link at the file's path is kept: its target is replaced.
+// atomically (AtomicFile) once per event-loop turn in which something changed,
+// from a writer thread, and written synchronously by flush(), which runs on quit
+// and from the destructor. A symbolic link at the file's path is kept: its target
+// is replaced. A write that cannot complete (a full disk) leaves the file as it
+// was and is reported through storingFailed().
 //
 // Loading never blocks and is bounded: only a regular file (or a symbolic link to
 // one) of at most kMaxFileBytes is read, opened so that a FIFO cannot make it
@@ -88,7 +90,7 @@ public:
     [[nodiscard]] QVariant registeredDefault(const QString &key) const;
 
     // Writes pending changes now, on the calling thread. Returns false when the
-    // file could not be written (the failure is logged).
+    // file could not be written (the failure is logged, and the file is as it was).
     bool flush();
 
     // Set when something stood at the file's path that could not be read; it was
@@ -105,6 +107,13 @@ public:
 
 Q_SIGNALS:
     void valueChanged(const QString &key);
+    // A write of the file failed after the last one that worked (or the first
+    // write failed): once, not for every write that fails after it. noSpace: the
+    // disk or the quota is full. The values stay as set; the next change, flush()
+    // or quit writes all of them again. Both signals may come from the writer thread.
+    void storingFailed(bool noSpace);
+    // A write worked again after storingFailed().
+    void storingRecovered();
 
 private:
     using StoredValues = QHash<QString, StoredValue>;
@@ -133,6 +142,7 @@ private:
 
     QMutex m_fileLock;
     quint64 m_writtenGeneration = 0;
+    bool m_storingFails = false; // under m_fileLock
     std::atomic_bool m_writeQueued{false};
     QThreadPool m_writer; // one thread: writes never overtake each other
 };

@@ -1,11 +1,12 @@
 #include "Platform/Rendering/RendererProbeCache.h"
 
+#include "Platform/Files/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -147,17 +148,13 @@ std::optional<QDateTime> RendererProbeCache::checkedAt(const QByteArray &key) co
 
 bool RendererProbeCache::store(const QByteArray &key, const QString &renderer, const QDateTime &checked) const
 {
-    if (m_file.isEmpty() || !QDir().mkpath(QFileInfo(m_file).absolutePath()))
-        return false;
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
+    if (m_file.isEmpty())
         return false;
     QByteArray text = QByteArray(kHeader) + '\n';
     text += "key " + QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + '\n';
     text += "renderer " + renderer.simplified().toUtf8() + '\n';
     text += "checked " + QByteArray::number(checked.toSecsSinceEpoch()) + '\n';
-    file.write(text);
-    return file.commit();
+    return !AtomicFile::replace(m_file, text);
 }
 
 StartupRendererProbe StartupRendererProbe::begin(RendererProbeCache cache, const QStringList &driverPaths,
@@ -194,8 +191,7 @@ QString StartupRendererProbe::renderer(int timeoutMs)
     return answer.value_or(QString());
 }
 
-void StartupRendererProbe::refreshInBackground(const QString &program,
-                                               std::function<void(const QString &, bool)> done)
+void StartupRendererProbe::refreshInBackground(const QString &program, std::function<void(const QString &, bool)> done)
 {
     if (!m_cached || m_probe.started() || m_notifier)
         return;

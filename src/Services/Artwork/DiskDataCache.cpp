@@ -1,11 +1,12 @@
 #include "Services/Artwork/DiskDataCache.h"
 
+#include "Platform/Files/AtomicFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -75,8 +76,7 @@ bool DiskDataCache::store(const QString &key, const QByteArray &bytes)
         return false;
     const QString name = fileName(key);
     QMutexLocker lock(&m_lock);
-    QSaveFile file(m_folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (AtomicFile::replace(m_folder + QLatin1Char('/') + name, bytes))
         return false;
     if (const auto old = m_entries.constFind(name); old != m_entries.cend())
         m_totalSize -= old->size;

@@ -1,9 +1,9 @@
 #include "Platform/Preferences/PreferencesDomain.h"
+#include "support/ChildProcess.h"
 #include "support/EventLoop.h"
 #include "support/KillMidWrite.h"
 #include "support/TempPreferences.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,11 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -243,6 +241,53 @@ TEST(PreferencesDomain, FileAndFolderAreOwnerOnly)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A write that cannot complete (a full disk; here a file size limit below the new
+// file's size) leaves the file as it was, byte for byte, and is reported once; a
+// later write that fits stores every value.
+TEST(PreferencesDomain, AWriteThatCannotCompleteLeavesTheFileAndIsReportedOnce)
+{
+    QTemporaryDir dir;
+    {
+        PreferencesDomain domain(dir.path());
+        domain.set(QStringLiteral("theme"), QStringLiteral("dark"));
+        domain.set(QStringLiteral("count"), 3);
+        ASSERT_TRUE(domain.flush());
+    }
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+    const QByteArray before = readFile(path);
+    const QByteArray note(4096, 'n');
+    const std::optional<int> code = exitCodeOfChild([&] {
+        PreferencesDomain domain(dir.path());
+        QSignalSpy failed(&domain, &PreferencesDomain::storingFailed);
+        QSignalSpy recovered(&domain, &PreferencesDomain::storingRecovered);
+        if (!limitFileSize(rlim_t(before.size() + 64)))
+            return 10;
+        domain.set(QStringLiteral("note"), note);
+        if (domain.flush())
+            return 1; // reported as stored
+        domain.set(QStringLiteral("count"), 4);
+        if (domain.flush())
+            return 2;
+        if (failed.size() != 1 || !failed.at(0).at(0).toBool())
+            return 3; // not reported once, as a full disk
+        if (readFile(path) != before)
+            return 4; // the file changed
+        if (!limitFileSize(RLIM_INFINITY))
+            return 10;
+        if (!domain.flush() || recovered.size() != 1 || failed.size() != 1)
+            return 5; // not stored once there is room again
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "the child's exit code; none: it hung or crashed";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("preferences.json")});
+    const auto stored = PreferencesDomain::decode(readFile(path));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value(QStringLiteral("note")).toByteArray(), note);
+    EXPECT_EQ(stored->value(QStringLiteral("count")).toLongLong(), 4);
+    EXPECT_EQ(stored->value(QStringLiteral("theme")).toString(), QStringLiteral("dark"));
+}
+
 TEST(PreferencesDomain, RegisteredDefaultsAnswerOnlyForMissingKeysAndAreNeverWritten)
 {
     TempPreferences prefs;
@@ -278,28 +323,6 @@ TEST(PreferencesDomain, UnreadableFileIsMovedAsideAndNotOverwritten)
         ASSERT_TRUE(domain.flush());
         EXPECT_EQ(readFile(domain.quarantinedFile()), content);
     }
-}
-
-// Runs work in a child process; its exit code, or nothing when it had not ended
-// by the deadline (it is then killed): a load that hangs fails, not the test run.
-std::optional<int> exitCodeOfChild(const std::function<int()> &work, int deadlineMs = 30000)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(work());
-    if (child < 0)
-        return std::nullopt;
-    QDeadlineTimer deadline(deadlineMs);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (deadline.hasExpired()) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return std::nullopt;
-        }
-        ::usleep(2000);
-    }
-    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
 }
 
 // What stands at a path, as lstat sees it, without reading it.

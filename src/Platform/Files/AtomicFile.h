@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Replaces a file so that whoever reads it, now or after a crash or power loss,
+// finds the old bytes or the new ones, never a part: the bytes go to a new
+// temporary file beside the file ("<name>.tmp-<hex>"), every write and the sync
+// to disk are checked, and only then is it renamed over the file. When anything
+// fails (a full disk, a quota, a file size limit) the file is left as it was and
+// the temporary file is removed.
+namespace AtomicFile {
+
+enum class Access {
+    // The file the new one replaces keeps its mode; a new file gets 0666 less the umask.
+    ordinary,
+    // 0600 from the first byte on, whatever the umask; the path's folder is made
+    // 0700 (and tightened to 0700 when it exists with looser permissions).
+    ownerOnly,
+};
+
+enum class Link {
+    // A symbolic link at the path stays; the file it leads to is replaced.
+    kept,
+    // A symbolic link at the path is replaced by the new file.
+    replaced,
+};
+
+struct Options {
+    Access access = Access::ordinary;
+    Link link = Link::kept;
+};
+
+struct Failure {
+    int error = 0;  // errno
+    QString reason; // the system's text
+
+    // No room for the file: the disk or the user's quota is full, or a file size limit is met.
+    [[nodiscard]] bool noSpace() const;
+};
+
+// Creates the path's folder when missing, then replaces the file with `bytes`.
+[[nodiscard]] std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Options options = {});
+
+// Removes the temporary files that replacing `path` left behind when the process
+// was killed between creating and renaming them. Call it only while no
+// replacement of `path` can be under way (at load). Returns how many were removed.
+int removeLeftoverTemporaries(const QString &path);
+
+} // namespace AtomicFile
