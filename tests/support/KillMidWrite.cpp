@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,56 +30,29 @@ namespace {
 
 constexpr const char *kFolderVariable = "CORVANE_KILL_WRITER_FOLDER";
 constexpr const char *kStartVariable = "CORVANE_KILL_WRITER_START";
-constexpr int kReportFd = 3;
+constexpr const char *kNotesVariable = "CORVANE_KILL_WRITER_NOTES";
 
-// One report: what happened (begun or done) and the state, small enough that a
-// pipe write is atomic and a kill never leaves half of one.
-enum Kind : qint64 { begun = 1, done = 2 };
-using Report = std::array<qint64, 2>;
+// What the writer notes, in a file both processes map.
+struct Notes {
+    std::atomic<qint64> begun;
+    std::atomic<qint64> done;
+};
+static_assert(std::atomic<qint64>::is_always_lock_free, "noted across processes without a lock");
 
-void report(Kind kind, qint64 state)
+// Maps the notes file; null when it cannot.
+Notes *mapNotes(const QByteArray &path, bool create)
 {
-    const Report r{kind, state};
-    const char *p = reinterpret_cast<const char *>(r.data());
-    if (::write(kReportFd, p, sizeof r) != ssize_t(sizeof r))
-        ::_exit(3); // the test that started us is gone
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0600);
+    if (fd < 0)
+        return nullptr;
+    void *mapped = nullptr;
+    if (!create || ::ftruncate(fd, sizeof(Notes)) == 0)
+        mapped = ::mmap(nullptr, sizeof(Notes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    return mapped == MAP_FAILED ? nullptr : static_cast<Notes *>(mapped);
 }
 
-// Reads the writer's reports as they come.
-class Reports {
-public:
-    Reports(int fd, Round &round) : m_fd(fd), m_round(round) {}
-
-    // Reads what arrives within the time; false once the writer's end is closed.
-    bool pump(int timeoutMs)
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0)
-            return true;
-        char chunk[4096];
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-        if (n < 0)
-            return errno == EINTR || errno == EAGAIN;
-        if (n == 0)
-            return false;
-        m_pending.append(chunk, n);
-        while (m_pending.size() >= qsizetype(sizeof(Report))) {
-            Report r{};
-            std::memcpy(r.data(), m_pending.constData(), sizeof r);
-            m_pending.remove(0, sizeof r);
-            if (r[0] == begun)
-                m_round.lastBegun = r[1];
-            else if (r[0] == done)
-                m_round.lastDone = r[1];
-        }
-        return true;
-    }
-
-private:
-    int m_fd;
-    Round &m_round;
-    QByteArray m_pending;
-};
+Notes *writerNotes = nullptr;
 
 // This test program's command line and environment for a writer on `folder`.
 struct Launch {
@@ -94,7 +70,7 @@ struct Launch {
     }
 };
 
-Launch launchFor(const QString &folder, qint64 start, const QString &scratch)
+Launch launchFor(const QString &folder, qint64 start, const QString &scratch, const QByteArray &notes)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     Launch launch;
@@ -102,11 +78,13 @@ Launch launchFor(const QString &folder, qint64 start, const QString &scratch)
     launch.arguments = {launch.program, QByteArray("--gtest_filter=") + test->test_suite_name() + '.' + test->name()};
     for (char **e = environ; *e; ++e) {
         const QByteArray entry(*e);
-        if (!entry.startsWith(kFolderVariable) && !entry.startsWith(kStartVariable) && !entry.startsWith("TMPDIR="))
+        if (!entry.startsWith(kFolderVariable) && !entry.startsWith(kStartVariable) &&
+            !entry.startsWith(kNotesVariable) && !entry.startsWith("TMPDIR="))
             launch.environment.push_back(entry);
     }
     launch.environment.push_back(QByteArray(kFolderVariable) + '=' + QFile::encodeName(folder));
     launch.environment.push_back(QByteArray(kStartVariable) + '=' + QByteArray::number(start));
+    launch.environment.push_back(QByteArray(kNotesVariable) + '=' + notes);
     // The writer never ends on its own: whatever temporary folders it makes go
     // where this test removes them.
     launch.environment.push_back("TMPDIR=" + QFile::encodeName(scratch));
@@ -129,22 +107,55 @@ std::optional<Writer> writer()
 {
     if (!qEnvironmentVariableIsSet(kFolderVariable))
         return std::nullopt;
-    // Whatever the store starts must not hold the pipe open after the writer is killed.
-    ::fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+    writerNotes = mapNotes(qgetenv(kNotesVariable), false);
+    if (!writerNotes)
+        ::_exit(3);
     return Writer{qEnvironmentVariable(kFolderVariable), qEnvironmentVariable(kStartVariable).toLongLong()};
 }
 
 void Writer::writeStates(const std::function<void(qint64)> &write) const
 {
     for (qint64 state = start + 1;; ++state) {
-        report(begun, state);
+        writerNotes->begun.store(state);
         write(state);
-        report(done, state);
+        writerNotes->done.store(state);
     }
 }
 
+namespace {
+
+// Whether the child has ended by itself (it is then reaped into `status`).
+bool ended(pid_t child, int &status)
+{
+    return ::waitpid(child, &status, WNOHANG) == child;
+}
+
+// Waits until the next replacement of the aimed file shows in the folder, the
+// writer ends, or the time is up.
+void waitForTheAim(int inotifyFd, const QString &fileName, bool atTheRename, pid_t child, int &status, bool &gone)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && !(gone = ended(child, status))) {
+        pollfd p{inotifyFd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(inotifyFd, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            const bool isTheFile = event->len > 0 && name == event->name;
+            if (atTheRename ? (event->mask & IN_MOVED_TO) && isTheFile : (event->mask & IN_CREATE) && !isTheFile)
+                return;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+} // namespace
+
 Summary run(const QString &folder, int rounds, const std::function<std::optional<qint64>(const Round &)> &check,
-            int maxDelayMs)
+            int maxDelayMs, const std::optional<Aim> &aim)
 {
     Summary summary;
     QTemporaryDir scratch;
@@ -152,69 +163,91 @@ Summary run(const QString &folder, int rounds, const std::function<std::optional
         ADD_FAILURE() << "no temporary folder for the writer";
         return summary;
     }
+    const QByteArray notesPath = QFile::encodeName(scratch.filePath(QStringLiteral("notes")));
+    Notes *notes = mapNotes(notesPath, true);
+    if (!notes) {
+        ADD_FAILURE() << "cannot map the writer's notes: " << std::strerror(errno);
+        return summary;
+    }
+    const pid_t parent = ::getpid();
     qint64 start = 0;
     for (int number = 0; number < rounds; ++number) {
         Round round{number, start, start, start, false};
+        notes->begun.store(start);
+        notes->done.store(start);
         const QString logPath = scratch.filePath(QStringLiteral("writer-%1.log").arg(number));
-        Launch launch = launchFor(folder, start, scratch.path());
+        Launch launch = launchFor(folder, start, scratch.path(), notesPath);
         std::vector<char *> argv = launch.pointers(launch.arguments);
         std::vector<char *> envp = launch.pointers(launch.environment);
         const QByteArray log = QFile::encodeName(logPath);
         const int logFd = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        int fds[2];
-        if (logFd < 0 || ::pipe2(fds, O_CLOEXEC) != 0) {
-            if (logFd >= 0)
-                ::close(logFd);
+        if (logFd < 0) {
             ADD_FAILURE() << "cannot set up the writer: " << std::strerror(errno);
-            return summary;
+            break;
+        }
+        // Watched from before the writer starts, so no replacement is missed.
+        const int inotifyFd = aim ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+        if (aim && (inotifyFd < 0 || ::inotify_add_watch(inotifyFd, QFile::encodeName(folder).constData(),
+                                                         IN_CREATE | IN_MOVED_TO) < 0)) {
+            ADD_FAILURE() << "cannot watch " << folder.toStdString() << ": " << std::strerror(errno);
+            ::close(logFd);
+            if (inotifyFd >= 0)
+                ::close(inotifyFd);
+            break;
         }
 
         const pid_t child = ::fork();
         if (child == 0) {
-            // Only async-signal-safe calls until exec. The log first: it may be
-            // the descriptor the reports are about to take.
+            // Only async-signal-safe calls until exec. A writer outlives no test:
+            // it goes with the process that started it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(126);
             ::dup2(logFd, STDOUT_FILENO);
             ::dup2(logFd, STDERR_FILENO);
-            if (fds[1] == kReportFd)
-                ::fcntl(kReportFd, F_SETFD, 0);
-            else
-                ::dup2(fds[1], kReportFd);
             ::execve(launch.program.constData(), argv.data(), envp.data());
             ::_exit(127);
         }
-        ::close(fds[1]);
         ::close(logFd);
         if (child < 0) {
-            ::close(fds[0]);
             ADD_FAILURE() << "cannot fork the writer: " << std::strerror(errno);
-            return summary;
+            if (inotifyFd >= 0)
+                ::close(inotifyFd);
+            break;
         }
 
-        Reports reports(fds[0], round);
-        bool open = true;
+        int status = 0;
+        bool gone = false;
         // Until its first write begins the writer is starting: loading what the
         // last round left, which is the next start this test is about.
         const QDeadlineTimer started(20000);
-        while (open && round.lastBegun == start && !started.hasExpired())
-            open = reports.pump(20);
-        const bool wrote = round.lastBegun > start;
+        while (notes->begun.load() == start && !started.hasExpired() && !(gone = ended(child, status)))
+            ::usleep(1000);
+        const bool wrote = notes->begun.load() > start;
         const QDeadlineTimer delay(wrote ? int(QRandomGenerator::global()->bounded(maxDelayMs + 1)) : 0);
-        while (open && !delay.hasExpired())
-            open = reports.pump(int(std::max<qint64>(0, delay.remainingTime())));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        // The writer is gone, so its end of the pipe is closed: read to the end.
-        const QDeadlineTimer drained(5000);
-        while (reports.pump(100) && !drained.hasExpired()) {
+        while (!gone && !delay.hasExpired() && !(gone = ended(child, status)))
+            ::usleep(1000);
+        if (wrote && aim && !gone) {
+            // Events queued during the delay are old: only the next replacement counts.
+            alignas(inotify_event) char stale[4096];
+            while (::read(inotifyFd, stale, sizeof stale) > 0) {
+            }
+            waitForTheAim(inotifyFd, aim->fileName, number % 2 == 1, child, status, gone);
         }
-        ::close(fds[0]);
+        if (!gone) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        if (inotifyFd >= 0)
+            ::close(inotifyFd);
+        round.lastBegun = notes->begun.load();
+        round.lastDone = notes->done.load();
 
         if (!wrote || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
             ADD_FAILURE() << "round " << number << ": the writer " << (wrote ? "ended on its own" : "began no write")
                           << "; its output:\n"
                           << tail(logPath).toStdString();
-            return summary;
+            break;
         }
         round.killedMidWrite = round.lastBegun > round.lastDone;
         ++summary.rounds;
@@ -222,11 +255,12 @@ Summary run(const QString &folder, int rounds, const std::function<std::optional
 
         const std::optional<qint64> found = check(round);
         if (!found)
-            return summary;
+            break;
         EXPECT_TRUE(round.allows(*found)) << "round " << number << ": found state " << *found << ", written "
                                           << round.lastDone << " and begun " << round.lastBegun;
         start = *found;
     }
+    ::munmap(notes, sizeof(Notes));
     return summary;
 }
 

@@ -28,8 +28,11 @@
 //       EXPECT_GE(summary.killedMidWrite, ...);
 //   }
 //
-// The writer reports through a pipe when it begins and ends each state, so the
-// parent knows whether a kill landed inside a write and which states may be found.
+// The writer notes in memory it shares with the parent when it begins and ends
+// each state, so the parent knows whether a kill landed inside a write and which
+// states may be found. Noting never blocks: a writer that waited to report (a
+// pipe the busy parent had not emptied) would be killed while waiting, outside
+// any write.
 namespace KillMidWrite {
 
 // Given to the writer process.
@@ -62,14 +65,24 @@ struct Summary {
     int killedMidWrite = 0;
 };
 
+// Where a kill is aimed, after the random delay: at a file's replacement in
+// `folder` (which exists before the writer starts). Rounds take turns: one kills
+// as a new entry appears there (the temporary file the new state goes to), the
+// next as `fileName` is renamed into place, so kills land inside the file's
+// replacement rather than wherever the writer happens to be.
+struct Aim {
+    QString fileName;
+};
+
 // Runs `rounds` rounds on `folder`: each starts the writer at the state found
 // last (0 at first), kills it with SIGKILL at a random moment up to maxDelayMs
-// after its first write began, and calls check(round). check reads the folder as
-// the next start would and returns the state it found, or none when the folder
-// could not be read as any state (it reports the failure itself); the rounds then
-// stop. Failures of the writer itself (it did not start, or ended on its own) are
+// after its first write began (and then, with an aim, at the next replacement of
+// the file), and calls check(round). check reads the folder as the next start
+// would and returns the state it found, or none when the folder could not be
+// read as any state (it reports the failure itself); the rounds then stop.
+// Failures of the writer itself (it did not start, or ended on its own) are
 // reported as test failures.
 Summary run(const QString &folder, int rounds, const std::function<std::optional<qint64>(const Round &)> &check,
-            int maxDelayMs = 100);
+            int maxDelayMs = 100, const std::optional<Aim> &aim = std::nullopt);
 
 } // namespace KillMidWrite

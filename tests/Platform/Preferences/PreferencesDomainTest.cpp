@@ -449,8 +449,10 @@ TEST(PreferencesDomain, WritesTheChangesOfOneTurnTogether)
     EXPECT_EQ(torn, 0);
 }
 
-// A writer killed at arbitrary moments leaves either an older complete file or
-// the newer one, never a torn file, and the next start reads it.
+// A writer killed inside a write leaves either the older complete file or the
+// newer one, never a torn file, and the next start reads it. The kills are aimed
+// at the file's replacement: as its temporary file appears (the new state is
+// being written: the old one must be found) and as it is renamed into place.
 TEST(PreferencesDomain, SurvivesACrashBetweenWrites)
 {
     const QString blob(20000, QLatin1Char('x'));
@@ -467,9 +469,14 @@ TEST(PreferencesDomain, SurvivesACrashBetweenWrites)
 
     QTemporaryDir dir;
     constexpr int kRounds = 12;
-    const KillMidWrite::Summary summary =
-        KillMidWrite::run(dir.path(), kRounds, [&](const KillMidWrite::Round &round) -> std::optional<qint64> {
+    const auto temporaries = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("preferences.json.tmp-*")}, QDir::Files | QDir::Hidden);
+    };
+    const KillMidWrite::Summary summary = KillMidWrite::run(
+        dir.path(), kRounds,
+        [&](const KillMidWrite::Round &round) -> std::optional<qint64> {
             const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+            const bool replacing = !temporaries().isEmpty();
             if (!QFile::exists(path))
                 return 0;
             auto decoded = PreferencesDomain::decode(readFile(path));
@@ -481,8 +488,14 @@ TEST(PreferencesDomain, SurvivesACrashBetweenWrites)
             const qint64 counter = domain.storedObject(QStringLiteral("counter")).toLongLong();
             EXPECT_EQ(decoded->value(QStringLiteral("counter")).toLongLong(), counter);
             EXPECT_EQ(domain.storedObject(QStringLiteral("blob")).toString(), blob + QString::number(counter));
+            // Killed before the new file was renamed into place: the old state,
+            // and the start removed the cut temporary file.
+            if (replacing)
+                EXPECT_EQ(counter, round.lastDone) << "round " << round.number;
+            EXPECT_TRUE(temporaries().isEmpty()) << "round " << round.number;
             return counter;
-        });
+        },
+        100, KillMidWrite::Aim{QStringLiteral("preferences.json")});
     EXPECT_EQ(summary.rounds, kRounds);
     // Kills that never land inside a write would prove nothing.
     EXPECT_GE(summary.killedMidWrite, kRounds / 2);
