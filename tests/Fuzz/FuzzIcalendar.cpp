@@ -1,3 +1,4 @@
+#include "Fuzz/CalendarIdentifiers.h"
 #include "Fuzz/FuzzTarget.h"
 #include "Platform/Calendars/VdirCalendarBackend.h"
 
@@ -5,20 +6,6 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-
-namespace {
-
-QSet<QString> identifiers(const CalendarSnapshot &snapshot)
-{
-    QSet<QString> ids;
-    for (const ReminderRecord &r : snapshot.reminders)
-        ids.insert(r.identifier);
-    for (const EventRecord &e : snapshot.events)
-        ids.insert(e.identifier);
-    return ids;
-}
-
-} // namespace
 
 // An .ics file another tool left in a list folder: read, then one of its items
 // changed and written back.
@@ -64,7 +51,7 @@ CORVANE_FUZZ_TARGET(icalendar)
 
     // The rewritten file reads back with the change, and no other item of it is lost.
     const CalendarSnapshot after = backend.scan();
-    if (!identifiers(after).contains(identifiers(before)))
+    if (!corvane::fuzz::identifiers(after).contains(corvane::fuzz::identifiers(before)))
         abort();
     const std::optional<ReminderRecord> reminder = backend.reminder(changed);
     const std::optional<EventRecord> event = backend.event(changed);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMultiHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -114,6 +115,23 @@ QByteArray IcsContentLines::readableText() const
     return out;
 }
 
+qsizetype IcsContentLines::mostPropertiesOfOneName() const
+{
+    qsizetype most = 0;
+    QList<QHash<QByteArray, qsizetype>> open{{}}; // per open component: name -> count
+    for (const Line &line : m_lines) {
+        if (line.name == "BEGIN") {
+            open.append(QHash<QByteArray, qsizetype>());
+        } else if (line.name == "END") {
+            if (open.size() > 1)
+                open.removeLast();
+        } else if (!line.name.isEmpty()) {
+            most = std::max(most, ++open.last()[line.name]);
+        }
+    }
+    return most;
+}
+
 QList<IcsContentLines::Item> IcsContentLines::items(bool isEvent) const
 {
     QList<Item> out;
@@ -134,6 +152,22 @@ QList<IcsContentLines::Item> IcsContentLines::items(bool isEvent) const
             }
             --depth;
         }
+    }
+    return out;
+}
+
+QList<QByteArray> IcsContentLines::values(const Item &item, const QByteArray &name) const
+{
+    QList<QByteArray> out;
+    int depth = 0;
+    for (qsizetype i = item.begin + 1; i < item.end; ++i) {
+        const Line &line = m_lines[i];
+        if (line.name == "BEGIN")
+            ++depth;
+        else if (line.name == "END")
+            --depth;
+        else if (depth == 0 && line.name == name)
+            out.append(line.value());
     }
     return out;
 }

@@ -33,8 +33,15 @@ public:
     // reads as none). What is not read cannot make a file unreadable.
     [[nodiscard]] QByteArray readableText() const;
 
+    // The largest number of properties of one name directly inside one
+    // component: libical takes time in the square of it to change one.
+    [[nodiscard]] qsizetype mostPropertiesOfOneName() const;
+
     // The VTODO (isEvent false) or VEVENT items in file order.
     [[nodiscard]] QList<Item> items(bool isEvent) const;
+    // The values of the item's own properties of that name (not those of its
+    // alarms or other inner components), in file order.
+    [[nodiscard]] QList<QByteArray> values(const Item &item, const QByteArray &name) const;
 
     // Drops the item's own properties of these names (not those of its alarms
     // or other inner components) and puts in `properties` (whole serialised

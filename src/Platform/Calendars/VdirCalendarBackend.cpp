@@ -2,6 +2,7 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Platform/Calendars/IcsContentLines.h"
+#include "Platform/Files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,21 +31,28 @@ struct IcalFree {
 };
 using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
 
-void logSkipped(const QString &path, const char *why)
+void logSkipped(const QString &path, const QString &why)
 {
     // The file name only: folder names and contents are the user's.
-    TulnLog::island().warning(
-        QStringLiteral("calendar item %1 skipped: %2").arg(QFileInfo(path).fileName(), QString::fromLatin1(why)));
+    TulnLog::island().warning(QStringLiteral("calendar item %1 skipped: %2").arg(QFileInfo(path).fileName(), why));
 }
 
-std::optional<QByteArray> readItemFile(const QString &path)
+// Every file of the folder is read this way: a FIFO, a device or a file that
+// never ends put where an item or a title belongs is refused, never waited on.
+RegularFileRead readItemFile(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > VdirCalendarBackend::kMaxItemBytes ||
-        !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return RegularFile::read(path, VdirCalendarBackend::kMaxItemBytes);
 }
+
+QString unreadReason(const RegularFileRead &file)
+{
+    return file.outcome == RegularFileRead::Outcome::missing ? QStringLiteral("nothing there (a dangling link?)")
+                                                             : file.problem;
+}
+
+// Changing one property of an item costs libical time in the square of the
+// properties of that name: no item of any program has this many.
+constexpr qsizetype kMaxPropertiesOfOneName = 1000;
 
 // Whether every END closes the component its BEGIN opened and nothing follows
 // the calendar. libical reads a stray END as closing whatever is open and moves
@@ -73,12 +82,16 @@ bool componentsNest(const QByteArray &ics)
 }
 
 // The calendar as far as it is read (IcsContentLines::readableText); nothing
-// when what is read comes only with complaints from libical.
+// when what is read comes only with complaints from libical, or when a
+// component has an absurd number of properties of one name.
 IcalPtr parseCalendar(const QByteArray &ics)
 {
     if (!componentsNest(ics))
         return nullptr;
-    const QByteArray readable = IcsContentLines(ics).readableText();
+    const IcsContentLines lines(ics);
+    if (lines.mostPropertiesOfOneName() > kMaxPropertiesOfOneName)
+        return nullptr;
+    const QByteArray readable = lines.readableText();
     IcalPtr cal(icalparser_parse_string(readable.constData()));
     if (!cal || icalcomponent_isa(cal.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(cal.get()) > 0)
         return nullptr;
@@ -191,14 +204,47 @@ void setSummary(icalcomponent *c, const QString &title)
         icalcomponent_add_property(c, icalproperty_new_summary(title.toUtf8().constData()));
 }
 
+icaltimetype wallTime(const QDateTime &t, bool isDate);
+
+// A due time in the zone the item had it in: a New York time stays one when
+// the day moves, as other programs show it in that zone. One without a zone,
+// or a new one, is floating, as the reminder's day is a wall-clock day.
+icalproperty *newDue(const CalendarDue &due, icalproperty *old, icaltimetype oldValue)
+{
+    if (!due.minuteOfDay)
+        return icalproperty_new_due(wallTime(due.date.startOfDay(), true));
+    const QDateTime local(due.date, QTime(*due.minuteOfDay / 60, *due.minuteOfDay % 60));
+    icalparameter *tzid =
+        old && !oldValue.is_date ? icalproperty_get_first_parameter(old, ICAL_TZID_PARAMETER) : nullptr;
+    if (old && !oldValue.is_date && icaltime_is_utc(oldValue)) {
+        icaltimetype utc = wallTime(local.toUTC(), false);
+        utc.zone = icaltimezone_get_utc_timezone();
+        return icalproperty_new_due(utc);
+    }
+    if (!tzid)
+        return icalproperty_new_due(wallTime(local, false));
+    // A zone libical does not know was read as the wall clock, and is written so.
+    icaltimetype zoned = wallTime(local, false);
+    if (oldValue.zone) {
+        zoned = icaltime_from_timet_with_zone(local.toSecsSinceEpoch(), 0,
+                                              const_cast<icaltimezone *>(oldValue.zone)); // NOLINT: libical's API
+        zoned.zone = nullptr;                                                             // named by the parameter
+    }
+    icalproperty *p = icalproperty_new_due(zoned);
+    icalproperty_add_parameter(p, icalparameter_new_clone(tzid));
+    return p;
+}
+
 // Writes our fields of a reminder; everything else of the component stays.
 void applyReminder(icalcomponent *todo, const ReminderRecord &r)
 {
     setSummary(todo, r.title);
+    removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
     if (r.isCompleted) {
         icalcomponent_set_status(todo, ICAL_STATUS_COMPLETED);
         if (!icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))
             icalcomponent_add_property(todo, icalproperty_new_completed(utcNow()));
+        icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
     } else {
         icalcomponent_set_status(todo, ICAL_STATUS_NEEDSACTION);
         removeAll(todo, ICAL_COMPLETED_PROPERTY);
@@ -206,19 +252,12 @@ void applyReminder(icalcomponent *todo, const ReminderRecord &r)
     removeAll(todo, ICAL_PRIORITY_PROPERTY);
     if (r.priority > 0)
         icalcomponent_add_property(todo, icalproperty_new_priority(r.priority));
+    icalproperty *oldDue = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY);
+    icalproperty *due =
+        r.due ? newDue(*r.due, oldDue, oldDue ? icalcomponent_get_due(todo) : icaltime_null_time()) : nullptr;
     removeAll(todo, ICAL_DUE_PROPERTY);
-    if (r.due) {
-        // Floating, as the reminder's day is a wall-clock day.
-        icaltimetype due = r.due->minuteOfDay ? icaltime_null_time() : icaltime_null_date();
-        due.year = r.due->date.year();
-        due.month = r.due->date.month();
-        due.day = r.due->date.day();
-        if (r.due->minuteOfDay) {
-            due.hour = *r.due->minuteOfDay / 60;
-            due.minute = *r.due->minuteOfDay % 60;
-        }
-        icalcomponent_add_property(todo, icalproperty_new_due(due));
-    }
+    if (due)
+        icalcomponent_add_property(todo, due);
     stamp(todo);
 }
 
@@ -314,40 +353,73 @@ QByteArray serialize(icalcomponent *cal)
     return out;
 }
 
+enum class Written {
+    yes,
+    failed,  // nothing changed on the disk; logged
+    changed, // the file is no longer the one read: nothing written over it
+};
+
+void logNotWritten(const QString &path, const QString &why)
+{
+    TulnLog::island().error(QStringLiteral("calendar item %1 not written: %2").arg(QFileInfo(path).fileName(), why));
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(strerror(error));
+}
+
 // Temporary file beside the target, flushed to the disk, then renamed over it,
-// so a reader sees the old file or the new one and never a part.
-bool writeAtomically(const QString &path, const QByteArray &bytes)
+// so a reader sees the old file or the new one and never a part. Every write
+// and flush is checked: a full disk leaves the old file as it was. stillSame,
+// when given, is asked last, just before the rename.
+Written writeAtomically(const QString &path, const QByteArray &bytes, const std::function<bool()> &stillSame = {})
 {
     const QFileInfo info(path);
     const QByteArray temp = QFile::encodeName(info.dir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces))));
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        logNotWritten(path, systemError(errno));
+        return Written::failed;
+    }
     qsizetype done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
+    int error = 0;
+    while (error == 0 && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        done += ok ? n : 0;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += n;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && stillSame && !stillSame()) {
         ::unlink(temp.constData());
-        TulnLog::island().error(QStringLiteral("calendar item %1 not written: %2")
-                                    .arg(info.fileName(), QString::fromLocal8Bit(strerror(errno))));
-        return false;
+        TulnLog::island().info(QStringLiteral("calendar item %1 changed by another program while being changed here")
+                                   .arg(info.fileName()));
+        return Written::changed;
     }
+    if (error == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.constData());
+        logNotWritten(path, systemError(error));
+        return Written::failed;
+    }
+    // The rename itself is on the disk once the folder is: the new file is in
+    // place either way, so a failure here is told but undoes nothing.
     const int dirFd = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
+    if (dirFd < 0 || ::fsync(dirFd) != 0)
+        TulnLog::island().warning(QStringLiteral("calendar item %1 written, its folder not flushed: %2")
+                                      .arg(info.fileName(), systemError(errno)));
+    if (dirFd >= 0)
         ::close(dirFd);
-    }
-    return true;
+    return Written::yes;
 }
 
 QSet<QString> itemUids(icalcomponent *cal)
@@ -357,17 +429,28 @@ QSet<QString> itemUids(icalcomponent *cal)
     return uids;
 }
 
+// Whether the file at path is still the one that was read: the same file, size,
+// time and content.
+bool stillAsRead(const QString &path, const FileIdentity &identity, const QByteArray &bytes)
+{
+    const RegularFileRead now = readItemFile(path);
+    return now.outcome == RegularFileRead::Outcome::read && now.identity == identity && now.bytes == bytes;
+}
+
+using StillAsRead = std::function<bool()>;
+
 // Replaces an item's file with new text once that is known to read back with
-// every item it had: the file must not become one we skip.
-bool rewriteChecked(const QString &path, const QByteArray &bytes, const QSet<QString> &uids)
+// every item it had (the file must not become one we skip), and only while the
+// file is still the one read (another program's change is never written over).
+Written rewriteChecked(const QString &path, const QByteArray &bytes, const QSet<QString> &uids,
+                       const StillAsRead &stillSame)
 {
     const IcalPtr reread = parseCalendar(bytes);
     if (!reread || !itemUids(reread.get()).contains(uids)) {
-        TulnLog::island().warning(QStringLiteral("calendar item %1 not written: the change would not read back")
-                                      .arg(QFileInfo(path).fileName()));
-        return false;
+        logNotWritten(path, QStringLiteral("the change would not read back"));
+        return Written::failed;
     }
-    return writeAtomically(path, bytes);
+    return writeAtomically(path, bytes, stillSame);
 }
 
 // Which of the calendar's items of its kind the item is, in file order.
@@ -385,14 +468,14 @@ qsizetype ordinalOf(icalcomponent *cal, icalcomponent *item)
 
 // The item's file with its properties of these names taken from the item as
 // changed in memory; every other line stays as the file has it.
-bool rewriteProperties(const QString &path, const QByteArray &original, icalcomponent *cal, icalcomponent *item,
-                       const QSet<QByteArray> &names)
+Written rewriteProperties(const QString &path, const QByteArray &original, icalcomponent *cal, icalcomponent *item,
+                          const QSet<QByteArray> &names, const StillAsRead &stillSame)
 {
     IcsContentLines lines(original);
     const QList<IcsContentLines::Item> items = lines.items(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT);
     const qsizetype n = ordinalOf(cal, item);
     if (n < 0 || n >= items.size())
-        return false;
+        return Written::failed;
     QByteArray properties;
     for (icalproperty *p = icalcomponent_get_first_property(item, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(item, ICAL_ANY_PROPERTY)) {
@@ -403,16 +486,31 @@ bool rewriteProperties(const QString &path, const QByteArray &original, icalcomp
         }
     }
     lines.replaceProperties(items[n], names, properties);
-    return rewriteChecked(path, lines.text(), itemUids(cal));
+    return rewriteChecked(path, lines.text(), itemUids(cal), stillSame);
+}
+
+// Whether the item's own PERCENT-COMPLETE says it is done.
+bool isDonePercentage(const QByteArray &ics, icalcomponent *cal, icalcomponent *todo)
+{
+    const IcsContentLines lines(ics);
+    const QList<IcsContentLines::Item> items = lines.items(false);
+    const qsizetype n = ordinalOf(cal, todo);
+    if (n < 0 || n >= items.size())
+        return false;
+    const QList<QByteArray> values = lines.values(items[n], "PERCENT-COMPLETE");
+    return std::any_of(values.cbegin(), values.cend(), [](const QByteArray &value) {
+        bool ok = false;
+        return value.trimmed().toInt(&ok) >= 100 && ok;
+    });
 }
 
 const QSet<QByteArray> kStampNames{"DTSTAMP", "LAST-MODIFIED"};
 
 QString folderTitle(const QString &folder)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("displayname")));
-    if (file.size() <= 4096 && file.open(QIODevice::ReadOnly)) {
-        const QString title = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const RegularFileRead file = RegularFile::read(QDir(folder).filePath(QStringLiteral("displayname")), 4096);
+    if (file.outcome == RegularFileRead::Outcome::read) {
+        const QString title = QString::fromUtf8(file.bytes).section(QLatin1Char('\n'), 0, 0).trimmed();
         if (!title.isEmpty())
             return title;
     }
@@ -453,7 +551,13 @@ bool VdirCalendarBackend::requestAccess()
     // The lists are the user's: nobody else reads them.
     for (QString dir = folder; dir.size() >= m_root.size(); dir = QFileInfo(dir).path())
         ::chmod(QFile::encodeName(dir).constData(), 0700);
-    writeAtomically(QDir(folder).filePath(QStringLiteral("displayname")), kDefaultTitle.toUtf8() + '\n');
+    if (writeAtomically(QDir(folder).filePath(QStringLiteral("displayname")), kDefaultTitle.toUtf8() + '\n') !=
+        Written::yes) {
+        // Asked again later, from the start: the folders made so far are empty.
+        QDir().rmdir(folder);
+        QDir().rmdir(m_root);
+        return false;
+    }
     return access() == CalendarAccess::authorized;
 }
 
@@ -502,12 +606,22 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
             snapshot.complete = false;
             continue;
         }
-        for (const QString &file : dir.entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name)) {
+        // Whatever bears an item's name, so that one that became a dangling
+        // link, a FIFO or a folder leaves the scan incomplete: its reminder is
+        // still there for all we know.
+        const QStringList files = dir.entryList({QStringLiteral("*.ics")},
+                                                QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &file : files) {
             const QString path = dir.filePath(file);
-            const std::optional<QByteArray> bytes = readItemFile(path);
-            IcalPtr cal = bytes ? parseCalendar(*bytes) : nullptr;
+            const RegularFileRead read = readItemFile(path);
+            if (read.outcome != RegularFileRead::Outcome::read) {
+                logSkipped(path, unreadReason(read));
+                snapshot.complete = false;
+                continue;
+            }
+            IcalPtr cal = parseCalendar(read.bytes);
             if (!cal) {
-                logSkipped(path, bytes ? "not a readable iCalendar file" : "cannot be read");
+                logSkipped(path, QStringLiteral("not a readable iCalendar file"));
                 snapshot.complete = false;
                 continue;
             }
@@ -526,7 +640,7 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
                 }
             });
             if (withoutUid)
-                logSkipped(path, "an item without UID");
+                logSkipped(path, QStringLiteral("an item without UID"));
         }
     }
     if (!folders.isEmpty()) {
@@ -572,13 +686,17 @@ QHash<QString, QString> &VdirCalendarBackend::loadSeen()
 {
     if (!m_seen) {
         m_seen.emplace();
-        QFile file(seenPath());
-        if (file.size() <= kMaxItemBytes && file.open(QIODevice::ReadOnly)) {
-            const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        // Unread, it counts as empty: no reminder is then taken for deleted.
+        const RegularFileRead file = readItemFile(seenPath());
+        if (file.outcome == RegularFileRead::Outcome::read) {
+            const QJsonObject stored = QJsonDocument::fromJson(file.bytes).object();
             for (auto it = stored.begin(); it != stored.end(); ++it) {
                 if (it.value().isString())
                     m_seen->insert(it.key(), it.value().toString());
             }
+        } else if (file.outcome != RegularFileRead::Outcome::missing) {
+            TulnLog::island().warning(
+                QStringLiteral("%1 not read: %2").arg(QFileInfo(seenPath()).fileName(), file.problem));
         }
     }
     return *m_seen;
@@ -633,9 +751,12 @@ std::optional<VdirCalendarBackend::Loaded> VdirCalendarBackend::load(const QStri
         return std::nullopt;
     Loaded loaded;
     loaded.path = entry->path;
-    const std::optional<QByteArray> bytes = readItemFile(entry->path);
-    loaded.bytes = bytes.value_or(QByteArray());
-    loaded.cal = std::shared_ptr<icalcomponent>(bytes ? parseCalendar(*bytes).release() : nullptr, IcalFree());
+    RegularFileRead read = readItemFile(entry->path);
+    if (read.outcome != RegularFileRead::Outcome::read)
+        return std::nullopt;
+    loaded.bytes = std::move(read.bytes);
+    loaded.identity = read.identity;
+    loaded.cal = std::shared_ptr<icalcomponent>(parseCalendar(loaded.bytes).release(), IcalFree());
     loaded.item = loaded.cal ? findItem(loaded.cal.get(), identifier) : nullptr;
     if (!loaded.item)
         return std::nullopt;
@@ -665,7 +786,7 @@ std::optional<QString> VdirCalendarBackend::createItem(const QString &title, con
     if (folder.isEmpty())
         return std::nullopt;
     const QString path = QDir(folder).filePath(QString::fromLatin1(uid) + QStringLiteral(".ics"));
-    if (QFileInfo::exists(path) || !writeAtomically(path, ics))
+    if (QFileInfo::exists(path) || writeAtomically(path, ics) != Written::yes)
         return std::nullopt;
     return QString::fromLatin1(uid);
 }
@@ -710,70 +831,100 @@ std::optional<QString> VdirCalendarBackend::createEvent(const EventRecord &event
     return created;
 }
 
+std::function<bool()> VdirCalendarBackend::stillAsReadCheck(const Loaded &loaded) const
+{
+    return [this, &loaded] {
+        if (m_beforeReplace)
+            m_beforeReplace(loaded.path);
+        return stillAsRead(loaded.path, loaded.identity, loaded.bytes);
+    };
+}
+
+template <typename Change>
+bool VdirCalendarBackend::changeItem(const QString &identifier, std::optional<bool> isEvent, Change change)
+{
+    // Another program may change the file meanwhile: then it is read again and
+    // the change made on what it holds now, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<Loaded> loaded = load(identifier, isEvent);
+        if (!loaded)
+            return false;
+        const Written written = change(*loaded);
+        if (written != Written::changed)
+            return written == Written::yes;
+    }
+    TulnLog::island().warning(QStringLiteral("calendar item not written: another program keeps changing its file"));
+    return false;
+}
+
 bool VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
 {
-    const std::optional<Loaded> loaded = load(reminder.identifier, false);
-    if (!loaded)
-        return false;
-    auto *todo = loaded->item;
-    const ReminderRecord current = readReminder(todo, reminder.listTitle);
-    if (current == reminder)
-        return true; // nothing to write
-    // Only what changed is written: an unchanged due time keeps its zone, its
-    // seconds and its UTC form, an unchanged title its exact text.
-    QSet<QByteArray> names = kStampNames;
-    if (current.title != reminder.title)
-        names << "SUMMARY";
-    if (current.isCompleted != reminder.isCompleted)
-        names << "STATUS"
-              << "COMPLETED";
-    if (current.priority != reminder.priority)
-        names << "PRIORITY";
-    if (current.due != reminder.due)
-        names << "DUE";
-    applyReminder(todo, reminder);
-    return rewriteProperties(loaded->path, loaded->bytes, loaded->cal.get(), todo, names);
+    return changeItem(reminder.identifier, false, [&](Loaded &loaded) {
+        auto *todo = loaded.item;
+        const ReminderRecord current = readReminder(todo, reminder.listTitle);
+        if (current == reminder)
+            return Written::yes; // nothing to write
+        // Only what changed is written: an unchanged due time keeps its zone, its
+        // seconds and its UTC form, an unchanged title its exact text.
+        QSet<QByteArray> names = kStampNames;
+        if (current.title != reminder.title)
+            names << "SUMMARY";
+        if (current.isCompleted != reminder.isCompleted) {
+            names << "STATUS"
+                  << "COMPLETED";
+            // Done is 100 percent; reopened, a percentage that says done goes, one of a part done stays.
+            if (reminder.isCompleted || isDonePercentage(loaded.bytes, loaded.cal.get(), todo))
+                names << "PERCENT-COMPLETE";
+        }
+        if (current.priority != reminder.priority)
+            names << "PRIORITY";
+        if (current.due != reminder.due)
+            names << "DUE";
+        applyReminder(todo, reminder);
+        return rewriteProperties(loaded.path, loaded.bytes, loaded.cal.get(), todo, names, stillAsReadCheck(loaded));
+    });
 }
 
 bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &title)
 {
-    const std::optional<Loaded> loaded = load(identifier, true);
-    if (!loaded)
-        return false;
-    auto *event = loaded->item;
-    if (text(icalcomponent_get_summary(event)) == title)
-        return true;
-    setSummary(event, title);
-    stamp(event);
-    return rewriteProperties(loaded->path, loaded->bytes, loaded->cal.get(), event,
-                             kStampNames + QSet<QByteArray>{"SUMMARY"});
+    return changeItem(identifier, true, [&](Loaded &loaded) {
+        auto *event = loaded.item;
+        if (text(icalcomponent_get_summary(event)) == title)
+            return Written::yes;
+        setSummary(event, title);
+        stamp(event);
+        return rewriteProperties(loaded.path, loaded.bytes, loaded.cal.get(), event,
+                                 kStampNames + QSet<QByteArray>{"SUMMARY"}, stillAsReadCheck(loaded));
+    });
 }
 
 bool VdirCalendarBackend::removeItem(const QString &identifier)
 {
-    const std::optional<Loaded> loaded = load(identifier, std::nullopt);
-    if (!loaded)
-        return false;
-    auto *cal = loaded->cal.get();
-    int items = 0;
-    forEachItem(cal, [&](icalcomponent *, bool) { ++items; });
-    bool ok;
-    if (items == 1) {
-        ok = ::unlink(QFile::encodeName(loaded->path).constData()) == 0;
-    } else {
+    const bool ok = changeItem(identifier, std::nullopt, [&](Loaded &loaded) {
+        auto *cal = loaded.cal.get();
+        int items = 0;
+        forEachItem(cal, [&](icalcomponent *, bool) { ++items; });
+        if (items == 1) {
+            if (!stillAsReadCheck(loaded)())
+                return Written::changed;
+            if (::unlink(QFile::encodeName(loaded.path).constData()) != 0) {
+                logNotWritten(loaded.path, systemError(errno));
+                return Written::failed;
+            }
+            return Written::yes;
+        }
         // Other items share the file: only this one goes, the rest as it stands.
-        auto *item = loaded->item;
-        IcsContentLines lines(loaded->bytes);
+        auto *item = loaded.item;
+        IcsContentLines lines(loaded.bytes);
         const QList<IcsContentLines::Item> same = lines.items(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT);
         const qsizetype n = ordinalOf(cal, item);
         icalcomponent_remove_component(cal, item);
         icalcomponent_free(item);
-        ok = n >= 0 && n < same.size();
-        if (ok) {
-            lines.removeItem(same[n]);
-            ok = rewriteChecked(loaded->path, lines.text(), itemUids(cal));
-        }
-    }
+        if (n < 0 || n >= same.size())
+            return Written::failed;
+        lines.removeItem(same[n]);
+        return rewriteChecked(loaded.path, lines.text(), itemUids(cal), stillAsReadCheck(loaded));
+    });
     if (ok) {
         QMutexLocker lock(&m_mutex);
         m_index.remove(identifier);

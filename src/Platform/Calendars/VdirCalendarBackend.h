@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Calendars/CalendarBackend.h"
+#include "Platform/Files/RegularFile.h"
 
 #include <QHash>
 #include <QMutex>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,8 +21,9 @@ struct icalcomponent_impl; // libical's component
 // title read from a file never becomes part of a path, and new files are named
 // by a fresh UUID. A file is replaced whole (temporary file, fsync, rename), but
 // only the properties we change are written anew: every other line of it comes
-// back as it was, to the byte. A file whose read parts (IcsContentLines) do not
-// parse cleanly is skipped and never written.
+// back as it was, to the byte; and only while it is still the file that was
+// read, else it is read again. A file whose read parts (IcsContentLines) do not
+// parse cleanly, or that is not a regular file, is skipped and never written.
 //
 // Where each reminder was last found is remembered in a small file beside the
 // root, so that a reminder deleted while we were not running is told apart from
@@ -42,6 +45,14 @@ public:
 
     [[nodiscard]] QString root() const { return m_root; }
 
+    // Called with an item file's path when its new text is on the disk, just
+    // before the file is checked and replaced: tests play another program
+    // writing to it at that moment. Not while a call is under way.
+    void setBeforeReplaceForTesting(std::function<void(const QString &path)> hook)
+    {
+        m_beforeReplace = std::move(hook);
+    }
+
     [[nodiscard]] CalendarAccess access() const override;
     bool requestAccess() override;
     [[nodiscard]] QStringList listTitles() const override;
@@ -59,6 +70,7 @@ private:
     struct Loaded {
         QString path;
         QByteArray bytes;
+        FileIdentity identity; // of the file as read
         std::shared_ptr<icalcomponent_impl> cal;
         icalcomponent_impl *item = nullptr;
     };
@@ -74,6 +86,11 @@ private:
     [[nodiscard]] std::optional<Entry> locate(const QString &identifier);
     [[nodiscard]] QString folderFor(const QString &title);
     std::optional<Loaded> load(const QString &identifier, std::optional<bool> isEvent);
+    // Loads the item and hands it to change, which writes it; again when the
+    // file changed meanwhile (change tells by what it returns).
+    template <typename Change> bool changeItem(const QString &identifier, std::optional<bool> isEvent, Change change);
+    // Whether the loaded item's file is still as it was read.
+    [[nodiscard]] std::function<bool()> stillAsReadCheck(const Loaded &loaded) const;
     std::optional<QString> createItem(const QString &title, const QByteArray &uid, const QByteArray &ics);
 
     QString m_root;
@@ -81,4 +98,5 @@ private:
     QHash<QString, Entry> m_index;                 // UID -> file
     QList<std::pair<QString, QString>> m_folders;  // (title, folder path), folder-name order
     std::optional<QHash<QString, QString>> m_seen; // reminder UID -> folder name, read at the first scan
+    std::function<void(const QString &)> m_beforeReplace;
 };

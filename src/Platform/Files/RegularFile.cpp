@@ -30,7 +30,7 @@ QString kindOf(mode_t mode)
 
 RegularFileRead refused(Outcome outcome, QString problem)
 {
-    return {outcome, {}, std::move(problem)};
+    return {outcome, {}, std::move(problem), {}};
 }
 
 RegularFileRead systemError(int error)
@@ -45,6 +45,12 @@ RegularFileRead overLimit(qint64 maxBytes, qint64 size)
 {
     const QString limit = QStringLiteral("larger than the limit of %1 bytes").arg(maxBytes);
     return refused(Outcome::tooLarge, size < 0 ? limit : QStringLiteral("%1 bytes, %2").arg(size).arg(limit));
+}
+
+FileIdentity identityOf(const struct stat &info)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 struct FileDescriptor {
@@ -105,5 +111,13 @@ RegularFileRead RegularFile::read(const QString &path, qint64 maxBytes)
         total += n;
     }
     bytes.truncate(qsizetype(total));
-    return {Outcome::read, std::move(bytes), {}};
+    return {Outcome::read, std::move(bytes), {}, identityOf(info)};
+}
+
+std::optional<FileIdentity> RegularFile::identify(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
 }

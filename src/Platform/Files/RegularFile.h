@@ -3,6 +3,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+// What the file system says of a file, enough to tell whether it is still the
+// one seen: replaced (another inode), rewritten (another size or time) or not.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // since the epoch
+
+    bool operator==(const FileIdentity &) const = default;
+};
+
 // What reading a file at a path that anyone could have put anything at gave.
 struct RegularFileRead {
     enum class Outcome {
@@ -14,7 +27,8 @@ struct RegularFileRead {
     };
     Outcome outcome = Outcome::missing;
     QByteArray bytes;
-    QString problem; // for the log when not read: the kind of file, its size or the system's error
+    QString problem;       // for the log when not read: the kind of file, its size or the system's error
+    FileIdentity identity; // of the file read, as it was opened (outcome read)
 };
 
 namespace RegularFile {
@@ -24,5 +38,9 @@ namespace RegularFile {
 // and never reads more than maxBytes + 1 bytes, so what sits at the path cannot
 // hang the caller or exhaust its memory.
 [[nodiscard]] RegularFileRead read(const QString &path, qint64 maxBytes);
+
+// The identity of what is at path now (a symbolic link followed); nothing when
+// there is nothing there.
+[[nodiscard]] std::optional<FileIdentity> identify(const QString &path);
 
 } // namespace RegularFile

@@ -1,5 +1,7 @@
 #include "Platform/Calendars/VdirCalendarBackend.h"
 
+#include "support/ChildProcess.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedTimeZone.h"
 
 #include <QDir>
@@ -10,6 +12,8 @@
 
 #include <libical/ical.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -252,9 +256,11 @@ TEST_F(VdirFixture, EventsCarryTheirZoneOrAreAllDayAndCanBeRenamedAndRemoved)
 
 } // namespace
 
-// libical reads these with complaints on stderr only, moving lines from the item
-// to the calendar; written back, the item would lose them or no longer read.
-TEST_F(VdirFixture, FilesWhoseComponentsDoNotNestAreSkippedAndNeverWritten)
+// libical reads the first three with complaints on stderr only, moving lines
+// from the item to the calendar; written back, the item would lose them or no
+// longer read. The others have a property so many times that changing one of
+// them would hold the sync for minutes.
+TEST_F(VdirFixture, FilesThatDoNotNestOrRepeatAPropertyAbsurdlyAreSkippedAndNeverWritten)
 {
     const QString list = makeList(QStringLiteral("home"));
     const QByteArray item = "BEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\n";
@@ -263,17 +269,31 @@ TEST_F(VdirFixture, FilesWhoseComponentsDoNotNestAreSkippedAndNeverWritten)
             "END:VTE\r\nDUE:20261216T045506Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VALARM\r\n" + item + "END:VTODO\r\nEND:VCALENDAR\r\n",
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + item + "END:VTODO\r\nEND:VCALENDAR\r\nSUMMARY:after the end\r\n",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + item + QByteArray("SUMMARY:milk\r\n").repeated(1000) +
+            "END:VTODO\r\nEND:VCALENDAR\r\n",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + item + QByteArray("CATEGORIES:x\r\n").repeated(1001) +
+            "END:VTODO\r\nEND:VCALENDAR\r\n",
     };
     const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
     for (const QByteArray &ics : cases) {
         writeFile(path, ics);
         const CalendarSnapshot snapshot = backend.scan();
-        EXPECT_FALSE(snapshot.complete) << ics.constData();
-        EXPECT_TRUE(snapshot.reminders.isEmpty()) << ics.constData();
+        EXPECT_FALSE(snapshot.complete) << ics.left(300).constData();
+        EXPECT_TRUE(snapshot.reminders.isEmpty()) << ics.left(300).constData();
         EXPECT_FALSE(backend.updateReminder(
             {QStringLiteral("x1"), QStringLiteral("home"), QStringLiteral("y"), true, 0, std::nullopt}));
         EXPECT_EQ(readFile(path), ics);
     }
+
+    // A thousand of one name is still read, and changed.
+    const QByteArray many = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + item + QByteArray("SUMMARY:milk\r\n").repeated(999) +
+                            "END:VTODO\r\nEND:VCALENDAR\r\n";
+    writeFile(path, many);
+    EXPECT_TRUE(backend.scan().complete);
+    ASSERT_TRUE(backend.updateReminder(
+        {QStringLiteral("x1"), QStringLiteral("home"), QStringLiteral("bread"), true, 0, std::nullopt}));
+    EXPECT_EQ(backend.reminder(QStringLiteral("x1"))->title, QStringLiteral("bread"));
+    EXPECT_FALSE(readFile(path).contains("SUMMARY:milk"));
 }
 
 // A damaged value of a property we do not read (libical would take it as a
@@ -308,8 +328,10 @@ QStringList contentLines(const QByteArray &ics)
 
 // Files in shapes other programs write (empty TEXT, EXDATE, RDATE and X-
 // values, links by URI and by UID, parameters with several values, a title with
-// a leading blank, a UTC due time with seconds, an item without UID) are read,
-// and an edit of one item changes its title and stamps and no other line.
+// a leading blank, a UTC due time with seconds, an item without UID, a done
+// item with its percentage) are read, and an edit of one item changes the lines
+// of what it changes and the stamps, and no other line. A moved due time stays
+// in its zone; completion, its time and the percentage done go together.
 TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
 {
     ScopedTimeZone zone("Asia/Shanghai");
@@ -321,7 +343,7 @@ TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
     const CalendarSnapshot snapshot = backend.scan();
     EXPECT_TRUE(snapshot.complete);
     EXPECT_EQ(snapshot.events.size(), 2);
-    EXPECT_EQ(snapshot.reminders.size(), 4); // the item without UID is not one
+    EXPECT_EQ(snapshot.reminders.size(), 5); // the item without UID is not one
     const std::optional<ReminderRecord> rent = backend.reminder(QStringLiteral("utc-due-1"));
     ASSERT_TRUE(rent);
     EXPECT_EQ(rent->due, (CalendarDue{QDate(2026, 12, 20), 18 * 60 + 30}));
@@ -333,18 +355,50 @@ TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
     ASSERT_TRUE(sync);
     EXPECT_EQ(sync->title, QStringLiteral("Team sync"));
 
+    using Edit = std::function<void(ReminderRecord &)>;
+    const Edit nextDay = [](ReminderRecord &r) { r.due->date = r.due->date.addDays(1); };
+    const Edit toggle = [](ReminderRecord &r) { r.isCompleted = !r.isCompleted; };
     const struct {
         const char *file;
         const char *uid;
         bool isEvent;
+        Edit edit; // none: a new title, "改过 " and the UID
+        QStringList removed;
+        QStringList added; // COMPLETED: now, stands as COMPLETED:now
     } cases[] = {
-        {"empty-values.ics", "empty-values-1@example.com", true},
-        {"empty-values.ics", "empty-values-2@example.com", true},
-        {"utc-due.ics", "utc-due-1", false},
-        {"links.ics", "links-1", false},
-        {"links.ics", "links-parent", false},
-        {"no-uid.ics", "no-uid-sibling", false},
+        {"empty-values.ics", "empty-values-1@example.com", true, {}, {"SUMMARY:Team sync"}, {}},
+        {"empty-values.ics", "empty-values-2@example.com", true, {}, {"SUMMARY: Some other event"}, {}},
+        {"utc-due.ics", "utc-due-1", false, {}, {"SUMMARY:Pay rent"}, {}},
+        {"links.ics", "links-1", false, {}, {"SUMMARY:Review the draft"}, {}},
+        {"links.ics", "links-parent", false, {}, {"SUMMARY: Parent task"}, {}},
+        {"no-uid.ics", "no-uid-sibling", false, {}, {"SUMMARY:Known"}, {}},
+        {"links.ics",
+         "links-1",
+         false,
+         nextDay,
+         {"DUE;TZID=America/New_York:20261220T093000"},
+         {"DUE;TZID=America/New_York:20261221T093000"}},
+        {"utc-due.ics",
+         "utc-due-1",
+         false,
+         nextDay,
+         {"DUE;VALUE=DATE-TIME:20261220T103045Z"},
+         {"DUE:20261221T103000Z"}},
+        {"utc-due.ics",
+         "utc-due-1",
+         false,
+         toggle,
+         {"STATUS:NEEDS-ACTION"},
+         {"STATUS:COMPLETED", "COMPLETED:now", "PERCENT-COMPLETE:100"}},
+        {"completed.ics",
+         "completed-1",
+         false,
+         toggle,
+         {"COMPLETED;VALUE=DATE-TIME:20261201T000008Z", "PERCENT-COMPLETE:100", "STATUS:COMPLETED"},
+         {"STATUS:NEEDS-ACTION"}},
     };
+    static const QRegularExpression stamps(QStringLiteral("^(DTSTAMP|LAST-MODIFIED)[;:]"));
+    static const QRegularExpression completedNow(QStringLiteral("^COMPLETED:\\d{8}T\\d{6}Z\r\n$"));
     for (const auto &c : cases) {
         const QString uid = QString::fromLatin1(c.uid);
         const QString title = QStringLiteral("改过 ") + uid;
@@ -356,13 +410,19 @@ TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
         const std::optional<ReminderRecord> reminder = backend.reminder(uid);
         const std::optional<EventRecord> event = backend.event(uid);
         ASSERT_TRUE(c.isEvent ? event.has_value() : reminder.has_value()) << c.uid;
-        if (c.isEvent) {
-            ASSERT_TRUE(backend.renameEvent(uid, title));
+        ReminderRecord changed = reminder.value_or(ReminderRecord{});
+        EventRecord renamed = event.value_or(EventRecord{});
+        QStringList expectedAdded = c.added;
+        if (c.edit) {
+            c.edit(changed);
         } else {
-            ReminderRecord changed = reminder.value();
-            changed.title = title;
-            ASSERT_TRUE(backend.updateReminder(changed));
+            changed.title = renamed.title = title;
+            expectedAdded << QStringLiteral("SUMMARY:") + title;
         }
+        if (c.isEvent)
+            ASSERT_TRUE(backend.renameEvent(uid, title));
+        else
+            ASSERT_TRUE(backend.updateReminder(changed));
         const QStringList after = contentLines(readFile(path));
 
         QStringList removed = before;
@@ -371,43 +431,36 @@ TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
             if (!removed.removeOne(line))
                 added << line;
         }
-        QStringList common = before;
-        for (const QString &line : removed) {
-            EXPECT_TRUE(line.startsWith(QStringLiteral("SUMMARY:")) || line.startsWith(QStringLiteral("DTSTAMP:")) ||
-                        line.startsWith(QStringLiteral("LAST-MODIFIED:")))
-                << c.uid << ": " << line.toStdString();
-            common.removeOne(line);
-        }
-        EXPECT_EQ(removed.count(QStringLiteral("SUMMARY:") + (c.isEvent ? event->title : reminder->title) +
-                                QStringLiteral("\r\n")) +
-                      removed.count(QStringLiteral("SUMMARY: ") + (c.isEvent ? event->title : reminder->title) +
-                                    QStringLiteral("\r\n")),
-                  1)
-            << c.uid;
-        EXPECT_TRUE(added.contains(QStringLiteral("SUMMARY:") + title + QStringLiteral("\r\n"))) << c.uid;
-        for (const QString &line : added) {
-            EXPECT_TRUE(line.startsWith(QStringLiteral("SUMMARY:")) || line.startsWith(QStringLiteral("DTSTAMP:")) ||
-                        line.startsWith(QStringLiteral("LAST-MODIFIED:")))
-                << c.uid << ": " << line.toStdString();
-        }
+        // Every other line stays, in its place.
         QStringList kept = after;
         for (const QString &line : added)
             kept.removeOne(line);
+        QStringList common = before;
+        for (const QString &line : removed)
+            common.removeOne(line);
         EXPECT_EQ(kept.join(QString()).toStdString(), common.join(QString()).toStdString()) << c.uid;
 
-        // The edited item reads back with the new title and everything else as it was.
-        if (c.isEvent) {
-            EventRecord expected = *event;
-            expected.title = title;
-            EXPECT_EQ(backend.event(uid), expected) << c.uid;
-        } else {
-            ReminderRecord expected = *reminder;
-            expected.title = title;
-            EXPECT_EQ(backend.reminder(uid), expected) << c.uid;
-        }
+        const auto withoutStamps = [](QStringList lines) {
+            lines.removeIf([](const QString &line) { return stamps.match(line).hasMatch(); });
+            for (QString &line : lines)
+                line = completedNow.match(line).hasMatch() ? QStringLiteral("COMPLETED:now") : line.chopped(2);
+            lines.sort();
+            return lines;
+        };
+        QStringList expectedRemoved = c.removed;
+        expectedRemoved.sort();
+        expectedAdded.sort();
+        EXPECT_EQ(withoutStamps(removed), expectedRemoved) << c.uid;
+        EXPECT_EQ(withoutStamps(added), expectedAdded) << c.uid;
+
+        // The edited item reads back with the change and everything else as it was.
+        if (c.isEvent)
+            EXPECT_EQ(backend.event(uid), renamed) << c.uid;
+        else
+            EXPECT_EQ(backend.reminder(uid), changed) << c.uid;
     }
     EXPECT_TRUE(backend.scan().complete);
-    EXPECT_EQ(backend.scan().reminders.size(), 4);
+    EXPECT_EQ(backend.scan().reminders.size(), 5);
     const QByteArray links = readFile(QDir(list).filePath(QStringLiteral("links.ics")));
     for (const char *kept : {"DELEGATED-F\r\n ROM=\"mailto:x@example.com\",\"mailto:y@example.com\"",
                              "RELATED-TO;VALUE=UID;RELTYPE=PARENT:links-parent\r\n"})
@@ -416,7 +469,8 @@ TEST_F(VdirFixture, FilesOfOtherProgramsReadAndKeepEveryOtherLineThroughAnEdit)
                     .contains("\r\nDUE;VALUE=DATE-TIME:20261220T103045Z\r\n"));
 }
 
-// An edit that changes the due time writes that and keeps the rest of the item.
+// An edit that changes the due time writes that, in the form the old one had,
+// and keeps the rest of the item.
 TEST_F(VdirFixture, AChangedDueTimeIsWrittenWhereTheOldOneStood)
 {
     ScopedTimeZone zone("Asia/Shanghai");
@@ -429,7 +483,8 @@ TEST_F(VdirFixture, AChangedDueTimeIsWrittenWhereTheOldOneStood)
     rent->isCompleted = true;
     ASSERT_TRUE(backend.updateReminder(*rent));
     const QByteArray written = readFile(path);
-    EXPECT_TRUE(written.contains("\r\nDUE:20261221T090000\r\n")) << written.toStdString();
+    // In UTC as it was: 09:00 in Shanghai.
+    EXPECT_TRUE(written.contains("\r\nDUE:20261221T010000Z\r\n")) << written.toStdString();
     EXPECT_TRUE(written.contains("STATUS:COMPLETED")) << written.toStdString();
     for (const char *kept :
          {"\r\nDESCRIPTION:\r\nPRIORITY:5\r\n", "SUMMARY:Pay rent\r\nRDATE:\r\n", "CREATED:20261201T000003Z\r\n"})
@@ -450,4 +505,165 @@ TEST_F(VdirFixture, AFileOverTheSizeCapIsSkippedUnread)
     const CalendarSnapshot snapshot = backend.scan();
     EXPECT_FALSE(snapshot.complete);
     EXPECT_TRUE(snapshot.reminders.isEmpty());
+}
+
+// Whatever stands where a list's title or the list of the reminders seen
+// belongs, a scan neither waits on it nor reads it without end: the title is
+// then the folder's name, and the seen list counts as empty.
+TEST_F(VdirFixture, OddFilesWhereTitlesAndTheSeenListBelongAreNeitherWaitedOnNorReadWithoutEnd)
+{
+    using Place = std::function<bool(const QString &path)>;
+    const Place fifo = [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    const Place zero = [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); };
+    const Place folder = [](const QString &path) { return QDir().mkdir(path); };
+    const struct {
+        const char *what;
+        bool title; // else the seen list
+        Place place;
+    } cases[] = {
+        {"a FIFO title", true, fifo},
+        {"a title linked to /dev/zero", true, zero},
+        {"a folder for a title", true, folder},
+        {"a FIFO seen list", false, fifo},
+        {"a seen list linked to /dev/zero", false, zero},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        const QString calendars = tmp.filePath(QString::number(i));
+        const QString home = QDir(calendars).filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        VdirCalendarBackend odd(calendars);
+        ASSERT_TRUE(c.place(c.title ? QDir(home).filePath(QStringLiteral("displayname")) : odd.seenPath())) << c.what;
+        writeFile(QDir(home).filePath(QStringLiteral("milk.ics")),
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:milk\r\nSUMMARY:buy milk\r\n"
+                  "END:VTODO\r\nEND:VCALENDAR\r\n");
+        const std::optional<int> code = exitCodeOfChild(
+            [&] {
+                const CalendarSnapshot snapshot = odd.scan();
+                if (snapshot.listTitles != QStringList{QStringLiteral("home")} ||
+                    odd.listTitles() != QStringList{QStringLiteral("home")})
+                    return 1;
+                return snapshot.complete && snapshot.reminders.size() == 1 ? 0 : 2;
+            },
+            20000);
+        EXPECT_EQ(code, 0) << c.what << " (none: the scan hung, crashed or ran out of memory)";
+    }
+}
+
+// A reminder's file that is there but cannot be read (a dangling link, a FIFO,
+// a folder, a device) leaves the scan incomplete: the reminder may well still be
+// there, so it is not taken for deleted, and its todo stays.
+TEST_F(VdirFixture, AReminderWhoseFileCannotBeReadIsNotTakenForDeleted)
+{
+    makeList(QStringLiteral("home"));
+    const std::optional<QString> milk =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("buy milk"), false, 0, std::nullopt});
+    const std::optional<QString> bread =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("bread"), false, 0, std::nullopt});
+    ASSERT_TRUE(milk && bread);
+    const QString path = QDir(root).filePath(QStringLiteral("home/") + *milk + QStringLiteral(".ics"));
+    const QByteArray stored = readFile(path);
+    const std::function<bool(const QString &)> cases[] = {
+        [&](const QString &p) { return QFile::link(QDir(root).filePath(QStringLiteral("moved-away.ics")), p); },
+        [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+        [](const QString &p) { return QDir().mkdir(p); },
+        [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(QFile::remove(path)) << i;
+        ASSERT_TRUE(cases[i](path)) << i;
+        const CalendarSnapshot odd = backend.scan();
+        EXPECT_FALSE(odd.complete) << i;
+        EXPECT_TRUE(odd.goneReminders.isEmpty()) << i;
+        ASSERT_EQ(odd.reminders.size(), 1) << i;
+        EXPECT_EQ(odd.reminders.first().identifier, *bread) << i;
+        EXPECT_FALSE(backend.updateReminder({*milk, QStringLiteral("home"), QStringLiteral("x"), true, 0, {}})) << i;
+
+        ASSERT_TRUE(::unlink(QFile::encodeName(path).constData()) == 0 || QDir().rmdir(path)) << i;
+        writeFile(path, stored);
+        const CalendarSnapshot back = backend.scan();
+        EXPECT_TRUE(back.complete) << i;
+        EXPECT_EQ(back.reminders.size(), 2) << i;
+    }
+    // Deleted for real: told once.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(backend.scan().goneReminders, QStringList{*milk});
+    EXPECT_TRUE(backend.scan().goneReminders.isEmpty());
+}
+
+// Another program that writes to an item's file while a change of ours is on
+// its way is not written over: the file is read again and the change made on
+// what it holds then. Told by size, time, the file itself or, when those are
+// the same, its content.
+TEST_F(VdirFixture, AFileChangedByAnotherProgramMeanwhileIsReadAgainNotWrittenOver)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
+    const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\n"
+                           "DESCRIPTION:aaaa\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const auto timeOf = [](const QString &p) {
+        struct stat st {};
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st.st_mtim;
+    };
+    using Change = std::function<void(const QString &)>;
+    const struct {
+        const char *what;
+        Change change;
+    } cases[] = {
+        {"longer, in place",
+         [](const QString &p) {
+             QByteArray text = readFile(p);
+             writeFile(p, text.replace("DESCRIPTION:aaaa", "DESCRIPTION:theirs, longer"));
+         }},
+        {"replaced by another file",
+         [](const QString &p) {
+             QByteArray text = readFile(p);
+             writeFile(p + QStringLiteral(".new"), text.replace("DESCRIPTION:aaaa", "DESCRIPTION:theirs"));
+             ::rename(QFile::encodeName(p + QStringLiteral(".new")).constData(), QFile::encodeName(p).constData());
+         }},
+        {"same size, same time",
+         [&](const QString &p) {
+             const timespec mtime = timeOf(p);
+             QByteArray text = readFile(p);
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite)); // in place: the same file
+             f.write(text.replace("DESCRIPTION:aaaa", "DESCRIPTION:bbbb"));
+             f.close();
+             const timespec times[2] = {mtime, mtime};
+             ::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0);
+         }},
+    };
+    for (const auto &c : cases) {
+        writeFile(path, ics);
+        ASSERT_EQ(backend.scan().reminders.size(), 1);
+        int calls = 0;
+        backend.setBeforeReplaceForTesting([&](const QString &p) {
+            if (calls++ == 0)
+                c.change(p);
+        });
+        EXPECT_TRUE(backend.updateReminder(
+            {QStringLiteral("x1"), QStringLiteral("home"), QStringLiteral("bread"), true, 0, std::nullopt}))
+            << c.what;
+        backend.setBeforeReplaceForTesting({});
+        EXPECT_EQ(calls, 2) << c.what;
+        const QByteArray written = readFile(path);
+        EXPECT_FALSE(written.contains("DESCRIPTION:aaaa")) << c.what << "\n" << written.toStdString();
+        EXPECT_TRUE(written.contains("SUMMARY:bread\r\n") && written.contains("STATUS:COMPLETED\r\n"))
+            << c.what << "\n"
+            << written.toStdString();
+    }
+
+    // One that keeps changing it has the last word: ours is given up.
+    writeFile(path, ics);
+    ASSERT_EQ(backend.scan().reminders.size(), 1);
+    int round = 0;
+    backend.setBeforeReplaceForTesting([&](const QString &p) {
+        writeFile(p, QByteArray(ics).replace("DESCRIPTION:aaaa", "DESCRIPTION:round " + QByteArray::number(++round)));
+    });
+    EXPECT_FALSE(backend.updateReminder(
+        {QStringLiteral("x1"), QStringLiteral("home"), QStringLiteral("bread"), true, 0, std::nullopt}));
+    backend.setBeforeReplaceForTesting({});
+    EXPECT_EQ(readFile(path),
+              QByteArray(ics).replace("DESCRIPTION:aaaa", "DESCRIPTION:round " + QByteArray::number(round)));
 }
