@@ -1,4 +1,11 @@
 #include "Services/Todos/TodoQuickAdd.h"
+#include "Foundation/Logging/TulnLog.h"
+#include "Stores/StoredArray.h"
+#include "Stores/TodoStore.h"
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempPreferences.h"
 
 #include <QDateTime>
 
@@ -12,17 +19,33 @@ struct Case {
     std::optional<qint64> minute;
     TodoScheduleKind kind;
     TodoPriority priority = TodoPriority::normal;
-    const char *day = nullptr;            // the day the piece names, if any
+    const char *day = nullptr;            // the day the todo is filed on; none: the day it was added
     const char *now = "2026-03-18T10:00"; // a Wednesday morning
 };
 
+// The todo one piece makes, as the store keeps it.
+TodoItem storedQuickAdd(const QString &piece, const QDateTime &now)
+{
+    TempPreferences prefs;
+    ManualClock clock(now);
+    TodoStore store(*prefs, TodoStore::kStorageKey, clock);
+    const QList<TodoItem> created = store.parseNaturalLanguage(piece, now);
+    EXPECT_EQ(created.size(), 1) << qPrintable(piece);
+    EXPECT_TRUE(spinUntil([&] { return !store.hasPendingWrite(); }));
+    const QList<TodoItem> stored = StoredArray::load<TodoItem>(*prefs, TodoStore::kStorageKey, TulnLog::island()).items;
+    EXPECT_EQ(stored, created) << qPrintable(piece);
+    return stored.value(0);
+}
+
 // Days are read against the row's `now`:
-// - 今天/明天/后天/大后天: 0-3 days on, across a month's end.
+// - 今天/明天/后天/大后天: 0-3 days on, across a month's end; 今晚 today, 明晚 tomorrow.
 // - 周X, 星期X, 礼拜X: the next such day; today's weekday is today only with a
 //   time still to come, else (no time, or a time already past) a week later.
 // - 下周X: that weekday of the next Monday-to-Sunday week, so 下周一 on a
 //   Sunday is the next day, and 下周日 on a Wednesday is 11 days on.
-// - 12月20日, 12-20: the next such date from today on (today counts).
+// - 12月20日: the next such date from today on (today counts).
+// A day without a time of day makes an all-day todo; a piece without a day
+// lands on the day it was added.
 TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
 {
     using K = TodoScheduleKind;
@@ -36,7 +59,30 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"上午10点30分交报告", "上午交报告", 630, K::timed},
         {"下午13点", "下午", 1439, K::timed}, // 25:00, clamped
         {"9点开会", "开会", 540, K::timed},   // no afternoon guess
-        {"3点半开会", "半开会", 180, K::timed},
+        {"3点半开会", "开会", 210, K::timed},
+        {"十点开会", "开会", 600, K::timed},
+        {"十二点午饭", "午饭", 720, K::timed},
+        {"两点 开会", "开会", 120, K::timed},
+        {"一点半出发", "出发", 90, K::timed},
+        {"下午三点十五分 评审", "下午评审", 915, K::timed},
+        {"上午十点半", "上午", 630, K::timed},
+        // 一点 alone is "a little"; 周三 and 第三 before 点 are no hour.
+        {"快一点", "快一点", std::nullopt, K::none},
+        {"第三点 复盘", "第三点复盘", std::nullopt, K::none},
+        {"周三点名", "点名", std::nullopt, K::allDay, normal, "2026-03-25"},
+        // The evening words read as 下午 does; 今晚 and 明晚 name the day too.
+        {"晚上8点聚会", "晚上聚会", 1200, K::timed},
+        {"今晚9点 看电影", "看电影", 1260, K::timed, normal, "2026-03-18"},
+        {"傍晚6点跑步", "傍晚跑步", 1080, K::timed},
+        {"明晚7点半聚会", "聚会", 1170, K::timed, normal, "2026-03-19"},
+        {"夜里十一点 睡觉", "夜里睡觉", 1380, K::timed},
+        {"夜里2点 看球", "夜里看球", 120, K::timed},      // the small hours
+        {"晚上12点前交稿", "晚上前交稿", 1439, K::timed}, // midnight: the day's last minute
+        {"今晚看电影", "看电影", std::nullopt, K::allDay, normal, "2026-03-18"},
+        // Ranges are no dates.
+        {"买3-5个苹果", "买3-5个苹果", std::nullopt, K::none},
+        {"读1-2章", "读1-2章", std::nullopt, K::none},
+        {"12-20 交报告", "12-20交报告", std::nullopt, K::none},
         {"14:30 评审", "评审", 870, K::timed},
         {"14：30 评审", "评审", 870, K::timed},
         {"25:99", "25:99", 1439, K::timed}, // clamped; nothing else left, so the piece is the title
@@ -45,40 +91,40 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"开会 14:30 下午3点", "开会14:30下午", 900, K::timed},
         {"明天下午3点开会", "下午开会", 900, K::timed, normal, "2026-03-19"},
         {"下周三上午10点 看牙医", "上午看牙医", 600, K::timed, normal, "2026-03-25"},
-        {"今天交报告", "交报告", std::nullopt, K::none, normal, "2026-03-18"},
-        {"后天 买菜", "买菜", std::nullopt, K::none, normal, "2026-03-20"},
-        {"大后天出差", "出差", std::nullopt, K::none, normal, "2026-03-21"},
-        {"明天", "明天", std::nullopt, K::none, normal, "2026-03-19"}, // nothing else left: the piece is the title
+        {"今天交报告", "交报告", std::nullopt, K::allDay, normal, "2026-03-18"},
+        {"后天 买菜", "买菜", std::nullopt, K::allDay, normal, "2026-03-20"},
+        {"大后天出差", "出差", std::nullopt, K::allDay, normal, "2026-03-21"},
+        {"明天", "明天", std::nullopt, K::allDay, normal, "2026-03-19"}, // nothing else left: the piece is the title
         {"明天全天培训", "培训", std::nullopt, K::allDay, normal, "2026-03-19"},
         {"重要 明天 14:30 评审", "评审", 870, K::timed, important, "2026-03-19"},
         // Today's weekday: today while its time is to come, else next week.
         {"周三下午3点例会", "下午例会", 900, K::timed, normal, "2026-03-18"},
         {"周三上午9点例会", "上午例会", 540, K::timed, normal, "2026-03-25"},
-        {"周三例会", "例会", std::nullopt, K::none, normal, "2026-03-25"},
-        {"周五 交周报", "交周报", std::nullopt, K::none, normal, "2026-03-20"},
-        {"星期天爬山", "爬山", std::nullopt, K::none, normal, "2026-03-22"},
-        {"礼拜一 开会", "开会", std::nullopt, K::none, normal, "2026-03-23"},
-        {"周二买菜", "买菜", std::nullopt, K::none, normal, "2026-03-24"},
-        {"下周日 聚餐", "聚餐", std::nullopt, K::none, normal, "2026-03-29"},
-        {"下星期三 体检", "体检", std::nullopt, K::none, normal, "2026-03-25"},
+        {"周三例会", "例会", std::nullopt, K::allDay, normal, "2026-03-25"},
+        {"周五交报告", "交报告", std::nullopt, K::allDay, normal, "2026-03-20"},
+        {"星期天爬山", "爬山", std::nullopt, K::allDay, normal, "2026-03-22"},
+        {"礼拜一 开会", "开会", std::nullopt, K::allDay, normal, "2026-03-23"},
+        {"周二买菜", "买菜", std::nullopt, K::allDay, normal, "2026-03-24"},
+        {"下周日 聚餐", "聚餐", std::nullopt, K::allDay, normal, "2026-03-29"},
+        {"下星期三 体检", "体检", std::nullopt, K::allDay, normal, "2026-03-25"},
         // Sunday evening: next week starts tomorrow.
         {"下周一 9点 晨会", "晨会", 540, K::timed, normal, "2026-03-23", "2026-03-22T20:00"},
-        {"周一晨会", "晨会", std::nullopt, K::none, normal, "2026-03-23", "2026-03-22T20:00"},
-        {"周日 打扫", "打扫", std::nullopt, K::none, normal, "2026-03-29", "2026-03-22T20:00"},
+        {"周一晨会", "晨会", std::nullopt, K::allDay, normal, "2026-03-23", "2026-03-22T20:00"},
+        {"周日 打扫", "打扫", std::nullopt, K::allDay, normal, "2026-03-29", "2026-03-22T20:00"},
         // The last day of a month.
-        {"明天交房租", "交房租", std::nullopt, K::none, normal, "2026-02-01", "2026-01-31T18:00"},
+        {"明天交房租", "交房租", std::nullopt, K::allDay, normal, "2026-02-01", "2026-01-31T18:00"},
         {"后天下午3点复诊", "下午复诊", 900, K::timed, normal, "2026-02-02", "2026-01-31T18:00"},
-        {"下周二 例会", "例会", std::nullopt, K::none, normal, "2026-02-03", "2026-01-31T18:00"},
-        {"明天 春游", "春游", std::nullopt, K::none, normal, "2026-03-01", "2026-02-28T09:00"},
+        {"下周二 例会", "例会", std::nullopt, K::allDay, normal, "2026-02-03", "2026-01-31T18:00"},
+        {"明天 春游", "春游", std::nullopt, K::allDay, normal, "2026-03-01", "2026-02-28T09:00"},
         // Month and day: this year's, next year's once it has passed.
         {"12月20日 下午3点 年会", "下午年会", 900, K::timed, normal, "2026-12-20"},
-        {"12月20号年会", "年会", std::nullopt, K::none, normal, "2026-12-20"},
-        {"12-20 交报告", "交报告", std::nullopt, K::none, normal, "2026-12-20"},
-        {"3-1 体检", "体检", std::nullopt, K::none, normal, "2027-03-01"},
-        {"3月18日 体检", "体检", std::nullopt, K::none, normal, "2026-03-18"},
-        {"12-31 跨年", "跨年", std::nullopt, K::none, normal, "2026-12-31", "2026-12-31T23:00"},
-        {"1月1日 元旦", "元旦", std::nullopt, K::none, normal, "2027-01-01", "2026-12-31T23:00"},
-        {"2月29日 交年报", "交年报", std::nullopt, K::none, normal, "2028-02-29"},
+        {"12月20号年会", "年会", std::nullopt, K::allDay, normal, "2026-12-20"},
+        {"12月24日 平安夜聚餐", "平安夜聚餐", std::nullopt, K::allDay, normal, "2026-12-24"},
+        {"3月1日 体检", "体检", std::nullopt, K::allDay, normal, "2027-03-01"},
+        {"3月18日 体检", "体检", std::nullopt, K::allDay, normal, "2026-03-18"},
+        {"12月31日 跨年", "跨年", std::nullopt, K::allDay, normal, "2026-12-31", "2026-12-31T23:00"},
+        {"1月1日 元旦", "元旦", std::nullopt, K::allDay, normal, "2027-01-01", "2026-12-31T23:00"},
+        {"2月29日 交年报", "交年报", std::nullopt, K::allDay, normal, "2028-02-29"},
         // Not a day: no such date, a repeat or a past week, a date in a longer number, other digits.
         {"2月30日开会", "2月30日开会", std::nullopt, K::none},
         {"13-40 开会", "13-40开会", std::nullopt, K::none},
@@ -93,7 +139,7 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"重要：下午3点评审", "：下午评审", 900, K::timed, important},
         {"重要 重要 买菜", "买菜", std::nullopt, K::none, important},
         // Filler words: the first that fits goes, and only when more than one character follows.
-        {"请明天交报告", "交报告", std::nullopt, K::none, normal, "2026-03-19"},
+        {"请明天交报告", "交报告", std::nullopt, K::allDay, normal, "2026-03-19"},
         {"请交报告", "交报告", std::nullopt, K::none},
         {"要开", "要开", std::nullopt, K::none},
         {"要开会", "开会", std::nullopt, K::none},
@@ -108,16 +154,15 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"下午3\u3000点开会", "下午开会", 900, K::timed},
         {"重要", "重要", std::nullopt, K::none, important},
     };
+    ScopedTimeZone zone("UTC0");
     for (const Case &c : cases) {
         const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
-        const TodoQuickAdd::Schedule got = TodoQuickAdd::extractSchedule(QString::fromUtf8(c.piece), now);
+        const TodoItem got = storedQuickAdd(QString::fromUtf8(c.piece), now);
         EXPECT_EQ(got.title, QString::fromUtf8(c.title)) << c.piece;
-        EXPECT_EQ(got.minute, c.minute) << c.piece;
-        EXPECT_EQ(got.kind, c.kind) << c.piece;
+        EXPECT_EQ(got.dueMinuteOfDay, c.minute) << c.piece;
+        EXPECT_EQ(got.scheduleKind, c.kind) << c.piece;
         EXPECT_EQ(got.priority, c.priority) << c.piece;
-        const std::optional<QDate> day =
-            c.day ? std::optional(QDate::fromString(QString::fromLatin1(c.day), Qt::ISODate)) : std::nullopt;
-        EXPECT_EQ(got.day, day) << c.piece;
+        EXPECT_EQ(got.dayKey, QString::fromLatin1(c.day ? c.day : c.now).left(10)) << c.piece;
     }
 }
 
@@ -126,9 +171,10 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
 TEST(TodoQuickAdd, PhraseTriggers)
 {
     for (const char *phrase :
-         {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "明天交报告", "周报：周五", "12-20 年会"})
+         {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "明天交报告", "周报：周五", "今晚看电影"})
         EXPECT_TRUE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(phrase))) << phrase;
-    for (const char *plain : {"买菜", "周报", "a;b", "甲、乙", "每周一例会", "10：30 站会"})
+    for (const char *plain :
+         {"买菜", "周报", "a;b", "甲、乙", "每周一例会", "10：30 站会", "12-20 年会", "买3-5个苹果"})
         EXPECT_FALSE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(plain))) << plain;
 }
 
