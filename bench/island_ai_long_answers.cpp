@@ -1,6 +1,9 @@
 // An answer as large as a reply may be (4 MB) in each shape that once held the
 // GUI thread for seconds or minutes: a table 2000 columns wide, a table of
-// 4 columns and many rows, one line of JSON, one line of C++, many lines of code.
+// 4 columns and many rows, one line of JSON, one line of C++, many lines of code,
+// a picture without alt text at a 300 kB address, a 1 MB heading, a table of
+// 12 x 7 cells of 40 kB each; and a short answer (under the size that renders
+// at once) of two code lines of 1,999 characters.
 // The message's document renders it on the pool; the GUI thread only hands the
 // text over and takes the blocks back. BM_GuiThreadShare times that share
 // (target: under a frame, 16 ms); BM_RenderOnThePool the render itself;
@@ -51,13 +54,35 @@ QString shape(int which)
     case 3: // one line of C++
         return filled(QStringLiteral("```cpp\n"), QStringLiteral("int f(int x) { return x * 2; /* c */ } "),
                       QStringLiteral("\n```\n"));
-    default: // many lines of code
+    case 4: // many lines of code
         return filled(QStringLiteral("```python\n"), QStringLiteral("def f(x):\n    return {'a': x, \"b\": 42}  # c\n"),
                       QStringLiteral("```\n"));
+    case 5: // a picture without alt text at a long address
+        return QStringLiteral("![](https://example.com/") + QString(300'000, u'a') + QStringLiteral(")\n");
+    case 6: // a long heading
+        return QStringLiteral("# ") + QStringLiteral("标题 ").repeated(1'000'000 / 3) + u'\n';
+    case 7: { // a table of large cells
+        const QString cell = QStringLiteral("格 ").repeated(40'000 / 2);
+        QString text = QStringLiteral("|") + QStringLiteral(" h |").repeated(12) + QStringLiteral("\n|") +
+                       QStringLiteral("---|").repeated(12) + u'\n';
+        for (int row = 0; row < 7; ++row) {
+            text += u'|';
+            for (int column = 0; column < 12; ++column)
+                text += cell + u'|';
+            text += u'\n';
+        }
+        return text;
+    }
+    default: // two code lines of 1,999 characters, short enough to render at once
+        return QStringLiteral("```js\n") + QStringLiteral("a(1, 'b'); ").repeated(200).left(1999) + u'\n' +
+               QStringLiteral("var c = [2, \"d\"]; ").repeated(120).left(1999) + QStringLiteral("\n```\n");
     }
 }
 
-const char *const kShapes[] = {"wide table", "long table", "JSON line", "C++ line", "code lines"};
+const char *const kShapes[] = {"wide table",   "long table",           "JSON line",
+                               "C++ line",     "code lines",           "long address",
+                               "long heading", "table of large cells", "two long code lines"};
+constexpr int kLastShape = 8;
 
 void BM_GuiThreadShare(benchmark::State &state)
 {
@@ -80,7 +105,7 @@ void BM_GuiThreadShare(benchmark::State &state)
         state.SetIterationTime(double(nanoseconds) / 1e9);
     }
 }
-BENCHMARK(BM_GuiThreadShare)->DenseRange(0, 4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiThreadShare)->DenseRange(0, kLastShape)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 const AIMarkdownRenderOptions kIsland = AIMarkdownRenderOptions::forBody(AIMarkdownStyle::islandDark, false, false);
 
@@ -91,7 +116,7 @@ void BM_RenderOnThePool(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(AIMarkdownRenderer::render(text, kIsland));
 }
-BENCHMARK(BM_RenderOnThePool)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOnThePool)->DenseRange(0, kLastShape)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutBlocks(benchmark::State &state)
 {
@@ -112,7 +137,7 @@ void BM_LayOutBlocks(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_LayOutBlocks)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutBlocks)->DenseRange(0, kLastShape)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

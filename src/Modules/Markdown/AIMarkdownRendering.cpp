@@ -1,5 +1,6 @@
 #include "Modules/Markdown/AIMarkdownRendering.h"
 
+#include "Modules/Markdown/MarkdownTableRows.h"
 #include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 #include "Services/AI/AICodePalette.h"
 #include "Services/AI/AIMarkdownLinks.h"
@@ -112,19 +113,25 @@ bool isType(cmark_node *node, const char *name)
 }
 
 // The characters a subtree shows, without markup (an image's alt text, or a
-// subtree nested too deeply to lay out). Walked with cmark's iterator, so any
-// depth is safe.
+// subtree nested too deeply to lay out): a picture inside it without alt text
+// shows its address. Walked with cmark's iterator, so any depth is safe.
 QString plainOf(cmark_node *root)
 {
     QString out;
+    QList<qsizetype> imageStarts;
     cmark_iter *iter = cmark_iter_new(root);
     for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
         cmark_node *node = cmark_iter_get_node(iter);
         if (node == root)
             continue;
         const cmark_node_type type = cmark_node_get_type(node);
-        if (event == CMARK_EVENT_ENTER &&
-            (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_CODE_BLOCK))
+        if (type == CMARK_NODE_IMAGE && event == CMARK_EVENT_ENTER) {
+            imageStarts.append(out.size());
+        } else if (type == CMARK_NODE_IMAGE) {
+            if (QStringView(out).mid(imageStarts.takeLast()).trimmed().isEmpty())
+                out += text(cmark_node_get_url(node));
+        } else if (event == CMARK_EVENT_ENTER &&
+                   (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_CODE_BLOCK))
             out += text(cmark_node_get_literal(node));
         else if (event == CMARK_EVENT_ENTER && (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK))
             out += u' ';
@@ -141,19 +148,31 @@ QString plainOf(cmark_node *root)
 inline constexpr int kMaxNesting = 48;
 // The view indents at most this many list or quote levels.
 inline constexpr int kMaxIndentLevels = 8;
-// A table is laid out by Qt's rich-text engine on the GUI thread, in one piece,
-// twice (for the text item's implicit width, then at its width), at some 60 µs
-// a cell: 1200 cells held the thread for 84-149 ms. Within these it fits in a
-// frame; past them, its first rows and columns show and a line says it was cut.
-// Twelve columns are as many as the panel's width can show.
-inline constexpr int kMaxTableColumns = 12;
-inline constexpr int kMaxTableCells = 96;
-// The same engine lays out a code block or a paragraph as one block of rich
-// text, and the view makes a delegate per block: an answer may be 4 MB. Past
-// these, a block shows its beginning, the answer its first blocks, and a line
+// Caps that ordinary answers never meet: past them, a table shows its first
+// rows and columns and a line says it was cut. Rows are cut to one column more
+// before parsing (MarkdownTableRows), so the cut is still seen.
+inline constexpr int kMaxTableColumns = 24;
+inline constexpr int kMaxTableCells = 1'200;
+// Qt's rich-text engine lays out each block (a paragraph, a heading, a table, a
+// code block) on the GUI thread in one piece, and the view makes a delegate per
+// block: an answer may be 4 MB. Past these, a block shows its first characters
+// (a table all its cells together), the answer its first blocks, and a line
 // says what was cut.
 inline constexpr qsizetype kMaxShownBlockCharacters = 16'000;
 inline constexpr qsizetype kMaxBlocks = 1'000;
+// The markup a block's characters may take: past it (thousands of links or
+// styled runs) the block shows its characters as plain text.
+inline constexpr qsizetype kMaxBlockMarkup = 20 * kMaxShownBlockCharacters;
+// A longer link address shows as text: it is no address a person follows.
+inline constexpr qsizetype kMaxLinkAddress = 2'000;
+
+// The first `count` characters, not splitting a surrogate pair.
+QString leftOf(const QString &text, qsizetype count)
+{
+    if (count < text.size() && count > 0 && text[count - 1].isHighSurrogate())
+        --count;
+    return text.left(count);
+}
 
 class Builder {
 public:
@@ -216,6 +235,32 @@ private:
         out.append(note);
     }
 
+    // What one block may still show.
+    struct Budget {
+        qsizetype characters = kMaxShownBlockCharacters;
+        qsizetype markup = kMaxBlockMarkup;
+    };
+
+    // The rich text of a node's inlines within the block's budget, which it
+    // takes from; `cut` tells whether any of its characters were left out.
+    QString inlinesWithin(cmark_node *node, double em, Budget &budget, bool &cut)
+    {
+        const QString plain = plainOf(node);
+        QString html;
+        if (plain.size() > budget.characters) {
+            cut = true;
+            html = leftOf(plain, budget.characters).toHtmlEscaped();
+            budget.characters = 0;
+        } else {
+            html = inlines(node, em);
+            if (html.size() > budget.markup)
+                html = plain.toHtmlEscaped();
+            budget.characters -= plain.size();
+        }
+        budget.markup = std::max<qsizetype>(0, budget.markup - html.size());
+        return html;
+    }
+
     void block(cmark_node *node, QList<AIMarkdownBlock> &out)
     {
         const double em = baseSize;
@@ -228,17 +273,20 @@ private:
         const Nesting nesting(m_depth);
         if (m_depth > kMaxNesting) {
             AIMarkdownBlock b = start(em);
-            b.html = plainOf(node).toHtmlEscaped();
+            const QString plain = plainOf(node);
+            b.html = leftOf(plain, kMaxShownBlockCharacters).toHtmlEscaped();
             out.append(b);
+            if (plain.size() > kMaxShownBlockCharacters)
+                cutNote(out, QStringLiteral("内容过长，已截断"));
             return;
         }
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_PARAGRAPH: {
             AIMarkdownBlock b = start(em);
-            const QString plain = plainOf(node);
-            const bool cut = plain.size() > kMaxShownBlockCharacters;
+            Budget budget;
+            bool cut = false;
             // A paragraph too long to lay out shows its beginning as plain text.
-            b.html = cut ? plain.left(kMaxShownBlockCharacters).toHtmlEscaped() : inlines(node, em);
+            b.html = inlinesWithin(node, em, budget, cut);
             b.spaceAfter = m_context.listDepth > 0 && m_tightList ? 2 : m_look.paragraphSpaceAfter * em;
             out.append(b);
             if (cut)
@@ -251,16 +299,20 @@ private:
             AIMarkdownBlock b = start(size);
             b.headingLevel = level;
             b.fontWeight = m_look.headingWeight[level - 1];
-            b.html = inlines(node, size);
+            Budget budget;
+            bool cut = false;
+            b.html = inlinesWithin(node, size, budget, cut);
             b.spaceAfter = m_look.headingSpaceAfter * size;
             out.append(b);
+            if (cut)
+                cutNote(out, QStringLiteral("标题过长，已截断"));
             return;
         }
         case CMARK_NODE_CODE_BLOCK: {
             AIMarkdownBlock b = start(em);
             b.kind = AIMarkdownBlock::Kind::code;
             const QString info = text(cmark_node_get_fence_info(node)).trimmed();
-            b.language = info.section(u' ', 0, 0, QString::SectionSkipEmpty);
+            b.language = leftOf(info.section(u' ', 0, 0, QString::SectionSkipEmpty), kMaxShownBlockCharacters);
             b.code = text(cmark_node_get_literal(node));
             if (b.code.endsWith(u'\n'))
                 b.code.chop(1);
@@ -356,10 +408,11 @@ private:
             out.last().spaceAfter = std::max(out.last().spaceAfter, m_look.paragraphSpaceAfter * baseSize);
     }
 
-    // The first rows and columns of the table, within the caps; `cut` tells
-    // whether any were left out.
+    // The first rows and columns of the table, within the caps and one block's
+    // characters for all its cells; `cut` tells whether any were left out.
     QString table(cmark_node *node, double em, bool &cut)
     {
+        Budget budget;
         const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
         const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
         QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" "
@@ -380,6 +433,7 @@ private:
             cells += shown;
             html += QStringLiteral("<tr>");
             int column = 0;
+            bool cellCut = false;
             for (cmark_node *cell = cmark_node_first_child(row); cell && column < shown;
                  cell = cmark_node_next(cell), ++column) {
                 const uint8_t align = column < columns && alignments ? alignments[column] : 0;
@@ -387,9 +441,13 @@ private:
                                           : align == 'r' ? QStringLiteral(" align=\"right\"")
                                                          : QString();
                 const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
-                html += QStringLiteral("<%1%2>%3</%1>").arg(tag, alignment, inlines(cell, em));
+                html += QStringLiteral("<%1%2>%3</%1>").arg(tag, alignment, inlinesWithin(cell, em, budget, cellCut));
             }
             html += QStringLiteral("</tr>");
+            if (cellCut) { // the row shows what fits; the rows after it are left out
+                cut = true;
+                break;
+            }
         }
         html += QStringLiteral("</table>");
         return html;
@@ -405,6 +463,8 @@ private:
 
     QString anchor(const QString &destination, const QString &content)
     {
+        if (destination.size() > kMaxLinkAddress)
+            return content;
         const auto url = AIMarkdownLinks::openableUrl(destination);
         if (!url)
             return content;
@@ -487,7 +547,7 @@ AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions
     for (const char *name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"})
         if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser.get(), extension);
-    const QByteArray utf8 = markdown.toUtf8();
+    const QByteArray utf8 = MarkdownTableRows::cutWideRows(markdown, kMaxTableColumns + 1).toUtf8();
     cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
     std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
     return Builder(options).build(document.get());

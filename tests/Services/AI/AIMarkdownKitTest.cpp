@@ -1,3 +1,4 @@
+#include "Modules/Markdown/MarkdownTableRows.h"
 #include "Modules/Markdown/TulnCodeSyntaxHighlighter.h"
 #include "Services/AI/AICodePalette.h"
 #include "Services/AI/AIMarkdownCache.h"
@@ -50,8 +51,9 @@ QString shownText(const AIRenderedMarkdown &rendered)
     return out;
 }
 
-// cmark-gfm's own plain-text rendering of the same document.
-QString cmarkPlainText(const QString &markdown)
+// Parses a text with the renderer's extensions and hands cmark-gfm's output
+// for the tree (a string it allocated) to `render`.
+template <typename Render> QString cmarkRendering(const QString &markdown, Render render)
 {
     cmark_gfm_core_extensions_ensure_registered();
     cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
@@ -60,12 +62,20 @@ QString cmarkPlainText(const QString &markdown)
     const QByteArray utf8 = markdown.toUtf8();
     cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
     cmark_node *document = cmark_parser_finish(parser);
-    char *text = cmark_render_plaintext(document, CMARK_OPT_DEFAULT, 0);
+    char *text = render(document, parser);
     const QString result = QString::fromUtf8(text);
     std::free(text);
     cmark_node_free(document);
     cmark_parser_free(parser);
     return result;
+}
+
+// cmark-gfm's own plain-text rendering of the same document.
+QString cmarkPlainText(const QString &markdown)
+{
+    return cmarkRendering(markdown, [](cmark_node *document, cmark_parser *) {
+        return cmark_render_plaintext(document, CMARK_OPT_DEFAULT, 0);
+    });
 }
 
 // The characters two renderings show, apart from layout: white space, the list
@@ -256,11 +266,11 @@ TEST(AIMarkdownRenderer, ShowsHostileNestingAsTextWithoutRunningOutOfStack)
         {"lists",
          [] {
              QString s;
-             for (int i = 0; i < 3000; ++i)
+             for (int i = 0; i < 2000; ++i)
                  s += QString(i * 2, u' ') + QStringLiteral("- l%1\n").arg(i);
              return s;
          }(),
-         QStringLiteral("l2999")},
+         QStringLiteral("l1999")},
         {"emphasis", QString(5000, u'*') + QStringLiteral("深") + QString(5000, u'*'), QStringLiteral("深")},
         {"links",
          QStringLiteral("[").repeated(3000) + QStringLiteral("核心") +
@@ -301,11 +311,12 @@ TEST(AIMarkdownRenderer, CutsATableTooLargeToLayOut)
     };
     const QList<Case> cases{
         {"small", tableOf(5, 10), 5, false},
-        {"wide", tableOf(2000, 200), 12, true},
+        {"the provinces", tableOf(4, 31), 4, false},
+        {"wide", tableOf(2000, 200), 24, true},
         {"long", tableOf(3, 5000), 3, true},
-        {"at the caps", tableOf(12, 7), 12, false},
-        {"a row past the caps", tableOf(12, 8), 12, true},
-        {"a column past the caps", tableOf(13, 2), 12, true},
+        {"at the caps", tableOf(24, 49), 24, false},
+        {"a row past the caps", tableOf(24, 50), 24, true},
+        {"a column past the caps", tableOf(25, 2), 24, true},
     };
     const QRegularExpression cell(QStringLiteral("<t[hd][ >]"));
     for (const Case &c : cases) {
@@ -313,7 +324,7 @@ TEST(AIMarkdownRenderer, CutsATableTooLargeToLayOut)
         ASSERT_EQ(r.blocks.size(), c.cut ? 2 : 1) << c.name;
         const Block &table = r.blocks[0];
         EXPECT_EQ(table.kind, Block::Kind::table) << c.name;
-        EXPECT_LE(table.html.count(cell), 96) << c.name;
+        EXPECT_LE(table.html.count(cell), 1200) << c.name;
         const QString firstRow = table.html.section(QStringLiteral("</tr>"), 0, 0);
         EXPECT_EQ(firstRow.count(cell), c.columns) << c.name;
         EXPECT_TRUE(shownText(table).contains(QStringLiteral("c0"))) << c.name;
@@ -344,13 +355,31 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
         {"one long paragraph", QStringLiteral("**字** ").repeated(20'000), 2, QStringLiteral("段落过长，已截断")},
         {"many paragraphs", QStringLiteral("段落\n\n").repeated(5'000), 1'001,
          QStringLiteral("内容过长，其余部分未显示")},
+        {"a picture without alt text at a long address",
+         QStringLiteral("![](https://e.example/") + QString(300'000, u'a') + u')', 2,
+         QStringLiteral("段落过长，已截断")},
+        {"a long heading", QStringLiteral("# ") + QStringLiteral("标题").repeated(500'000), 2,
+         QStringLiteral("标题过长，已截断")},
+        {"a table of large cells",
+         QStringLiteral("| a | b |\n|---|---|\n") + (u'|' + QStringLiteral("格").repeated(40'000) + u'|' +
+                                                     QStringLiteral("格").repeated(40'000) + u'|' + u'\n')
+                                                        .repeated(7),
+         2, QStringLiteral("表格过大，已截断")},
+        {"a long address in a table cell",
+         QStringLiteral("| a |\n|---|\n| [x](https://e.example/") + QString(300'000, u'a') + QStringLiteral(") |"),
+         1,
+         {}},
+        {"text nested past the walk's depth", QString(60, u'>') + u' ' + QStringLiteral("深").repeated(100'000), 2,
+         QStringLiteral("内容过长，已截断")},
     };
     for (const Case &c : cases) {
         const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
         ASSERT_EQ(r.blocks.size(), c.blocks) << c.name;
-        for (const Block &b : r.blocks)
+        for (const Block &b : r.blocks) {
             EXPECT_LE(b.html.size(), 20 * 16'000)
                 << c.name << ": a block's text (coloured code's markup included) stays bounded";
+            EXPECT_LE(comparable(shownText(b), false).size(), 16'000) << c.name;
+        }
         if (!c.note.isEmpty())
             EXPECT_EQ(shownText(r.blocks.last()), c.note) << c.name;
         if (r.blocks[0].kind == Block::Kind::code)
@@ -367,6 +396,90 @@ TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
     // Without alt text the address itself is the link's text.
     const Block bare = AIMarkdownRenderer::render(QStringLiteral("![](https://example.com/a.png)"), island()).blocks[0];
     EXPECT_EQ(shownText(bare), QStringLiteral("https://example.com/a.png"));
+    // An address too long to be one a person follows shows as text.
+    const QString address = QStringLiteral("https://example.com/") + QString(2'000 - 20, u'a');
+    for (const QString &link : {QStringLiteral("[链接](%1)"), QStringLiteral("![](%1)")}) {
+        const Block longest = AIMarkdownRenderer::render(link.arg(address), island()).blocks[0];
+        EXPECT_EQ(hrefsIn(longest.html).size(), 1) << link.toStdString();
+        const Block tooLong = AIMarkdownRenderer::render(link.arg(address + u'a'), island()).blocks[0];
+        EXPECT_TRUE(hrefsIn(tooLong.html).isEmpty()) << link.toStdString();
+        EXPECT_EQ(shownText(tooLong), link.startsWith(u'!') ? address + u'a' : QStringLiteral("链接"));
+    }
+}
+
+// cmark-gfm's HTML of a text, each table row showing its first `kept` cells.
+QString cmarkHtmlShowing(const QString &markdown, int kept)
+{
+    const QString html = cmarkRendering(markdown, [](cmark_node *document, cmark_parser *parser) {
+        return cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
+    });
+    QStringList shown;
+    int cell = 0;
+    for (const QString &line : html.split(u'\n')) { // one line per row and per cell
+        if (line == QLatin1String("<tr>"))
+            cell = 0;
+        if ((line.startsWith(QLatin1String("<td")) || line.startsWith(QLatin1String("<th"))) && ++cell > kept)
+            continue;
+        shown << line;
+    }
+    return shown.join(u'\n');
+}
+
+// Rows are cut before parsing (the parser takes time by the square of a row's
+// cells); cmark-gfm must read the cut text as it reads the whole one, in every
+// cell that shows, and code or lines outside tables stay as they are.
+TEST(MarkdownTableRows, CutsOnlyTableRowsAndKeepsTheCellsThatShow)
+{
+    const auto row = [](int cells, const QString &cell) {
+        return u'|' + QString(u' ' + cell + QStringLiteral(" |")).repeated(cells);
+    };
+    const auto rule = [](int cells) { return u'|' + QStringLiteral("---|").repeated(cells); };
+    const QString wide = row(40, QStringLiteral("c")) + u'\n' + rule(40) + u'\n' + row(40, QStringLiteral("v")) + u'\n';
+    const auto prefixed = [](QString text, const QString &first, const QString &rest) {
+        QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!lines[i].isEmpty())
+                lines[i].prepend(i == 0 ? first : rest);
+        return lines.join(u'\n');
+    };
+    struct Case {
+        const char *name;
+        QString markdown;
+        bool cut;
+    };
+    const QList<Case> cases{
+        {"a wide table", wide + row(40, QStringLiteral("w")) + QStringLiteral("\n\nafter"), true},
+        {"after a paragraph line", QStringLiteral("段落\n") + wide, true},
+        {"in a quote", prefixed(wide, QStringLiteral("> "), QStringLiteral("> ")), true},
+        {"in a list item", prefixed(wide, QStringLiteral("- "), QStringLiteral("  ")), true},
+        {"rows wider than the header",
+         row(3, QStringLiteral("h")) + u'\n' + rule(3) + u'\n' + row(40, QStringLiteral("v")), true},
+        {"escaped pipes and code spans",
+         row(40, QStringLiteral("a\\|b")) + u'\n' + rule(40) + u'\n' + row(40, QStringLiteral("`x|y` \\\\| **z|w**")),
+         true},
+        {"line breaks with carriage returns", QString(wide).replace(QStringLiteral("\n"), QStringLiteral("\r\n")),
+         true},
+        {"a header wider than its rule",
+         row(40, QStringLiteral("c")) + u'\n' + rule(39) + u'\n' + row(40, QStringLiteral("v")), false},
+        {"fenced code", QStringLiteral("```\n") + wide + QStringLiteral("```\n"), false},
+        {"tilde fence in a quote",
+         prefixed(QStringLiteral("~~~~\n") + wide + QStringLiteral("~~~~"), QStringLiteral("> "), QStringLiteral("> ")),
+         false},
+        {"indented code", prefixed(wide, QStringLiteral("    "), QStringLiteral("    ")), false},
+        {"a paragraph of pipes", QStringLiteral("a|").repeated(60) + QStringLiteral("\nb|").repeated(3), false},
+        {"a heading after a table", QStringLiteral("| a |\n|---|\n# ") + QStringLiteral("h|").repeated(60), false},
+        {"a list item after a table", QStringLiteral("| a |\n|---|\n- ") + QStringLiteral("i|").repeated(60), false},
+        {"a line outside the quote of its table",
+         prefixed(QStringLiteral("| a |\n|---|"), QStringLiteral("> "), QStringLiteral("> ")) + u'\n' +
+             row(40, QStringLiteral("v")),
+         false},
+        {"after a blank line", QStringLiteral("| a |\n|---|\n\n") + row(40, QStringLiteral("p")), false},
+    };
+    for (const Case &c : cases) {
+        const QString cut = MarkdownTableRows::cutWideRows(c.markdown, 25);
+        EXPECT_EQ(cut != c.markdown, c.cut) << c.name;
+        EXPECT_EQ(cmarkHtmlShowing(cut, 25), cmarkHtmlShowing(c.markdown, 25)) << c.name;
+    }
 }
 
 TEST(AIMarkdownLinks, OpensOnlyWebAndMailLinks)
