@@ -382,7 +382,8 @@ QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &
     const TulnCodeTextFormat format(palette);
     LoadedGrammar *grammar = SourceHighlightGrammars::shared().grammar(*language);
     // Grammars take time beyond the length of a line (one of minified JSON took
-    // seconds): a line over the cap stays plain, the runs of lines between are coloured.
+    // seconds): a long line is coloured by our own grammar, a line over the cap
+    // stays plain, and the runs of lines between are coloured by the language's.
     QList<AICodePiece> pieces;
     qsizetype runStart = 0;
     const auto flushRun = [&](qsizetype end) {
@@ -393,9 +394,13 @@ QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &
         qsizetype end = code.indexOf(u'\n', start);
         if (end < 0)
             end = code.size();
-        if (end - start > kMaxColouredLineLength) {
+        if (grammar ? end - start > kMaxGrammarLineLength : end - start > kMaxColouredLineLength) {
             flushRun(start);
-            pieces.append({code.mid(start, end - start), palette.plainText});
+            const QString line = code.mid(start, end - start);
+            if (line.size() > kMaxColouredLineLength)
+                pieces.append({line, palette.plainText});
+            else
+                pieces += colour(line, nullptr, format);
             if (end < code.size())
                 pieces.append({QStringLiteral("\n"), std::nullopt});
             runStart = end + 1;

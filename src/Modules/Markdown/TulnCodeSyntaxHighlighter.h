@@ -17,6 +17,10 @@ namespace TulnCodeSyntaxHighlighter {
 
 // Longer lines of code are shown without colours.
 inline constexpr qsizetype kMaxColouredLineLength = 2000;
+// Longer lines are coloured by our own grammar, whatever the language: it reads
+// a line once, while a language's grammar took some 100 ms for a line of 2,000
+// characters, and short answers render on the GUI thread.
+inline constexpr qsizetype kMaxGrammarLineLength = 500;
 
 [[nodiscard]] QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &language,
                                            const AICodePalette &palette);

@@ -568,6 +568,14 @@ TEST(TulnCodeSyntaxHighlighter, LeavesLinesOverTheCapPlain)
                 << tag.toStdString();
         }
     }
+    // A line too long for a language's grammar in reasonable time, yet under the
+    // cap, is coloured by our own grammar: the same pieces as for no known language.
+    const QString longLine = QStringLiteral("a(1, 'b'); ").repeated(200).left(1999);
+    ASSERT_GT(longLine.size(), TulnCodeSyntaxHighlighter::kMaxGrammarLineLength);
+    for (const QString &tag : {QStringLiteral("js"), QStringLiteral("json"), QStringLiteral("cpp")})
+        EXPECT_EQ(TulnCodeSyntaxHighlighter::highlight(longLine, tag, dark),
+                  TulnCodeSyntaxHighlighter::highlight(longLine, QStringLiteral("none-such"), dark))
+            << tag.toStdString();
 }
 
 TEST(AIMarkdownRenderer, PicksTheCodePaletteBySurfaceAndAppearance)
