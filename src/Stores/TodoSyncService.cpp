@@ -39,8 +39,12 @@ QString targetTitle(const CalendarSnapshot &snapshot, const QString &name)
 
 } // namespace
 
-// What a pass writes, decided on the GUI thread from one scan.
+// What a pass writes, decided on the GUI thread from one scan, and what the
+// scan changed in the todos.
 struct TodoSyncService::Plan {
+    qint64 added = 0;   // todos made from reminders
+    qint64 updated = 0; // todos changed by their reminders, or linked to one
+    qint64 deleted = 0; // todos whose reminders were deleted elsewhere
     bool reminders = false;
     bool calendar = false;
     QList<std::pair<QUuid, ReminderRecord>> newReminders;
@@ -196,7 +200,7 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
     // The pass's own scan brings the list titles: no second scan for them.
     readAuthStatus();
     if (m_remindersAuth != AuthState::authorized && m_calendarAuth != AuthState::authorized) {
-        finishPass(store, Plan{}, Outcome{}, 0, completion);
+        finishPass(store, Plan{}, Outcome{}, completion);
         return;
     }
     QPointer<TodoStore> storeGuard(&store);
@@ -209,8 +213,7 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                 return;
             }
             applyTargets(snapshot.listTitles);
-            qint64 imported = 0;
-            Plan plan = this->plan(*storeGuard, snapshot, imported);
+            Plan plan = this->plan(*storeGuard, snapshot);
             BackgroundWork::run(
                 this, BackgroundWork::QoS::userInitiated,
                 [backend = m_backend, plan] {
@@ -227,13 +230,13 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                         out.removedEvents.append(backend->removeItem(identifier));
                     return out;
                 },
-                [this, storeGuard, plan, imported, completion](const Outcome &outcome) {
+                [this, storeGuard, plan, completion](const Outcome &outcome) {
                     if (!storeGuard) {
                         m_isSyncing = false;
                         Q_EMIT syncStateChanged();
                         return;
                     }
-                    finishPass(*storeGuard, plan, outcome, imported, completion);
+                    finishPass(*storeGuard, plan, outcome, completion);
                 });
         });
 }
@@ -251,7 +254,7 @@ std::optional<TodoItem> linkedTo(const TodoStore &store, const QString &reminder
 
 } // namespace
 
-TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnapshot &snapshot, qint64 &imported)
+TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnapshot &snapshot)
 {
     Plan plan;
     plan.reminders = m_remindersAuth == AuthState::authorized;
@@ -260,13 +263,16 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
     if (plan.reminders) {
         // The reminder wins every difference of a linked todo; an open reminder
         // nobody links to becomes a todo, or links an unlinked open todo of the
-        // same title and day.
+        // same title and day. What came in this way is not written back in the
+        // same pass: the reminder already says it.
+        QSet<QString> cameIn;
         for (const ReminderRecord &reminder : snapshot.reminders) {
             if (const std::optional<TodoItem> todo = linkedTo(store, reminder.identifier)) {
                 const auto remote = TodoReminderMerge::snapshot(reminder, todo->dayKey);
                 if (const std::optional<TodoItem> merged = TodoReminderMerge::merge(*todo, remote)) {
                     store.replace(*merged);
-                    ++imported;
+                    cameIn.insert(reminder.identifier);
+                    ++plan.updated;
                 }
                 continue;
             }
@@ -281,8 +287,9 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
             todo.priority = remote.priority;
             todo.createdAt = m_clock.now();
             todo.reminderIdentifier = reminder.identifier;
-            store.upsertExternal(todo);
-            ++imported;
+            const bool added = store.upsertExternal(todo).id == todo.id;
+            cameIn.insert(reminder.identifier);
+            ++(added ? plan.added : plan.updated);
         }
 
         QHash<QString, ReminderRecord> byId;
@@ -303,14 +310,14 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
                             [&](const EventRecord &e) { return e.identifier == *todo.calendarEventIdentifier; }))
                 plan.removedEvents.append({todo.id, *todo.calendarEventIdentifier});
             store.remove(todo.id);
-            ++imported;
+            ++plan.deleted;
         }
 
         const QString target = targetTitle(snapshot, m_reminderListName);
         for (const TodoItem &todo : store.items()) {
             if (todo.reminderIdentifier) {
                 const auto it = byId.constFind(*todo.reminderIdentifier);
-                if (it == byId.cend())
+                if (it == byId.cend() || cameIn.contains(*todo.reminderIdentifier))
                     continue;
                 const ReminderRecord wanted = TodoReminderMerge::pushed(*it, todo, true);
                 if (wanted != *it)
@@ -381,11 +388,10 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
     return plan;
 }
 
-void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome, qint64 imported,
+void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome,
                                  const std::function<void(SyncResult)> &completion)
 {
-    qint64 created = 0;
-    qint64 pushed = 0;
+    qint64 reminders = 0;
     qint64 events = 0;
     qint64 failed = 0;
     // Links are made only to what was written.
@@ -398,13 +404,13 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
     for (qsizetype i = 0; i < outcome.newReminders.size(); ++i) {
         if (const std::optional<QString> identifier = outcome.newReminders[i]) {
             link(plan.newReminders[i].first, [&](TodoItem &t) { t.reminderIdentifier = identifier; });
-            ++created;
+            ++reminders;
         } else {
             ++failed;
         }
     }
     for (bool ok : outcome.changedReminders)
-        ok ? ++pushed : ++failed;
+        ok ? ++reminders : ++failed;
     for (qsizetype i = 0; i < outcome.newEvents.size(); ++i) {
         if (const std::optional<QString> identifier = outcome.newEvents[i]) {
             link(plan.newEvents[i].first, [&](TodoItem &t) { t.calendarEventIdentifier = identifier; });
@@ -414,26 +420,39 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
         }
     }
     for (bool ok : outcome.renamedEvents)
-        failed += ok ? 0 : 1;
+        ok ? ++events : ++failed;
     for (qsizetype i = 0; i < outcome.removedEvents.size(); ++i) {
-        if (outcome.removedEvents[i])
+        if (outcome.removedEvents[i]) {
             link(plan.removedEvents[i].first, [](TodoItem &t) { t.calendarEventIdentifier.reset(); });
-        else
+            ++events;
+        } else {
             ++failed;
+        }
     }
 
-    const QString reminderPart = plan.reminders ? QStringLiteral("提醒 +%1/↑%2").arg(imported).arg(created + pushed)
-                                                : QStringLiteral("提醒未授权");
-    const QString calendarPart = plan.calendar ? QStringLiteral("日历 ↑%1").arg(events) : QStringLiteral("日历未授权");
-    const qint64 exported = created + pushed + events;
+    const qint64 imported = plan.added + plan.updated + plan.deleted;
+    const qint64 exported = reminders + events;
     QString message;
     if (plan.reminders || plan.calendar) {
-        message = QStringLiteral("最近同步：导入 %1 · 导出 %2 · %3 · %4")
-                      .arg(imported)
-                      .arg(exported)
-                      .arg(reminderPart, calendarPart);
-        if (failed > 0)
-            message += QStringLiteral(" · 失败 %1").arg(failed);
+        // What the pass did, in the todos' terms first; counts of nothing are left out.
+        QStringList parts;
+        const auto count = [&parts](const char *what, qint64 n) {
+            if (n > 0)
+                parts.append(QStringLiteral("%1 %2").arg(QString::fromUtf8(what)).arg(n));
+        };
+        count("新增待办", plan.added);
+        count("更新待办", plan.updated);
+        count("删除待办", plan.deleted);
+        count("写入提醒事项", reminders);
+        count("写入日历", events);
+        count("失败", failed);
+        if (parts.isEmpty())
+            parts.append(QStringLiteral("没有改动"));
+        if (!plan.reminders)
+            parts.append(QStringLiteral("提醒未授权"));
+        if (!plan.calendar)
+            parts.append(QStringLiteral("日历未授权"));
+        message = parts.join(QStringLiteral(" · "));
     } else {
         message = QStringLiteral("请先允许访问提醒事项或日历，再点立即同步");
     }

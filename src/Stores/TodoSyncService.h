@@ -43,8 +43,8 @@ inline QString authStateLabel(AuthState state)
 }
 
 struct SyncResult {
-    qint64 imported = 0;
-    qint64 exported = 0;
+    qint64 imported = 0; // todos added, changed or deleted from the reminders
+    qint64 exported = 0; // reminders and events written
     QString message;
 
     bool operator==(const SyncResult &) const = default;
@@ -106,7 +106,8 @@ public:
     void setReminderListName(const QString &name);
     void setCalendarTargetName(const QString &name);
 
-    // "最近同步：N秒前 · " + the last status, or the status alone before any pass.
+    // "最近同步：N秒前 · " + what the last pass did, or the status alone before
+    // any pass.
     [[nodiscard]] QString relativeSyncLabel(const std::optional<QDateTime> &now = std::nullopt) const;
 
     // One pass; the completion runs on the GUI thread when it is over (at once
@@ -133,8 +134,8 @@ private:
     void reloadTargets();
     void applyTargets(QStringList titles);
     void requestAccess(std::function<void(bool)> completion);
-    [[nodiscard]] Plan plan(TodoStore &store, const CalendarSnapshot &snapshot, qint64 &imported);
-    void finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome, qint64 imported,
+    [[nodiscard]] Plan plan(TodoStore &store, const CalendarSnapshot &snapshot);
+    void finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome,
                     const std::function<void(SyncResult)> &completion);
 
     PreferencesDomain &m_defaults;

@@ -112,7 +112,7 @@ TEST_F(TodoSyncFixture, APassExportsTodosThatReadBackWithTheirFieldsAndASecondPa
     const TodoItem loose = add(QStringLiteral("读书"), QStringLiteral("2027-01-10"));
 
     const SyncResult first = pass();
-    EXPECT_EQ(first.message, QStringLiteral("最近同步：导入 0 · 导出 5 · 提醒 +0/↑3 · 日历 ↑2"));
+    EXPECT_EQ(first.message, QStringLiteral("写入提醒事项 3 · 写入日历 2"));
     EXPECT_EQ(first.exported, 5);
     EXPECT_FALSE(service->isSyncing());
 
@@ -138,7 +138,7 @@ TEST_F(TodoSyncFixture, APassExportsTodosThatReadBackWithTheirFieldsAndASecondPa
     EXPECT_EQ(before.size(), 5);
     const QList<TodoItem> todos = store.items();
     const SyncResult second = pass();
-    EXPECT_EQ(second.message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0"));
+    EXPECT_EQ(second.message, QStringLiteral("没有改动"));
     EXPECT_EQ(mtimes(), before);
     EXPECT_EQ(store.items(), todos);
 }
@@ -242,7 +242,7 @@ TEST_F(TodoSyncFixture, AFailedWriteKeepsNoLinkAndIsReported)
     const SyncResult failed = pass();
     ::setrlimit(RLIMIT_FSIZE, &old);
 
-    EXPECT_EQ(failed.message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0 · 失败 2"));
+    EXPECT_EQ(failed.message, QStringLiteral("失败 2"));
     EXPECT_FALSE(current(todo).reminderIdentifier);
     EXPECT_FALSE(current(todo).calendarEventIdentifier);
     EXPECT_TRUE(mtimes().isEmpty());
@@ -378,7 +378,8 @@ TEST_F(TodoSyncFixture, APressDuringAPassIsAnsweredFromTheCurrentStatus)
     EXPECT_EQ(*second, (SyncResult{0, 0, TodoSyncService::kNeverSynced}));
     EXPECT_TRUE(spinUntil([&] { return first.has_value(); }));
     clock.advanceMs(5900);
-    EXPECT_EQ(service->relativeSyncLabel(), QStringLiteral("最近同步：5秒前 · ") + first->message);
+    EXPECT_EQ(first->message, QStringLiteral("没有改动"));
+    EXPECT_EQ(service->relativeSyncLabel(), QStringLiteral("最近同步：5秒前 · 没有改动"));
     EXPECT_EQ(service->relativeSyncLabel(kNow.addSecs(-10)), QStringLiteral("最近同步：0秒前 · ") + first->message);
 }
 
@@ -448,6 +449,13 @@ protected:
                                        tmp.filePath(QStringLiteral("khal.db"))));
     }
 
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
     static void writeText(const QString &path, const QString &text)
     {
         QFile f(path);
@@ -511,7 +519,7 @@ TEST_F(TodoSyncWithOtherTools, ExportedTodosShowThereAndTheirChangesComeBack)
 
     pass(); // the new todo's event, the done todo's event removed
     const auto settled = mtimes();
-    EXPECT_EQ(pass().message, QStringLiteral("最近同步：导入 0 · 导出 0 · 提醒 +0/↑0 · 日历 ↑0"));
+    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
     EXPECT_EQ(mtimes(), settled);
 }
 
@@ -546,6 +554,53 @@ TEST_F(TodoSyncWithOtherTools, ATodoDeletedInTodomanStaysDeleted)
     for (const QJsonValue &v : todomanList())
         titles << v[QStringLiteral("summary")].toString();
     EXPECT_EQ(titles, QStringList{QStringLiteral("买花")});
+}
+
+// An item made with todoman comes in as it is: its priority 4 is as important
+// as our 1, so nothing is written back, and its file stays byte for byte until
+// the user changes the todo here; deleting it there counts as a deletion.
+TEST_F(TodoSyncWithOtherTools, AnItemFromTodomanIsLeftAsItIsAndItsDeletionIsCounted)
+{
+    run(QStringLiteral("todoman"),
+        {QStringLiteral("--config"), todomanConfig, QStringLiteral("new"), QStringLiteral("-l"),
+         VdirCalendarBackend::kDefaultTitle, QStringLiteral("--priority"), QStringLiteral("medium"),
+         QStringLiteral("-d"), QStringLiteral("2027-01-18"), QStringLiteral("交水费")});
+    const QStringList files = QDir(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder))
+                                  .entryList({QStringLiteral("*.ics")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString path = QDir(root).filePath(VdirCalendarBackend::kDefaultFolder + QLatin1Char('/') + files.front());
+    QByteArray bytes = readBytes(path);
+    ASSERT_TRUE(bytes.contains("PRIORITY:5\r\n"));
+    bytes.replace("PRIORITY:5\r\n", "PRIORITY:4\r\n"); // as another program writes it
+    writeText(path, QString::fromUtf8(bytes));
+
+    const SyncResult first = pass();
+    EXPECT_EQ(first.message, QStringLiteral("新增待办 1 · 写入日历 1")); // the all-day todo's event
+    EXPECT_EQ(first.imported, 1);
+    ASSERT_EQ(store.items().size(), 1);
+    const TodoItem bill = store.items().front();
+    EXPECT_EQ(bill.priority, TodoPriority::important);
+    EXPECT_EQ(bill.scheduleKind, TodoScheduleKind::allDay);
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
+    EXPECT_EQ(readBytes(path), bytes);
+
+    // Completed here: the status is written, the priority kept.
+    setDone(bill, true);
+    const QByteArray done = readBytes(path);
+    EXPECT_TRUE(done.contains("STATUS:COMPLETED")) << done.toStdString();
+    EXPECT_TRUE(done.contains("PRIORITY:4\r\n")) << done.toStdString();
+    setDone(bill, false);
+
+    int listed = -1;
+    for (const QJsonValue &v : todomanList())
+        listed = v[QStringLiteral("id")].toInt();
+    run(QStringLiteral("todoman"), {QStringLiteral("--config"), todomanConfig, QStringLiteral("delete"),
+                                    QStringLiteral("--yes"), QString::number(listed)});
+    const SyncResult deleted = pass();
+    EXPECT_EQ(deleted.message, QStringLiteral("删除待办 1 · 写入日历 1")); // its event goes too
+    EXPECT_EQ(deleted.imported, 1);
+    EXPECT_TRUE(store.items().isEmpty());
 }
 
 // A timed event carries its zone in a form khal reads: 09:00 in Berlin in

@@ -140,4 +140,41 @@ TEST_F(TodoPage, TheAddSheetAndScopeSwitchesFollowTheScope)
     EXPECT_EQ(store.selectedDayKey(), kPageToday);
 }
 
+// The sync sheet closes on Escape and on a click outside it, as on 完成, but
+// not on a click inside; after a pass its status line counts the seconds on.
+TEST_F(TodoPage, TheSyncSheetClosesOnEscapeOrOutsideAndItsAgeMovesOn)
+{
+    QQuickItem *page = f.find("todoPage");
+    QQuickItem *sheet = f.find("syncSheet");
+    ASSERT_TRUE(page && sheet);
+    const auto open = [&] {
+        page->setProperty("showSyncSheet", true);
+        drainEvents();
+        ASSERT_TRUE(sheet->isVisible());
+    };
+    open();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(page->property("showSyncSheet").toBool());
+
+    open();
+    f.click(f.find("syncStatusLine", sheet));
+    EXPECT_TRUE(sheet->isVisible()) << "a click inside the sheet keeps it";
+    f.click(f.find("syncSheetOutside", sheet), QPointF(8, 8));
+    EXPECT_FALSE(sheet->isVisible());
+
+    open();
+    QQuickItem *status = f.find("syncStatusLine", sheet);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("最近同步：尚未同步"));
+    f.click(f.find("syncNow", sheet));
+    ASSERT_TRUE(spinUntil([&] { return status->property("text").toString().startsWith(u"最近同步：0秒前 · "); }));
+    EXPECT_EQ(status->property("text").toString().count(QStringLiteral("最近同步")), 1);
+    f.clock.advance(std::chrono::seconds(3));
+    EXPECT_TRUE(status->property("text").toString().startsWith(u"最近同步：3秒前 · "))
+        << status->property("text").toString().toStdString();
+    key(Qt::Key_Escape);
+    f.clock.advance(std::chrono::seconds(3));
+    EXPECT_TRUE(status->property("text").toString().startsWith(u"最近同步：3秒前 · ")) << "closed, it stands still";
+}
+
 } // namespace

@@ -16,7 +16,7 @@ Snapshot snapshot(const ReminderRecord &reminder, const QString &localDayKey)
         s.scheduleKind = reminder.due->minuteOfDay ? TodoScheduleKind::timed : TodoScheduleKind::allDay;
         s.dueMinuteOfDay = reminder.due->minuteOfDay;
     }
-    s.priority = reminder.priority >= 1 && reminder.priority <= 4 ? TodoPriority::important : TodoPriority::normal;
+    s.priority = priorityOf(reminder.priority);
     return s;
 }
 
@@ -68,13 +68,22 @@ std::optional<CalendarDue> due(const TodoItem &todo)
     return d;
 }
 
+TodoPriority priorityOf(int reminderPriority)
+{
+    return reminderPriority >= 1 && reminderPriority <= 4 ? TodoPriority::important : TodoPriority::normal;
+}
+
 ReminderRecord pushed(ReminderRecord reminder, const TodoItem &todo, bool trimTitle)
 {
     reminder.isCompleted = todo.isDone;
-    const QString title = trimTitle ? UnicodeText::trimmed(todo.title) : todo.title;
-    if (!trimTitle || !title.isEmpty())
-        reminder.title = title;
-    reminder.priority = todo.priority == TodoPriority::important ? 1 : 0;
+    // Only what differs as a todo sees it is written: a title that differs only
+    // in blanks at its ends, or a priority of the same level (4 is as important
+    // as 1), stays as the other program wrote it.
+    const QString title = UnicodeText::trimmed(todo.title);
+    if (title != UnicodeText::trimmed(reminder.title) && (!trimTitle || !title.isEmpty()))
+        reminder.title = trimTitle ? title : todo.title;
+    if (priorityOf(reminder.priority) != todo.priority)
+        reminder.priority = todo.priority == TodoPriority::important ? 1 : 0;
     if (todo.scheduleKind == TodoScheduleKind::none) {
         reminder.due.reset();
     } else if (const std::optional<CalendarDue> d = due(todo)) {

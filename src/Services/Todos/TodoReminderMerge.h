@@ -32,9 +32,13 @@ struct Snapshot {
 // The due date a scheduled todo gives its reminder; nothing for an unscheduled
 // todo or a day key that names no day.
 [[nodiscard]] std::optional<CalendarDue> due(const TodoItem &todo);
+// The level of a reminder's priority: important for 1 to 4, else normal.
+[[nodiscard]] TodoPriority priorityOf(int reminderPriority);
 // What a linked reminder must hold for this todo: completion, the trimmed title
 // when it is not blank, priority 1 or 0, and the todo's due date (none for an
-// unscheduled todo). `trimTitle` false writes the title as it is.
+// unscheduled todo). A title equal but for blanks at its ends, and a priority of
+// the todo's level, are left as they are. `trimTitle` false writes the title as
+// it is.
 [[nodiscard]] ReminderRecord pushed(ReminderRecord reminder, const TodoItem &todo, bool trimTitle);
 
 } // namespace TodoReminderMerge

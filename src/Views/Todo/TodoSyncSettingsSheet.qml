@@ -22,15 +22,23 @@ Item {
         appState: sheet.appState
     }
     onShownChanged: {
-        if (shown)
+        if (shown) {
             syncModel.appear()
+            sheet.forceActiveFocus()
+        } else {
+            syncModel.disappear()
+        }
     }
+    // Escape and a click on the dimmed page close the sheet, as 完成 does.
+    Keys.onEscapePressed: sheet.closed()
 
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.25)
         MouseArea {
+            objectName: "syncSheetOutside"
             anchors.fill: parent
+            onClicked: sheet.closed()
             onWheel: wheel => wheel.accepted = true
         }
     }
@@ -43,6 +51,9 @@ Item {
         border.width: 1
         border.color: TL.divider
         clip: true
+
+        // A click on the sheet itself is no click outside.
+        MouseArea { anchors.fill: parent }
 
         Flickable {
             id: scroll

@@ -4,7 +4,10 @@
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
 
-TodoSyncSheetModel::TodoSyncSheetModel(QObject *parent) : QObject(parent) {}
+TodoSyncSheetModel::TodoSyncSheetModel(QObject *parent) : QObject(parent)
+{
+    connect(this, &TodoSyncSheetModel::changed, this, &TodoSyncSheetModel::statusLineChanged);
+}
 
 TodoSyncService *TodoSyncSheetModel::sync() const
 {
@@ -98,10 +101,28 @@ QVariantList TodoSyncSheetModel::handlings() const
 
 void TodoSyncSheetModel::appear()
 {
+    m_shown = true;
     if (TodoSyncService *s = sync())
         s->refreshAuthStatus();
-    m_statusTick = now();
+    tick();
     Q_EMIT changed();
+}
+
+void TodoSyncSheetModel::disappear()
+{
+    m_shown = false;
+    if (m_nextTick)
+        m_nextTick->cancel();
+}
+
+void TodoSyncSheetModel::tick()
+{
+    m_statusTick = now();
+    Q_EMIT statusLineChanged();
+    if (m_nextTick)
+        m_nextTick->cancel();
+    if (m_shown && m_appState && sync() && sync()->lastSyncAt())
+        m_nextTick = m_appState->clock().schedule(std::chrono::seconds(1), this, [this] { tick(); });
 }
 
 void TodoSyncSheetModel::requestRemindersAccess()
@@ -142,9 +163,7 @@ void TodoSyncSheetModel::syncNow()
         return;
     QPointer<TodoSyncSheetModel> self(this);
     s->syncOnce(*m_appState->todos(), [self](const SyncResult &) {
-        if (!self)
-            return;
-        self->m_statusTick = self->now();
-        Q_EMIT self->changed();
+        if (self)
+            self->tick();
     });
 }

@@ -9,17 +9,20 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class ScheduledWork;
 class TodoSyncService;
 
 // The sync settings sheet over the app state's sync service: access states,
 // targets, the completion rule and the one button that runs a sync pass. The
-// status line counts from `statusTick`, which moves only when the sheet opens
-// and when a pass ends, so the line does not tick by itself.
+// status line's age moves on once a second while the sheet is shown after a
+// pass; before any pass its text never changes, and nothing ticks.
 class TodoSyncSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
-    Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     Q_PROPERTY(QString remindersAuthLabel READ remindersAuthLabel NOTIFY changed)
     Q_PROPERTY(bool remindersAuthorized READ remindersAuthorized NOTIFY changed)
     Q_PROPERTY(QString calendarAuthLabel READ calendarAuthLabel NOTIFY changed)
@@ -50,8 +53,10 @@ public:
     [[nodiscard]] QString calendarTargetName() const;
     [[nodiscard]] QVariantList handlings() const;
 
-    // The sheet opened: re-read the access states and restart the status clock.
+    // The sheet opened: re-read the access states and start the status line's age.
     Q_INVOKABLE void appear();
+    // The sheet closed: the age stops.
+    Q_INVOKABLE void disappear();
     Q_INVOKABLE void requestRemindersAccess();
     Q_INVOKABLE void requestCalendarAccess();
     Q_INVOKABLE void chooseReminderList(const QString &name);
@@ -62,12 +67,18 @@ public:
 Q_SIGNALS:
     void appStateChanged();
     void changed();
+    void statusLineChanged();
 
 private:
+    // Moves the status line to now and, while the sheet is shown after a pass,
+    // again a second later.
+    void tick();
     [[nodiscard]] TodoSyncService *sync() const;
     [[nodiscard]] QDateTime now() const;
 
     QPointer<AppState> m_appState;
     QDateTime m_statusTick;
+    bool m_shown = false;
+    std::shared_ptr<ScheduledWork> m_nextTick;
     QList<QMetaObject::Connection> m_connections;
 };
