@@ -12,12 +12,23 @@
 
 IslandTodosModel::IslandTodosModel(QObject *parent) : TodoListModel(parent) {}
 
+IslandTodosModel::~IslandTodosModel()
+{
+    if (m_noticeEnd)
+        m_noticeEnd->cancel();
+}
+
+QString IslandTodosModel::day() const
+{
+    return store() ? store()->todayKey() : QString();
+}
+
 QList<TodoListEntry> IslandTodosModel::buildEntries() const
 {
     const QString today = store()->todayKey();
     const QString overdueTitle = QStringLiteral("逾期");
     QList<TodoListEntry> out;
-    for (const TodoIslandSection &section : store()->islandDisplaySections()) {
+    for (const TodoIslandSection &section : store()->islandDisplaySections(today)) {
         out.append(
             TodoListEntry::header(section.title, int(section.items.size()),
                                   section.title == overdueTitle ? TL::withOpacity(TL::sunset(), 0.95) : QColor()));
@@ -30,15 +41,16 @@ QList<TodoListEntry> IslandTodosModel::buildEntries() const
 
 int IslandTodosModel::totalToday() const
 {
-    return store() ? int(store()->count(store()->selectedDayKey())) : 0;
+    return store() ? int(store()->count(day())) : 0;
 }
 
 int IslandTodosModel::doneToday() const
 {
     if (!store())
         return 0;
-    const QString day = store()->selectedDayKey();
-    return int(std::ranges::count_if(store()->items(), [&](const TodoItem &t) { return t.dayKey == day && t.isDone; }));
+    const QString today = day();
+    return int(
+        std::ranges::count_if(store()->items(), [&](const TodoItem &t) { return t.dayKey == today && t.isDone; }));
 }
 
 int IslandTodosModel::visibleOpenCount() const
@@ -51,9 +63,20 @@ bool IslandTodosModel::submitDraft(const QString &draft)
     const QString text = UnicodeText::trimmed(draft);
     if (text.isEmpty() || !store())
         return false;
-    if (TodoQuickAdd::readsAsPhrase(text))
-        store()->parseNaturalLanguage(text, appState()->clock().now());
-    else
-        store()->add(text);
+    const QList<TodoItem> added = TodoQuickAdd::readsAsPhrase(text)
+                                      ? store()->parseNaturalLanguage(text, appState()->clock().now())
+                                      : QList<TodoItem>{store()->add(text, day())};
+    setAddedNotice(IslandTodosCard::addedNotice(added, day()));
+    if (m_noticeEnd)
+        m_noticeEnd->cancel();
+    m_noticeEnd = appState()->clock().schedule(noticeDuration, this, [this] { setAddedNotice({}); });
     return true;
+}
+
+void IslandTodosModel::setAddedNotice(const QString &notice)
+{
+    if (notice == m_addedNotice)
+        return;
+    m_addedNotice = notice;
+    Q_EMIT addedNoticeChanged();
 }

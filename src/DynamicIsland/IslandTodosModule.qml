@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Layouts
 import Corvane
 
-// The island's todos card: the overdue todos, then the selected day's open
-// ones, each row ticked off, swiped or deleted in place, and a quick-add field.
+// The island's todos card: the overdue todos, then today's open ones, each row
+// ticked off, swiped or deleted in place, and a quick-add field.
 // Every todo lives in the store; the card keeps only the unsent text.
 Rectangle {
     id: card
@@ -167,6 +167,32 @@ Rectangle {
                             }
                         }
                     }
+                }
+            }
+            // Where the todo just added went, for a moment: it may be on
+            // another day than the one listed.
+            Rectangle {
+                objectName: "islandTodosNotice"
+                visible: todos.addedNotice.length > 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: notice.implicitHeight + 8
+                radius: 6
+                color: Qt.rgba(0.13, 0.13, 0.14, 0.97)
+                border.width: 1
+                border.color: TL.fade(TL.palm, 0.35)
+                Text {
+                    id: notice
+                    objectName: "islandTodosNoticeText"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 12)
+                    text: todos.addedNotice
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 10
+                    font.weight: Font.Medium
+                    color: TL.fade(TL.palm, 0.95)
                 }
             }
         }

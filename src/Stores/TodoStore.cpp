@@ -451,6 +451,11 @@ QString TodoStore::dueLabel(const TodoItem &todo, const QDateTime &reference) co
 
 QList<TodoIslandSection> TodoStore::islandDisplaySections() const
 {
+    return islandDisplaySections(m_selectedDayKey);
+}
+
+QList<TodoIslandSection> TodoStore::islandDisplaySections(const QString &dayKey) const
+{
     QList<TodoIslandSection> sections;
     const QList<TodoItem> overdue = overdueItems();
     QSet<QUuid> overdueIds;
@@ -461,11 +466,11 @@ QList<TodoIslandSection> TodoStore::islandDisplaySections() const
         sections.append({QStringLiteral("逾期"), overdue});
     }
     QList<TodoItem> dayItems;
-    for (const TodoItem &t : selectedOpenItems())
+    for (const TodoItem &t : sorted(openItems(dayKey)))
         if (!overdueIds.contains(t.id))
             dayItems.append(t);
     if (!dayItems.isEmpty())
-        sections.append({m_selectedDayKey == todayKey() ? QStringLiteral("今天") : m_selectedDayKey, dayItems});
+        sections.append({dayKey == todayKey() ? QStringLiteral("今天") : dayKey, dayItems});
     return sections;
 }
 

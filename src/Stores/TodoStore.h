@@ -136,6 +136,8 @@ public:
     // At most two: "逾期" with the overdue todos, then the selected day's other
     // open todos titled "今天" or the selected day key.
     [[nodiscard]] QList<TodoIslandSection> islandDisplaySections() const;
+    // The same for another day than the selected one.
+    [[nodiscard]] QList<TodoIslandSection> islandDisplaySections(const QString &dayKey) const;
     [[nodiscard]] qsizetype islandVisibleOpenCount() const;
     // Todos whose title or a step's title contains the trimmed search text, case
     // ignored; all of them for a blank search.

@@ -54,6 +54,31 @@ TEST(IslandTodosCardRules, CompactDueAndOverdue)
     }
 }
 
+TEST(IslandTodosCardRules, AddedNoticeSaysWhereTheTodosWent)
+{
+    const QString today = QStringLiteral("2026-12-16");
+    using enum TodoScheduleKind;
+    const TodoItem meeting = todoOn(QStringLiteral("2026-12-18"), timed, 16 * 60);
+    const TodoItem party = todoOn(QStringLiteral("2026-12-24"), allDay);
+    const TodoItem tomorrow = todoOn(QStringLiteral("2026-12-17"), none);
+    const TodoItem loose = todoOn(today, none);
+    const struct {
+        QList<TodoItem> added;
+        const char *notice;
+    } cases[] = {
+        {{meeting}, "已添加到 12月18日 16:00"},
+        {{party}, "已添加到 12月24日 全天"},
+        {{tomorrow}, "已添加到 明天"},
+        {{loose}, "已添加到 今天"},
+        {{todoOn(QStringLiteral("2027-01-05"), timed, 9 * 60 + 5)}, "已添加到 1月5日 09:05"},
+        {{loose, loose}, "已添加 2 条到 今天"},
+        {{loose, meeting}, "已添加 2 条"},
+        {{}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IslandTodosCard::addedNotice(c.added, today), QString::fromUtf8(c.notice));
+}
+
 // The todos card in the real island window over the real store.
 class TodosCard : public IslandCardHost {
 protected:
@@ -115,43 +140,57 @@ protected:
     }
 };
 
-// A blank draft stays; a plain title goes to the selected day; a phrase with
-// "点" goes through the quick-add parser onto today, a day word onto its day;
-// a full-width colon is a plain title.
+// A blank draft stays; a plain title goes to today whatever day the todo page
+// shows; a phrase with "点" goes through the quick-add parser onto today, a day
+// word onto its day; a full-width colon is a plain title. Each add says for a
+// moment where it went.
 TEST_F(TodosCard, SubmitsDraftsAsSpecifiedForTheirText)
 {
     openCard();
-    const QString day = dayFromToday(2);
-    todos.setSelectedDayKey(day);
+    todos.setSelectedDayKey(dayFromToday(2)); // picked in the todo page's 计划
     EXPECT_FALSE(model->submitDraft(QStringLiteral("  \n ")));
     EXPECT_TRUE(todos.items().isEmpty());
+    EXPECT_EQ(model->addedNotice(), QString());
 
     EXPECT_TRUE(model->submitDraft(QStringLiteral(" 买菜 ")));
     ASSERT_EQ(todos.items().size(), 1);
     EXPECT_EQ(todos.items()[0].title, QStringLiteral("买菜"));
-    EXPECT_EQ(todos.items()[0].dayKey, day);
+    EXPECT_EQ(todos.items()[0].dayKey, todos.todayKey());
     EXPECT_EQ(todos.items()[0].scheduleKind, TodoScheduleKind::none);
     EXPECT_EQ(todos.items()[0].priority, TodoPriority::normal);
+    EXPECT_EQ(model->addedNotice(), QStringLiteral("已添加到 今天"));
+    EXPECT_TRUE(listedRow(QStringLiteral("买菜")));
 
     EXPECT_TRUE(model->submitDraft(QStringLiteral("周报：月底")));
     EXPECT_EQ(todos.items().last().title, QStringLiteral("周报：月底"));
-    EXPECT_EQ(todos.items().last().dayKey, day);
+    EXPECT_EQ(todos.items().last().dayKey, todos.todayKey());
 
     // A day word is a phrase too: the todo is due on the day it names.
     EXPECT_TRUE(model->submitDraft(QStringLiteral("明天交房租")));
     EXPECT_EQ(todos.items().last().title, QStringLiteral("交房租"));
     EXPECT_EQ(todos.items().last().dayKey, dayFromToday(1));
+    EXPECT_EQ(model->addedNotice(), QStringLiteral("已添加到 明天 全天"));
+    QQuickItem *notice = item(QStringLiteral("islandTodosNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
 
     EXPECT_TRUE(model->submitDraft(QStringLiteral("下午3点 开会")));
     const TodoItem parsed = todos.items().last();
     EXPECT_EQ(parsed.dayKey, todos.todayKey());
     EXPECT_EQ(parsed.scheduleKind, TodoScheduleKind::timed);
     EXPECT_EQ(parsed.dueMinuteOfDay, 15 * 60);
+    EXPECT_EQ(model->addedNotice(), QStringLiteral("已添加到 今天 15:00"));
+
+    // The notice stays its moment from the last add, then goes.
+    store.clock.advance(IslandTodosModel::noticeDuration - std::chrono::milliseconds(1));
+    EXPECT_TRUE(notice->isVisible());
+    store.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(model->addedNotice(), QString());
+    EXPECT_FALSE(notice->isVisible());
 }
 
-// The list: overdue first under its accented header, then the selected day's
-// open todos; done ones leave; the ring counts the selected day, the count the
-// listed todos.
+// The list: overdue first under its accented header, then today's open todos;
+// done ones leave; the ring counts today, the count the listed todos.
 TEST_F(TodosCard, ListsOverdueThenTheDayAndCountsTheRing)
 {
     TodoItem late = todoOn(dayFromToday(-1), TodoScheduleKind::allDay);
@@ -173,6 +212,15 @@ TEST_F(TodosCard, ListsOverdueThenTheDayAndCountsTheRing)
     EXPECT_EQ(model->doneToday(), 1);
     EXPECT_EQ(model->visibleOpenCount(), 2);
     EXPECT_EQ(item(QStringLiteral("islandTodosCount"))->property("text").toString(), QStringLiteral("2 项"));
+
+    // Another day picked in the todo page or on the calendar card leaves the
+    // card on today.
+    todos.setSelectedDayKey(dayFromToday(3));
+    drainEvents();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("逾期"), QStringLiteral("交房租"), QStringLiteral("今天"),
+                                     QStringLiteral("买菜")}));
+    EXPECT_EQ(model->totalToday(), 2);
+    EXPECT_EQ(model->doneToday(), 1);
 
     todos.remove(QSet<QUuid>{late.id, todos.items()[1].id});
     drainEvents();
