@@ -9,20 +9,26 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcInstance, "corvane.instance")
 
 namespace {
 
 const QByteArray kShowRequest = "show\n";
+
+// Peers taken from the queue in one go before the event loop has its turn.
+constexpr int kAcceptsPerTurn = 64;
 
 QString runtimeFolder(const QString &given)
 {
@@ -33,6 +39,24 @@ QString runtimeFolder(const QString &given)
 
 } // namespace
 
+// A peer whose request line has not come in full yet. Its notifier and timer are
+// children of the instance, deleted later when the peer goes: it may go from
+// inside their own signals.
+struct SingleInstance::Peer {
+    int fd = -1;
+    QByteArray received;
+    QSocketNotifier *readable = nullptr;
+    QTimer *deadline = nullptr;
+
+    ~Peer()
+    {
+        delete readable;
+        delete deadline;
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 SingleInstance::SingleInstance(const QString &runtimeDir, QObject *parent)
     : QObject(parent), m_socketPath(QDir(runtimeFolder(runtimeDir)).filePath(QStringLiteral("corvane.socket"))),
       m_lockPath(QDir(runtimeFolder(runtimeDir)).filePath(QStringLiteral("corvane.lock")))
@@ -42,13 +66,17 @@ SingleInstance::SingleInstance(const QString &runtimeDir, QObject *parent)
     connect(&m_retry, &QTimer::timeout, this, [this] {
         if (m_listenFd < 0)
             listen();
-        else if (m_peers.size() < maxPeers)
+        else
             m_notifier->setEnabled(true); // the queue is still there; the notifier fires if it holds a peer
     });
 }
 
 SingleInstance::~SingleInstance()
 {
+    m_peers.clear();
+    m_inotifyNotifier.reset();
+    if (m_inotifyFd >= 0)
+        ::close(m_inotifyFd);
     if (m_listenFd >= 0) {
         stopListening();
         QFile::remove(m_socketPath);
@@ -129,8 +157,53 @@ bool SingleInstance::listen()
     m_listenFd = fd;
     m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
-    m_notifier->setEnabled(m_peers.size() < maxPeers);
+    watchSocketFile();
     return true;
+}
+
+void SingleInstance::watchSocketFile()
+{
+    struct stat made {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &made) != 0)
+        return;
+    m_socketDevice = made.st_dev;
+    m_socketInode = made.st_ino;
+    if (m_inotifyFd < 0) {
+        m_inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_inotifyFd < 0) {
+            qCWarning(lcInstance).noquote()
+                << "cannot watch the socket file; a removed one is not made again:" << qt_error_string(errno);
+            return;
+        }
+        m_inotifyNotifier = std::make_unique<QSocketNotifier>(m_inotifyFd, QSocketNotifier::Read);
+        connect(m_inotifyNotifier.get(), &QSocketNotifier::activated, this, &SingleInstance::socketFileChanged);
+    }
+    if (m_socketWatch >= 0)
+        ::inotify_rm_watch(m_inotifyFd, m_socketWatch); // fails when the old file is gone: nothing to do then
+    // A removal or a rename over it changes the file's link count (IN_ATTRIB).
+    m_socketWatch = ::inotify_add_watch(m_inotifyFd, QFile::encodeName(m_socketPath).constData(),
+                                        IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW);
+    if (m_socketWatch < 0)
+        qCWarning(lcInstance).noquote() << "cannot watch the socket file:" << qt_error_string(errno);
+}
+
+void SingleInstance::socketFileChanged()
+{
+    alignas(inotify_event) char events[4096];
+    while (::read(m_inotifyFd, events, sizeof events) > 0) {
+    }
+    if (m_listenFd < 0)
+        return; // listening anew is already due
+    struct stat now {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &now) == 0 && now.st_dev == m_socketDevice &&
+        now.st_ino == m_socketInode)
+        return; // still ours (its mode or times changed)
+    // Removed or replaced (a cleaner of the runtime folder, another program):
+    // later starts would find nobody. Those already queued are still served.
+    qCWarning(lcInstance).noquote() << "the socket file" << m_socketPath << "went away; listening anew";
+    acceptPeers();
+    stopListening();
+    listen();
 }
 
 void SingleInstance::stopListening()
@@ -143,7 +216,7 @@ void SingleInstance::stopListening()
 
 void SingleInstance::acceptPeers()
 {
-    while (m_peers.size() < maxPeers) {
+    for (int taken = 0; taken < kAcceptsPerTurn && m_listenFd >= 0; ++taken) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             adopt(fd);
@@ -155,7 +228,7 @@ void SingleInstance::acceptPeers()
             return;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             // Out of descriptors or memory: the waiting peers stay queued in the
-            // kernel and are taken once a peer has gone or after a pause.
+            // kernel and are taken after a pause.
             qCWarning(lcInstance).noquote() << "cannot take a later start now:" << qt_error_string(errno);
             m_notifier->setEnabled(false);
             m_retry.start();
@@ -166,45 +239,74 @@ void SingleInstance::acceptPeers()
         listen();
         return;
     }
-    // Served to the cap: the queue waits until one of them goes.
-    m_notifier->setEnabled(false);
+    // More may wait: the notifier fires again on the next turn.
 }
 
 void SingleInstance::adopt(int fd)
 {
-    auto *peer = new QLocalSocket(this);
-    if (!peer->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-        ::close(fd);
-        delete peer;
+    m_peers.push_back(std::make_unique<Peer>());
+    Peer *peer = m_peers.back().get();
+    peer->fd = fd;
+    // A later start writes its line as it connects: mostly it is here already.
+    if (!hear(peer))
         return;
+    peer->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(peer->readable, &QSocketNotifier::activated, this, [this, peer] { hear(peer); });
+    peer->deadline = new QTimer(this);
+    peer->deadline->setSingleShot(true);
+    connect(peer->deadline, &QTimer::timeout, this, [this, peer] { drop(peer); });
+    peer->deadline->start(peerTimeoutMs);
+    // Over the cap the peer silent longest goes, unless its line has come meanwhile.
+    while (qsizetype(m_peers.size()) > maxPeers) {
+        Peer *oldest = m_peers.front().get();
+        if (hear(oldest))
+            drop(oldest);
     }
-    m_peers.insert(peer);
-    // One short request line, at once; a peer that keeps silent is dropped.
-    auto *deadline = new QTimer(peer);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, peer] { peerGone(peer); });
-    deadline->start(peerTimeoutMs);
-    connect(peer, &QLocalSocket::disconnected, this, [this, peer] { peerGone(peer); });
-    connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-        // One short request line; anything else closes the connection.
-        if (peer->bytesAvailable() < kShowRequest.size() && !peer->canReadLine())
-            return;
-        const bool shown = peer->read(kShowRequest.size()) == kShowRequest;
-        peerGone(peer);
-        if (shown)
-            Q_EMIT showRequested();
-    });
 }
 
-void SingleInstance::peerGone(QLocalSocket *peer)
+bool SingleInstance::hear(Peer *peer)
 {
-    if (!m_peers.remove(peer))
-        return; // already gone: its timer, its line and its hang-up may all come
-    peer->disconnect(this);
-    peer->abort();
-    peer->deleteLater();
-    if (m_notifier && !m_retry.isActive())
-        m_notifier->setEnabled(true);
+    Heard heard = Heard::nothingYet;
+    while (heard == Heard::nothingYet) {
+        char buffer[16];
+        const qsizetype wanted = kShowRequest.size() - peer->received.size();
+        const ssize_t n = ::recv(peer->fd, buffer, size_t(wanted), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true; // more to come
+        if (n <= 0) {
+            heard = Heard::other; // hung up, or the connection failed
+            break;
+        }
+        peer->received.append(buffer, n);
+        // One short request line; anything else closes the connection.
+        if (!kShowRequest.startsWith(peer->received))
+            heard = Heard::other;
+        else if (peer->received.size() == kShowRequest.size())
+            heard = Heard::showRequest;
+    }
+    drop(peer);
+    if (heard == Heard::showRequest)
+        Q_EMIT showRequested();
+    return false;
+}
+
+void SingleInstance::drop(Peer *peer)
+{
+    const auto it =
+        std::find_if(m_peers.begin(), m_peers.end(), [peer](const auto &held) { return held.get() == peer; });
+    if (it == m_peers.end())
+        return;
+    if (peer->readable) {
+        peer->readable->setEnabled(false);
+        std::exchange(peer->readable, nullptr)->deleteLater();
+    }
+    if (peer->deadline) {
+        peer->deadline->stop();
+        std::exchange(peer->deadline, nullptr)->deleteLater();
+    }
+    m_peers.erase(it); // closes the connection
 }
 
 bool SingleInstance::askRunningInstance() const

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <sys/types.h>
+#include <vector>
 
-class QLocalSocket;
 class QSocketNotifier;
 
 // Keeps Corvane to one process per user session. The first process holds a lock
@@ -16,12 +16,15 @@ class QSocketNotifier;
 // to show its main window and then ends. So a user who hid both the tray icon and
 // the island can always get back in by starting Corvane again.
 //
-// The socket must outlive whatever its peers do: a peer that has not sent its
-// request line within peerTimeoutMs is dropped; at most maxPeers are served at
-// once (later ones wait in the kernel's queue, holding none of our descriptors);
-// and when the process runs out of descriptors the listener pauses for
-// retryAfterErrorMs and goes on, keeping its socket file. Any other error of the
-// listening socket makes it listen anew.
+// The socket must outlive whatever its peers do. A later start sends its request
+// line as it connects, and is answered as soon as it is taken from the kernel's
+// queue: at most maxPeers that have not sent their line yet are held at once,
+// and when more wait, the one silent longest is dropped to make room, so silent
+// peers cost nobody else their turn; a peer still silent after peerTimeoutMs is
+// dropped anyway. When the process runs out of descriptors the listener pauses
+// for retryAfterErrorMs and goes on, keeping its socket file. Any other error of
+// the listening socket makes it listen anew, and so does the socket file's
+// removal or replacement (seen through inotify), so later starts always find it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -44,12 +47,19 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    struct Peer;
+    enum class Heard { nothingYet, showRequest, other };
+
     bool takeLock();
     bool listen();
     void stopListening();
     void acceptPeers();
     void adopt(int fd);
-    void peerGone(QLocalSocket *peer);
+    // Reads what the peer sent. Unless it may still say something (true), it goes.
+    bool hear(Peer *peer);
+    void drop(Peer *peer);
+    void watchSocketFile();
+    void socketFileChanged();
     bool askRunningInstance() const;
 
     QString m_socketPath;
@@ -59,5 +69,12 @@ private:
     bool m_claimed = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_retry;
-    QSet<QLocalSocket *> m_peers; // served now, each until its line or its time is up
+    std::vector<std::unique_ptr<Peer>> m_peers; // not heard from yet, oldest first
+
+    // The socket file as listen() made it, and the inotify watch on it.
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    int m_inotifyFd = -1;
+    int m_socketWatch = -1;
+    std::unique_ptr<QSocketNotifier> m_inotifyNotifier;
 };

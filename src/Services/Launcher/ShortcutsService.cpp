@@ -30,11 +30,14 @@ const QStringList &shortcutFolders()
     return folders;
 }
 
-// Asks GIO first: xdg-open starts for any scheme and reports success even when no
-// application takes the URL.
-bool openWithDesktop(const QUrl &url)
+RunResult ran(const QString &named)
 {
-    return DesktopEntry::hasDefaultHandler(url.scheme()) && QDesktopServices::openUrl(url);
+    return {true, QStringLiteral("已运行「") + named + QStringLiteral("」")};
+}
+
+RunResult handedToTheDesktop(const QString &named)
+{
+    return {true, QStringLiteral("已通过 URL Scheme 打开「") + named + QStringLiteral("」")};
 }
 
 } // namespace
@@ -45,13 +48,16 @@ Environment Environment::system()
         [tool = ShortcutTool()](const QStringList &arguments) { return tool.invoke(arguments); },
         QDir::homePath(),
         &Clock::system(),
-        openWithDesktop,
+        [](const QUrl &url) { return QDesktopServices::openUrl(url); },
         [tool = ShortcutTool()](const QStringList &arguments, std::function<void(ProcessResult)> done) {
             if (arguments.size() == 2 && arguments.at(0) == QLatin1String("run"))
                 return tool.start(arguments.at(1), std::move(done));
             const ProcessResult result = tool.invoke(arguments);
             QTimer::singleShot(0, [done = std::move(done), result] { done(result); });
         },
+        // Asked first: xdg-open starts for any scheme and reports success even
+        // when no application takes the URL.
+        DesktopEntry::hasDefaultHandler,
     };
 }
 
@@ -153,33 +159,54 @@ QList<ShortcutItem> Catalog::scanFilesystem() const
 
 RunResult Catalog::runShortcut(const QString &named) const
 {
-    return runOutcome(named, m_environment.runTool({QStringLiteral("run"), named}));
+    const ProcessResult run = m_environment.runTool({QStringLiteral("run"), named});
+    if (run.status == 0)
+        return ran(named);
+    const std::optional<QUrl> url = runUrl(named);
+    if (url && hasUrlHandler(*url) && m_environment.openUrl(*url))
+        return handedToTheDesktop(named);
+    return {false, formatError(run)};
 }
 
 void Catalog::runShortcutAsync(const QString &named, std::function<void(RunResult)> completion) const
 {
     const QStringList arguments{QStringLiteral("run"), named};
     auto done = [this, named, completion = std::move(completion)](const ProcessResult &run) {
-        const RunResult result = runOutcome(named, run);
-        if (completion)
-            completion(result);
+        const auto report = [completion](const RunResult &result) {
+            if (completion)
+                completion(result);
+        };
+        if (run.status == 0)
+            return report(ran(named));
+        const std::optional<QUrl> url = runUrl(named);
+        if (!url)
+            return report({false, formatError(run)});
+        // The lookup may block on the desktop's caches: on the pool. The URL is
+        // handed over on this thread.
+        BackgroundWork::run(
+            BackgroundWork::QoS::userInitiated, [this, url = *url] { return hasUrlHandler(url); },
+            [this, named, run, url = *url, report](bool handled) {
+                if (handled && m_environment.openUrl(url))
+                    return report(handedToTheDesktop(named));
+                report({false, formatError(run)});
+            });
     };
     if (m_environment.startTool)
         return m_environment.startTool(arguments, std::move(done));
     QTimer::singleShot(0, [this, arguments, done = std::move(done)] { done(m_environment.runTool(arguments)); });
 }
 
-RunResult Catalog::runOutcome(const QString &named, const ProcessResult &run) const
+std::optional<QUrl> Catalog::runUrl(const QString &named)
 {
-    if (run.status == 0)
-        return {true, QStringLiteral("已运行「") + named + QStringLiteral("」")};
-
     // The query-allowed set: unreserved characters plus sub-delimiters, ':', '@', '/' and '?'.
     const QByteArray encoded = QUrl::toPercentEncoding(named, "!$&'()*+,;=:@/?");
     const QUrl url(QLatin1String(runURLPrefix) + QString::fromLatin1(encoded), QUrl::StrictMode);
-    if (url.isValid() && m_environment.openUrl(url))
-        return {true, QStringLiteral("已通过 URL Scheme 打开「") + named + QStringLiteral("」")};
-    return {false, formatError(run)};
+    return url.isValid() ? std::optional(url) : std::nullopt;
+}
+
+bool Catalog::hasUrlHandler(const QUrl &url) const
+{
+    return !m_environment.hasUrlHandler || m_environment.hasUrlHandler(url.scheme());
 }
 
 Catalog &shared()

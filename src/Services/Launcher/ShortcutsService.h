@@ -47,11 +47,16 @@ struct Environment {
     std::function<ProcessResult(const QStringList &arguments)> runTool;
     QString homePath;
     const Clock *clock = nullptr;
-    // Hands a URL to the desktop; false when nothing took it.
+    // Hands a URL to the desktop; false when nothing took it. Called on the
+    // thread that runs the shortcut (the GUI thread for an asynchronous run).
     std::function<bool(const QUrl &)> openUrl;
     // Starts the tool without blocking and reports its result later on the
     // calling thread. Without it, runTool is called on a later event-loop turn.
     std::function<void(const QStringList &arguments, std::function<void(ProcessResult)> done)> startTool = {};
+    // Whether a desktop application takes URLs of the scheme. It may block (GIO
+    // reads the desktop's caches): an asynchronous run asks it on the pool.
+    // Without it, every scheme counts as taken.
+    std::function<bool(const QString &scheme)> hasUrlHandler = {};
 
     static Environment system();
 };
@@ -72,16 +77,19 @@ public:
     // Blocks until the shortcut has ended: never call it on the GUI thread.
     [[nodiscard]] RunResult runShortcut(const QString &named) const;
     // The same outcome without holding a thread while the shortcut runs: the tool
-    // runs as an asynchronous process with its deadline, and `completion` is
-    // called later on the calling (GUI) thread. Runs may overlap; each reports
-    // when it ends.
+    // runs as an asynchronous process with its deadline, a failed run's URL
+    // handler is looked up on the pool, and `completion` is called later on the
+    // calling (GUI) thread. Runs may overlap; each reports when it ends.
     void runShortcutAsync(const QString &named, std::function<void(RunResult)> completion) const;
 
     [[nodiscard]] LoadResult loadShortcutsUncached() const;
     [[nodiscard]] QList<ShortcutItem> scanFilesystem() const;
 
 private:
-    [[nodiscard]] RunResult runOutcome(const QString &named, const ProcessResult &run) const;
+    // What a run that failed falls back to: the URL that asks the desktop to run
+    // the shortcut, when the name makes a valid one.
+    [[nodiscard]] static std::optional<QUrl> runUrl(const QString &named);
+    [[nodiscard]] bool hasUrlHandler(const QUrl &url) const;
 
     struct Cached {
         LoadResult result;

@@ -16,9 +16,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -154,6 +156,61 @@ TEST(SingleInstance, SilentPeersAndADescriptorShortageDoNotLockOutTheNextStart)
     SingleInstance later(runtime.path());
     EXPECT_FALSE(later.claim());
     EXPECT_TRUE(spinUntil([&] { return shown.size() == 1; }));
+}
+
+// Silent peers queued ahead of a later start cost it no wait: it is answered at
+// once, not after each batch of them has timed out.
+TEST(SingleInstance, ALaterStartBehindManySilentPeersIsAnsweredAtOnce)
+{
+    QTemporaryDir runtime;
+    SingleInstance first(runtime.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    constexpr int kBatches = 16; // served a batch per time-out, they would hold it off for 16 of them
+    std::vector<int> silent;
+    for (int i = 0; i < kBatches * SingleInstance::maxPeers; ++i)
+        silent.push_back(silentPeer(first.socketPath()));
+
+    SingleInstance later(runtime.path());
+    EXPECT_FALSE(later.claim());
+    EXPECT_TRUE(spinUntil([&] { return shown.size() == 1; }, kBatches / 4 * SingleInstance::peerTimeoutMs));
+    for (const int fd : silent)
+        ::close(fd);
+}
+
+// The socket file removed or replaced while the first instance runs (a cleaner of
+// the runtime folder): it makes a new one, and later starts still reach it.
+TEST(SingleInstance, ASocketFileThatGoesIsMadeAgain)
+{
+    const struct {
+        const char *what;
+        std::function<bool(const QString &path)> remove;
+    } cases[] = {
+        {"removed", [](const QString &path) { return QFile::remove(path); }},
+        {"replaced by a file",
+         [](const QString &path) {
+             QFile other(path + QStringLiteral(".other"));
+             return other.open(QIODevice::WriteOnly) &&
+                    ::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+         }},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path());
+        ASSERT_TRUE(first.claim());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        const auto isSocket = [&] {
+            struct stat info {};
+            return ::lstat(QFile::encodeName(first.socketPath()).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+        };
+        for (int round = 1; round <= 2; ++round) {
+            ASSERT_TRUE(c.remove(first.socketPath())) << c.what;
+            EXPECT_TRUE(spinUntil(isSocket)) << c.what;
+            SingleInstance later(runtime.path());
+            EXPECT_FALSE(later.claim());
+            EXPECT_TRUE(spinUntil([&] { return shown.size() == round; })) << c.what;
+        }
+    }
 }
 
 TEST(SingleInstance, TheNextStartTakesOverOnceTheFirstHasGone)

@@ -253,6 +253,44 @@ TEST_F(ShortcutsServiceTest, RunReportsTheToolThenTheUrlScheme)
     EXPECT_EQ(m_catalog.runShortcut("My Flow"), (RunResult{false, "执行失败(状态码: 2)\nError: refused"}));
 }
 
+// After a failed asynchronous run the desktop is asked whether anything takes the
+// shortcut's URL: a lookup that may block (GIO reads its caches), so on the pool,
+// never on the GUI thread; the URL itself is handed over on the GUI thread.
+TEST_F(ShortcutsServiceTest, AnAsynchronousRunLooksUpTheUrlHandlerOffTheGuiThread)
+{
+    m_tool = {2, "", "Error: refused"};
+    const struct {
+        bool handled;
+        bool accepted;
+        RunResult expected;
+    } cases[] = {
+        {true, true, {true, "已通过 URL Scheme 打开「My Flow」"}},
+        {true, false, {false, "执行失败(状态码: 2)\nError: refused"}},
+        {false, true, {false, "执行失败(状态码: 2)\nError: refused"}},
+    };
+    for (const auto &c : cases) {
+        QThread *askedOn = nullptr;
+        QThread *openedOn = nullptr;
+        Environment env = environment();
+        env.hasUrlHandler = [&askedOn, &c](const QString &scheme) {
+            askedOn = QThread::currentThread();
+            return c.handled && scheme == QStringLiteral("shortcuts");
+        };
+        env.openUrl = [&openedOn, &c](const QUrl &) {
+            openedOn = QThread::currentThread();
+            return c.accepted;
+        };
+        const Catalog catalog(env);
+        std::optional<RunResult> result;
+        catalog.runShortcutAsync("My Flow", [&result](const RunResult &r) { result = r; });
+        ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, c.expected);
+        ASSERT_TRUE(askedOn);
+        EXPECT_NE(askedOn, QThread::currentThread());
+        EXPECT_EQ(openedOn, c.handled ? QThread::currentThread() : nullptr);
+    }
+}
+
 TEST_F(ShortcutsServiceTest, RunsAndListsTheUsersScripts)
 {
     TempXdgDirs::instance(); // no URL handlers on this desktop
