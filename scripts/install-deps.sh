@@ -34,6 +34,8 @@ PACKAGES=(
   dbus dbus-x11 playerctl systemd
   # other programs on the reminder and calendar folders, for the sync's end-to-end test
   todoman khal
+  # checks the installed desktop entry
+  desktop-file-utils
 )
 
 # dpkg-query names only the packages it knows; one it does not know is missing too.

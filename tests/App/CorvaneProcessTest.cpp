@@ -5,12 +5,14 @@
 #include "Stores/StoredArray.h"
 
 #include "support/EventLoop.h"
+#include "support/FakeMprisPlayer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/XvfbSession.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +42,8 @@ protected:
     std::unique_ptr<EwmhConnection> ewmh;
     QTemporaryDir home;
     pid_t corvane = 0;
+    QString program = QStringLiteral(CORVANE_BINARY_DIR "/src/corvane");
+    QStringList extraEnvironment;
 
     void SetUp() override
     {
@@ -55,17 +59,17 @@ protected:
 
     void launch(const char *reduceMotion)
     {
-        corvane = session->spawn(QStringLiteral(CORVANE_BINARY_DIR "/src/corvane"), {},
-                                 {QStringLiteral("XDG_CONFIG_HOME=") + home.path(),
-                                  // The AI key file lives there: never the user's.
-                                  QStringLiteral("XDG_DATA_HOME=") + home.path(),
-                                  // Its own runtime folder, so parallel tests are separate instances.
-                                  QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
-                                  QStringLiteral("CORVANE_REDUCE_MOTION=") + QLatin1String(reduceMotion),
-                                  QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                                  // Process tests run side by side: software OpenGL's
-                                  // one thread per core each would crowd the machine out.
-                                  QStringLiteral("LP_NUM_THREADS=2")});
+        QStringList environment{QStringLiteral("XDG_CONFIG_HOME=") + home.path(),
+                                // The AI key file lives there: never the user's.
+                                QStringLiteral("XDG_DATA_HOME=") + home.path(),
+                                // Its own runtime folder, so parallel tests are separate instances.
+                                QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
+                                QStringLiteral("CORVANE_REDUCE_MOTION=") + QLatin1String(reduceMotion),
+                                QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                // Process tests run side by side: software OpenGL's
+                                // one thread per core each would crowd the machine out.
+                                QStringLiteral("LP_NUM_THREADS=2")};
+        corvane = session->spawn(program, {}, environment + extraEnvironment);
         ASSERT_GT(corvane, 0);
     }
 
@@ -1073,6 +1077,123 @@ TEST_F(CorvaneWithTray, SecondStartOpensTheMainWindowWhenNothingElseShows)
     corvane = first;
     EXPECT_TRUE(spinUntil([&] { return mainWindowShown(); }, 20000));
     EXPECT_FALSE(trayIcon());
+    terminateAndExpectCleanExit();
+}
+
+// Corvane installed by its install rules into a temporary prefix and started
+// from there, as the desktop's menu or the autostart entry would start it.
+class InstalledCorvane : public CorvaneProcess {
+protected:
+    QString prefix;
+    // The switch of "开机启动" on the general settings page, in the 1100 x 760 main window.
+    static constexpr int kLaunchAtLoginX = 1039;
+    static constexpr int kLaunchAtLoginY = 341;
+
+    void SetUp() override
+    {
+        CorvaneProcess::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QDir(home.path()).mkdir(QStringLiteral("prefix"));
+        // The path /proc/<pid>/exe gives for a program installed there.
+        prefix = QFileInfo(home.filePath(QStringLiteral("prefix"))).canonicalFilePath();
+        // The script that `cmake --install` runs for the install rules, run on its
+        // own: it leaves no install manifest in the build folder.
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(CORVANE_CMAKE_COMMAND),
+                      {QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix, QStringLiteral("-P"),
+                       QStringLiteral(CORVANE_BINARY_DIR "/desktop/cmake_install.cmake")});
+        ASSERT_TRUE(install.waitForFinished(120'000));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+        program = prefix + QStringLiteral("/bin/corvane");
+        // Nothing of the run outside the temporary folder.
+        extraEnvironment = {QStringLiteral("HOME=") + home.path(),
+                            QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"))};
+    }
+
+    [[nodiscard]] bool mapsFile(const QString &path) const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(corvane));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(path.toLocal8Bit());
+    }
+
+    // Whether a child of the program runs the executable at `path`.
+    [[nodiscard]] bool runsChild(const QString &path) const
+    {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (after.size() > 1 && after[1].toInt() == corvane &&
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == path)
+                return true;
+        }
+        return false;
+    }
+
+    // A click at a point of the main window, where it is now.
+    int clickInMainWindow(int x, int y)
+    {
+        QRect window;
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (w.pid == corvane && w.layer == 0)
+                window = w.bounds.value_or(QRect());
+        return xdotool({QStringLiteral("mousemove"), QString::number(window.x() + x), QString::number(window.y() + y),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+};
+
+TEST_F(InstalledCorvane, ComesUpFromItsPrefixAndStartsAtLoginFromThere)
+{
+    // The menu's entry: valid, starting the installed program, with its icon in the hicolor theme.
+    const QString entryPath = prefix + QStringLiteral("/share/applications/corvane.desktop");
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {entryPath});
+    ASSERT_TRUE(validate.waitForFinished(30'000)) << "desktop-file-validate (package desktop-file-utils) did not run";
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+    QFile entryFile(entryPath);
+    ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(entryFile.readAll());
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"%1\"\n").arg(program))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=corvane\n"))) << entry.toStdString();
+    EXPECT_EQ(QImage(prefix + QStringLiteral("/share/icons/hicolor/256x256/apps/corvane.png")).size(), QSize(256, 256));
+
+    // The launcher's warm-up after the first frame loads the desktop-entries
+    // module; a playing player makes the now-playing store start its helper.
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("appLauncher")});
+        ASSERT_TRUE(prefs.flush());
+    }
+    FakeMprisPlayer player(QStringLiteral("installedtest"));
+    ASSERT_TRUE(player.isReady());
+    ASSERT_TRUE(player.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Album"), 200'000'000));
+    ASSERT_TRUE(player.setStatus(QStringLiteral("Playing")));
+
+    launch("1");
+    ASSERT_TRUE(waitFor([&] { return island() && mainWindowShown(); }, 45000)) << describeWindows();
+    EXPECT_TRUE(
+        spinUntil([&] { return mapsFile(prefix + QStringLiteral("/lib/corvane/corvane-desktop-entries.so")); }, 20000));
+    EXPECT_TRUE(
+        spinUntil([&] { return runsChild(prefix + QStringLiteral("/libexec/corvane/quorvel-bridge")); }, 20000));
+
+    // "开机启动" on the general settings page writes the autostart entry, naming
+    // the installed program. A click may come before the page is in: try again.
+    const QString autostart = home.filePath(QStringLiteral("autostart/corvane.desktop"));
+    for (int attempt = 0; attempt < 3 && !QFile::exists(autostart); ++attempt) {
+        ASSERT_EQ(clickInMainWindow(39, 140 + 7 * 50 + 22), 0); // the sidebar's 设置
+        spinUntil([] { return false; }, 1500);
+        ASSERT_EQ(clickInMainWindow(kLaunchAtLoginX, kLaunchAtLoginY), 0);
+        spinUntil([&] { return QFile::exists(autostart); }, 5000);
+    }
+    QFile autostartFile(autostart);
+    ASSERT_TRUE(autostartFile.open(QIODevice::ReadOnly)) << "no autostart entry: " << describeWindows();
+    EXPECT_TRUE(QString::fromUtf8(autostartFile.readAll()).contains(QStringLiteral("\nExec=\"%1\"\n").arg(program)));
     terminateAndExpectCleanExit();
 }
 

@@ -1,5 +1,6 @@
 #include "Foundation/Runtime/LoadableModule.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -9,8 +10,11 @@ QStringList searchDirectories()
 {
     QStringList directories;
     const QFileInfo binary(QStringLiteral("/proc/self/exe"));
-    if (const QString own = binary.canonicalPath(); !own.isEmpty())
+    if (const QString own = binary.canonicalPath(); !own.isEmpty()) {
         directories.append(own);
+        // Installed: <prefix>/bin/corvane with its modules in <prefix>/lib/corvane.
+        directories.append(QDir::cleanPath(own + QStringLiteral("/../lib/corvane")));
+    }
 #ifdef CORVANE_MODULE_DIR
     if (const QString built = QStringLiteral(CORVANE_MODULE_DIR); !directories.contains(built))
         directories.append(built);
@@ -35,8 +39,9 @@ QFunctionPointer resolve(const QString &name, const char *symbol, QString *error
         reasons.append(QStringLiteral("%1 has no %2").arg(path, QString::fromLatin1(symbol)));
     }
     if (error)
-        *error = reasons.isEmpty() ? QStringLiteral("no %1.so in %2").arg(name, searchDirectories().join(QStringLiteral(", ")))
-                                   : reasons.join(QStringLiteral("; "));
+        *error = reasons.isEmpty()
+                     ? QStringLiteral("no %1.so in %2").arg(name, searchDirectories().join(QStringLiteral(", ")))
+                     : reasons.join(QStringLiteral("; "));
     return nullptr;
 }
 

@@ -8,8 +8,9 @@
 // their own ("<name>.so") and loaded on first use.
 namespace LoadableModule {
 
-// Where modules are looked for, in order: beside the running binary, then the
-// build's module folder (tests and benchmarks run from folders of their own).
+// Where modules are looked for, in order: beside the running binary (the build
+// folder), `../lib/corvane` from it (an installed program), then the build's
+// module folder (tests and benchmarks run from folders of their own).
 [[nodiscard]] QStringList searchDirectories();
 
 // Loads the module `name` (once; it stays loaded) and resolves `symbol`. Null
