@@ -61,7 +61,10 @@ Entry entryOf(const QByteArray &chunk)
     }
 }
 
-void place(const QString &path, const Entry &entry)
+// written: a path the backend writes to, where a link leads to a FIFO of its
+// own rather than to /dev/zero, so that a write through the link could not
+// replace a device of the system.
+void place(const QString &path, const Entry &entry, bool written = false)
 {
     bool ok = true;
     switch (entry.kind) {
@@ -74,7 +77,9 @@ void place(const QString &path, const Entry &entry)
         ok = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
         break;
     case Kind::linkToZero:
-        ok = QFile::link(QStringLiteral("/dev/zero"), path);
+        ok = written ? ::mkfifo(QFile::encodeName(path + QStringLiteral(".fifo")).constData(), 0600) == 0 &&
+                           QFile::link(path + QStringLiteral(".fifo"), path)
+                     : QFile::link(QStringLiteral("/dev/zero"), path);
         break;
     case Kind::danglingLink:
         ok = QFile::link(path + QStringLiteral(".gone"), path);
@@ -103,7 +108,7 @@ CORVANE_FUZZ_TARGET(calendar_folder)
     const QString calendars = root.filePath(QStringLiteral("calendars"));
     VdirCalendarBackend backend(calendars);
     // Whatever the last input left, the seen list beside the root included.
-    for (const QString &path : {calendars, backend.seenPath()}) {
+    for (const QString &path : {calendars, backend.seenPath(), backend.seenPath() + QStringLiteral(".fifo")}) {
         if (::unlink(QFile::encodeName(path).constData()) != 0)
             QDir(path).removeRecursively();
     }
@@ -122,7 +127,7 @@ CORVANE_FUZZ_TARGET(calendar_folder)
         if (i == 0) {
             place(lists[0] + QStringLiteral("/displayname"), entry);
         } else if (i == 1) {
-            place(backend.seenPath(), entry);
+            place(backend.seenPath(), entry, true);
         } else {
             place(QStringLiteral("%1/%2.ics").arg(lists[i % 2]).arg(i), entry);
             oddItem = oddItem || entry.kind != Kind::file;

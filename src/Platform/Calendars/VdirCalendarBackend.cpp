@@ -2,6 +2,7 @@
 
 #include "Foundation/Logging/TulnLog.h"
 #include "Platform/Calendars/IcsContentLines.h"
+#include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <QDir>
@@ -369,57 +370,25 @@ QString systemError(int error)
     return QString::fromLocal8Bit(strerror(error));
 }
 
-// Temporary file beside the target, flushed to the disk, then renamed over it,
-// so a reader sees the old file or the new one and never a part. Every write
-// and flush is checked: a full disk leaves the old file as it was. stillSame,
-// when given, is asked last, just before the rename.
-Written writeAtomically(const QString &path, const QByteArray &bytes, const std::function<bool()> &stillSame = {})
+// Replaced whole (AtomicFile): a full disk leaves the old file as it was.
+// stillSame, when given, is asked last, just before the rename. An item reached
+// by a symbolic link keeps it and its file is replaced, as that was read and is
+// checked by stillSame to be a regular file; our own files replace whatever
+// stands at their path, never what a link there leads to (/dev/zero...).
+Written writeAtomically(const QString &path, const QByteArray &bytes, const std::function<bool()> &stillSame = {},
+                        AtomicFile::Access access = AtomicFile::Access::ordinary)
 {
-    const QFileInfo info(path);
-    const QByteArray temp = QFile::encodeName(info.dir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces))));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        logNotWritten(path, systemError(errno));
-        return Written::failed;
-    }
-    qsizetype done = 0;
-    int error = 0;
-    while (error == 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : ENOSPC;
-        else
-            done += n;
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && stillSame && !stillSame()) {
-        ::unlink(temp.constData());
+    const AtomicFile::Link link = stillSame ? AtomicFile::Link::kept : AtomicFile::Link::replaced;
+    const std::optional<AtomicFile::Failure> failure = AtomicFile::replace(path, bytes, {access, link, stillSame});
+    if (!failure)
+        return Written::yes;
+    if (failure->error == ECANCELED) {
         TulnLog::island().info(QStringLiteral("calendar item %1 changed by another program while being changed here")
-                                   .arg(info.fileName()));
+                                   .arg(QFileInfo(path).fileName()));
         return Written::changed;
     }
-    if (error == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.constData());
-        logNotWritten(path, systemError(error));
-        return Written::failed;
-    }
-    // The rename itself is on the disk once the folder is: the new file is in
-    // place either way, so a failure here is told but undoes nothing.
-    const int dirFd = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0)
-        TulnLog::island().warning(QStringLiteral("calendar item %1 written, its folder not flushed: %2")
-                                      .arg(info.fileName(), systemError(errno)));
-    if (dirFd >= 0)
-        ::close(dirFd);
-    return Written::yes;
+    logNotWritten(path, failure->reason);
+    return Written::failed;
 }
 
 QSet<QString> itemUids(icalcomponent *cal)
@@ -707,7 +676,9 @@ void VdirCalendarBackend::saveSeen()
     QJsonObject stored;
     for (auto it = m_seen->cbegin(); it != m_seen->cend(); ++it)
         stored.insert(it.key(), it.value());
-    writeAtomically(seenPath(), QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    // Which lists the user has is theirs alone.
+    writeAtomically(seenPath(), QJsonDocument(stored).toJson(QJsonDocument::Compact), {},
+                    AtomicFile::Access::ownerOnly);
 }
 
 std::optional<VdirCalendarBackend::Entry> VdirCalendarBackend::locate(const QString &identifier)

@@ -139,6 +139,11 @@ std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Opt
         const std::optional<QByteArray> linked = linkedFile(target);
         if (!linked)
             return failure(errno);
+        // A link to a device, a FIFO or a folder is never followed: renamed over,
+        // /dev/zero itself would become a file.
+        struct stat info {};
+        if (*linked != target && ::stat(linked->constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return failure(EINVAL);
         target = *linked;
     }
     // An ordinary file keeps the mode of the file it replaces, as an editor would.
@@ -180,6 +185,10 @@ std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Opt
         const int error = errno;
         ::unlink(temporary.constData());
         return failure(error);
+    }
+    if (options.beforeRename && !options.beforeRename()) {
+        ::unlink(temporary.constData());
+        return failure(ECANCELED);
     }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         const int error = errno;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Replaces a file so that whoever reads it, now or after a crash or power loss,
@@ -22,7 +23,8 @@ enum class Access {
 };
 
 enum class Link {
-    // A symbolic link at the path stays; the file it leads to is replaced.
+    // A symbolic link at the path stays; the file it leads to is replaced (when
+    // that is a regular file or missing: never a device, a FIFO or a folder).
     kept,
     // A symbolic link at the path is replaced by the new file.
     replaced,
@@ -31,6 +33,10 @@ enum class Link {
 struct Options {
     Access access = Access::ordinary;
     Link link = Link::kept;
+    // Asked when the new bytes are on the disk, just before they replace the
+    // file: false leaves the file as it is (the failure's error is ECANCELED),
+    // for a caller that must not write over a change another program made.
+    std::function<bool()> beforeRename;
 };
 
 struct Failure {

@@ -525,7 +525,11 @@ TEST_F(VdirFixture, OddFilesWhereTitlesAndTheSeenListBelongAreNeitherWaitedOnNor
         {"a title linked to /dev/zero", true, zero},
         {"a folder for a title", true, folder},
         {"a FIFO seen list", false, fifo},
-        {"a seen list linked to /dev/zero", false, zero},
+        {"a seen list linked to a FIFO", false,
+         [](const QString &path) {
+             return ::mkfifo(QFile::encodeName(path + QStringLiteral(".fifo")).constData(), 0600) == 0 &&
+                    QFile::link(path + QStringLiteral(".fifo"), path);
+         }},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto &c = cases[i];
@@ -547,6 +551,9 @@ TEST_F(VdirFixture, OddFilesWhereTitlesAndTheSeenListBelongAreNeitherWaitedOnNor
             },
             20000);
         EXPECT_EQ(code, 0) << c.what << " (none: the scan hung, crashed or ran out of memory)";
+        // Our own file replaces the link, never what it leads to.
+        if (!c.title)
+            EXPECT_FALSE(QFileInfo(odd.seenPath()).isSymLink()) << c.what;
     }
 }
 

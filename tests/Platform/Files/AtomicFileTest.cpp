@@ -134,3 +134,22 @@ TEST(AtomicFile, AWriteThatCannotCompleteLeavesTheOldFile)
 }
 
 } // namespace
+
+// A kept link that leads to a FIFO (or a device, a folder) is not followed: the
+// rename would put a file in the place of the node.
+TEST(AtomicFile, ALinkToSomethingOtherThanAFileIsNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString path = dir.filePath(QStringLiteral("f"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, path));
+    const std::optional<AtomicFile::Failure> failure =
+        AtomicFile::replace(path, "new", {AtomicFile::Access::ordinary, AtomicFile::Link::kept});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error, EINVAL);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
