@@ -135,10 +135,19 @@ std::optional<TrackInfo> TrackInfo::decode(const QByteArray &line)
 
 QByteArray TrackInfo::encode() const
 {
+    // Every key of the record is written, null where there is no value; only the
+    // application's keys (left out while it is not identified) and the lyrics
+    // (which older readers do not know) are written only when present.
     QJsonObject object;
     auto put = [&](const char *key, const auto &value) {
+        object.insert(QLatin1String(key), value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null));
+    };
+    auto putIfPresent = [&](const char *key, const auto &value) {
         if (value)
             object.insert(QLatin1String(key), QJsonValue(*value));
+    };
+    auto putMode = [&](const char *key, const auto &mode) {
+        object.insert(QLatin1String(key), mode ? QJsonValue(int(*mode)) : QJsonValue(QJsonValue::Null));
     };
     const Payload &p = payload;
     put("title", p.title);
@@ -147,18 +156,17 @@ QByteArray TrackInfo::encode() const
     put("isPlaying", p.isPlaying);
     put("durationMicros", p.durationMicros);
     put("elapsedTimeMicros", p.elapsedTimeMicros);
-    put("applicationName", p.applicationName);
-    put("bundleIdentifier", p.bundleIdentifier);
+    putIfPresent("applicationName", p.applicationName);
+    putIfPresent("bundleIdentifier", p.bundleIdentifier);
     put("artworkDataBase64", p.artworkDataBase64);
     put("artworkMimeType", p.artworkMimeType);
     put("timestampEpochMicros", p.timestampEpochMicros);
-    put("PID", p.PID);
-    if (p.shuffleMode)
-        object.insert(QLatin1String("shuffleMode"), int(*p.shuffleMode));
-    if (p.repeatMode)
-        object.insert(QLatin1String("repeatMode"), int(*p.repeatMode));
+    if (p.PID)
+        object.insert(QLatin1String("PID"), QString::number(*p.PID));
+    putMode("shuffleMode", p.shuffleMode);
+    putMode("repeatMode", p.repeatMode);
     put("playbackRate", p.playbackRate);
-    put("lyrics", p.lyrics);
+    putIfPresent("lyrics", p.lyrics);
     QJsonObject root;
     root.insert(QLatin1String("type"), QLatin1String("data"));
     root.insert(QLatin1String("diff"), false);

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -58,6 +60,15 @@ TEST(TrackInfo, EncodedRecordDecodesToTheSamePayload)
     info.payload.repeatMode = TrackInfo::RepeatMode::one;
     info.payload.lyrics = QStringLiteral("[00:01.00]一\n[00:02.00]two");
     EXPECT_EQ(TrackInfo::decode(info.encode()), info);
+
+    // As written: every key of the record, null where there is no value, and
+    // the process identifier as decimal text.
+    EXPECT_EQ(QJsonDocument::fromJson(info.encode()).object().value(QLatin1String("payload")).toObject(),
+              QJsonDocument::fromJson(R"({"title":"标题","artist":null,"album":null,"isPlaying":null,
+                  "durationMicros":200000000,"elapsedTimeMicros":null,"timestampEpochMicros":null,
+                  "artworkDataBase64":null,"artworkMimeType":null,"shuffleMode":null,"repeatMode":1,
+                  "playbackRate":null,"PID":"77","lyrics":"[00:01.00]一\n[00:02.00]two"})")
+                  .object());
 }
 
 TEST(MprisTrackInfo, PlayersOwnLyricsTravelToTheLyricRequest)
