@@ -234,8 +234,9 @@ void AppMonitors::dismissShownNotice(const QDateTime &now)
 void AppMonitors::fireTestNotice()
 {
     const QString id = QStringLiteral("settings-test");
-    m_notifications.enqueue(id, NotificationRulesEngine::testNoticeTitle(), NotificationPriority::normal,
-                            m_clock.now());
+    // Asked for to see a notice show: like the weather preview it goes over the
+    // music and a settled front application, which an ordinary notice yields to.
+    m_notifications.enqueue(id, NotificationRulesEngine::testNoticeTitle(), NotificationPriority::high, m_clock.now());
     m_notifications.scheduleAutoDismiss(id, kHandMadeNoticeSeconds);
     TulnHaptics::perform(m_settings.hapticMode(), TulnHaptics::Moment::generic);
 }

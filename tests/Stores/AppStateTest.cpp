@@ -8,6 +8,7 @@
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/OnePlayer.h"
 #include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
 #include "support/XvfbSession.h"
@@ -119,6 +120,27 @@ TEST(AppState, SettingsThatCannotBeStoredShowOneNoticeUntilStoredAgain)
     }
 }
 
+// The test notice is asked for to be seen: a player, playing or paused, does not
+// keep it from the pill, as it does an ordinary notice.
+TEST(AppState, TestNoticeShowsOverAPlayer)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        TempPreferences preferences;
+        ManualClock clock;
+        OnePlayerAppState player(*preferences, clock, true, paused);
+        AppState &state = *player.app;
+        state.settings().setModule(IslandModuleID::musicStream, true);
+        ASSERT_TRUE(spinUntil([&] { return !state.music()->isRefreshing() && !state.music()->isIdle(); }));
+        EXPECT_EQ(state.monitors()->resolveCompactContent(clock.now()),
+                  IslandCompactContent::music(QStringLiteral("Song")));
+
+        state.fireTestNotice();
+        EXPECT_EQ(state.monitors()->resolveCompactContent(clock.now()),
+                  IslandCompactContent::highPriorityNotice(QStringLiteral("试验通知 · 灵动岛通知链路正常")));
+    }
+}
+
 TEST(AppState, FrontAppTakesThePillOnceSettledAndOutranksNormalNotices)
 {
     AppStateFixture f;
@@ -131,7 +153,8 @@ TEST(AppState, FrontAppTakesThePillOnceSettledAndOutranksNormalNotices)
     settleFrontAppSample(*state, QFileInfo(program).fileName().left(15));
     EXPECT_EQ(state->monitors()->frontAppPath(), program);
 
-    state->monitors()->fireTestNotice();
+    state->notifications()->enqueue(QStringLiteral("n"), QStringLiteral("Water"), NotificationPriority::normal,
+                                    f.clock.now());
     const QString name = state->notifications()->frontAppName();
     // Not settled yet: the normal notice shows.
     EXPECT_TRUE(state->monitors()->resolveCompactContent(f.clock.now()).is<IslandCompactContent::HighPriorityNotice>());

@@ -8,10 +8,11 @@
 
 #include <memory>
 
-// One player that plays a titled track, or nothing; stands in for the desktop's players.
+// One player that plays a titled track (or holds it paused), or nothing; stands
+// in for the desktop's players.
 class OnePlayer : public MusicPlaybackProvider {
 public:
-    explicit OnePlayer(bool playing) : m_playing(playing) {}
+    explicit OnePlayer(bool playing, bool paused = false) : m_playing(playing), m_paused(paused) {}
     std::optional<NowPlayingInfo> fetchNowPlaying() override
     {
         if (!m_playing)
@@ -21,7 +22,7 @@ public:
         info.artist = QStringLiteral("Band");
         info.duration = 200;
         info.elapsed = 10;
-        info.isPlaying = true;
+        info.isPlaying = !m_paused;
         info.sourceApp = QStringLiteral("VLC");
         info.sourceBundleID = QStringLiteral("org.videolan.vlc");
         info.transportTarget = QStringLiteral("mediaremote");
@@ -33,14 +34,16 @@ public:
 
 private:
     bool m_playing;
+    bool m_paused;
 };
 
 // The application's state over `preferences` and `clock` with one player as its
-// only now-playing source, polled once at start; lyric lookups go to a loopback
-// server that answers 404. Monitors and the sit tracker stay off.
+// only now-playing source (its track `paused` when asked), polled once at start;
+// lyric lookups go to a loopback server that answers 404. Monitors and the sit
+// tracker stay off.
 class OnePlayerAppState {
 public:
-    OnePlayerAppState(PreferencesDomain &preferences, Clock &clock, bool playing)
+    OnePlayerAppState(PreferencesDomain &preferences, Clock &clock, bool playing, bool paused = false)
     {
         MusicNowPlayingStore::Options options;
         options.pollIntervalMs = 3'600'000;
@@ -50,7 +53,7 @@ public:
         AppStateEnvironment env;
         env.preferences = &preferences;
         env.clock = &clock;
-        env.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<OnePlayer>(playing), options);
+        env.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<OnePlayer>(playing, paused), options);
         env.startMonitors = false;
         env.enableSitTracker = false;
         app = std::make_unique<AppState>(std::move(env));
