@@ -37,6 +37,18 @@ bool FakeMprisPlayer::setTrack(const QString &title, const QString &artist, cons
     return command(QStringLiteral("meta %1\t%2\t%3\t%4\t%5").arg(title, artist, album, length, artUrl));
 }
 
+bool FakeMprisPlayer::setSungTrack(const QString &title, qint64 lengthMicros, const QString &lyrics)
+{
+    QString escaped = lyrics;
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return command(QStringLiteral("meta %1\tBand\tLive\t%2\t\t%3").arg(title).arg(lengthMicros).arg(escaped));
+}
+
+bool FakeMprisPlayer::setRunning(bool running)
+{
+    return command(running ? QStringLiteral("runs 1") : QStringLiteral("runs 0"));
+}
+
 bool FakeMprisPlayer::setStatus(const QString &status)
 {
     return command(QStringLiteral("status ") + status);

@@ -42,6 +42,16 @@ MusicNowPlayingStore::MusicNowPlayingStore(std::shared_ptr<MusicPlaybackProvider
     if (m_options.lyrics.tickIntervalMs > 0)
         m_lyricTick.setInterval(m_options.lyrics.tickIntervalMs);
     connect(&m_lyricTick, &QTimer::timeout, m_lyrics.get(), &NowPlayingLyrics::tickLyricProgress);
+    // Without lyrics nothing else moves the published position between polls: the
+    // time shown would stand for a poll's length and then jump.
+    m_timeTick.setSingleShot(true);
+    m_timeTick.setTimerType(Qt::PreciseTimer);
+    connect(&m_timeTick, &QTimer::timeout, this, [this] {
+        const double position = displayElapsed(m_options.clock());
+        if (NowPlayingInfo::formatTime(position) != NowPlayingInfo::formatTime(m_nowPlaying.elapsed))
+            setPublishedElapsed(position);
+        scheduleTimeTick();
+    });
 
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(true); });
@@ -265,6 +275,25 @@ void MusicNowPlayingStore::updateLyricTick()
         m_lyricTick.start();
     else if (!wanted)
         m_lyricTick.stop();
+    scheduleTimeTick();
+}
+
+void MusicNowPlayingStore::scheduleTimeTick()
+{
+    // The lyric tick keeps the position fresh while there are lyrics; paused, it stands.
+    if (!m_hasLiveSource || !m_nowPlaying.isPlaying || m_lyrics->hasLyrics()) {
+        m_timeTick.stop();
+        return;
+    }
+    // The time is shown in whole seconds, rounded: it changes as the position
+    // passes the next half second. A few milliseconds late, never early.
+    const double position = displayElapsed(m_options.clock());
+    if (m_nowPlaying.duration > 0 && position >= m_nowPlaying.duration) {
+        m_timeTick.stop();
+        return;
+    }
+    const double next = std::floor(position + 0.5) + 0.5;
+    m_timeTick.start(int(std::ceil((next - position) * 1000)) + 5);
 }
 
 double MusicNowPlayingStore::displayElapsed(const QDateTime &at) const
@@ -305,6 +334,7 @@ void MusicNowPlayingStore::playPause()
     // Shown at once, so the button and the views switch before the player confirms.
     m_nowPlaying = record;
     Q_EMIT nowPlayingChanged();
+    scheduleTimeTick();
     confirmLater(m_options.playPauseConfirmMs);
 }
 

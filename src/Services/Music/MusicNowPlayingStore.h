@@ -123,6 +123,8 @@ public:
     [[nodiscard]] QVariantList nearbyLyricLinesVariant() const { return m_lyrics->nearbyLyricLinesVariant(); }
     [[nodiscard]] const std::optional<QString> &lyricsTrackKey() const { return m_lyrics->lyricsTrackKey(); }
     [[nodiscard]] bool isLyricTickRunning() const { return m_lyricTick.isActive(); }
+    // While a track plays without lyrics: wakes when the shown whole second changes.
+    [[nodiscard]] bool isTimeTickRunning() const { return m_timeTick.isActive(); }
     [[nodiscard]] const PlaybackProgressClock::State &progressClock() const { return m_progressClock; }
 
     // "title|artist|bytes|hash": the hash tells same-sized images apart.
@@ -155,6 +157,7 @@ private:
     void refreshArtworkColor(const NowPlayingInfo &info);
     void noteLyricTrack(const NowPlayingInfo &info);
     void updateLyricTick();
+    void scheduleTimeTick();
     void confirmLater(int delayMs);
     [[nodiscard]] QString activeSourceIDText() const { return m_activeSourceID.value_or(QString()); }
     [[nodiscard]] QColor artworkColorValue() const { return m_artworkColor.value_or(QColor()); }
@@ -179,6 +182,7 @@ private:
     std::optional<QDateTime> m_seekedAt; // the last Seeked signal, by the store's clock
     bool m_isRefreshing = false;
     QTimer m_lyricTick;
+    QTimer m_timeTick;
     // Last, so it goes first: it reads the store as its host.
     std::unique_ptr<NowPlayingLyrics> m_lyrics;
 };

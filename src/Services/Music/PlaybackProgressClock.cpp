@@ -38,8 +38,8 @@ State reconcile(const State &state, double remoteElapsed, bool isPlaying, bool w
     local = clamp(local, duration);
 
     if (isPlaying != wasPlaying) {
-        if (wasPlaying)
-            return anchorOn(local, now);
+        // A report near the clock says where the player stopped or starts again
+        // (the clock ran on while the news travelled); one far from it is stale.
         return std::abs(remoteElapsed - local) < seekThreshold ? anchorOn(remoteElapsed, now) : anchorOn(local, now);
     }
     if (isPlaying) {

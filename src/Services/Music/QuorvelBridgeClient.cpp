@@ -71,11 +71,14 @@ void QuorvelBridgeClient::listenerEnded(bool hadRecords)
 void QuorvelBridgeClient::ingest(const std::optional<TrackInfo> &info, bool fromListener)
 {
     std::optional<NowPlayingInfo> mapped;
+    const QDateTime now = m_options.clock();
     if (info)
-        mapped = map(*info, QDateTime::currentDateTimeUtc());
+        mapped = map(*info, now);
     {
         QMutexLocker lock(&m_lock);
         m_latest = mapped;
+        m_latestMappedAt = now;
+        m_latestRate = info ? advanceRate(info->payload) : 1;
         if (fromListener) {
             m_listenerAnswered = true;
             m_backoffMs = m_options.minBackoffMs;
@@ -88,7 +91,9 @@ void QuorvelBridgeClient::ingest(const std::optional<TrackInfo> &info, bool from
 std::optional<NowPlayingInfo> QuorvelBridgeClient::cachedNowPlaying() const
 {
     QMutexLocker lock(&m_lock);
-    return m_latest;
+    if (!m_latest)
+        return std::nullopt;
+    return projected(*m_latest, m_latestRate, m_latestMappedAt, m_options.clock());
 }
 
 std::optional<NowPlayingInfo> QuorvelBridgeClient::fetchNowPlaying(double timeoutSeconds)
@@ -96,9 +101,11 @@ std::optional<NowPlayingInfo> QuorvelBridgeClient::fetchNowPlaying(double timeou
     startIfNeeded();
     {
         QMutexLocker lock(&m_lock);
+        if (m_latest)
+            return projected(*m_latest, m_latestRate, m_latestMappedAt, m_options.clock());
         // Once the listener has spoken, "nothing" is its answer: no extra helper run.
-        if (m_latest || m_listenerAnswered)
-            return m_latest;
+        if (m_listenerAnswered)
+            return std::nullopt;
     }
     struct Slot {
         QMutex lock;
@@ -168,8 +175,7 @@ std::optional<NowPlayingInfo> QuorvelBridgeClient::map(const TrackInfo &info, co
     if (record.isPlaying && p.timestampEpochMicros) {
         const double nowSeconds = double(now.toMSecsSinceEpoch()) / 1000.0;
         const double age = std::max(0.0, nowSeconds - *p.timestampEpochMicros / 1e6);
-        const double rate = (p.playbackRate && *p.playbackRate > 0) ? *p.playbackRate : 1.0;
-        position += age * rate;
+        position += age * advanceRate(p);
     }
     if (record.duration > 0)
         position = std::clamp(position, 0.0, record.duration);
@@ -188,5 +194,23 @@ std::optional<NowPlayingInfo> QuorvelBridgeClient::map(const TrackInfo &info, co
         if (decoded && !p.artworkDataBase64->contains(QLatin1Char('\n')))
             record.artworkData = *decoded;
     }
+    return record;
+}
+
+double QuorvelBridgeClient::advanceRate(const TrackInfo::Payload &payload)
+{
+    return (payload.playbackRate && *payload.playbackRate > 0) ? *payload.playbackRate : 1.0;
+}
+
+NowPlayingInfo QuorvelBridgeClient::projected(NowPlayingInfo record, double rate, const QDateTime &mappedAt,
+                                              const QDateTime &now)
+{
+    if (!record.isPlaying || !mappedAt.isValid())
+        return record;
+    const double age = std::max(0.0, double(mappedAt.msecsTo(now)) / 1000.0);
+    double position = record.elapsed + age * rate;
+    if (record.duration > 0)
+        position = std::clamp(position, 0.0, record.duration);
+    record.elapsed = position;
     return record;
 }

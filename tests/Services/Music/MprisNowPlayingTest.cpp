@@ -252,6 +252,54 @@ TEST_F(MprisNowPlaying, ListenerComesBackAfterItEnds)
         kWaitMs));
 }
 
+// Players do not signal the position moving on, so the helper reports a
+// playing track only when something else changes: the record read later has
+// moved on with the time since, at the player's rate, within the track.
+TEST_F(MprisNowPlaying, ListenerRecordIsReadAtThePositionThePlayerHasReached)
+{
+    struct Case {
+        const char *name;
+        const char *status;
+        double rate;
+        double positionSeconds;
+        double laterSeconds;
+        double expected;
+    };
+    const Case cases[] = {
+        {"playing", "Playing", 1, 30, 5, 35},
+        {"playing at double speed", "Playing", 2, 30, 5, 40},
+        {"paused", "Paused", 1, 30, 5, 30},
+        {"playing to the end", "Playing", 1, 198, 5, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
+        ASSERT_TRUE(vlc.isReady());
+        ASSERT_TRUE(vlc.setTrack(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+        ASSERT_TRUE(vlc.setRate(c.rate));
+        ASSERT_TRUE(vlc.setPosition(qint64(c.positionSeconds * 1e6)));
+        ASSERT_TRUE(vlc.setStatus(QLatin1String(c.status)));
+        QuorvelBridgeClient::Options options;
+        options.paths = testBridge();
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        options.clock = [&now] { return now; };
+        QuorvelBridgeClient listener(options);
+        listener.startIfNeeded();
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const auto cached = listener.cachedNowPlaying();
+                return cached && cached->isPlaying == (QLatin1String(c.status) == QLatin1String("Playing"));
+            },
+            kWaitMs));
+        // The record was sampled after `now`: it has not moved on yet.
+        ASSERT_NEAR(listener.cachedNowPlaying()->elapsed, c.positionSeconds, 1e-6);
+
+        now = now.addMSecs(qint64(c.laterSeconds * 1000));
+        EXPECT_NEAR(listener.cachedNowPlaying()->elapsed, c.expected, 1e-6);
+        EXPECT_NEAR(listener.fetchNowPlaying(0.6)->elapsed, listener.cachedNowPlaying()->elapsed, 1e-9);
+    }
+}
+
 TEST_F(MprisNowPlaying, HelperThatKeepsFailingIsRetriedWithGrowingPauses)
 {
     QuorvelBridgeClient::Options options;
@@ -712,4 +760,108 @@ TEST_F(MprisNowPlaying, SeekedSignalMovesTheClockBackToThePlayersPosition)
     ASSERT_TRUE(vlc.setPosition(qint64((anchored - 0.2) * 1e6)));
     EXPECT_TRUE(spinUntil([&] { return store->displayElapsed(now) < anchored + 1; }, kWaitMs))
         << store->displayElapsed(now);
+}
+
+namespace {
+
+// The player's position and the store's times, read at one moment.
+struct Reading {
+    double player = 0;  // what the player reports
+    double clock = 0;   // the store's playback clock
+    double shown = 0;   // the published position, which the card shows
+    int lineStart = -1; // the current lyric line's start ("at N"), -1 for none
+    double reading = 0; // how long the player took to answer: when in it it read is unknown
+};
+
+Reading readTogether(const Mpris::MprisBus &bus, const MusicNowPlayingStore &store)
+{
+    Reading r;
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const auto state = bus.read(QStringLiteral("org.mpris.MediaPlayer2.vlc"));
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    r.player = state && state->positionMicros ? double(*state->positionMicros) / 1e6 : -100;
+    r.clock = store.displayElapsed(before.addMSecs(before.msecsTo(after) / 2));
+    r.reading = double(before.msecsTo(after)) / 1000.0;
+    r.shown = store.nowPlaying().elapsed;
+    const QString line = store.currentLyricLine();
+    if (line.startsWith(QLatin1String("at ")))
+        r.lineStart = line.mid(3).toInt();
+    return r;
+}
+
+} // namespace
+
+// A player reports its position only when asked, while playing too. The time the
+// card shows and the lyric line keep up with it over ten seconds of playing,
+// through a pause and a resumption, and after a seek back and one forward.
+TEST_F(MprisNowPlaying, ShownTimeAndLyricLineKeepUpWithThePlayer)
+{
+    LoopbackHttpServer lyricServices; // every lookup but the player's own lyrics finds nothing
+    const QUrl base = lyricServices.baseUrl();
+    storeOptions.lyrics.endpoints = {base, base, base, base, base};
+    // A line every two seconds, each named by its start.
+    QString lyrics;
+    for (int at = 0; at < 200; at += 2)
+        lyrics += QStringLiteral("[%1:%2.00]at %3\n")
+                      .arg(at / 60, 2, 10, QLatin1Char('0'))
+                      .arg(at % 60, 2, 10, QLatin1Char('0'))
+                      .arg(at);
+    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(vlc.isReady());
+    ASSERT_TRUE(vlc.setSungTrack(QStringLiteral("Song"), 200'000'000, lyrics));
+    ASSERT_TRUE(vlc.setRunning(true));
+    ASSERT_TRUE(vlc.setPosition(20'000'000));
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    startStore();
+    store->startPolling(2000); // as the application polls
+    const Mpris::MprisBus bus;
+
+    auto inStep = [&](const Reading &r) {
+        const double within = 1 + r.reading;
+        return std::abs(r.shown - r.player) < within && std::abs(r.clock - r.player) < within &&
+               (!store->nowPlaying().isPlaying || r.lineStart >= 0);
+    };
+    // Reads four times a second for `ms`: every reading in step, the line within a
+    // second of the player. Returns the readings that were not.
+    auto keepsUp = [&](int ms, QList<int> *lines = nullptr) {
+        QStringList faults;
+        QElapsedTimer since;
+        since.start();
+        for (qint64 next = 0; next < ms; next += 250) {
+            spinUntil([&] { return since.elapsed() >= next; }, ms + 1000);
+            const Reading r = readTogether(bus, *store);
+            const bool lineFits = r.lineStart >= 0 && r.lineStart <= r.player + 1 + r.reading &&
+                                  r.lineStart + 2 > r.player - 1 - r.reading;
+            if (!inStep(r) || !lineFits)
+                faults << QStringLiteral("%1 ms: player %2 (read in %3 s), clock %4, shown %5, line at %6")
+                              .arg(since.elapsed())
+                              .arg(r.player)
+                              .arg(r.reading)
+                              .arg(r.clock)
+                              .arg(r.shown)
+                              .arg(r.lineStart);
+            if (lines)
+                lines->append(r.lineStart);
+        }
+        return faults.join(QLatin1Char('\n'));
+    };
+    auto settlesWithin = [&](int ms) { return spinUntil([&] { return inStep(readTogether(bus, *store)); }, ms); };
+
+    ASSERT_TRUE(spinUntil([&] { return store->hasLyrics() && !store->currentLyricLine().isEmpty(); }, kWaitMs));
+    QList<int> lines;
+    EXPECT_EQ(keepsUp(10'000, &lines), QString());
+    EXPECT_GE(lines.last(), lines.first() + 8) << "the line moves on with the playing";
+
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Paused")));
+    ASSERT_TRUE(spinUntil([&] { return !store->nowPlaying().isPlaying; }, kWaitMs));
+    EXPECT_EQ(keepsUp(1000), QString()) << "paused";
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    ASSERT_TRUE(spinUntil([&] { return store->nowPlaying().isPlaying; }, kWaitMs));
+    EXPECT_EQ(keepsUp(2500), QString()) << "resumed";
+
+    for (const qint64 seekTo : {6'000'000LL, 150'000'000LL}) {
+        ASSERT_TRUE(vlc.setPosition(seekTo));
+        EXPECT_TRUE(settlesWithin(3000)) << "seek to " << seekTo;
+        EXPECT_EQ(keepsUp(2500), QString()) << "after the seek to " << seekTo;
+    }
 }

@@ -43,9 +43,11 @@ TEST(PlaybackProgressClock, WhilePlayingFollowsReportsASecondAheadOrASeekBehind)
         EXPECT_EQ(reconcile(clock, c.report, true, true, false, 200, at(0)), c.expected) << c.report;
 }
 
-TEST(PlaybackProgressClock, PauseFreezesWhereTheClockGotAndResumeTrustsOnlyNearbyReports)
+TEST(PlaybackProgressClock, PauseAndResumeTrustOnlyNearbyReports)
 {
-    // Played from 40.0 for 2.5 s: pausing anchors on 42.5 whatever the player says.
+    // Played from 40.0 for 2.5 s: a pause reported near the clock is where the
+    // player stopped; one far from it is stale, and the clock freezes where it got.
+    EXPECT_EQ(reconcile(anchored(40), 42.1, false, true, false, 200, at(2.5)), anchored(42.1, 2.5));
     EXPECT_EQ(reconcile(anchored(40), 40.0, false, true, false, 200, at(2.5)), anchored(42.5, 2.5));
     EXPECT_EQ(reconcile(anchored(199), 100, false, true, false, 200, at(5)), anchored(200, 5));
     // Resuming from a frozen 42.0.

@@ -5,6 +5,8 @@
 //   status Playing|Paused|Stopped
 //   position MICROS            (also emits Seeked)
 //   rate RATE                  (what the Rate property reports)
+//   runs 1|0                   (1: the position moves on at the rate while Playing, as a
+//                               real player's does; 0, the start: it stands where it was put)
 //   flood MS                   (a PropertiesChanged every MS ms, 0 stops it)
 //   calls                      (replies "ok N": the SetPosition calls received, valid or not)
 //   quit
@@ -18,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -34,13 +37,28 @@ public:
     QString status = QStringLiteral("Stopped");
     QString title, artist, album, artUrl, lyrics;
     QVariant length;
-    qlonglong position = 0;
     double rate = 1.0;
+    bool runs = false;
     int setPositionCalls = 0;
     QTimer flood;
     int track = 0;
     bool shuffle = false;
     QString loopStatus = QStringLiteral("None");
+
+    // The position now; a running player's moves on from where it was last put.
+    qlonglong position() const
+    {
+        if (!runs || status != QLatin1String("Playing"))
+            return m_position;
+        return m_position + qlonglong(double(m_since.nsecsElapsed()) / 1000.0 * rate);
+    }
+    void setPosition(qlonglong micros)
+    {
+        m_position = micros;
+        m_since.restart();
+    }
+    // Call before whatever changes how the position moves (status, rate, running).
+    void settle() { setPosition(position()); }
 
     QString trackPath() const { return QStringLiteral("/org/corvane/track/%1").arg(track); }
 
@@ -88,9 +106,13 @@ public:
         QDBusMessage signal =
             QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
                                        QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
-        signal << position;
+        signal << position();
         QDBusConnection::sessionBus().send(signal);
     }
+
+private:
+    qlonglong m_position = 0;
+    QElapsedTimer m_since;
 };
 
 class RootAdaptor : public QDBusAbstractAdaptor {
@@ -152,7 +174,7 @@ public:
         p->changed({QStringLiteral("Shuffle")});
     }
     QVariantMap metadata() const { return p->metadata(); }
-    qlonglong position() const { return p->position; }
+    qlonglong position() const { return p->position(); }
     double rate() const { return p->rate; }
     double one() const { return 1.0; }
     bool yes() const { return true; }
@@ -169,7 +191,7 @@ public Q_SLOTS:
     void Previous() { step(-1); }
     void Seek(qlonglong offset)
     {
-        p->position = std::max<qlonglong>(0, p->position + offset);
+        p->setPosition(std::max<qlonglong>(0, p->position() + offset));
         p->seeked();
     }
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position)
@@ -178,7 +200,7 @@ public Q_SLOTS:
         if (trackId.path() != p->trackPath() || position < 0 ||
             (p->length.isValid() && position > p->length.toLongLong()))
             return;
-        p->position = position;
+        p->setPosition(position);
         p->seeked();
     }
     void OpenUri(const QString &) {}
@@ -188,13 +210,14 @@ Q_SIGNALS:
 private:
     void setStatus(const QString &status)
     {
+        p->settle();
         p->status = status;
         p->changed({QStringLiteral("PlaybackStatus")});
     }
     void step(int delta)
     {
         p->track = std::max(0, p->track + delta);
-        p->position = 0;
+        p->setPosition(0);
         p->changed({QStringLiteral("Metadata")});
     }
     FakePlayer *p;
@@ -235,13 +258,18 @@ void handle(FakePlayer &player, const QString &line)
         player.track = 0;
         player.changed({QStringLiteral("Metadata")});
     } else if (command == QLatin1String("status")) {
+        player.settle();
         player.status = rest;
         player.changed({QStringLiteral("PlaybackStatus")});
     } else if (command == QLatin1String("position")) {
-        player.position = rest.toLongLong();
+        player.setPosition(rest.toLongLong());
         player.seeked();
     } else if (command == QLatin1String("rate")) {
+        player.settle();
         player.rate = rest.toDouble();
+    } else if (command == QLatin1String("runs")) {
+        player.settle();
+        player.runs = rest == QLatin1String("1");
     } else if (command == QLatin1String("flood")) {
         player.flood.stop();
         if (rest.toInt() > 0)
