@@ -2,7 +2,9 @@
 // today so that the today scope lists every one of them:
 //   - click to strike-through: a click on a row's checkbox until the first frame
 //     after it (the store completes the todo, the list moves its row into the
-//     done section, struck through);
+//     done section, struck through), also with 20 todos; gui_thread_ms is the
+//     processor time the GUI thread spent on it (event, bindings, polish and,
+//     with a render loop on the GUI thread, the drawing);
 //   - search: one typed character, and one backspace, until the next frame;
 //   - scroll: the list moved 40 px a frame, the time from each step to its frame.
 // Needs a display (bench/mainwindow-bench.sh starts a private one).
@@ -28,6 +30,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <time.h>
+
 namespace {
 
 QList<TodoItem> todosOfToday(int count)
@@ -49,6 +53,14 @@ QList<TodoItem> todosOfToday(int count)
         out.append(t);
     }
     return out;
+}
+
+// Processor time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // Milliseconds from now until the next frame is on screen.
@@ -96,6 +108,7 @@ void BM_ClickToStrikeThrough(benchmark::State &state)
     TodoPage page(int(state.range(0)));
     TodoStore &store = *page.app.todos();
     std::vector<double> samples;
+    std::vector<double> guiThread;
     for (auto _ : state) {
         // The first open row: its todo is reopened between the timed clicks.
         QQuickItem *listView = page.find(QStringLiteral("taskListView"));
@@ -113,9 +126,11 @@ void BM_ClickToStrikeThrough(benchmark::State &state)
         const QPointF at = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
         const qsizetype doneBefore = store.doneCount();
         QElapsedTimer clock;
+        const double cpuBefore = threadCpuMs();
         clock.start();
         QTest::mouseClick(&page.view(), Qt::LeftButton, {}, at.toPoint());
         const double ms = untilFrame(page.view(), clock);
+        guiThread.push_back(threadCpuMs() - cpuBefore);
         state.SetIterationTime(ms / 1e3);
         samples.push_back(ms);
         if (store.doneCount() != doneBefore + 1) {
@@ -132,8 +147,12 @@ void BM_ClickToStrikeThrough(benchmark::State &state)
         state.ResumeTiming();
     }
     recordPercentiles(state, samples);
+    std::sort(guiThread.begin(), guiThread.end());
+    if (!guiThread.empty())
+        state.counters["gui_thread_ms"] = guiThread[guiThread.size() / 2];
 }
 BENCHMARK(BM_ClickToStrikeThrough)
+    ->Arg(20)
     ->Arg(1'000)
     ->Arg(10'000)
     ->UseManualTime()
