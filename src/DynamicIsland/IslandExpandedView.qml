@@ -240,6 +240,24 @@ Item {
                         shell.model.stripScrollX = contentX;
                 }
 
+                // The strip scrolls only sideways, so an upright wheel (with Shift
+                // or without) moves it sideways too. A card that scrolls a list
+                // of its own takes the wheel first; a sideways wheel stays the
+                // flickable's own.
+                WheelHandler {
+                    objectName: "islandStripWheel"
+                    target: null
+                    blocking: false
+                    enabled: strip.interactive
+                    onWheel: event => {
+                        const upright = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y;
+                        if (upright === 0 || event.angleDelta.x !== 0 || event.pixelDelta.x !== 0)
+                            return;
+                        strip.contentX = Math.max(0, Math.min(strip.contentX - upright,
+                                                              strip.contentWidth - strip.width));
+                    }
+                }
+
                 Row {
                     id: cards
                     spacing: 16

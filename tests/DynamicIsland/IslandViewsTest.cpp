@@ -13,6 +13,7 @@
 #include "support/TestAppSettings.h"
 
 #include <QFile>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -341,6 +342,63 @@ TEST_F(CrowdedIslandViews, StripKeepsItsPlaceAcrossReopeningAndShowsIt)
     indicator = item(QStringLiteral("islandStripIndicator"));
     ASSERT_TRUE(indicator && indicator->isVisible());
     EXPECT_GT(indicator->childItems().value(0)->x(), 0);
+}
+
+// The strip scrolls only sideways: an upright wheel over it, with Shift or
+// without, moves it sideways as far as its ends, as a sideways wheel does.
+TEST_F(CrowdedIslandViews, WheelOverTheStripScrollsItSideways)
+{
+    QQuickItem *strip = openStrip();
+    ASSERT_TRUE(strip);
+    QQuickWindow &window = *controller->panel();
+    const QPointF over = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2));
+    // A wheel's notches a fifth of a second apart, as a hand turns it: the
+    // flickable measures a sideways wheel's speed between them.
+    ulong stamp = 1000;
+    const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(over, window.mapToGlobal(over), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        event.setTimestamp(stamp += 200);
+        QCoreApplication::sendEvent(&window, &event);
+        drainEvents();
+    };
+    const auto place = [&] { return strip->property("contentX").toDouble(); };
+    // The cards are made between frames: the strip's end is read once they all are.
+    const auto end = [&] { return strip->property("contentWidth").toDouble() - strip->width(); };
+    ASSERT_TRUE(spinUntil([&] { return !QQuickTest::qIsPolishScheduled(&window); }, 2000));
+    ASSERT_GT(end(), 0);
+    struct Case {
+        const char *what;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        double from;   // -1: the strip's end
+        int direction; // -1 back, 0 stays, +1 on
+    };
+    const Case cases[] = {
+        {"wheel down", {0, -120}, Qt::NoModifier, 0, +1},
+        {"wheel up", {0, 120}, Qt::NoModifier, 200, -1},
+        {"Shift with the wheel down", {0, -120}, Qt::ShiftModifier, 0, +1},
+        {"Shift with the wheel up", {0, 120}, Qt::ShiftModifier, 200, -1},
+        {"wheel up at the start", {0, 120}, Qt::NoModifier, 0, 0},
+        {"wheel down at the end", {0, -120}, Qt::NoModifier, -1, 0},
+        {"sideways wheel", {-120, 0}, Qt::NoModifier, 0, +1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const double from = c.from < 0 ? end() : c.from;
+        strip->setProperty("contentX", from);
+        drainEvents();
+        wheel(c.angle, c.modifiers);
+        if (c.direction == 0) {
+            EXPECT_EQ(place(), from);
+            continue;
+        }
+        // A sideways wheel flicks: the strip moves on over a few frames.
+        ASSERT_TRUE(spinUntil([&] { return place() != from; }, 2000));
+        EXPECT_EQ(place() > from ? 1 : -1, c.direction) << place();
+        EXPECT_GE(place(), 0);
+        EXPECT_LE(place(), end());
+    }
 }
 
 TEST_F(IslandViews, StripWithFewCardsShowsNoIndicator)
