@@ -23,6 +23,11 @@ Item {
     readonly property bool chromeBlurActive: settings.islandExpanded || appState.islandExpandImminent
                                              || appState.islandFrameAnimating
     readonly property alias bloomStage: bloom.stage
+    // While the music backdrop draws its visualizer, the cards and panels stand
+    // on black: the bars stay behind the content instead of showing through
+    // the cards' faint fill and under every text.
+    // (Set by the backdrop while it is made.)
+    property bool contentVeiled: false
     // The built card of each module id; the others keep their place as pending cards.
     readonly property int contentMs: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs()
                                                                 : IslandTheme.contentBloomMs(settings.expandSpeedKind)
@@ -56,6 +61,9 @@ Item {
             music: shell.appState.music
             settings: shell.settings
             bottomCornerRadius: 30
+            onActiveChanged: shell.contentVeiled = active
+            Component.onCompleted: shell.contentVeiled = active
+            Component.onDestruction: shell.contentVeiled = false
         }
         // qmllint enable unqualified
     }
@@ -207,6 +215,17 @@ Item {
             Behavior on opacity { NumberAnimation { duration: shell.contentMs; easing.type: Easing.OutCubic } }
             Behavior on scale { NumberAnimation { duration: shell.contentMs; easing.type: Easing.OutCubic } }
 
+            // The veil of a panel (launchpad, files, AI): it fills the panel's room.
+            Rectangle {
+                objectName: "islandPanelVeil"
+                anchors.fill: parent
+                visible: shell.contentVeiled && shell.appState.islandPanelMode !== "home"
+                radius: 18
+                color: "black"
+                // Over the moving visualizer: one image, not painted again each frame.
+                layer.enabled: visible
+            }
+
             Flickable {
                 id: strip
                 objectName: "islandModuleStrip"
@@ -298,6 +317,17 @@ Item {
                             layer.smooth: true
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+
+                            // The card's veil over the music backdrop, under the card.
+                            Rectangle {
+                                z: -1
+                                visible: shell.contentVeiled && card.item !== null
+                                width: card.width
+                                height: card.height
+                                radius: 18
+                                color: "black"
+                                layer.enabled: visible
+                            }
 
                             // A card whose module view has not landed yet keeps its place in the strip.
                             Component {
