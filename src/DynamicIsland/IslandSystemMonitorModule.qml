@@ -7,7 +7,9 @@ import Corvane
 // The island's system-status card: rings for processor, memory, disk and load,
 // the network rates and the thermal state, memory and disk capacity, core and
 // process counts, uptime and a battery badge. It only reads the sampler and
-// follows each change it publishes; only the rings' arcs animate.
+// follows each change it publishes: a card whose figures stand still draws
+// nothing, and a new figure draws its text once and sweeps its ring there in
+// two steps.
 Rectangle {
     id: card
     required property SystemMetrics metrics
@@ -17,6 +19,32 @@ Rectangle {
     height: 148
     radius: 18
     color: IslandTheme.cardFill
+
+    // One stepper for every ring: a sample's figures land in one turn, so the
+    // rings that moved take their steps together, each step one drawing (an
+    // animation would draw at the display's rate for as long as it runs). The
+    // first step is drawn with the new figures' texts, the last one a moment
+    // later: two drawings per sample.
+    readonly property int sweepSteps: 2
+    property int sweepStepsLeft: 0
+    readonly property bool sweeping: sweepTimer.running
+    signal sweepStep
+    function startSweep() {
+        card.sweepStepsLeft = card.sweepSteps - 1;
+        if (!sweepTimer.running)
+            sweepTimer.start();
+    }
+    Timer {
+        id: sweepTimer
+        interval: 120
+        repeat: true
+        onTriggered: {
+            card.sweepStep();
+            card.sweepStepsLeft -= 1;
+            if (card.sweepStepsLeft <= 0)
+                stop();
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -72,14 +100,15 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 0
-            MeterRing { objectName: "ringCPU"; label: "CPU"; percent: card.metrics.cpuPercent; tint: SystemColors.cyan }
+            MeterRing { objectName: "ringCPU"; stepper: card; label: "CPU"; percent: card.metrics.cpuPercent; tint: SystemColors.cyan }
             Item { Layout.fillWidth: true }
-            MeterRing { objectName: "ringMemory"; label: qsTr("内存"); percent: card.metrics.memoryUsedPercent; tint: SystemColors.purple }
+            MeterRing { objectName: "ringMemory"; stepper: card; label: qsTr("内存"); percent: card.metrics.memoryUsedPercent; tint: SystemColors.purple }
             Item { Layout.fillWidth: true }
-            MeterRing { objectName: "ringDisk"; label: qsTr("磁盘"); percent: card.metrics.diskUsedPercent; tint: SystemColors.orange }
+            MeterRing { objectName: "ringDisk"; stepper: card; label: qsTr("磁盘"); percent: card.metrics.diskUsedPercent; tint: SystemColors.orange }
             Item { Layout.fillWidth: true }
             MeterRing {
                 objectName: "ringLoad"
+                stepper: card
                 label: qsTr("负载")
                 percent: card.metrics.loadPercent
                 tint: SystemColors.mint
@@ -146,11 +175,34 @@ Rectangle {
         property real percent
         property color tint
         property string centerText
+        // The card, whose stepper moves the ring.
+        required property var stepper
         readonly property real clamped: SystemMonitorText.ringPercent(percent)
-        property real shown: clamped
-        Behavior on shown {
-            enabled: !IslandTheme.reduceMotion()
-            NumberAnimation { duration: 450; easing.type: Easing.InOutQuad }
+        // The arc drawn: from where it stood towards the new figure, part of the
+        // way (eased) per step.
+        property real from: 0
+        property real target: 0
+        property real progress: 1
+        Component.onCompleted: {
+            ring.from = ring.clamped;
+            ring.target = ring.clamped;
+        }
+        readonly property real shown: from + (target - from) * (1 - Math.pow(1 - progress, 2))
+        onClampedChanged: {
+            ring.from = ring.shown;
+            ring.target = ring.clamped;
+            if (!ring.stepper || IslandTheme.reduceMotion() || !ring.visible) {
+                ring.progress = 1;
+                return;
+            }
+            ring.progress = 1 / ring.stepper.sweepSteps;
+            ring.stepper.startSweep();
+        }
+        Connections {
+            target: ring.stepper
+            function onSweepStep() {
+                ring.progress = Math.min(1, ring.progress + 1 / ring.stepper.sweepSteps);
+            }
         }
         spacing: 3
 

@@ -113,6 +113,54 @@ TEST_F(SystemMonitorCard, ShowsTheSampledFigures)
     EXPECT_EQ(glyph->property("color").value<QColor>().rgb(), SystemColors::red().rgb());
 }
 
+// A new sample, motion on, draws a ring at two places: its first step with the
+// new figures' texts, then the new figure; an animation would draw it at the
+// display's rate while it runs.
+TEST_F(SystemMonitorCard, NewFiguresMoveTheRingsInTwoDrawings)
+{
+    qputenv("CORVANE_REDUCE_MOTION", "0");
+    QQuickItem *card = openCard();
+    ASSERT_TRUE(card);
+    QQuickItem *ring = item(QStringLiteral("ringLoad"));
+    ASSERT_TRUE(ring);
+    const QString loadavg = QDir(machine(true).roots().proc).filePath(QStringLiteral("loadavg"));
+    const auto writeLoad = [&](const char *text) {
+        QFile f(loadavg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const double before = ring->property("shown").toDouble();
+    // The open island's bloom has brought the card in.
+    QQuickItem *slot = item(QStringLiteral("moduleCard_systemMonitor"));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return slot->opacity() == 1.0 && slot->scale() == 1.0 &&
+                   slot->parentItem()->parentItem()->opacity() == 1.0 && !QQuickTest::qIsPolishScheduled(window());
+        },
+        2000));
+    drainEvents();
+
+    // The ring's arc in each drawing of the window.
+    QList<double> drawn;
+    QObject::connect(window(), &QQuickWindow::frameSwapped, card, [&] {
+        const double shown = ring->property("shown").toDouble();
+        if (drawn.isEmpty() || drawn.last() != shown)
+            drawn.append(shown);
+    });
+    writeLoad("0.60 0.40 0.30 1/200 1234\n");
+    app.metrics()->refresh(true);
+    const double target = ring->property("clamped").toDouble();
+    ASSERT_NE(target, before);
+    EXPECT_TRUE(spinUntil(
+        [&] { return ring->property("shown").toDouble() == target && !card->property("sweeping").toBool(); }, 2000));
+    // The last step's drawing follows its change.
+    EXPECT_TRUE(spinUntil([&] { return !drawn.isEmpty() && drawn.last() == target; }, 2000));
+    EXPECT_EQ(ringText("ringLoad"), QStringLiteral("0.6"));
+    EXPECT_LE(drawn.size(), 2) << "the ring was drawn at " << drawn.size() << " places on its way";
+    writeLoad("1.50 0.40 0.30 1/200 1234\n");
+    qputenv("CORVANE_REDUCE_MOTION", "1");
+}
+
 // A machine without a battery shows no badge at all: the absent figure is
 // neither a "0%" nor a red level.
 class SystemMonitorCardWithoutBattery : public SystemMonitorCard {
