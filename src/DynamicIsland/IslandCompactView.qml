@@ -4,8 +4,9 @@ import Corvane
 // The collapsed island: one row with the resolved content, optionally flanked by
 // the chosen side labels, on a dark capsule with a gradient outline. A click
 // anywhere toggles the island; a middle click puts away the notice it shows
-// (its tool tip says so). Every slot reads the one resolved face in `compact`;
-// nothing here resolves the content itself.
+// (its tool tip says so where the pill stays under the pointer). Every slot
+// reads the one resolved face in `compact`; nothing here resolves the content
+// itself.
 Item {
     id: pill
     required property IslandCompactModel compact
@@ -218,13 +219,15 @@ Item {
     }
 
     // The dismiss gesture's tool tip, made only while a notice is shown (by its
-    // address, as the music bar above).
+    // address, as the music bar above), and only where the pill stays under the
+    // pointer: when hovering opens the island, the open island has taken the
+    // pill's place long before the tip would show or a click could land.
     HoverHandler {
         id: pillHover
     }
     Loader {
         anchors.fill: capsule
-        active: pill.showsNotice
+        active: pill.showsNotice && pill.settings !== null && pill.settings.expandMode !== "hover"
         Component.onCompleted: setSource(Qt.resolvedUrl("IslandCompactNoticeTip.qml"), {
             hovered: Qt.binding(() => pillHover.hovered),
             gap: Qt.binding(() => Math.max(2, (pill.pillHeight - capsule.height) / 2))

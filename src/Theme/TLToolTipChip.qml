@@ -15,6 +15,11 @@ Item {
     property bool wanted: false
     readonly property bool opened: wanted && opacity === 1
     readonly property alias background: fill
+    // The control can be seen and used: a chip drawn over the whole window must
+    // not stay for a control hidden or disabled with its part of the window (the
+    // open island's bar, kept built but inert under the pill).
+    readonly property bool controlLive: control !== null && control.visible && control.enabled
+    onControlLiveChanged: follow()
 
     parent: control ? control.Window.contentItem : null
     z: 1000000
@@ -60,7 +65,7 @@ Item {
     // Called by the tooltip once it holds this chip (where the chip sits may
     // depend on its size), and whenever the tooltip shows or hides.
     function follow() {
-        if (!host.visible || !control || !parent) {
+        if (!host.visible || !controlLive || !parent) {
             rest.stop()
             wanted = false
         } else if (host.delay > 0) {

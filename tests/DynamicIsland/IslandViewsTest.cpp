@@ -13,10 +13,10 @@
 #include "support/TestAppSettings.h"
 
 #include <QFile>
-#include <QWheelEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
@@ -501,7 +501,8 @@ TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
     app.performIslandEvent(IslandExpandEvent::clickToggle());
     drainEvents();
     QQuickItem *shine = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (shine = item(QStringLiteral("focusCompleteShine"))) && madeWhole(shine); }, 3000));
+    ASSERT_TRUE(
+        spinUntil([&] { return (shine = item(QStringLiteral("focusCompleteShine"))) && madeWhole(shine); }, 3000));
     const auto finishRun = [&] {
         pomodoro.start();
         store.clock.advanceSeconds(pomodoro.remainingSeconds());
@@ -568,6 +569,13 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
     const QRectF pill = capsule->mapRectToScene(QRectF(0, 0, capsule->width(), capsule->height()));
     EXPECT_GE(chip.top(), pill.bottom());
     EXPECT_LE(chip.bottom(), window.height());
+    // No tip of the open island's bar, built ahead and inert under the pill, covers it.
+    tips.clear();
+    collectToolTips(controller->panel()->rootObject(), tips);
+    for (QObject *t : tips) {
+        if (t != tip)
+            EXPECT_FALSE(t->property("opened").toBool()) << t->property("text").toString().toStdString();
+    }
 
     QTest::mouseClick(&window, Qt::MiddleButton, {}, centre);
     ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("网络已断开"); }, 3000));
@@ -582,6 +590,20 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
     EXPECT_EQ(notices.pendingNotices().size(), 1);
     EXPECT_FALSE(settings.islandExpanded());
     pomodoro.pause();
+    QTest::mouseMove(&window, QPoint(1, window.height() - 1));
+    pomodoro.reset();
+    drainEvents();
+
+    // Where hovering opens the island, the open island takes the pill's place
+    // before a tip could show or a click land: no tip tells of the gesture.
+    settings.setExpandMode(QStringLiteral("hover"));
+    drainEvents();
+    ASSERT_TRUE(spinUntil([&] { return !shownTitle().isEmpty(); }, 3000));
+    tips.clear();
+    collectToolTips(controller->panel()->rootObject(), tips);
+    for (QObject *t : tips) {
+        EXPECT_NE(t->objectName(), QStringLiteral("compactNoticeTip"));
+    }
 }
 
 TEST_F(IslandViews, GuideHintFollowsItsMode)
