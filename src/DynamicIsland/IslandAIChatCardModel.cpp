@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandAIChatCardModel.h"
 
 #include "Models/StoredJson.h"
+#include "Services/AI/AIMarkdownStrip.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Services/IslandModules/IslandModulePreview.h"
 #include "Stores/AIChatEngine.h"
@@ -32,7 +33,7 @@ bool IslandAIChatCardModel::hasKey() const
 QString IslandAIChatCardModel::sessionTitle() const
 {
     const std::optional<AIChatSession> session = m_engine ? m_engine->activeSession() : std::nullopt;
-    return session ? session->title : AIChatSession::kUntitled;
+    return session ? AIMarkdownStrip::plainTitle(session->title) : AIChatSession::kUntitled;
 }
 
 QString IslandAIChatCardModel::modelName() const

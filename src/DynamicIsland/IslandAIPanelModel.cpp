@@ -7,6 +7,7 @@
 #include "Services/AI/AIActionApplier.h"
 #include "Services/AI/AIActionPayloads.h"
 #include "Services/AI/AIFileContextLoader.h"
+#include "Services/AI/AIMarkdownStrip.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Services/Weather/WeatherService.h"
 #include "Stores/AIChatEngine.h"
@@ -147,7 +148,7 @@ QVariantList IslandAIPanelModel::sessions() const
     const QDateTime now = m_appState->clock().now();
     for (const AIChatSession &s : ai->sessions())
         out.append(QVariantMap{{QStringLiteral("id"), StoredJson::uuidText(s.id)},
-                               {QStringLiteral("title"), s.title},
+                               {QStringLiteral("title"), AIMarkdownStrip::plainTitle(s.title)},
                                {QStringLiteral("updated"), relativeDate(s.updatedAt, now)},
                                {QStringLiteral("active"), s.id == ai->activeSessionID()}});
     return out;

@@ -145,6 +145,23 @@ TEST(IslandAIPanel, BlankReturnClearsAndTheStandByAnswerShows)
     EXPECT_EQ(f.item(QStringLiteral("aiConnectionLabel"))->property("text").toString(), QStringLiteral("未配置 Key"));
 }
 
+// A session is named after the start of its first message, marks included; the
+// history and the AI card show that name as plain text, and the stored one is kept.
+TEST(IslandAIPanel, HistoryTitlesShowWithoutMarkdownMarks)
+{
+    PanelFixture f;
+    IslandAIChatCardModel card;
+    card.setEngine(&f.ai());
+    f.page->click(f.item(QStringLiteral("aiComposerInput")));
+    f.type(QStringLiteral("**粗体** 和 `代码` 怎么写"));
+    f.pressReturn();
+    ASSERT_TRUE(spinUntil([&] { return f.model().messages().size() == 2; }));
+    EXPECT_EQ(f.ai().activeSession()->title, QStringLiteral("**粗体** 和 `代码` 怎么写"));
+    EXPECT_EQ(f.model().sessions().value(0).toMap().value(QStringLiteral("title")).toString(),
+              QStringLiteral("粗体 和 代码 怎么写"));
+    EXPECT_EQ(card.sessionTitle(), QStringLiteral("粗体 和 代码 怎么写"));
+}
+
 // Before a file summary leaves, the composer names the shelf file that goes with
 // it (the first one on disk that is not a folder), and that file is what is sent.
 TEST(IslandAIPanel, TheComposerNamesTheShelfFileBeforeItIsSent)

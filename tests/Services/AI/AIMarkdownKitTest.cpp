@@ -151,6 +151,28 @@ TEST(AIMarkdownStrip, HidesTheFirstCompleteActionBlockOnly)
         EXPECT_EQ(AIMarkdownStrip::displayContent(c.content), c.shown) << c.content.toStdString();
 }
 
+TEST(AIMarkdownStrip, TitlesShowAsPlainText)
+{
+    const struct {
+        const char *title;
+        const char *shown;
+    } cases[] = {
+        {"**粗体**", "粗体"},
+        {"# 标题 *斜体* ~~删除~~", "标题 斜体 删除"},
+        {"> - [x] 引用里的任务", "引用里的任务"},
+        {"1. `code` 和 __强调__", "code 和 强调"},
+        {"看 [文档](https://e.example/a) ![图](x.png)", "看 文档 图"},
+        {"[截断的链接](https://e.exa", "截断的链接"},
+        {"**一个很长的粗体标题被截在中", "一个很长的粗体标题被截在中"},
+        {"计算 2*3 和 snake_case_name", "计算 2*3 和 snake_case_name"},
+        {"[紧急] 会议", "[紧急] 会议"},
+        {"普通标题", "普通标题"},
+        {"**", "**"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AIMarkdownStrip::plainTitle(QString::fromUtf8(c.title)), QString::fromUtf8(c.shown)) << c.title;
+}
+
 // ---- the GFM examples ---------------------------------------------------------
 
 TEST(AIMarkdownRenderer, RendersEveryGfmExampleWithCmarkGfmsPlainText)
