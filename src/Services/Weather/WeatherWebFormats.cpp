@@ -78,10 +78,10 @@ template <typename T, typename F> std::optional<QList<T>> list(const QJsonValue 
 
 QByteArray coordinateText(double value)
 {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[512]; // any double fits: the longest, -5e-324, takes 327
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QByteArray out(buffer, ec == std::errc() ? int(end - buffer) : 0);
-    if (std::isfinite(value) && !out.contains('.') && !out.contains('e'))
+    if (std::isfinite(value) && !out.contains('.'))
         out += ".0";
     return out;
 }

@@ -73,8 +73,9 @@ struct IPWhois {
 [[nodiscard]] QUrl forecastUrl(const Endpoints &endpoints, double latitude, double longitude);
 [[nodiscard]] QUrl ipGeoUrl(const Endpoints &endpoints);
 [[nodiscard]] QUrl ipWhoisUrl(const Endpoints &endpoints);
-// The shortest decimal text that reads back as the same double; a whole number
-// keeps one zero after the point (30.0).
+// The shortest decimal text that reads back as the same double, written with a
+// point and never an exponent (0.0001, not 1e-04); a whole number keeps one zero
+// after the point (30.0).
 [[nodiscard]] QByteArray coordinateText(double value);
 
 // The chance of precipitation over the hour after the forecast's current time,

@@ -352,6 +352,7 @@ TEST(WeatherWebFormats, AnswersAndCodes)
     EXPECT_EQ(coordinateText(30), "30.0");
     EXPECT_EQ(coordinateText(-0.1), "-0.1");
     EXPECT_EQ(coordinateText(121.45806), "121.45806");
+    EXPECT_EQ(coordinateText(0.0001), "0.0001");
 
     for (qint64 code : {4, -1, 100}) {
         EXPECT_EQ(WeatherCodeMapper::condition(code), QStringLiteral("未知"));
