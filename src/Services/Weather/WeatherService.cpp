@@ -64,6 +64,8 @@ void WeatherService::start()
 WeatherService::~WeatherService()
 {
     ++m_generation;
+    if (m_cycleDeadline)
+        m_cycleDeadline->cancel();
     if (m_reply)
         m_reply->abort();
 }
@@ -107,6 +109,10 @@ void WeatherService::startCycle()
     if (m_reply)
         m_reply->abort();
     setLoading(true);
+    if (m_cycleDeadline)
+        m_cycleDeadline->cancel();
+    m_cycleDeadline = m_clock.schedule(std::chrono::milliseconds(m_requestDeadlineMs), this,
+                                       [this, generation] { giveUp(generation); });
     if (!m_manualCity.isEmpty())
         geocode(generation);
     else
@@ -115,15 +121,29 @@ void WeatherService::startCycle()
 
 void WeatherService::endCycle(quint64 generation)
 {
-    if (generation == m_generation)
-        setLoading(false);
+    if (generation != m_generation)
+        return;
+    m_cycleDeadline->cancel();
+    setLoading(false);
 }
 
 void WeatherService::failCycle(quint64 generation, Problem problem)
 {
     if (generation != m_generation)
         return;
+    m_cycleDeadline->cancel();
     setProblem(m_lastRequestUnreachable ? Problem::offline : problem);
+    setLoading(false);
+}
+
+void WeatherService::giveUp(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    ++m_generation; // what the cycle still awaits is dropped when it comes
+    if (m_reply)
+        m_reply->abort();
+    setProblem(Problem::offline);
     setLoading(false);
 }
 

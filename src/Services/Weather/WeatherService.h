@@ -8,9 +8,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
+class ScheduledWork;
 class PreferencesDomain;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -48,7 +50,9 @@ public:
         QString prefix = QStringLiteral("tulnar.weather.");
         bool autoStart = true;
         int refreshMinutes = 30;
-        // Each request fails after 8 s without data, and after this long in all.
+        // Each request fails after 8 s without data, and after this long in all;
+        // a cycle gives up after this long in all too, as offline, however many
+        // requests it has made by then.
         int requestDeadlineMs = 30000;
         WeatherWebFormats::Endpoints endpoints;
     };
@@ -96,6 +100,8 @@ private:
     void resolveLocation(quint64 generation);
     void fetchForecast(quint64 generation, const Location &location);
     void endCycle(quint64 generation);
+    // The cycle's time is up: its requests are dropped and it ends as offline.
+    void giveUp(quint64 generation);
     // Ends the cycle without a snapshot: `problem`, unless the last request did
     // not reach its server, which says more.
     void failCycle(quint64 generation, Problem problem);
@@ -120,4 +126,5 @@ private:
     QTimer m_timer;
     quint64 m_generation = 0;
     QPointer<QNetworkReply> m_reply;
+    std::shared_ptr<ScheduledWork> m_cycleDeadline;
 };

@@ -256,6 +256,22 @@ TEST(WeatherService, ARequestThatNeverEndsIsCutAtItsDeadline)
     EXPECT_EQ(weather->problem(), WeatherService::Problem::offline) << "no answer in time reads as no connection";
 }
 
+// However long each request may take, the cycle gives up at its deadline, as
+// offline, with the request it still awaits dropped.
+TEST(WeatherService, ACycleGivesUpAtItsDeadline)
+{
+    WeatherFixture f;
+    f.server.route(QStringLiteral("/v1/search"), LoopbackHttpServer::Response{200, {}, "application/json", true});
+    auto weather = f.make(false, 30000);
+    weather->setCity(QStringLiteral("上海"));
+    ASSERT_TRUE(spinUntil([&] { return !f.server.requests().isEmpty(); }));
+    f.clock.advance(std::chrono::milliseconds(29999));
+    EXPECT_TRUE(weather->loading());
+    f.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(weather->loading());
+    EXPECT_EQ(weather->problem(), WeatherService::Problem::offline);
+}
+
 // No server at the address: the cycle ends as offline. A forecast that does not
 // come in time is offline too, until a cycle publishes.
 TEST(WeatherService, AnUnreachableServerIsOfflineUntilAFetchPublishes)
