@@ -422,17 +422,39 @@ Item {
             }
             // The days are made between frames with the card, one by one; a day
             // still being made either holds no place yet (the days after it move up
-            // into its slot) or shows blank. The grid shows once every day is made.
+            // into its slot) or shows blank. The grid shows while every day of the
+            // month is made and in place: read from the repeater's own days each time
+            // one comes or goes, so nothing kept on the side can fall out of step.
             Grid {
                 id: dayGrid
                 objectName: "calendarDayGrid"
-                property int made: 0
+                property bool whole: false
                 columns: 7
-                visible: made === days.count
+                visible: whole
+                // The last day is made last: a grid still filling stops at once.
+                function check() {
+                    let all = days.count > 0
+                    for (let i = days.count - 1; all && i >= 0; --i) {
+                        const day = days.itemAt(i)
+                        all = day !== null && day.parent === dayGrid && day.made === true // qmllint disable missing-property
+                    }
+                    if (whole === all)
+                        return
+                    whole = all
+                    // The software renderer's layer over the card was seen to keep its
+                    // image from before the grid showed (no dates, no dark ground under
+                    // them) until something else changed: it is made again here.
+                    overlay.layer.enabled = false
+                    overlay.layer.enabled = Qt.binding(() => !TL.shaderEffects)
+                }
+                onChildrenChanged: check()
                 Repeater {
                     id: days
                     model: calendar.grid
                     delegate: dayCell
+                    onItemAdded: dayGrid.check()
+                    onItemRemoved: dayGrid.check()
+                    onCountChanged: dayGrid.check()
                 }
             }
         }
@@ -456,16 +478,11 @@ Item {
             objectName: day > 0 ? "calendarDay_" + dayKey : "calendarBlank"
             width: 30
             height: 23
-            // Counted among the made days once complete, and only then (a day
-            // dropped while still being made was never counted).
-            property bool counted: false
+            // Complete: every binding of the day has its value.
+            property bool made: false
             Component.onCompleted: {
-                cell.counted = true
-                dayGrid.made++
-            }
-            Component.onDestruction: {
-                if (cell.counted)
-                    dayGrid.made--
+                cell.made = true
+                dayGrid.check()
             }
 
             Rectangle {

@@ -529,6 +529,61 @@ TEST_F(CorvaneWithTray, FolderDialogOpensClearOfTheIsland)
     terminateAndExpectCleanExit();
 }
 
+// The calendar card (the default module) shows its month's days each time the
+// island opens, whether the open island kept the card from the last opening or,
+// closed past its release, builds it again.
+class CalendarCardProcess : public CorvaneWithTray {
+protected:
+    // Bright pixels (a date's digits) in the first three rows of days: the island
+    // is 440 wide, the card 20 in from its left and 46 down; the days start 176
+    // into the card, under the title and the weekday row (48 down), 23 a row.
+    [[nodiscard]] int brightPixelsOverTheDays() const
+    {
+        const std::optional<QRect> at = island();
+        if (!at)
+            return 0;
+        const QRect days(at->x() + 20 + 176, 46 + 48, 210, 3 * 23);
+        QByteArray png;
+        session->run(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                      QStringLiteral("%1x%2+%3+%4").arg(days.width()).arg(days.height()).arg(days.x()).arg(days.y()),
+                      QStringLiteral("png:-")},
+                     &png);
+        const QImage shot = QImage::fromData(png, "PNG");
+        int bright = 0;
+        // The weather's backdrop is dimmed under the card's veil: only text is this bright.
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                bright += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
+        return bright;
+    }
+};
+
+TEST_F(CalendarCardProcess, TheMonthsDaysShowAtEveryOpening)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("0");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000)) << describeWindows();
+    for (int opening = 1; opening <= 12; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
+        // Inside the island, off the tabs and their tooltips.
+        ASSERT_EQ(movePointer(756, 40), 0);
+        EXPECT_TRUE(waitFor([&] { return brightPixelsOverTheDays() > 100; }, 10000))
+            << brightPixelsOverTheDays() << " bright pixels over the days";
+        ASSERT_EQ(movePointer(756, 700), 0);
+        ASSERT_TRUE(waitFor([&] { return collapsed(); }, 15000)) << describeWindows();
+        // Closed a little past the open island's release: the next opening builds the card anew.
+        spinUntil([] { return false; }, 2300);
+    }
+    terminateAndExpectCleanExit();
+}
+
 // The quick note card alone in the island: 420 wide, the card 20 in from the
 // left, its editor below the title and its toolbar along the bottom.
 class QuickNoteProcess : public CorvaneProcess {
