@@ -213,7 +213,9 @@ Item {
                             cursorShape: Qt.PointingHandCursor
                             onClicked: card.beginCityEdit()
                         }
+                        // Below the city: above it would cover the condition and temperature.
                         IslandToolTip {
+                            y: parent.height + 4
                             visible: cityArea.containsMouse
                             text: (calendar.ageText.length > 0 ? calendar.ageText + "\n" : "")
                                   + qsTr("点击修改城市（留空自动定位）")
