@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/ShellMemoryPressure.h"
+#include "App/StatusMenu.h"
 #include "App/TulnHotKeys.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Foundation/Runtime/Clock.h"
@@ -138,7 +139,7 @@ void AppDelegate::statusItemClicked()
 
 std::unique_ptr<QMenu> AppDelegate::buildStatusMenu()
 {
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<StatusMenu>();
     auto add = [&](const QString &title, auto slot, const QKeySequence &keys = {}) {
         QAction *action = menu->addAction(title);
         action->setShortcut(keys);

@@ -9,6 +9,7 @@
 #include "support/TempPreferences.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ struct DelegateFixture {
     QAction *entry(QMenu &menu, const QString &title)
     {
         for (QAction *action : menu.actions())
-            if (action->text() == title)
+            if (action->text().section(u'\t', 0, 0) == title)
                 return action;
         return nullptr;
     }
@@ -65,12 +66,14 @@ TEST(AppDelegate, StatusMenuHasItsEntriesInOrder)
     const auto menu = f.delegate->buildStatusMenu();
     QStringList titles;
     for (const QAction *action : menu->actions())
-        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text().section(u'\t', 0, 0));
     EXPECT_EQ(titles, (QStringList{"打开主窗口", "展开/收起灵动岛", "-", "访问官网", "下载最新版", "检查更新…",
                                    "帮助与支持", "-", "退出 Corvane"}));
     EXPECT_EQ(menu->actions().at(0)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_O));
     EXPECT_EQ(menu->actions().at(1)->shortcut(), QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_I));
     EXPECT_EQ(menu->actions().at(8)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_Q));
+    // The island entry spells its keys as the settings page does, not as Qt's "Meta+Shift+I".
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("展开/收起灵动岛\tShift+Super+I"));
 }
 
 TEST(AppDelegate, IslandEntryFollowsTheRecordedShortcut)
@@ -81,8 +84,10 @@ TEST(AppDelegate, IslandEntryFollowsTheRecordedShortcut)
     const QKeySequence ctrlAltK(Qt::ControlModifier | Qt::AltModifier | Qt::Key_K);
     f.hotKeys.setShortcut(TulnHotKeys::toggleIsland, ctrlAltK[0]);
     EXPECT_EQ(toggle->shortcut(), ctrlAltK);
+    EXPECT_EQ(toggle->text(), QStringLiteral("展开/收起灵动岛\tCtrl+Alt+K"));
     f.hotKeys.clearShortcut(TulnHotKeys::toggleIsland);
     EXPECT_TRUE(toggle->shortcut().isEmpty());
+    EXPECT_EQ(toggle->text(), QStringLiteral("展开/收起灵动岛"));
 
     // A menu built while no shortcut is recorded shows none, and a dropped menu is let go.
     menu = f.delegate->buildStatusMenu();
@@ -103,6 +108,30 @@ TEST(AppDelegate, MenuEntriesActOnTheIslandWindowAndProcess)
     EXPECT_EQ(f.mainWindowOpened, 1);
     f.entry(*menu, "退出 Corvane")->trigger();
     EXPECT_EQ(f.quitRequested, 1);
+}
+
+TEST(AppDelegate, OpenMenuTakesItsEntriesShortcuts)
+{
+    DelegateFixture f;
+    const auto menu = f.delegate->buildStatusMenu();
+    menu->popup(QPoint(0, 0));
+    const auto press = [&](QKeyCombination keys) {
+        QKeyEvent event(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        QCoreApplication::sendEvent(menu.get(), &event);
+    };
+    press(Qt::ControlModifier | Qt::Key_O);
+    EXPECT_EQ(f.mainWindowOpened, 1);
+    EXPECT_FALSE(menu->isVisible());
+    menu->popup(QPoint(0, 0));
+    press(Qt::ControlModifier | Qt::Key_Q);
+    EXPECT_EQ(f.quitRequested, 1);
+    // A key no entry carries leaves the menu open and does nothing.
+    menu->popup(QPoint(0, 0));
+    press(Qt::ControlModifier | Qt::Key_K);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(f.mainWindowOpened, 1);
+    EXPECT_EQ(f.quitRequested, 1);
+    menu->hide();
 }
 
 TEST(AppDelegate, HiddenMenuBarIconBuildsNoMenu)

@@ -111,7 +111,11 @@ void HotKeyRegistry::addKeyUpHandler(const HotKeyName &name, std::function<void(
 void HotKeyRegistry::bindMenuEntry(QAction *action, const HotKeyName &name)
 {
     const Entry &e = entry(name);
+    // The entry names the keys as the settings do ("Shift+Super+I"): after a tab,
+    // which a menu shows in its shortcut column instead of Qt's own "Meta+Shift+I".
     const auto show = [action](std::optional<QKeyCombination> shortcut) {
+        const QString title = action->text().section(u'\t', 0, 0);
+        action->setText(shortcut ? title + u'\t' + HotKeyRecording::displayText(*shortcut) : title);
         action->setShortcut(shortcut ? QKeySequence(*shortcut) : QKeySequence());
     };
     show(e.inForce);

@@ -48,7 +48,8 @@ public:
     void addKeyUpHandler(const HotKeyName &name, std::function<void()> handler);
 
     // Shows the name's shortcut on `action` now and after every change, for as long
-    // as the action lives; no shortcut shows as none.
+    // as the action lives; no shortcut shows as none. The keys are also written
+    // after a tab in the action's text, spelled as the settings spell them.
     void bindMenuEntry(QAction *action, const HotKeyName &name);
 
     // The shortcut in force: the recorded one, else the default; none when the user
