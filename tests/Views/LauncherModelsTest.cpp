@@ -230,7 +230,7 @@ TEST_F(ShortcutsModel, ListsTheFolderAndChoosesAtMostTwoForTheIsland)
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
                                                  QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
               QFile::Permissions());
-    EXPECT_EQ(model.sourceHint(), QStringLiteral("—"));
+    EXPECT_EQ(model.sourceHint(), QStringLiteral("快捷指令文件夹")) << "the list comes from there, listed or not";
 
     for (const char *name : {"Backup", "Daily Notes", "Zip"})
         ASSERT_TRUE(writeExecutableScript(folder + "/" + name, "exit 0"));
@@ -238,6 +238,8 @@ TEST_F(ShortcutsModel, ListsTheFolderAndChoosesAtMostTwoForTheIsland)
     EXPECT_FALSE(model.hasLoadError());
     EXPECT_EQ(model.sourceHint(), QStringLiteral("快捷指令文件夹"));
     EXPECT_EQ(rowKeys(), (QStringList{"0|Backup+", "1|Daily Notes+", "2|Zip"}));
+    // The user's own scripts are named as such, not as something of the system's.
+    EXPECT_EQ(model.rows().first().toMap().value("sourceLabel").toString(), QStringLiteral("我的脚本"));
 
     model.toggle("Zip");
     model.toggle("Backup");

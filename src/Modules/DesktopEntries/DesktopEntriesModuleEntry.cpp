@@ -6,8 +6,8 @@
 extern "C" Q_DECL_EXPORT const DesktopEntriesModule::Interface *corvane_desktop_entries_interface(int abiVersion)
 {
     static const DesktopEntriesModule::Interface functions{
-        &GioDesktopEntries::fromData,       &GioDesktopEntries::fromDesktopId, &GioDesktopEntries::fromFile,
-        &GioDesktopEntries::listShown,      &GioDesktopEntries::forWindowClass, &GioDesktopEntries::forExecutable,
-        &GioDesktopEntries::launch,         &GioDesktopEntries::hasDefaultHandler};
+        &GioDesktopEntries::fromData,  &GioDesktopEntries::fromDesktopId,     &GioDesktopEntries::fromFile,
+        &GioDesktopEntries::listShown, &GioDesktopEntries::forWindowClass,    &GioDesktopEntries::forExecutable,
+        &GioDesktopEntries::launch,    &GioDesktopEntries::hasDefaultHandler, &GioDesktopEntries::hasFolderHandler};
     return abiVersion == DesktopEntriesModule::abiVersion ? &functions : nullptr;
 }

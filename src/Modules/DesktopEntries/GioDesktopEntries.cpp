@@ -239,4 +239,13 @@ bool hasDefaultHandler(const QString &scheme)
     return true;
 }
 
+bool hasFolderHandler()
+{
+    GAppInfo *handler = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (!handler)
+        return false;
+    g_object_unref(handler);
+    return true;
+}
+
 } // namespace GioDesktopEntries

@@ -14,5 +14,6 @@ namespace GioDesktopEntries {
 [[nodiscard]] std::optional<DesktopEntry> forExecutable(const QString &executablePath);
 bool launch(const QString &desktopFilePath);
 [[nodiscard]] bool hasDefaultHandler(const QString &scheme);
+[[nodiscard]] bool hasFolderHandler();
 
 } // namespace GioDesktopEntries

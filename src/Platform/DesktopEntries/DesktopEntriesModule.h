@@ -10,7 +10,7 @@ namespace DesktopEntriesModule {
 inline constexpr const char *name = "corvane-desktop-entries";
 inline constexpr const char *interfaceSymbol = "corvane_desktop_entries_interface";
 // Rises whenever the types passed across change.
-inline constexpr int abiVersion = 1;
+inline constexpr int abiVersion = 2;
 
 struct Interface {
     std::optional<DesktopEntry> (*fromData)(const QByteArray &data, const QString &filePath);
@@ -21,6 +21,7 @@ struct Interface {
     std::optional<DesktopEntry> (*forExecutable)(const QString &executablePath);
     bool (*launch)(const QString &desktopFilePath);
     bool (*hasDefaultHandler)(const QString &scheme);
+    bool (*hasFolderHandler)();
 };
 // The module's entry, `interfaceSymbol`, answers its functions for `abiVersion`
 // (null for another version).

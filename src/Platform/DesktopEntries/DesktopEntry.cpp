@@ -52,3 +52,9 @@ bool DesktopEntry::hasDefaultHandler(const QString &scheme)
     const auto *module = DesktopEntriesModule::get();
     return module && module->hasDefaultHandler(scheme);
 }
+
+bool DesktopEntry::hasFolderHandler()
+{
+    const auto *module = DesktopEntriesModule::get();
+    return module && module->hasFolderHandler();
+}

@@ -46,4 +46,7 @@ struct DesktopEntry {
     static bool launch(const QString &desktopFilePath);
     // Whether an installed application is the default handler of URLs with the scheme.
     static bool hasDefaultHandler(const QString &scheme);
+    // Whether an installed application (a file manager) opens folders. Reads the
+    // desktop's application database: call it off the GUI thread.
+    static bool hasFolderHandler();
 };

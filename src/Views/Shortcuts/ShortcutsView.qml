@@ -215,7 +215,6 @@ Item {
                         Rectangle {
                             id: emptyBox
                             objectName: "shortcutsEmptyBox"
-                            property bool folderOpened: true
                             visible: !availableBox.loading && !availableBox.listing
                             width: parent.width
                             implicitHeight: emptyColumn.implicitHeight + 36
@@ -248,14 +247,17 @@ Item {
                                     objectName: "shortcutsOpenFolder"
                                     compact: true
                                     title: qsTr("打开快捷指令文件夹")
-                                    onClicked: emptyBox.folderOpened = shortcuts.openFolder()
+                                    onClicked: shortcuts.openFolder()
                                 }
-                                Text {
+                                TextEdit {
                                     objectName: "shortcutsOpenFolderFailed"
-                                    visible: !emptyBox.folderOpened
+                                    visible: shortcuts.openFolderMessage.length > 0
                                     width: parent.width
-                                    wrapMode: Text.Wrap
-                                    text: qsTr("没能打开文件夹：请确认你对自己的数据文件夹有写入权限，并且装有文件管理器。")
+                                    wrapMode: TextEdit.Wrap
+                                    readOnly: true
+                                    selectByMouse: true
+                                    text: shortcuts.openFolderMessage
+                                    textFormat: TextEdit.PlainText
                                     font.pixelSize: 12
                                     color: TL.dangerText
                                 }
@@ -281,6 +283,9 @@ Item {
             }
 
             Section {
+                objectName: "shortcutsTipSection"
+                // Only an error has something to say under it.
+                visible: shortcuts.hasLoadError
                 title: qsTr("提示")
                 Rectangle {
                     objectName: "shortcutsErrorBox"

@@ -1,6 +1,8 @@
 #include "Views/Shortcuts/ShortcutsViewModel.h"
 
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Foundation/Text/DisplayPath.h"
+#include "Platform/DesktopEntries/DesktopEntry.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -49,7 +51,7 @@ QVariantList ShortcutsViewModel::rows() const
             {QStringLiteral("key"), QString::number(i) + QLatin1Char('|') + item.name},
             {QStringLiteral("name"), item.name},
             {QStringLiteral("sourceLabel"),
-             item.source == QLatin1String("cli") ? QStringLiteral("系统快捷指令") : QStringLiteral("本地文件")},
+             item.source == QLatin1String("cli") ? QStringLiteral("我的脚本") : QStringLiteral("本地文件")},
             {QStringLiteral("chosen"), chosen.contains(item.name)},
             // Every row but the last by position: a repeated name is still its own row.
             {QStringLiteral("divider"), i + 1 < m_available.size()},
@@ -67,8 +69,9 @@ QString ShortcutsViewModel::runMessageFirstLine() const
 
 QString ShortcutsViewModel::sourceHint() const
 {
+    // With nothing listed the scripts folder is still where the list comes from.
     if (m_available.isEmpty())
-        return QStringLiteral("—");
+        return QStringLiteral("快捷指令文件夹");
     const QString &source = m_available.first().source;
     if (source == QLatin1String("cli"))
         return QStringLiteral("快捷指令文件夹");
@@ -82,10 +85,33 @@ QString ShortcutsViewModel::folder()
     return DisplayPath::forDisplay(ShortcutTool::defaultFolder());
 }
 
-bool ShortcutsViewModel::openFolder()
+void ShortcutsViewModel::openFolder()
 {
-    const ShortcutTool tool;
-    return tool.ensureFolder() && QDesktopServices::openUrl(QUrl::fromLocalFile(tool.folder()));
+    enum class Outcome { open, noFolder, noFileManager };
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::userInitiated,
+        [] {
+            const ShortcutTool tool;
+            if (!tool.ensureFolder())
+                return Outcome::noFolder;
+            // xdg-open starts, and reports success, even where nothing opens folders.
+            return DesktopEntry::hasFolderHandler() ? Outcome::open : Outcome::noFileManager;
+        },
+        [this](Outcome outcome) {
+            const QString folder = ShortcutTool::defaultFolder();
+            QString message;
+            if (outcome == Outcome::noFolder)
+                message = QStringLiteral("没能建立快捷指令文件夹 %1：请确认你对自己的数据文件夹有写入权限。")
+                              .arg(DisplayPath::forDisplay(folder));
+            else if (outcome == Outcome::noFileManager || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+                message = QStringLiteral(
+                              "没有找到能打开文件夹的文件管理器。快捷指令文件夹在 %1，可以在终端里进入它放入脚本。")
+                              .arg(DisplayPath::forDisplay(folder));
+            if (message != m_openFolderMessage) {
+                m_openFolderMessage = message;
+                Q_EMIT openFolderMessageChanged();
+            }
+        });
 }
 
 void ShortcutsViewModel::refresh(bool force)

@@ -32,6 +32,8 @@ class ShortcutsViewModel : public QObject {
     Q_PROPERTY(QStringList chosenNames READ chosenNames NOTIFY chosenNamesChanged)
     // Where the user puts the scripts that are listed here, as the page names it ("~/…").
     Q_PROPERTY(QString folder READ folder CONSTANT)
+    // Why the last "open the folder" did not open it, with the folder's place; empty when it did.
+    Q_PROPERTY(QString openFolderMessage READ openFolderMessage NOTIFY openFolderMessageChanged)
 
 public:
     static constexpr int maxChosen = 2;
@@ -65,8 +67,10 @@ public:
     // The card's empty state: the first two listed names become the island's.
     Q_INVOKABLE void loadIntoIsland();
     // The empty state's button: makes the scripts folder when it is missing and
-    // shows it in the file manager. False when neither could be done.
-    Q_INVOKABLE bool openFolder();
+    // shows it in the file manager. Looks for one off the GUI thread; where the
+    // folder cannot be made or nothing opens folders, `openFolderMessage` says so.
+    Q_INVOKABLE void openFolder();
+    [[nodiscard]] QString openFolderMessage() const { return m_openFolderMessage; }
 
 Q_SIGNALS:
     void settingsChanged();
@@ -75,6 +79,7 @@ Q_SIGNALS:
     void isLoadingChanged();
     void runMessageChanged();
     void chosenNamesChanged();
+    void openFolderMessageChanged();
 
 private:
     ShortcutsService::Catalog &catalog() const;
@@ -86,4 +91,5 @@ private:
     std::optional<QString> m_loadError;
     bool m_isLoading = false;
     std::optional<QString> m_runMessage;
+    QString m_openFolderMessage;
 };
