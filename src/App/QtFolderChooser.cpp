@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <algorithm>
@@ -41,12 +43,17 @@ void QtFolderChooser::open(const Request &request)
                     completer->popup()->hide();
         });
         connect(m_dialog, &QFileDialog::finished, this, &FolderChooser::openChanged);
+        m_dialog->installEventFilter(this);
     }
     if (!m_dialog->isVisible()) {
         m_dialog->setWindowTitle(request.message);
         m_dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
-        if (!request.startFolder.isEmpty())
-            m_dialog->setDirectory(request.startFolder);
+        // A start folder that is not there (no Documents folder yet) would leave
+        // the dialog in the program's working folder: home is where users look.
+        m_dialog->setDirectory(QFileInfo(request.startFolder).isDir() ? request.startFolder : QDir::homePath());
+        // Its size wanted before it shows: once shown its hint follows the size it was given.
+        m_wanted = m_dialog->sizeHint();
+        m_minimum = m_dialog->minimumSizeHint();
         placeDialog();
         m_dialog->show();
         Q_EMIT openChanged();
@@ -70,14 +77,29 @@ void QtFolderChooser::placeDialog()
     if (frame.isNull())
         frame = QMargins(1, 28, 1, 1);
     const QRect island = m_island->geometry();
-    const QRect outer = placeBeside(island, m_island->screen()->availableGeometry(),
-                                    m_dialog->sizeHint().grownBy(frame), m_dialog->minimumSizeHint().grownBy(frame));
+    const QRect outer =
+        placeBeside(island, m_island->screen()->availableGeometry(), m_wanted.grownBy(frame), m_minimum.grownBy(frame));
     // Where the screen leaves no room beside the island, the dialog joins the
     // island's layer above other windows, so the island cannot cover it. (Not its
     // transient: a window manager gives no keyboard to the transient of a window
     // that takes none.)
     m_dialog->setWindowFlag(Qt::WindowStaysOnTopHint, outer.intersects(island));
     m_dialog->setGeometry(outer.marginsRemoved(frame));
+    m_placedFrame = frame;
+}
+
+bool QtFolderChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window manager tells the frame it gives the dialog only once the dialog
+    // is on screen; a frame other than the one it was placed with (a taller title
+    // bar, a bottom handle) would push its edge off the screen: place it again.
+    if (watched == m_dialog && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+        m_dialog->isVisible() && m_dialog->windowHandle()) {
+        const QMargins frame = m_dialog->windowHandle()->frameMargins();
+        if (!frame.isNull() && frame != m_placedFrame)
+            QMetaObject::invokeMethod(this, &QtFolderChooser::placeDialog, Qt::QueuedConnection);
+    }
+    return FolderChooser::eventFilter(watched, event);
 }
 
 QRect QtFolderChooser::placeBeside(const QRect &island, const QRect &workArea, QSize wanted, QSize minimum)
@@ -85,7 +107,7 @@ QRect QtFolderChooser::placeBeside(const QRect &island, const QRect &workArea, Q
     static constexpr int gap = 12;
     QRect frame(QPoint(0, 0), wanted.boundedTo(workArea.size()));
     const int top = std::max(island.bottom() + 1 + gap, workArea.top());
-    const int roomBelow = workArea.bottom() + 1 - top;
+    const int roomBelow = workArea.bottom() + 1 - gap - top;
     if (roomBelow >= std::min(minimum.height(), workArea.height()) && roomBelow > 0) {
         frame.setHeight(std::min(frame.height(), roomBelow));
         frame.moveTopLeft(QPoint(island.center().x() - frame.width() / 2, top));

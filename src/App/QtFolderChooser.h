@@ -26,8 +26,8 @@ public:
 
     // Where the dialog (`wanted` its size, `minimum` the least it works at, frame
     // included in both) goes beside `island` on a work area: centred below it
-    // when it fits there, else centred on the area, in both cases no larger than
-    // the area.
+    // when it fits there (clear of the area's bottom by the same gap), else centred
+    // on the area, in both cases no larger than the area.
     [[nodiscard]] static QRect placeBeside(const QRect &island, const QRect &workArea, QSize wanted, QSize minimum);
 
     void open(const Request &request) override;
@@ -36,9 +36,17 @@ public:
     // The dialog while it exists, for tests that answer it.
     [[nodiscard]] QFileDialog *dialog() const { return m_dialog; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void placeDialog();
 
     QPointer<QFileDialog> m_dialog;
     QPointer<QWindow> m_island;
+    // The window frame the dialog was last placed with (a guess before the
+    // window manager has framed it).
+    QMargins m_placedFrame;
+    QSize m_wanted;
+    QSize m_minimum;
 };
