@@ -566,7 +566,18 @@ Item {
         property string help
         property bool boldRounded: false
         property bool selected: false
+        // A click, or a move of the bar under a resting pointer (another panel
+        // resizes the window), leaves a hover the pointer did not make: the
+        // window reports the pointer where it was before the move. The tooltip
+        // then waits until the pointer really moves (two different positions).
+        property bool tipArmed: true
+        property point tipRestAt: Qt.point(-1, -1)
         signal activated
+        function disarmTip() {
+            tipArmed = false
+            tipRestAt = Qt.point(-1, -1)
+        }
+        onXChanged: disarmTip()
         Layout.preferredWidth: Math.max(title.length > 0 ? 0 : 28, tabRow.implicitWidth + (title.length > 0 ? 24 : 16))
         Layout.preferredHeight: Math.max(24, tabRow.implicitHeight + 12)
         Rectangle {
@@ -599,10 +610,22 @@ Item {
             id: tabArea
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: tab.activated()
+            onPositionChanged: mouse => {
+                if (tab.tipArmed)
+                    return
+                if (tab.tipRestAt.x >= 0 && (mouse.x !== tab.tipRestAt.x || mouse.y !== tab.tipRestAt.y))
+                    tab.tipArmed = true
+                else
+                    tab.tipRestAt = Qt.point(mouse.x, mouse.y)
+            }
+            onContainsMouseChanged: if (!containsMouse) tab.tipArmed = true
+            onClicked: {
+                tab.disarmTip()
+                tab.activated()
+            }
         }
         IslandToolTip {
-            visible: tabArea.containsMouse
+            visible: tabArea.containsMouse && tab.tipArmed
             text: tab.help
         }
     }
