@@ -24,6 +24,8 @@ IslandPhotosModel::Presentation IslandPhotosModel::presentation(qsizetype count,
             return {{}, {}, AccessButton, QStringLiteral("权限被拒")};
         return {{}, {}, StatusText, QStringLiteral("照片")};
     }
+    // Without a photo the stage already says how things stand: no status line
+    // repeats it under the stage.
     switch (access) {
     case IslandPhotoAccess::notDetermined:
         return {QStringLiteral("photo.on.rectangle"), QStringLiteral("点击授权"), AccessButton,
@@ -32,15 +34,14 @@ IslandPhotosModel::Presentation IslandPhotosModel::presentation(qsizetype count,
         return {QStringLiteral("photo.badge.exclamationmark"), QStringLiteral("无相册权限"), AccessButton,
                 QStringLiteral("权限被拒")};
     case IslandPhotoAccess::restricted:
-        return {QStringLiteral("photo.badge.exclamationmark"), QStringLiteral("无相册权限"), StatusText,
-                QStringLiteral("无相册权限")};
+        return {QStringLiteral("photo.badge.exclamationmark"), QStringLiteral("无相册权限"), StatusText, {}};
     case IslandPhotoAccess::empty:
-        return {QStringLiteral("photo"), QStringLiteral("暂无照片"), StatusText, QStringLiteral("暂无照片")};
+        return {QStringLiteral("photo"), QStringLiteral("暂无照片"), StatusText, {}};
     case IslandPhotoAccess::authorized:
     case IslandPhotoAccess::limited:
         break;
     }
-    return {QStringLiteral("photo.on.rectangle"), QStringLiteral("加载中"), StatusText, QStringLiteral("加载中")};
+    return {QStringLiteral("photo.on.rectangle"), QStringLiteral("加载中"), StatusText, {}};
 }
 
 void IslandPhotosModel::setAppState(AppState *state)

@@ -320,7 +320,7 @@ Rectangle {
         // Fewer than two: the access button or a status line.
         Text {
             objectName: "photosControlText"
-            visible: photoModel.controls !== IslandPhotosModel.Pager
+            visible: photoModel.controls !== IslandPhotosModel.Pager && text.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             text: photoModel.controlText
             font.pixelSize: photoModel.controls === IslandPhotosModel.AccessButton ? 9 : 10

@@ -64,6 +64,25 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
 
 // Due texts mixing Chinese and digits are a fraction of a pixel wide; a wide
 // row shows them whole rather than eliding the last characters.
+// Reorder mode's arrows are targets a pointer can hit: 24 px each, and a click
+// moves the todo.
+TEST_F(TodoPage, ReorderArrowsAreFullSizeTargets)
+{
+    const QUuid first = store.add(QStringLiteral("写提纲"), kPageToday, TodoPriority::normal).id;
+    store.add(QStringLiteral("买菜"), kPageToday, TodoPriority::normal);
+    f.click("chipReorder");
+    QQuickItem *down = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem *added = row(QStringLiteral("写提纲"));
+        down = added ? f.find("moveDown", added) : nullptr;
+        return down && down->isVisible();
+    }));
+    EXPECT_GE(down->width(), 24);
+    EXPECT_GE(down->height(), 24);
+    f.click(down);
+    EXPECT_EQ(store.item(first).value().sortOrder, 1);
+}
+
 TEST_F(TodoPage, AWideRowShowsTheWholeDueText)
 {
     store.add(QStringLiteral("开会"), kPageToday, TodoPriority::normal, TodoScheduleKind::timed, 15 * 60);

@@ -16,7 +16,7 @@ bool shouldShow(const QString &mode, bool hasShownOnce)
 QString hintText(const QString &expandMode)
 {
     if (fromRawValue<IslandExpand::Mode>(expandMode) == IslandExpand::Mode::click)
-        return QStringLiteral("点击展开 · 右下角可锁定");
+        return QStringLiteral("点击展开 · 右上角可锁定");
     return QStringLiteral("悬停展开 · 移出收起");
 }
 

@@ -17,7 +17,7 @@ Column {
             width: parent.width
             SettingsSliderRow {
                 objectName: "islandWidthOffsetRow"
-                title: "灵动岛宽度调整"
+                title: "灵动岛水平位置"
                 subtitle: "调整灵动岛在水平方向上的显示位置"
                 from: -40
                 to: 40
@@ -27,7 +27,7 @@ Column {
             }
             SettingsSliderRow {
                 objectName: "islandHeightOffsetRow"
-                title: "灵动岛高度调整"
+                title: "灵动岛垂直位置"
                 subtitle: "调整灵动岛在垂直方向上的显示位置"
                 from: -40
                 to: 40
@@ -101,7 +101,7 @@ Column {
                 objectName: "showPinButtonRow"
                 width: parent.width
                 title: "显示固定展开按钮"
-                subtitle: "控制灵动岛右下角加锁和解锁按钮是否显示"
+                subtitle: "控制灵动岛右上角加锁和解锁按钮是否显示"
                 isOn: sections.settings.showPinButton
                 onToggled: on => sections.settings.showPinButton = on
             }

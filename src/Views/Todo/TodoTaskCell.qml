@@ -47,29 +47,39 @@ Item {
         accent: cell.accent
     }
 
-    Column {
+    // Side by side, each a 24 px target in the text's full colour; a step that
+    // would leave the section is drawn faint and takes no click.
+    Row {
         id: arrows
         visible: cell.showsArrows && !cell.isHeader
-        width: visible ? 18 : 0
+        width: visible ? implicitWidth : 0
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Repeater {
             model: [{glyph: "chevron.up", up: true}, {glyph: "chevron.down", up: false}]
-            delegate: Text {
+            delegate: Rectangle {
                 id: arrow
                 required property var modelData
                 readonly property bool usable: modelData.up ? cell.sectionIndex > 0
                                                             : cell.sectionIndex < cell.sectionSize - 1
                 objectName: modelData.up ? "moveUp" : "moveDown"
-                width: 18
-                horizontalAlignment: Text.AlignHCenter
-                text: Symbols.glyph(modelData.glyph)
-                font.family: Symbols.fontFamily
-                font.pixelSize: 14
-                color: TL.fade(TL.textSecondary, usable ? 0.55 : 0.2)
+                width: 24
+                height: 24
+                radius: 6
+                color: arrowArea.containsMouse && usable ? TL.fade(TL.textPrimary, 0.08) : "transparent"
+                Text {
+                    anchors.centerIn: parent
+                    text: Symbols.glyph(arrow.modelData.glyph)
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 16
+                    color: arrow.usable ? TL.textPrimary : TL.fade(TL.textSecondary, 0.3)
+                }
                 MouseArea {
+                    id: arrowArea
                     anchors.fill: parent
                     enabled: arrow.usable
+                    hoverEnabled: true
+                    cursorShape: arrow.usable ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onClicked: arrow.modelData.up ? cell.page.moveUp(cell.todoId, cell.section)
                                                   : cell.page.moveDown(cell.todoId, cell.section)
                 }

@@ -14,7 +14,7 @@ TEST(IslandGuidePolicyRules, ModesAndTexts)
                          Row{u"always", true, true}, Row{u"", true, true}, Row{u"Once", true, true}})
         EXPECT_EQ(IslandGuidePolicy::shouldShow(QString::fromUtf16(r.mode), r.shownOnce), r.shows)
             << QString::fromUtf16(r.mode).toStdString() << r.shownOnce;
-    EXPECT_EQ(IslandGuidePolicy::hintText(QStringLiteral("click")), QStringLiteral("点击展开 · 右下角可锁定"));
+    EXPECT_EQ(IslandGuidePolicy::hintText(QStringLiteral("click")), QStringLiteral("点击展开 · 右上角可锁定"));
     for (const char *mode : {"hover", "", "Click"})
         EXPECT_EQ(IslandGuidePolicy::hintText(QString::fromLatin1(mode)), QStringLiteral("悬停展开 · 移出收起"));
 }
