@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,8 +117,20 @@ int removeTemporariesBeside(const QString &path)
     int removed = 0;
     const QDir folder(target.absolutePath());
     for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
-        if (leftover.match(name).hasMatch() && ::unlink(QFile::encodeName(folder.filePath(name)).constData()) == 0)
+        if (!leftover.match(name).hasMatch())
+            continue;
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        // A writer still at work (another copy of the program, or a reader of the
+        // file beside the program) holds its temporary locked.
+        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        if (::unlink(file.constData()) == 0)
             ++removed;
+        if (fd >= 0)
+            ::close(fd);
     }
     return removed;
 }
@@ -165,6 +178,18 @@ std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Opt
     }
     if (fd < 0)
         return failure(EEXIST);
+    // Marks the temporary as being written until it is renamed (or removed):
+    // another process tidying leftovers of killed writes must not take it. The
+    // lock lives on in a duplicate while `fd` is closed and checked.
+    ::flock(fd, LOCK_EX);
+    struct Held {
+        int fd;
+        ~Held()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const held{::dup(fd)};
 
     const auto fail = [&](int error) {
         ::close(fd);

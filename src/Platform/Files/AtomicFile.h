@@ -51,8 +51,9 @@ struct Failure {
 [[nodiscard]] std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Options options = {});
 
 // Removes the temporary files that replacing `path` left behind when the process
-// was killed between creating and renaming them. Call it only while no
-// replacement of `path` can be under way (at load). Returns how many were removed.
+// was killed between creating and renaming them. A temporary that a writer is
+// still at work on (in this process or another: a writer holds its temporary
+// locked until it is renamed) is left alone. Returns how many were removed.
 int removeLeftoverTemporaries(const QString &path);
 
 } // namespace AtomicFile

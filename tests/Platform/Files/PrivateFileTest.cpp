@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 namespace {
@@ -106,16 +110,24 @@ TEST(PrivateFile, RemovesOnlyTheTemporariesOfItsOwnFile)
     ASSERT_FALSE(PrivateFile::writeAtomically(path, "keys"));
     const QStringList leftovers = {QStringLiteral("k.json.tmp-1f2e3d4c5b6a7988"), QStringLiteral("k.json.tmp-0")};
     const QStringList kept = {QStringLiteral("k.json.tmp-notes"), QStringLiteral("other.json.tmp-1f2e"),
-                              QStringLiteral("k.json.unreadable-20261214T000000Z"), QStringLiteral("xk.json.tmp-12")};
+                              QStringLiteral("k.json.unreadable-20261214T000000Z"), QStringLiteral("xk.json.tmp-12"),
+                              QStringLiteral("k.json.tmp-5eed")};
     for (const QString &name : leftovers + kept) {
         QFile f(root.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // A write under way, here or in another copy of the program, holds its
+    // temporary locked: a second reader of the file (a later start, a tool) must
+    // not take it from under the rename.
+    const int writer = ::open(QFile::encodeName(root.filePath(QStringLiteral("k.json.tmp-5eed"))).constData(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
     EXPECT_EQ(PrivateFile::removeLeftoverTemporaries(path), 2);
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(root.filePath(name))) << name.toStdString();
     for (const QString &name : kept + QStringList{QStringLiteral("k.json")})
         EXPECT_TRUE(QFileInfo::exists(root.filePath(name))) << name.toStdString();
+    ::close(writer);
 }
 
 } // namespace
