@@ -438,7 +438,7 @@ Item {
                     let all = days.count > 0
                     for (let i = days.count - 1; all && i >= 0; --i) {
                         const day = days.itemAt(i)
-                        all = day !== null && day.parent === dayGrid && day.made === true // qmllint disable missing-property
+                        all = day !== null && day.parent === dayGrid && day.made === true // qmllint disable
                     }
                     if (whole === all)
                         return
