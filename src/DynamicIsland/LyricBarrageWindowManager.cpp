@@ -49,8 +49,9 @@ void LyricBarrageWindowManager::attach(AppState *appState)
                         &AppSettings::aiPaneSideChanged, &AppSettings::enabledModulesChanged})
         m_connections << connect(s, signal, this, &LyricBarrageWindowManager::scheduleSync);
     if (MusicNowPlayingStore *music = appState->music()) {
-        m_connections << connect(music, &MusicNowPlayingStore::isIdleChanged, this,
-                                 &LyricBarrageWindowManager::scheduleSync);
+        // The panels show while there is a line: they follow it, not only the polls.
+        for (auto signal : {&MusicNowPlayingStore::isIdleChanged, &MusicNowPlayingStore::currentLyricLineChanged})
+            m_connections << connect(music, signal, this, &LyricBarrageWindowManager::scheduleSync);
         m_connections << connect(music, &MusicNowPlayingStore::lyricsChanged, this,
                                  &LyricBarrageWindowManager::trackHasTranslationChanged);
         m_connections << connect(music, &MusicNowPlayingStore::nowPlayingChanged, this,

@@ -1,14 +1,17 @@
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/LyricBarrageWindowManager.h"
 #include "Services/Artwork/ImagePipeline.h"
+#include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
 
 #include "support/EventLoop.h"
+#include "support/FakeMprisPlayer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualClock.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/PrivateSessionBus.h"
 #include "support/QuickItems.h"
 #include "support/TempPreferences.h"
 #include "support/XvfbSession.h"
@@ -344,6 +347,97 @@ TEST_F(LyricWindows, KtvPanelDrawsOnlyWhenItsLineChanges)
     frames = 0;
     QTest::qWait(600);
     EXPECT_EQ(frames, 0);
+}
+
+// A player on the bus that signals nothing while it plays (as players do): the
+// panel comes up with the first line and stays over the polls that follow.
+TEST(LyricWindowsOverTheBus, KtvPanelComesWithTheFirstLineAndStays)
+{
+    ASSERT_TRUE(PrivateSessionBus::ensure());
+    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(vlc.isReady());
+    ASSERT_TRUE(vlc.setSungTrack(QStringLiteral("Song"), 200'000'000,
+                                 QStringLiteral("[00:01.00]一\n[00:03.00]二\n[00:05.00]三\n[00:07.00]四\n"
+                                                "[00:09.00]五\n[00:11.00]六\n[00:13.00]七")));
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+
+    // One clock for the helper's client, the store and the panels; it starts
+    // now, as the helper's reports are stamped by the wall clock.
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    QuorvelBridgeClient::Options clientOptions;
+    clientOptions.paths.script = QStringLiteral(CORVANE_BRIDGE_SCRIPT);
+    clientOptions.paths.helper = QStringLiteral(CORVANE_BRIDGE_HELPER);
+    clientOptions.clock = [&clock] { return clock.now(); };
+    QuorvelBridgeClient client(clientOptions);
+    LoopbackHttpServer lyricServices;
+    const QUrl base = lyricServices.baseUrl();
+    MusicNowPlayingStore::Options options;
+    options.pollIntervalMs = 3'600'000; // polled by hand
+    options.clock = [&clock] { return clock.now(); };
+    options.lyrics.endpoints = {base, base, base, base, base};
+    ImagePipeline artwork{ImagePipeline::Configuration{}};
+    options.artworkPipeline = &artwork;
+    TempPreferences preferences;
+    AppStateEnvironment env;
+    env.preferences = &*preferences;
+    env.clock = &clock;
+    env.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>(&client), options);
+    env.startMonitors = false;
+    env.enableSitTracker = false;
+    AppState app(std::move(env));
+    MusicNowPlayingStore &music = *app.music();
+    app.settings().setLyricsDanmaku(true);
+    app.settings().setModule(IslandModuleID::musicStream, true);
+    app.settings().setAiPaneEnabled(false);
+    const auto poll = [&] {
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                if (music.isRefreshing())
+                    return false;
+                music.refresh(true);
+                return true;
+            },
+            20'000));
+        ASSERT_TRUE(spinUntil([&] { return !music.isRefreshing(); }, 20'000));
+    };
+    const auto settle = [&] {
+        drainEvents();
+        clock.advance(130ms);
+        drainEvents();
+    };
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            if (!music.isRefreshing() && !music.hasLyrics())
+                music.refresh(true);
+            return music.hasLyrics();
+        },
+        20'000));
+
+    QQmlEngine engine;
+    MemoryWindowSystem ws;
+    useTwoScreens(ws);
+    LyricBarrageWindowManager manager(LyricBarrageWindowManager::Environment{&ws, nullptr, &engine, {}});
+    manager.attach(&app);
+    settle();
+    EXPECT_EQ(music.currentLyricLine(), QString()) << "before the first line";
+    EXPECT_TRUE(!manager.ktvWindow() || !manager.ktvWindow()->isVisible());
+
+    // The first line begins between two polls: the panel comes with it.
+    clock.advance(1500ms);
+    ASSERT_TRUE(spinUntil([&] { return music.currentLyricLine() == QStringLiteral("一"); }));
+    settle();
+    ASSERT_TRUE(manager.ktvWindow());
+    EXPECT_TRUE(manager.ktvWindow()->isVisible());
+
+    // Polls find the same record, and the line moves on with the clock.
+    for (const char *line : {"二", "三", "四", "五", "六"}) {
+        SCOPED_TRACE(line);
+        clock.advance(2000ms);
+        poll();
+        settle();
+        EXPECT_EQ(music.currentLyricLine(), QString::fromUtf8(line));
+        EXPECT_TRUE(manager.ktvWindow()->isVisible());
+    }
 }
 
 // On a real X server with a window manager (run by LyricWindowsUnderX).
