@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Tooltips are plain objects declared inside their control (their chip, a popup,
@@ -365,7 +367,16 @@ TEST_F(CrowdedIslandViews, WheelOverTheStripScrollsItSideways)
     const auto place = [&] { return strip->property("contentX").toDouble(); };
     // The cards are made between frames: the strip's end is read once they all are.
     const auto end = [&] { return strip->property("contentWidth").toDouble() - strip->width(); };
-    ASSERT_TRUE(spinUntil([&] { return !QQuickTest::qIsPolishScheduled(&window); }, 2000));
+    // Every card's loader has made its card (a busy machine makes the last ones
+    // after the strip has bloomed, and each made card widens the strip).
+    const auto allMade = [&] {
+        const QList<QObject *> loaders = strip->findChildren<QObject *>();
+        return std::all_of(loaders.begin(), loaders.end(), [](QObject *o) {
+            return !o->inherits("QQuickLoader") || !o->property("active").toBool() ||
+                   o->property("status").toInt() == 1 /* Loader.Ready */;
+        });
+    };
+    ASSERT_TRUE(spinUntil([&] { return allMade() && !QQuickTest::qIsPolishScheduled(&window); }, 10000));
     ASSERT_GT(end(), 0);
     struct Case {
         const char *what;
