@@ -266,6 +266,27 @@ protected:
         drainEvents();
     }
 
+    // Whether the strip holds every card, each made. The open island is made
+    // asynchronously, so the strip's cards are made in no fixed order: on a
+    // busy machine the first ones can come after the last has bloomed, and
+    // each one made moves the others and widens the strip.
+    static bool everyCardMade(QQuickItem *strip)
+    {
+        const QList<QQuickItem *> items = strip->findChildren<QQuickItem *>();
+        const auto repeater =
+            std::find_if(items.begin(), items.end(), [](QQuickItem *i) { return i->inherits("QQuickRepeater"); });
+        if (repeater == items.end())
+            return false;
+        const int count = (*repeater)->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *card = nullptr;
+            QMetaObject::invokeMethod(*repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, i));
+            if (!card || (card->property("active").toBool() && card->property("status").toInt() != 1 /* Ready */))
+                return false;
+        }
+        return count > 0 && !QQuickTest::qIsPolishScheduled(strip->window());
+    }
+
     // Opens the island and waits until every card has bloomed in.
     QQuickItem *openStrip()
     {
@@ -275,9 +296,10 @@ protected:
                                           [&] {
                                               QQuickItem *last = item(QStringLiteral("moduleCard_aiChat"));
                                               return last && last->opacity() == 1.0 &&
-                                                     strip->property("contentWidth").toDouble() > strip->width();
+                                                     strip->property("contentWidth").toDouble() > strip->width() &&
+                                                     everyCardMade(strip);
                                           },
-                                          3000);
+                                          10000);
         return bloomed ? strip : nullptr;
     }
 
@@ -365,18 +387,8 @@ TEST_F(CrowdedIslandViews, WheelOverTheStripScrollsItSideways)
         drainEvents();
     };
     const auto place = [&] { return strip->property("contentX").toDouble(); };
-    // The cards are made between frames: the strip's end is read once they all are.
+    // Read once every card is made (openStrip waits for that).
     const auto end = [&] { return strip->property("contentWidth").toDouble() - strip->width(); };
-    // Every card's loader has made its card (a busy machine makes the last ones
-    // after the strip has bloomed, and each made card widens the strip).
-    const auto allMade = [&] {
-        const QList<QObject *> loaders = strip->findChildren<QObject *>();
-        return std::all_of(loaders.begin(), loaders.end(), [](QObject *o) {
-            return !o->inherits("QQuickLoader") || !o->property("active").toBool() ||
-                   o->property("status").toInt() == 1 /* Loader.Ready */;
-        });
-    };
-    ASSERT_TRUE(spinUntil([&] { return allMade() && !QQuickTest::qIsPolishScheduled(&window); }, 10000));
     ASSERT_GT(end(), 0);
     struct Case {
         const char *what;
