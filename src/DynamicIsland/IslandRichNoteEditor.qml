@@ -59,7 +59,10 @@ Item {
                 }
             }
         }
+        // Only a note taller than its area takes the wheel; over a short one
+        // the wheel goes on to the card strip.
         WheelHandler {
+            enabled: flick.contentHeight > flick.height + 1
             onWheel: event => {
                 flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height,
                                                       flick.contentY - event.angleDelta.y / 4))

@@ -422,6 +422,18 @@ TEST_F(CrowdedIslandViews, WheelOverTheStripScrollsItSideways)
         EXPECT_GE(place(), 0);
         EXPECT_LE(place(), end());
     }
+
+    // Over a quick note with nothing to scroll, the wheel scrolls the strip.
+    QQuickItem *note = item(QStringLiteral("moduleCard_quickNote"));
+    ASSERT_TRUE(note);
+    strip->setProperty("contentX", 0);
+    drainEvents();
+    const double underPointer = note->mapToItem(strip, QPointF(note->width() / 2, 0)).x() - strip->width() / 2;
+    strip->setProperty("contentX", underPointer);
+    drainEvents();
+    ASSERT_TRUE(note->contains(note->mapFromScene(over)));
+    wheel({0, -120}, Qt::NoModifier);
+    EXPECT_GT(place(), underPointer);
 }
 
 TEST_F(IslandViews, StripWithFewCardsShowsNoIndicator)
