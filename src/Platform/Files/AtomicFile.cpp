@@ -175,13 +175,24 @@ std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Opt
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return failure(errno);
+        if (fd < 0)
+            continue;
+        // The lock marks the temporary as being written until it is renamed (or
+        // removed): another process tidying leftovers of killed writes must not
+        // take it. Until the lock is held such a process may still have taken
+        // it, so the name must still be this file once it is; else try another.
+        ::flock(fd, LOCK_EX);
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) != 0 || ::lstat(temporary.constData(), &named) != 0 || opened.st_dev != named.st_dev ||
+            opened.st_ino != named.st_ino) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return failure(EEXIST);
-    // Marks the temporary as being written until it is renamed (or removed):
-    // another process tidying leftovers of killed writes must not take it. The
-    // lock lives on in a duplicate while `fd` is closed and checked.
-    ::flock(fd, LOCK_EX);
+    // The lock lives on in a duplicate while `fd` is closed and checked.
     struct Held {
         int fd;
         ~Held()

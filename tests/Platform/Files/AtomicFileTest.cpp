@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace {
@@ -152,4 +155,33 @@ TEST(AtomicFile, ALinkToSomethingOtherThanAFileIsNotFollowed)
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
+// Another process tidying the leftovers of killed writes beside the file (a
+// later start, a second reader of the preferences) never takes the temporary of
+// a write under way: every write lands.
+TEST(AtomicFile, AWriteBesideATidyingReaderLands)
+{
+    // On a memory file system, if there is one, a write is short enough for the
+    // tidying to run many times in each.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/atomic-XXXXXX")
+                                                                : QDir::tempPath() + QStringLiteral("/atomic-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("preferences.json"));
+    std::atomic<bool> done = false;
+    std::thread tidier([&] {
+        while (!done)
+            AtomicFile::removeLeftoverTemporaries(path);
+    });
+    int failed = 0;
+    QByteArray last;
+    for (int i = 0; i < 3000 && failed == 0; ++i) {
+        last = QByteArray::number(i);
+        if (AtomicFile::replace(path, last, {Access::ownerOnly, Link::kept}))
+            ++failed;
+    }
+    done = true;
+    tidier.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(bytesAt(path), last);
 }
