@@ -50,6 +50,8 @@ public:
         options.lyrics.endpoints = {m_lyrics.baseUrl(), m_lyrics.baseUrl(), m_lyrics.baseUrl(), m_lyrics.baseUrl(),
                                     m_lyrics.baseUrl()};
         options.artworkPipeline = &m_artwork;
+        // The playback clock runs on the test's clock: a shown time moves only when the test moves it.
+        options.clock = [&clock] { return clock.now(); };
         AppStateEnvironment env;
         env.preferences = &preferences;
         env.clock = &clock;
