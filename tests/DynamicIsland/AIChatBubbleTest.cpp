@@ -1,6 +1,7 @@
 // The chat bubble in a real window: rendered Markdown, what it refuses to load
 // or open, its attachments, and its render cache while a long chat scrolls.
 #include "DynamicIsland/AIChat/AIChatOpener.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Models/ChatAttachment.h"
 #include "Services/AI/AIMarkdownRenderer.h"
 
@@ -48,6 +49,9 @@ struct BubbleWindow {
         }
         view.resize(size);
         view.show();
+        drainEvents();
+        // Answers with code or a table render on the pool.
+        BackgroundWork::pool().waitForDone();
         drainEvents();
     }
     QQuickItem *item(const QString &name) const { return findItem(view.contentItem(), name); }
@@ -275,6 +279,8 @@ ListView {
             if (atEnd)
                 break;
             list->setProperty("contentY", y + (down ? 300 : -300));
+            drainEvents();
+            BackgroundWork::pool().waitForDone(); // the bubbles just made take their renderings
             drainEvents();
         }
     };

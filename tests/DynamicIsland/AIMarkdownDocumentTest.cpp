@@ -1,6 +1,9 @@
-// A message's blocks as the bubble gets them: a long answer is rendered off the
-// GUI thread, and while an answer streams only its latest text is shown.
+// A message's blocks as the bubble gets them: a long answer, or one with code or
+// a table, is rendered off the GUI thread, and while an answer streams only its
+// latest text is shown.
 #include "DynamicIsland/AIChat/AIMarkdownDocument.h"
+#include "Foundation/Runtime/BackgroundWork.h"
+#include "Services/AI/AIMarkdownRenderer.h"
 
 #include "support/EventLoop.h"
 
@@ -37,4 +40,40 @@ TEST(AIMarkdownDocument, RendersALongAnswerOffTheGuiThreadAndShowsOnlyItsLatestT
     drainEvents();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').left(400).toStdString();
     EXPECT_FALSE(shown.first().contains(QStringLiteral("第一版")));
+}
+
+// A delegate handed another message (the chat scrolled or another chat opened)
+// while its answer renders on the pool: the stale rendering never shows over the
+// message now shown, and it is kept for when its own message shows again.
+TEST(AIMarkdownDocument, AStaleRenderNeverReplacesTheMessageNowShown)
+{
+    const QString table = QStringLiteral("| 名称 | 值 |\n|---|---|\n| 旧消息 | 1 |\n");
+    ASSERT_FALSE(AIMarkdownDocument::rendersInline(table)); // a table renders on the pool, however short
+    AIMarkdownDocument document;
+    document.setCacheKey(QStringLiteral("old"));
+    document.setContent(table);
+    document.componentComplete();
+    const auto html = [&] {
+        return document.count() ? document.data(document.index(0), AIMarkdownDocument::HtmlRole).toString() : QString();
+    };
+
+    QStringList shown;
+    QObject::connect(&document, &AIMarkdownDocument::renderedChanged, [&] { shown << html(); });
+    document.setCacheKey(QStringLiteral("new"));
+    document.setContent(QStringLiteral("新的**回答**"));
+    ASSERT_TRUE(html().contains(QStringLiteral("新的"))); // a short paragraph shows at once
+
+    BackgroundWork::pool().waitForDone();
+    drainEvents();
+    EXPECT_TRUE(html().contains(QStringLiteral("新的")));
+    EXPECT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+
+    const qint64 renders = AIMarkdownRenderer::renderCount();
+    AIMarkdownDocument again;
+    again.setCacheKey(QStringLiteral("old"));
+    again.setContent(table);
+    again.componentComplete();
+    ASSERT_EQ(again.count(), 1); // found ready: no blank frame, no second render
+    EXPECT_TRUE(again.data(again.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("旧消息")));
+    EXPECT_EQ(AIMarkdownRenderer::renderCount(), renders);
 }

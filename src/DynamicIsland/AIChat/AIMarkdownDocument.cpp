@@ -4,6 +4,8 @@
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownStrip.h"
 
+#include <QPointer>
+
 static_assert(int(AIMarkdownBlock::Kind::rule) == AIMarkdownDocument::RuleBlock);
 static_assert(int(AIMarkdownBlock::Marker::taskDone) == AIMarkdownDocument::TaskDoneMarker);
 
@@ -74,7 +76,7 @@ void AIMarkdownDocument::refresh()
         show(std::move(hit));
         return;
     }
-    if (shown.size() <= kInlineRenderChars) {
+    if (rendersInline(shown)) {
         show(cache.rendered(key, shown, options));
         return;
     }
@@ -83,20 +85,37 @@ void AIMarkdownDocument::refresh()
     if (m_rendering)
         return;
     m_rendering = true;
+    // The rendering is kept even when this item is gone by then (the chat
+    // scrolled or closed): showing the message again finds it ready.
+    QPointer<AIMarkdownDocument> self(this);
     BackgroundWork::run(
-        this, BackgroundWork::QoS::userInitiated,
+        QCoreApplication::instance(), BackgroundWork::QoS::userInitiated,
         [shown, options] {
             return std::make_shared<const AIRenderedMarkdown>(AIMarkdownRenderer::render(shown, options));
         },
-        [this, generation, key, shown, options](std::shared_ptr<const AIRenderedMarkdown> rendered) {
-            m_rendering = false;
-            if (generation != m_generation) {
-                refresh();
+        [self, generation, key, shown, options](std::shared_ptr<const AIRenderedMarkdown> rendered) {
+            AIMarkdownCache::shared().insert(key, shown, options, rendered);
+            if (!self)
+                return;
+            self->m_rendering = false;
+            if (generation != self->m_generation) {
+                self->refresh();
                 return;
             }
-            AIMarkdownCache::shared().insert(key, shown, options, rendered);
-            show(std::move(rendered));
+            self->show(std::move(rendered));
         });
+}
+
+bool AIMarkdownDocument::rendersInline(const QString &text)
+{
+    if (text.size() > kInlineRenderChars)
+        return false;
+    // A table row, a fence or an indented line may be code or a table, whose
+    // colouring and cells are left to the pool.
+    if (text.contains(u'|') || text.contains(QLatin1String("```")) || text.contains(QLatin1String("~~~")) ||
+        text.contains(u'\t') || text.startsWith(QLatin1String("    ")) || text.contains(QLatin1String("\n    ")))
+        return false;
+    return true;
 }
 
 void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered)

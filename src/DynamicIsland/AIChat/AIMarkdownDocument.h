@@ -13,7 +13,8 @@
 // The blocks of one message's Markdown for AIMarkdownBody. The text is rendered
 // once per message and look through the shared cache, so a delegate that
 // scrolls out and back in finds its blocks ready; a long text renders off the
-// GUI thread. The action block an answer may end with is hidden first.
+// GUI thread, as does one with code or a table. The action block an answer may
+// end with is hidden first.
 class AIMarkdownDocument : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -85,9 +86,12 @@ Q_SIGNALS:
     void renderedChanged();
 
 public:
-    // Texts up to this long render at once on the GUI thread (well within a
-    // frame); longer ones on the pool, the last rendering showing meanwhile.
-    static constexpr qsizetype kInlineRenderChars = 4096;
+    // Texts up to this long without code or a table render at once on the GUI
+    // thread (a paragraph or a list: well under a millisecond); the others on
+    // the pool, the last rendering showing meanwhile.
+    static constexpr qsizetype kInlineRenderChars = 1024;
+    // Whether `text` (as shown) renders at once on the GUI thread.
+    [[nodiscard]] static bool rendersInline(const QString &text);
 
 private:
     void refresh();
