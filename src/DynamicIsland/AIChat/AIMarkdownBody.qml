@@ -7,8 +7,9 @@ import Corvane
 // again for the same message parses nothing. Links open on a click, and only
 // web and mail links (AIChatOpener checks again).
 //
-// Its implicit width is the widest line it needs, capped at `maxWidth`; give it
-// a width to make it wrap there.
+// Its implicit width is the widest line it needs, capped at `maxWidth`, and its
+// text wraps at `maxWidth` (give it that width). Without a `maxWidth` it wraps
+// at the width it is given.
 Item {
     id: body
 
@@ -26,6 +27,10 @@ Item {
 
     readonly property int blockCount: document.count
     readonly property real naturalWidth: naturalWidthOf(blockColumn.naturalWidths)
+    // Where text wraps. Not the width itself: that settles only once every block
+    // has measured its text, and each step on the way would lay out every block
+    // again (a large table takes tens of milliseconds each time).
+    readonly property real wrapWidth: maxWidth >= 0 ? Math.ceil(maxWidth) : width
 
     implicitWidth: maxWidth >= 0 ? Math.min(maxWidth, naturalWidth) : naturalWidth
     implicitHeight: blockColumn.implicitHeight
@@ -81,6 +86,7 @@ Item {
                 readonly property real listIndent: listDepth * 18
                 readonly property real contentX: quoteIndent + listIndent
                 readonly property real availableWidth: Math.max(0, width - contentX)
+                readonly property real wrapWidth: Math.max(0, body.wrapWidth - contentX)
                 readonly property Item loaded: content.item as Item
                 readonly property real naturalWidth: contentX + (loaded ? loaded.implicitWidth : 0)
 
@@ -163,7 +169,7 @@ Item {
                 Component {
                     id: textComponent
                     AIMarkdownText {
-                        width: Math.min(implicitWidth, block.availableWidth)
+                        width: Math.min(implicitWidth, block.wrapWidth)
                         html: block.html
                         pixelSize: block.pixelSize
                         fontWeight: block.fontWeight
