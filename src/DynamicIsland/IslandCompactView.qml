@@ -221,15 +221,15 @@ Item {
     // The dismiss gesture's tool tip, made only while a notice is shown (by its
     // address, as the music bar above), and only where the pill stays under the
     // pointer: when hovering opens the island, the open island has taken the
-    // pill's place long before the tip would show or a click could land.
-    HoverHandler {
-        id: pillHover
-    }
+    // pill's place long before the tip would show or a click could land. It
+    // follows the island's own hover (`hoverPrimed`), not a hover handler of the
+    // pill's: the open island, readied under the pill as the pointer arrives,
+    // takes the hover from everything beneath it.
     Loader {
         anchors.fill: capsule
         active: pill.showsNotice && pill.settings !== null && pill.settings.expandMode !== "hover"
         Component.onCompleted: setSource(Qt.resolvedUrl("IslandCompactNoticeTip.qml"), {
-            hovered: Qt.binding(() => pillHover.hovered),
+            hovered: Qt.binding(() => pill.hoverPrimed),
             gap: Qt.binding(() => Math.max(2, (pill.pillHeight - capsule.height) / 2))
         })
     }

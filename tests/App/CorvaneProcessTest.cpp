@@ -209,6 +209,23 @@ protected:
         ASSERT_TRUE(taken) << "the field did not take the keyboard";
     }
 
+    // Light pixels (text) in an area of the screen.
+    [[nodiscard]] int lightPixels(const QRect &area) const
+    {
+        QByteArray png;
+        session->run(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                      QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+                      QStringLiteral("png:-")},
+                     &png);
+        const QImage shot = QImage::fromData(png, "PNG");
+        int light = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                light += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
+        return light;
+    }
+
     std::optional<quint32> islandWindow() const
     {
         for (const WindowInfo &w : ewmh->clientWindows(false))
@@ -325,6 +342,42 @@ TEST_F(CorvaneProcess, HoverExpandsAndLeavingCollapsesTheIsland)
     ASSERT_TRUE(spinUntil([&] { return island() && island()->height() == 256 && island()->top() == 0; }, 15000));
     ASSERT_EQ(movePointer(756, 700), 0);
     ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 15000));
+    terminateAndExpectCleanExit();
+}
+
+// In click mode the pill that shows a notice says, under the pointer, how to put
+// it away (the open island is readied under the pill as the pointer arrives, and
+// must not take the hover from it), and a middle click puts the notice away.
+// The notice is the water reminder, which shows from 09:00: the program runs in
+// a time zone where it is now noon.
+TEST_F(CorvaneProcess, ANoticesTipShowsUnderThePointerAndAMiddleClickPutsItAway)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        prefs.set(QStringLiteral("tulnar.expandMode"), QStringLiteral("click"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    const qint64 east = (12 * 3600 - QDateTime::currentSecsSinceEpoch() % 86400 + 86400) % 86400;
+    extraEnvironment = {QStringLiteral("TZ=NOON-%1:%2:%3")
+                            .arg(east / 3600, 2, 10, QLatin1Char('0'))
+                            .arg(east % 3600 / 60, 2, 10, QLatin1Char('0'))
+                            .arg(east % 60, 2, 10, QLatin1Char('0'))};
+    launch("1");
+    // The notice's title on the pill, and the strip under the pill.
+    const auto noticePixels = [&] { return lightPixels(QRect(676, 0, 160, 24)); };
+    const auto tipPixels = [&] { return lightPixels(QRect(656, 26, 200, 22)); };
+    ASSERT_TRUE(waitFor([&] { return collapsed() && noticePixels() > 40; }, 30000)) << describeIsland();
+    // The open island is built ahead, from a second after the pill first shows.
+    spinUntil([] { return false; }, 4000);
+    EXPECT_EQ(tipPixels(), 0);
+    ASSERT_EQ(movePointer(755, 10), 0);
+    ASSERT_EQ(movePointer(756, 11), 0);
+    EXPECT_TRUE(waitFor([&] { return tipPixels() > 40; }, 10000)) << tipPixels() << " light pixels under the pill";
+    ASSERT_EQ(xdotool({QStringLiteral("click"), QStringLiteral("2")}), 0);
+    EXPECT_TRUE(waitFor([&] { return noticePixels() == 0 && tipPixels() == 0; }, 10000))
+        << noticePixels() << " light pixels on the pill";
+    EXPECT_FALSE(expanded());
     terminateAndExpectCleanExit();
 }
 
@@ -542,20 +595,8 @@ protected:
         const std::optional<QRect> at = island();
         if (!at)
             return 0;
-        const QRect days(at->x() + 20 + 176, 46 + 48, 210, 3 * 23);
-        QByteArray png;
-        session->run(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                      QStringLiteral("%1x%2+%3+%4").arg(days.width()).arg(days.height()).arg(days.x()).arg(days.y()),
-                      QStringLiteral("png:-")},
-                     &png);
-        const QImage shot = QImage::fromData(png, "PNG");
-        int bright = 0;
         // The weather's backdrop is dimmed under the card's veil: only text is this bright.
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                bright += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
-        return bright;
+        return lightPixels(QRect(at->x() + 20 + 176, 46 + 48, 210, 3 * 23));
     }
 };
 
