@@ -1,8 +1,10 @@
 // The chat bubble in a real window: rendered Markdown, what it refuses to load
 // or open, its attachments, and its render cache while a long chat scrolls.
 #include "DynamicIsland/AIChat/AIChatOpener.h"
+#include "DynamicIsland/AIChat/AIMarkdownDocument.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Models/ChatAttachment.h"
+#include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownRenderer.h"
 
 #include "support/EventLoop.h"
@@ -149,6 +151,37 @@ TEST(AIChatMessageBubble, SizesItselfWithinItsBudgetAndLeavesOutAnEmptyStrip)
     // No attachments: the body starts right at the padding, with no strip or gap above.
     for (QQuickItem *text : all(small, "QQuickTextEdit"))
         EXPECT_NEAR(text->mapToItem(small, QPointF(0, 0)).y(), 10, 0.5);
+}
+
+// An answer rendered on the pool comes with the width of each text block, so
+// its text item lays the text out once, at its width, instead of also unwrapped
+// for its implicit width. That width must be the one the item would find, in
+// every look and font the blocks use, or the text would wrap elsewhere.
+TEST(AIChatMessageBubble, TextMeasuredOffTheGuiThreadTakesTheWidthItsItemLaysOut)
+{
+    const QString answer = QStringLiteral(
+        "# 标题 Heading\n\n## 二级标题\n\n###### 六级\n\n"
+        "一段 **加粗** *斜体* ~~删除~~ `inline code` 和 [链接](https://example.com/a) 以及 emoji "
+        "🙂。\n\n"
+        "A plain English sentence, long enough to wrap at the bubble's width when it is laid out there.\n\n"
+        "- 列表 **项**\n  - 嵌套 `x`\n\n> 引用 *文字*\n\n"
+        "| 名称 | 数值 | 说明 |\n|:---|---:|:---:|\n| 甲 | 1.5 | **粗** |\n| 乙乙乙 | 22 | `代码` |\n");
+    ASSERT_FALSE(AIMarkdownDocument::rendersInline(answer));
+    for (const bool user : {false, true}) {
+        AIMarkdownCache::shared().removeAll();
+        BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(answer, user)}}});
+        int measured = 0;
+        for (QQuickItem *text : all(window.view.contentItem(), "QQuickTextEdit")) {
+            const QVariant width = text->property("measuredWidth");
+            if (!width.isValid())
+                continue; // the code block's text
+            ++measured;
+            EXPECT_GE(width.toReal(), 0);
+            EXPECT_NEAR(width.toReal(), text->implicitWidth(), 0.01)
+                << text->property("text").toString().left(200).toStdString();
+        }
+        EXPECT_GE(measured, 8) << (user ? "user bubble" : "answer");
+    }
 }
 
 // Finds a point of a text item over a link, as a user's pointer would.

@@ -81,6 +81,8 @@ Item {
                 required property int marker
                 required property string markerText
                 required property string language
+                // The text's unwrapped width, measured with the rendering; -1: the text item measures it.
+                required property real naturalTextWidth
 
                 readonly property real quoteIndent: quoteDepth * 13
                 readonly property real listIndent: listDepth * 18
@@ -88,7 +90,9 @@ Item {
                 readonly property real availableWidth: Math.max(0, width - contentX)
                 readonly property real wrapWidth: Math.max(0, body.wrapWidth - contentX)
                 readonly property Item loaded: content.item as Item
-                readonly property real naturalWidth: contentX + (loaded ? loaded.implicitWidth : 0)
+                readonly property real naturalWidth: contentX + (!loaded ? 0
+                                                                 : loaded.measuredWidth !== undefined && loaded.measuredWidth >= 0
+                                                                   ? loaded.measuredWidth : loaded.implicitWidth)
 
                 width: blockColumn.width
                 height: spaceBefore + (loaded ? loaded.height : 0) + spaceAfter
@@ -169,7 +173,9 @@ Item {
                 Component {
                     id: textComponent
                     AIMarkdownText {
-                        width: Math.min(implicitWidth, block.wrapWidth)
+                        // Read only when not measured: reading it lays the text out unwrapped again.
+                        readonly property real measuredWidth: block.naturalTextWidth
+                        width: Math.min(measuredWidth >= 0 ? measuredWidth : implicitWidth, block.wrapWidth)
                         html: block.html
                         pixelSize: block.pixelSize
                         fontWeight: block.fontWeight

@@ -4,7 +4,11 @@
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownStrip.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTextDocument>
+#include <QTextOption>
 
 static_assert(int(AIMarkdownBlock::Kind::rule) == AIMarkdownDocument::RuleBlock);
 static_assert(int(AIMarkdownBlock::Marker::taskDone) == AIMarkdownDocument::TaskDoneMarker);
@@ -91,7 +95,9 @@ void AIMarkdownDocument::refresh()
     BackgroundWork::run(
         QCoreApplication::instance(), BackgroundWork::QoS::userInitiated,
         [shown, options] {
-            return std::make_shared<const AIRenderedMarkdown>(AIMarkdownRenderer::render(shown, options));
+            AIRenderedMarkdown rendered = AIMarkdownRenderer::render(shown, options);
+            measure(rendered);
+            return std::make_shared<const AIRenderedMarkdown>(std::move(rendered));
         },
         [self, generation, key, shown, options](std::shared_ptr<const AIRenderedMarkdown> rendered) {
             AIMarkdownCache::shared().insert(key, shown, options, rendered);
@@ -116,6 +122,29 @@ bool AIMarkdownDocument::rendersInline(const QString &text)
         text.contains(u'\t') || text.startsWith(QLatin1String("    ")) || text.contains(QLatin1String("\n    ")))
         return false;
     return true;
+}
+
+void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
+{
+    for (AIMarkdownBlock &block : rendered.blocks) {
+        if (block.kind != AIMarkdownBlock::Kind::text && block.kind != AIMarkdownBlock::Kind::table)
+            continue;
+        // Set up as AIMarkdownText's TextEdit sets up its document: the default
+        // font at the block's size and weight, no margin, design metrics.
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(qRound(block.pixelSize));
+        font.setWeight(QFont::Weight(block.fontWeight));
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        document.setDefaultTextOption(option);
+        document.setHtml(block.html);
+        document.setTextWidth(-1);
+        block.naturalWidth = document.idealWidth();
+    }
 }
 
 void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered)
@@ -185,6 +214,8 @@ QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
         return b.language;
     case CodeRole:
         return b.code;
+    case NaturalWidthRole:
+        return b.naturalWidth;
     default:
         return {};
     }
@@ -206,5 +237,6 @@ QHash<int, QByteArray> AIMarkdownDocument::roleNames() const
         {MarkerTextRole, "markerText"},
         {LanguageRole, "language"},
         {CodeRole, "code"},
+        {NaturalWidthRole, "naturalTextWidth"},
     };
 }

@@ -50,6 +50,7 @@ public:
         MarkerTextRole,
         LanguageRole,
         CodeRole,
+        NaturalWidthRole,
     };
 
     explicit AIMarkdownDocument(QObject *parent = nullptr);
@@ -92,6 +93,10 @@ public:
     static constexpr qsizetype kInlineRenderChars = 1024;
     // Whether `text` (as shown) renders at once on the GUI thread.
     [[nodiscard]] static bool rendersInline(const QString &text);
+    // Measures the natural width of every text and table block as the view's
+    // text item lays it out, so that the view lays each out once, at its width.
+    // Safe off the GUI thread.
+    static void measure(AIRenderedMarkdown &rendered);
 
 private:
     void refresh();

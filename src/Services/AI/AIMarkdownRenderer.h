@@ -49,6 +49,10 @@ struct AIMarkdownBlock {
     // the code as coloured runs in a <pre>.
     QString language;
     QString code;
+    // Text and table blocks: the width their text takes unwrapped, as the view
+    // lays it out, when measured off the GUI thread (AIMarkdownDocument); -1
+    // when not, and the view measures it.
+    double naturalWidth = -1;
 
     bool operator==(const AIMarkdownBlock &) const = default;
 };
