@@ -2,8 +2,8 @@
 // GUI thread for seconds or minutes: a table 2000 columns wide, a table of
 // 4 columns and many rows, one line of JSON, one line of C++, many lines of code,
 // a picture without alt text at a 300 kB address, a 1 MB heading, a table of
-// 12 x 7 cells of 40 kB each; and a short answer (under the size that renders
-// at once) of two code lines of 1,999 characters.
+// 12 x 7 cells of 40 kB each; and a short answer of two code lines of 1,999
+// characters. bench_island_ai_answer_show measures showing answers in a bubble.
 // The message's document renders it on the pool; the GUI thread only hands the
 // text over and takes the blocks back. BM_GuiThreadShare times that share
 // (target: under a frame, 16 ms); BM_RenderOnThePool the render itself;
