@@ -305,14 +305,32 @@ Item {
                 property bool replacing: false
                 property real keptY: 0
                 property int shownCount: 0
-                onContentYChanged: if (!replacing) keptY = contentY
+                // Scrolled to the newest message, the list stays at its end while
+                // the bubbles grow (an answer with code or a table arrives
+                // rendered a moment later), until the list is scrolled.
+                property bool followingEnd: false
+                property bool following: false
+                onContentYChanged: {
+                    if (!replacing)
+                        keptY = contentY
+                    if (!replacing && !following)
+                        followingEnd = false
+                }
+                onContentHeightChanged: {
+                    if (!followingEnd || replacing || following)
+                        return
+                    following = true
+                    positionViewAtEnd()
+                    following = false
+                }
                 function refill() {
                     replacing = true
                     model = panelModel.messages
                     const lengthChanged = count !== shownCount
                     shownCount = count
                     Qt.callLater(() => {
-                        if (lengthChanged && count > 0)
+                        followingEnd = lengthChanged && count > 0
+                        if (followingEnd)
                             positionViewAtEnd()
                         else
                             contentY = Math.min(keptY, Math.max(originY, contentHeight - height + originY))

@@ -1,5 +1,6 @@
 #include "DynamicIsland/IslandAIChatCardModel.h"
 #include "DynamicIsland/IslandAIPanelModel.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Stores/AIChatEngine.h"
 #include "Stores/AppState.h"
@@ -223,6 +224,32 @@ TEST(IslandAIPanel, ATodosCardListsItsDraftsAndAppliesOnce)
     drainEvents();
     EXPECT_TRUE(f.item(QStringLiteral("aiCardApplied"))->isVisible());
     EXPECT_FALSE(f.item(QStringLiteral("aiCardApply"))->isVisible());
+}
+
+// An answer with a table renders off the GUI thread and grows its bubble a
+// moment after the list scrolled to it: the list stays at its end, the newest
+// answer shown to its last line.
+TEST(IslandAIPanel, TheListStaysAtItsEndWhileTheNewestAnswerRenders)
+{
+    PanelFixture f;
+    f.app->aiSecrets()->saveKey(QStringLiteral("sk-panel-0123456789abcdef"), AIProviderID::deepseek);
+    QString answer = QStringLiteral("结果：\n\n| 项目 | 数值 |\n|---|---|\n");
+    for (int row = 1; row <= 30; ++row)
+        answer += QStringLiteral("| 第 %1 行 | %2 |\n").arg(row).arg(row * 7);
+    answer += QStringLiteral("\n最后一行。");
+    f.server.route(kDeepSeekPath, LoopbackHttpServer::Response{200, openAIAnswer(answer), "application/json", false});
+    f.model().setDraft(QStringLiteral("列个表"));
+    f.model().send();
+    ASSERT_TRUE(spinUntil([&] { return f.model().messages().size() == 2; }));
+    QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        return list->property("contentHeight").toReal() > 2 * list->height();
+    })) << "the table did not render";
+    drainEvents();
+    EXPECT_TRUE(list->property("atYEnd").toBool())
+        << "contentY " << list->property("contentY").toReal() << " of " << list->property("contentHeight").toReal();
 }
 
 // A toast's timer clears only its own toast: a later toast keeps its full time.
