@@ -94,6 +94,22 @@ struct TodoPage {
     QQuickItem *find(const QString &name) { return findItem(host.rootObject(), name); }
 };
 
+// Whether the list shows `item`'s row where it is: a delegate of the list's
+// content that the list itself finds at that place.
+bool listedRow(QQuickItem *listView, QQuickItem *item)
+{
+    QQuickItem *content = listView->property("contentItem").value<QQuickItem *>();
+    QQuickItem *row = item;
+    while (row && row->parentItem() != content)
+        row = row->parentItem();
+    if (!row)
+        return false;
+    QQuickItem *found = nullptr;
+    QMetaObject::invokeMethod(listView, "itemAt", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(qreal, row->x() + 1),
+                              Q_ARG(qreal, row->y() + 1));
+    return found == row;
+}
+
 void recordPercentiles(benchmark::State &state, std::vector<double> ms)
 {
     if (ms.empty())
@@ -113,10 +129,12 @@ void BM_ClickToStrikeThrough(benchmark::State &state)
         // The first open row: its todo is reopened between the timed clicks.
         QQuickItem *listView = page.find(QStringLiteral("taskListView"));
         QQuickItem *box = nullptr;
-        // The topmost shown one: headers hold a hidden row, and rows below the
-        // view wait in its cache.
+        // The topmost shown one: headers hold a hidden row, rows below the
+        // view wait in its cache, and rows put aside for reuse keep their old
+        // place while not drawn, so a row counts only where the list has it.
         for (QQuickItem *candidate : findItems(listView, QStringLiteral("todoCheckbox")))
             if (candidate->isVisible() && candidate->mapToScene({0, 0}).y() >= listView->mapToScene({0, 0}).y() &&
+                listedRow(listView, candidate) &&
                 (!box || candidate->mapToScene({0, 0}).y() < box->mapToScene({0, 0}).y()))
                 box = candidate;
         if (!box) {
@@ -138,9 +156,14 @@ void BM_ClickToStrikeThrough(benchmark::State &state)
             return;
         }
         state.PauseTiming();
+        // The ids first: reopening one may copy the list away from under a
+        // loop over it (while a write still holds the old one).
+        QList<QUuid> done;
         for (const TodoItem &t : store.items())
             if (t.isDone)
-                store.setDone(t.id, false);
+                done.append(t.id);
+        for (const QUuid &id : std::as_const(done))
+            store.setDone(id, false);
         QElapsedTimer settle;
         settle.start();
         untilFrame(page.view(), settle);

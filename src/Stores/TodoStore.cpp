@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -335,6 +336,29 @@ template <typename Keep> QList<TodoItem> TodoStore::select(Keep keep) const
     return out;
 }
 
+template <typename Keep> qsizetype TodoStore::countWhere(Keep keep) const
+{
+    ensureLoaded();
+    return std::count_if(m_items.cbegin(), m_items.cend(), keep);
+}
+
+// The same as sorted(select(keep)): the pointers are sorted and each todo is
+// copied once, which with thousands of todos is much cheaper than sorting copies.
+template <typename Keep> QList<TodoItem> TodoStore::sortedSelect(Keep keep) const
+{
+    ensureLoaded();
+    std::vector<const TodoItem *> kept;
+    for (const TodoItem &todo : std::as_const(m_items))
+        if (keep(todo))
+            kept.push_back(&todo);
+    std::stable_sort(kept.begin(), kept.end(), [](const TodoItem *a, const TodoItem *b) { return sortTodo(*a, *b); });
+    QList<TodoItem> out;
+    out.reserve(qsizetype(kept.size()));
+    for (const TodoItem *todo : kept)
+        out.append(*todo);
+    return out;
+}
+
 QList<TodoItem> TodoStore::sorted(QList<TodoItem> todos) const
 {
     std::stable_sort(todos.begin(), todos.end(), &TodoStore::sortTodo);
@@ -343,13 +367,32 @@ QList<TodoItem> TodoStore::sorted(QList<TodoItem> todos) const
 
 qsizetype TodoStore::count(const QString &dayKey) const
 {
-    ensureLoaded();
-    return std::count_if(m_items.cbegin(), m_items.cend(), [&](const TodoItem &t) { return t.dayKey == dayKey; });
+    return countWhere([&](const TodoItem &t) { return t.dayKey == dayKey; });
 }
 
 QList<TodoItem> TodoStore::openItems(const QString &dayKey) const
 {
     return select([&](const TodoItem &t) { return !t.isDone && t.dayKey == dayKey; });
+}
+
+qsizetype TodoStore::openCount(const QString &dayKey) const
+{
+    return countWhere([&](const TodoItem &t) { return !t.isDone && t.dayKey == dayKey; });
+}
+
+qsizetype TodoStore::todayOpenCount() const
+{
+    return openCount(todayKey());
+}
+
+qsizetype TodoStore::selectedOpenCount() const
+{
+    return openCount(m_selectedDayKey);
+}
+
+qsizetype TodoStore::inboxOpenCount() const
+{
+    return countWhere([](const TodoItem &t) { return !t.isDone && t.scheduleKind == TodoScheduleKind::none; });
 }
 
 QList<TodoItem> TodoStore::doneItems(const QString &dayKey) const
@@ -359,17 +402,17 @@ QList<TodoItem> TodoStore::doneItems(const QString &dayKey) const
 
 QList<TodoItem> TodoStore::selectedItems() const
 {
-    return sorted(select([this](const TodoItem &t) { return t.dayKey == m_selectedDayKey; }));
+    return sortedSelect([this](const TodoItem &t) { return t.dayKey == m_selectedDayKey; });
 }
 
 QList<TodoItem> TodoStore::selectedOpenItems() const
 {
-    return sorted(select([this](const TodoItem &t) { return !t.isDone && t.dayKey == m_selectedDayKey; }));
+    return sortedSelect([this](const TodoItem &t) { return !t.isDone && t.dayKey == m_selectedDayKey; });
 }
 
 QList<TodoItem> TodoStore::selectedDoneItems() const
 {
-    return sorted(select([this](const TodoItem &t) { return t.isDone && t.dayKey == m_selectedDayKey; }));
+    return sortedSelect([this](const TodoItem &t) { return t.isDone && t.dayKey == m_selectedDayKey; });
 }
 
 qsizetype TodoStore::selectedDayCount() const
@@ -380,35 +423,37 @@ qsizetype TodoStore::selectedDayCount() const
 QList<TodoItem> TodoStore::overdueItems() const
 {
     const QString today = todayKey();
-    return sorted(select(
-        [&](const TodoItem &t) { return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today; }));
+    return sortedSelect(
+        [&](const TodoItem &t) { return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today; });
 }
 
 qsizetype TodoStore::overdueCount() const
 {
-    return overdueItems().size();
+    const QString today = todayKey();
+    return countWhere(
+        [&](const TodoItem &t) { return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today; });
 }
 
 QList<TodoItem> TodoStore::todayOpenItems() const
 {
     const QString today = todayKey();
-    return sorted(select([&](const TodoItem &t) { return !t.isDone && t.dayKey == today; }));
+    return sortedSelect([&](const TodoItem &t) { return !t.isDone && t.dayKey == today; });
 }
 
 QList<TodoItem> TodoStore::todayDoneItems() const
 {
     const QString today = todayKey();
-    return sorted(select([&](const TodoItem &t) { return t.isDone && t.dayKey == today; }));
+    return sortedSelect([&](const TodoItem &t) { return t.isDone && t.dayKey == today; });
 }
 
 QList<TodoItem> TodoStore::inboxOpenItems() const
 {
-    return sorted(select([](const TodoItem &t) { return !t.isDone && t.scheduleKind == TodoScheduleKind::none; }));
+    return sortedSelect([](const TodoItem &t) { return !t.isDone && t.scheduleKind == TodoScheduleKind::none; });
 }
 
 QList<TodoItem> TodoStore::allOpenItems() const
 {
-    return sorted(select([](const TodoItem &t) { return !t.isDone; }));
+    return sortedSelect([](const TodoItem &t) { return !t.isDone; });
 }
 
 QList<TodoItem> TodoStore::allDoneItems() const
@@ -421,8 +466,7 @@ QList<TodoItem> TodoStore::allDoneItems() const
 
 qsizetype TodoStore::inProgressCount() const
 {
-    ensureLoaded();
-    return std::count_if(m_items.cbegin(), m_items.cend(), [](const TodoItem &t) { return !t.isDone; });
+    return countWhere([](const TodoItem &t) { return !t.isDone; });
 }
 
 qsizetype TodoStore::doneCount() const
@@ -433,20 +477,39 @@ qsizetype TodoStore::doneCount() const
 
 QString TodoStore::dueLabel(const TodoItem &todo, const QDateTime &reference) const
 {
-    if (todo.scheduleKind == TodoScheduleKind::none)
-        return QStringLiteral("未排期");
+    return dueLabel(todo, dueDays(reference));
+}
+
+TodoStore::DueDays TodoStore::dueDays(const QDateTime &reference)
+{
     // Yesterday is the calendar day before, not 24 hours back: DST days are 23 or 25 hours long.
     const QDate referenceDay = reference.toLocalTime().date();
+    return {DayKey::of(referenceDay), DayKey::of(referenceDay.addDays(-1))};
+}
+
+QString TodoStore::dueLabel(const TodoItem &todo, const DueDays &days)
+{
+    if (todo.scheduleKind == TodoScheduleKind::none)
+        return QStringLiteral("未排期");
     QString word = todo.dayKey;
-    if (todo.dayKey == DayKey::of(referenceDay))
+    if (todo.dayKey == days.today)
         word = QStringLiteral("今天");
-    else if (todo.dayKey == DayKey::of(referenceDay.addDays(-1)))
+    else if (todo.dayKey == days.yesterday)
         word = QStringLiteral("昨天");
     if (todo.scheduleKind == TodoScheduleKind::allDay)
         return word + QStringLiteral(" 全天");
     const qint64 minute = todo.dueMinuteOfDay.value_or(0);
-    return word + QString::asprintf(" %02lld:%02lld", static_cast<long long>(minute / 60),
-                                    static_cast<long long>(minute % 60));
+    if (minute < 0 || minute > kLastMinute)
+        return word + QString::asprintf(" %02lld:%02lld", static_cast<long long>(minute / 60),
+                                        static_cast<long long>(minute % 60));
+    // " HH:MM" by hand: a list formats thousands of these.
+    const auto digit = [](qint64 n) { return QChar(char16_t(u'0' + n)); };
+    const qint64 hour = minute / 60;
+    const qint64 rest = minute % 60;
+    word.reserve(word.size() + 6);
+    word.append(QLatin1Char(' ')).append(digit(hour / 10)).append(digit(hour % 10));
+    word.append(QLatin1Char(':')).append(digit(rest / 10)).append(digit(rest % 10));
+    return word;
 }
 
 QList<TodoIslandSection> TodoStore::islandDisplaySections() const

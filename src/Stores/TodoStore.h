@@ -120,6 +120,12 @@ public:
     [[nodiscard]] QList<TodoItem> overdueItems() const;
     [[nodiscard]] qsizetype overdueCount() const;
     [[nodiscard]] QList<TodoItem> todayOpenItems() const;
+    // The lengths of openItems(), todayOpenItems(), selectedOpenItems() and
+    // inboxOpenItems(), counted without making the lists.
+    [[nodiscard]] qsizetype openCount(const QString &dayKey) const;
+    [[nodiscard]] qsizetype todayOpenCount() const;
+    [[nodiscard]] qsizetype selectedOpenCount() const;
+    [[nodiscard]] qsizetype inboxOpenCount() const;
     [[nodiscard]] QList<TodoItem> todayDoneItems() const;
     // Open, unscheduled todos of any day.
     [[nodiscard]] QList<TodoItem> inboxOpenItems() const;
@@ -133,6 +139,14 @@ public:
     // "未排期", or a day word ("今天", "昨天" or the day key) followed by " 全天"
     // or by the due time "HH:MM".
     [[nodiscard]] QString dueLabel(const TodoItem &todo, const QDateTime &reference) const;
+    // The day words of dueLabel() for one reference time, worked out once for a
+    // whole list: the local time zone is read once, not once per todo.
+    struct DueDays {
+        QString today;
+        QString yesterday;
+    };
+    [[nodiscard]] static DueDays dueDays(const QDateTime &reference);
+    [[nodiscard]] static QString dueLabel(const TodoItem &todo, const DueDays &days);
     // At most two: "逾期" with the overdue todos, then the selected day's other
     // open todos titled "今天" or the selected day key.
     [[nodiscard]] QList<TodoIslandSection> islandDisplaySections() const;
@@ -213,6 +227,8 @@ private:
     [[nodiscard]] qsizetype indexOf(const QUuid &id) const;
     [[nodiscard]] QList<TodoItem> sorted(QList<TodoItem> todos) const;
     template <typename Keep> [[nodiscard]] QList<TodoItem> select(Keep keep) const;
+    template <typename Keep> [[nodiscard]] qsizetype countWhere(Keep keep) const;
+    template <typename Keep> [[nodiscard]] QList<TodoItem> sortedSelect(Keep keep) const;
     void applyCompletion(qsizetype index);
     [[nodiscard]] std::optional<TodoItem> spawnRepeatSuccessor(const TodoItem &done) const;
     void moveItems(const QList<TodoItem> &list, const QList<qsizetype> &offsets, qsizetype destination);

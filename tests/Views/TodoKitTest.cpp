@@ -189,6 +189,69 @@ TEST_F(TodoListModelTest, AnEditChangesTheRowInPlace)
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A view that copies rows only as the signals say stays equal to the model
+// while changed rows are announced in runs around moves and inserts; a run of
+// changed rows (a section renumbered) is one signal.
+TEST_F(TodoListModelTest, ChangedRowsAreAnnouncedInRunsThatKeepAViewRight)
+{
+    ScriptedTodoList model;
+    model.setAppState(state.get());
+    const auto rowText = [&](int r) {
+        return model.data(model.index(r), TodoListModel::TitleRole).toString() + QLatin1Char('|') +
+               model.data(model.index(r), TodoListModel::DueTextRole).toString();
+    };
+    QStringList view;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            view.insert(r, rowText(r));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex &, int first, int last) { view.remove(first, last - first + 1); });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                     [&](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+                         view.move(from, to > from ? to - 1 : to);
+                     });
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &top, const QModelIndex &bottom) {
+        for (int r = top.row(); r <= bottom.row(); ++r)
+            view[r] = rowText(r);
+    });
+
+    // The list's keys, and the todos whose due text is new in this step.
+    struct Step {
+        const char *keys;
+        const char *edited;
+        int signals; // dataChanged signals expected; -1: any number (moves split the runs)
+    };
+    const Step steps[] = {
+        {"Aabcdef", "", 0},      {"Aabcdef", "bcd", 1},     {"Aabcdef", "abdf", 3}, {"Abcdef", "bcdef", 1},
+        {"Abxcdef", "bcef", -1}, {"Acbxdfe", "abcdef", -1}, {"Aabcdef", "", 0},     {"Bfedcba", "fedcba", -1},
+    };
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        const Step &step = steps[i];
+        model.next = entriesOf(QString::fromLatin1(step.keys));
+        for (TodoListEntry &e : model.next) {
+            e.item.createdAt = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()); // not the time of the step
+            if (!e.isHeader)
+                e.dueText = QStringLiteral("%1").arg(QString::fromLatin1(step.edited).contains(e.item.title) ? i : -1);
+        }
+        // Unedited todos keep the text of the step that last edited them.
+        for (TodoListEntry &e : model.next)
+            for (int r = 0; r < model.count(); ++r)
+                if (!e.isHeader && e.dueText == QStringLiteral("-1") && model.entries()[r].key == e.key)
+                    e.dueText = model.entries()[r].dueText;
+        changed.clear();
+        model.refresh();
+        QStringList expected;
+        for (int r = 0; r < model.rowCount(); ++r)
+            expected.append(rowText(r));
+        EXPECT_EQ(view, expected) << step.keys << " " << step.edited;
+        if (step.signals >= 0) {
+            EXPECT_EQ(changed.count(), step.signals) << step.keys << " " << step.edited;
+        }
+    }
+}
+
 // A finished swipe acts on the todo it was made on, a beat later, through the
 // store; for a todo gone by then, or a model gone, nothing happens.
 TEST_F(TodoListModelTest, SwipeActionsRunLaterForTheirIdOnly)

@@ -93,6 +93,32 @@ TEST_F(PageModelFixture, EachScopeListsItsSectionsAndTheSearchNarrowsOnlyTheList
     EXPECT_EQ(page.scopes()[0].toMap()[QStringLiteral("count")].toInt(), 3);
 }
 
+// The sidebar counts and the day strip are read once per change: they still
+// follow each edit, and a new day without any edit.
+TEST_F(PageModelFixture, SidebarCountsAndTheDayStripFollowEditsAndTheDate)
+{
+    const TodoItem today = add(QStringLiteral("今天开会"), kToday, TodoScheduleKind::allDay);
+    add(QStringLiteral("明天体检"), kTomorrow, TodoScheduleKind::allDay);
+    const auto todayCount = [&] { return page.scopes()[0].toMap()[QStringLiteral("count")].toInt(); };
+    const auto openOn = [&](const QString &key) {
+        for (const QVariant &chip : page.dayStrip())
+            if (chip.toMap()[QStringLiteral("key")] == key)
+                return chip.toMap()[QStringLiteral("openCount")].toInt();
+        return -1;
+    };
+    EXPECT_EQ(todayCount(), 1);
+    EXPECT_EQ(openOn(kToday), 1);
+
+    page.toggleItem(idOf(today));
+    EXPECT_EQ(todayCount(), 0);
+    EXPECT_EQ(openOn(kToday), 0);
+
+    clock.setWallClock(clock.now().addDays(1));
+    EXPECT_EQ(todayCount(), 1) << "tomorrow's todo is today's now";
+    EXPECT_EQ(page.dayStrip()[0].toMap()[QStringLiteral("key")].toString(), QStringLiteral("2027-01-13"));
+    EXPECT_EQ(openOn(QStringLiteral("2027-01-26")), 0) << "the strip reaches a day further";
+}
+
 // The island can move the selected day; the today scope still files new todos
 // on today, so they show in the list the user is looking at.
 TEST_F(PageModelFixture, TheTodayScopeAddsOnTodayWhateverDayIsSelected)

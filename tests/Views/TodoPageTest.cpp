@@ -48,7 +48,8 @@ TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
     EXPECT_EQ(f.find("todoQuickAddInput")->property("text").toString(), QString()) << "the field is emptied";
     EXPECT_EQ(f.find("toastText")->property("text").toString(), QStringLiteral("已添加"));
 
-    ASSERT_NE(row(QStringLiteral("买牛奶")), nullptr);
+    // The list makes the new row when it lays out for the next frame.
+    ASSERT_TRUE(spinUntil([&] { return row(QStringLiteral("买牛奶")) != nullptr; }, 3000));
     f.click(f.find("todoCheckbox", row(QStringLiteral("买牛奶"))));
     EXPECT_TRUE(store.items().front().isDone);
     // The row moves to the done section and takes its new state there, which a

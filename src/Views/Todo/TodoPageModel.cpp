@@ -83,6 +83,8 @@ void TodoPageModel::storeChanged()
         m_inspectorItemId = QUuid();
         Q_EMIT inspectorItemIdChanged();
     }
+    m_scopesRead.rows.reset();
+    m_dayStripRead.rows.reset();
     Q_EMIT countsChanged();
     Q_EMIT dayStripChanged();
     // The open section's title names the selected day.
@@ -162,7 +164,22 @@ void TodoPageModel::setInspectorItemId(const QString &id)
     Q_EMIT inspectorItemIdChanged();
 }
 
+QVariantList TodoPageModel::cached(DayCache &cache, QVariantList (TodoPageModel::*make)() const) const
+{
+    const QString today = store() ? store()->todayKey() : QString();
+    if (!cache.rows || cache.todayKey != today) {
+        cache.rows = (this->*make)();
+        cache.todayKey = today;
+    }
+    return *cache.rows;
+}
+
 QVariantList TodoPageModel::scopes() const
+{
+    return cached(m_scopesRead, &TodoPageModel::makeScopes);
+}
+
+QVariantList TodoPageModel::makeScopes() const
 {
     QVariantList out;
     for (const TodoScopeRow &row : kTodoScopeRows)
@@ -180,11 +197,11 @@ int TodoPageModel::sidebarCount(TodoScope scope) const
         return 0;
     switch (scope) {
     case TodoScope::today:
-        return int(todos->overdueCount() + todos->todayOpenItems().size());
+        return int(todos->overdueCount() + todos->todayOpenCount());
     case TodoScope::inbox:
-        return int(todos->inboxOpenItems().size());
+        return int(todos->inboxOpenCount());
     case TodoScope::scheduled:
-        return int(todos->selectedOpenItems().size());
+        return int(todos->selectedOpenCount());
     case TodoScope::all:
         return int(todos->inProgressCount());
     case TodoScope::done:
@@ -282,6 +299,11 @@ QString TodoPageModel::emptyLine() const
 
 QVariantList TodoPageModel::dayStrip() const
 {
+    return cached(m_dayStripRead, &TodoPageModel::makeDayStrip);
+}
+
+QVariantList TodoPageModel::makeDayStrip() const
+{
     static const char *const weekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
     const TodoStore *todos = store();
     if (!todos)
@@ -294,7 +316,7 @@ QVariantList TodoPageModel::dayStrip() const
         out.append(QVariantMap{{QStringLiteral("key"), key},
                                {QStringLiteral("weekday"), QStringLiteral("周") + QString::fromUtf8(weekdays[weekday])},
                                {QStringLiteral("day"), day.day()},
-                               {QStringLiteral("openCount"), int(todos->openItems(key).size())},
+                               {QStringLiteral("openCount"), int(todos->openCount(key))},
                                {QStringLiteral("selected"), key == todos->selectedDayKey()}});
     }
     return out;
@@ -370,7 +392,7 @@ QList<TodoListEntry> TodoPageModel::entries() const
             overdueIds.insert(t.id);
         open.removeIf([&](const TodoItem &t) { return overdueIds.contains(t.id); });
     }
-    const QDateTime reference = now();
+    const TodoStore::DueDays days = TodoStore::dueDays(now());
     QList<TodoListEntry> out;
     const auto add = [&](TodoSection section, const QList<TodoItem> &list, const QString &title, const QColor &accent) {
         const QList<TodoItem> shown = TodoStore::filter(list, m_searchText);
@@ -378,7 +400,7 @@ QList<TodoListEntry> TodoPageModel::entries() const
             return;
         out.append(TodoPageListModel::header(section, title, int(shown.size()), accent));
         for (qsizetype i = 0; i < shown.size(); ++i)
-            out.append(TodoPageListModel::todo(section, shown[i], todos->dueLabel(shown[i], reference), int(i)));
+            out.append(TodoPageListModel::todo(section, shown[i], TodoStore::dueLabel(shown[i], days), int(i)));
     };
     add(TodoSection::overdue, overdue, QStringLiteral("逾期"),
         TulnTodoStyle::overdueAccent(TulnTodoSurface::Style::mainWindow));

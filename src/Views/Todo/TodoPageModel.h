@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class TodoStore;
 class TodoSyncService;
@@ -181,5 +182,16 @@ private:
     int m_openShown = 0;
     int m_doneShown = 0;
     bool m_wasEmpty = true;
+    // The sidebar rows and the day strip as last read, for the day they were
+    // read on: a toggle re-reads each once, not once per delegate.
+    struct DayCache {
+        QString todayKey;
+        std::optional<QVariantList> rows;
+    };
+    mutable DayCache m_scopesRead;
+    mutable DayCache m_dayStripRead;
+    [[nodiscard]] QVariantList cached(DayCache &cache, QVariantList (TodoPageModel::*make)() const) const;
+    [[nodiscard]] QVariantList makeScopes() const;
+    [[nodiscard]] QVariantList makeDayStrip() const;
     QList<QMetaObject::Connection> m_storeConnections;
 };

@@ -87,10 +87,13 @@ Item {
             width: parent.width - 20
             spacing: 4
             Repeater {
-                model: pageModel.scopes
+                // By number, so a change of the counts updates the rows in
+                // place instead of building them again.
+                model: pageModel.scopes.length
                 delegate: Rectangle {
                     id: scopeRow
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: pageModel.scopes[index]
                     readonly property bool selected: modelData.raw === pageModel.scope
                     objectName: "scope_" + modelData.raw
                     width: scopeRows.width
@@ -291,10 +294,12 @@ Item {
                     x: 24
                     spacing: 8
                     Repeater {
-                        model: pageModel.dayStrip
+                        // By number, as the scope rows.
+                        model: pageModel.dayStrip.length
                         delegate: Rectangle {
                             id: chip
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: pageModel.dayStrip[index]
                             objectName: "dayChip_" + modelData.key
                             width: 44
                             height: 58

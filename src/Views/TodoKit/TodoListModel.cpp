@@ -15,6 +15,10 @@ TodoListEntry TodoListEntry::header(const QString &title, int count, const QColo
     e.sectionTitle = title;
     e.sectionCount = count;
     e.sectionAccent = accent;
+    // No todo: a fixed identity and time, so a header that stays equal to its
+    // last build is not announced as changed on every rebuild.
+    e.item.id = QUuid();
+    e.item.createdAt = QDateTime();
     return e;
 }
 
@@ -72,17 +76,19 @@ void TodoListModel::refresh()
     Q_EMIT refreshed();
 }
 
-void TodoListModel::updateAt(qsizetype row, const TodoListEntry &entry)
+bool TodoListModel::updateAt(qsizetype row, const TodoListEntry &entry)
 {
     if (m_entries[row] == entry)
-        return;
+        return false;
     m_entries[row] = entry;
-    const QModelIndex at = index(int(row));
-    Q_EMIT dataChanged(at, at);
+    return true;
 }
 
 // Removes the rows that left, then walks the new order: a row in place is
 // updated, a row further down is moved up, runs of new rows are inserted at once.
+// Rows above the walk never move again, so the changed ones are announced as
+// runs (one signal for a run, not one a row: a todo leaving a long section
+// renumbers every row after it), each before the next move or insert.
 void TodoListModel::apply(QList<TodoListEntry> next)
 {
     QSet<QString> nextKeys;
@@ -101,15 +107,33 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         end = first;
     }
 
+    qsizetype changedFirst = -1;
+    qsizetype changedLast = -1;
+    const auto announce = [&] {
+        if (changedFirst < 0)
+            return;
+        Q_EMIT dataChanged(index(int(changedFirst)), index(int(changedLast)));
+        changedFirst = changedLast = -1;
+    };
+    const auto changedAt = [&](qsizetype row) {
+        if (changedFirst >= 0 && row != changedLast + 1)
+            announce();
+        if (changedFirst < 0)
+            changedFirst = row;
+        changedLast = row;
+    };
+
     QSet<QString> currentKeys;
     currentKeys.reserve(m_entries.size());
     for (const TodoListEntry &e : std::as_const(m_entries))
         currentKeys.insert(e.key);
     for (qsizetype i = 0; i < next.size(); ++i) {
         if (i < m_entries.size() && m_entries[i].key == next[i].key) {
-            updateAt(i, next[i]);
+            if (updateAt(i, next[i]))
+                changedAt(i);
             continue;
         }
+        announce();
         if (currentKeys.contains(next[i].key)) {
             qsizetype from = i + 1;
             while (m_entries[from].key != next[i].key)
@@ -117,7 +141,8 @@ void TodoListModel::apply(QList<TodoListEntry> next)
             beginMoveRows({}, int(from), int(from), {}, int(i));
             m_entries.move(from, i);
             endMoveRows();
-            updateAt(i, next[i]);
+            if (updateAt(i, next[i]))
+                changedAt(i);
             continue;
         }
         qsizetype last = i;
@@ -129,6 +154,7 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         endInsertRows();
         i = last;
     }
+    announce();
 }
 
 int TodoListModel::rowCount(const QModelIndex &parent) const

@@ -114,7 +114,8 @@ protected:
 
 private:
     void apply(QList<TodoListEntry> next);
-    void updateAt(qsizetype row, const TodoListEntry &entry);
+    // Puts the entry in the row; true when it differs from what was there.
+    bool updateAt(qsizetype row, const TodoListEntry &entry);
 
     QPointer<AppState> m_appState;
     QList<TodoListEntry> m_entries;
