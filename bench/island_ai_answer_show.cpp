@@ -5,7 +5,8 @@
 // time the GUI thread spent on it (the island renders on the GUI thread), the
 // median of the runs, and frames the frames drawn until then; the pool's work is not part of it. Target: under a frame,
 // 16 ms, for every answer.
-// Needs a display (xvfb-run -a works).
+// Needs a display (xvfb-run -a works). The island draws with the software
+// renderer where OpenGL is a software rasteriser: QT_QUICK_BACKEND=software.
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/AI/AIMarkdownCache.h"
 
