@@ -7,6 +7,7 @@
 #   todo-page-detail.png     the today scope with a todo open in the detail panel
 #   todo-page-add-sheet.png  the add sheet
 #   todo-page-sync-sheet.png the sync settings sheet
+#   todo-page-reorder.png    排序 mode, each row with its move arrows
 # Usage: scripts/screenshot-todo-page.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=79 picks the display number; otherwise a free one is used.
 set -euo pipefail
@@ -94,3 +95,10 @@ click 982 45
 click 1000 110
 rest
 shot todo-page-sync-sheet
+# Escape closes the sheet; 排序 gives each row its move arrows.
+xdotool key Escape
+sleep 1
+click 884 45
+rest
+shot todo-page-reorder
+
