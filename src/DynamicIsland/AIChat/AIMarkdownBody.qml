@@ -90,9 +90,8 @@ Item {
                 readonly property real availableWidth: Math.max(0, width - contentX)
                 readonly property real wrapWidth: Math.max(0, body.wrapWidth - contentX)
                 readonly property Item loaded: content.item as Item
-                readonly property real naturalWidth: contentX + (!loaded ? 0
-                                                                 : loaded.measuredWidth !== undefined && loaded.measuredWidth >= 0
-                                                                   ? loaded.measuredWidth : loaded.implicitWidth)
+                readonly property real naturalWidth: contentX + (naturalTextWidth >= 0 ? naturalTextWidth
+                                                                 : loaded ? loaded.implicitWidth : 0)
 
                 width: blockColumn.width
                 height: spaceBefore + (loaded ? loaded.height : 0) + spaceAfter
