@@ -22,10 +22,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,41 @@ TEST(AIChatMessageBubble, SizesItselfWithinItsBudgetAndLeavesOutAnEmptyStrip)
     // No attachments: the body starts right at the padding, with no strip or gap above.
     for (QQuickItem *text : all(small, "QQuickTextEdit"))
         EXPECT_NEAR(text->mapToItem(small, QPointF(0, 0)).y(), 10, 0.5);
+}
+
+// A table too wide for the bubble even at its narrowest (24 columns of words)
+// stays inside the bubble: it scrolls sideways, as a code block's long lines
+// do, and draws nothing past the bubble's edge.
+TEST(AIChatMessageBubble, ATableWiderThanTheBubbleScrollsInsideIt)
+{
+    QString table = QStringLiteral("|");
+    for (int column = 0; column < 24; ++column)
+        table += QStringLiteral(" 列名%1 |").arg(column);
+    table += QStringLiteral("\n|") + QStringLiteral("---|").repeated(24) + QStringLiteral("\n|");
+    for (int column = 0; column < 24; ++column)
+        table += QStringLiteral(" 数值%1 |").arg(column * 7);
+    table += u'\n';
+    BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(table, false)}}});
+    QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+    ASSERT_TRUE(bubble);
+    EXPECT_LE(bubble->width(), 360);
+    const QList<QQuickItem *> texts = all(bubble, "QQuickTextEdit");
+    ASSERT_EQ(texts.size(), 1);
+    QQuickItem *text = texts.first();
+    // The table needs more than the bubble has.
+    EXPECT_GT(text->property("contentWidth").toReal(), bubble->width());
+    // Where its drawing ends: its own right edge, or that of a clipping item around it.
+    qreal right =
+        text->mapToItem(bubble, QPointF(std::max(text->width(), text->property("contentWidth").toReal()), 0)).x();
+    for (QQuickItem *around = text->parentItem(); around && around != bubble; around = around->parentItem())
+        if (around->clip())
+            right = std::min(right, around->mapToItem(bubble, QPointF(around->width(), 0)).x());
+    EXPECT_LE(right, bubble->width());
+    // It scrolls sideways to its last column.
+    QQuickItem *scroller = text->parentItem() ? text->parentItem()->parentItem() : nullptr;
+    ASSERT_TRUE(scroller && scroller->inherits("QQuickFlickable"));
+    EXPECT_TRUE(scroller->property("interactive").toBool());
+    EXPECT_GE(scroller->property("contentWidth").toReal(), text->property("contentWidth").toReal());
 }
 
 // An answer rendered on the pool comes with the width of each text block, so

@@ -166,6 +166,7 @@ Item {
                     y: block.spaceBefore
                     sourceComponent: block.kind === AIMarkdownDocument.CodeBlock ? codeComponent
                                    : block.kind === AIMarkdownDocument.RuleBlock ? ruleComponent
+                                   : block.kind === AIMarkdownDocument.TableBlock ? tableComponent
                                    : textComponent
                 }
 
@@ -179,6 +180,35 @@ Item {
                         pixelSize: block.pixelSize
                         fontWeight: block.fontWeight
                         color: document.textColor
+                    }
+                }
+
+                // A table too wide for the bubble even at its narrowest scrolls
+                // sideways, as a code block's long lines do, instead of drawing
+                // past the bubble's edge.
+                Component {
+                    id: tableComponent
+                    Flickable {
+                        width: table.width
+                        implicitWidth: table.implicitWidth
+                        height: table.height
+                        contentWidth: Math.max(table.width, table.contentWidth)
+                        contentHeight: height
+                        flickableDirection: Flickable.HorizontalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        clip: interactive
+                        interactive: contentWidth > width + 0.5
+
+                        AIMarkdownText {
+                            id: table
+                            // Read only when not measured: reading it lays the text out unwrapped again.
+                            readonly property real measuredWidth: block.naturalTextWidth
+                            width: Math.min(measuredWidth >= 0 ? measuredWidth : implicitWidth, block.wrapWidth)
+                            html: block.html
+                            pixelSize: block.pixelSize
+                            fontWeight: block.fontWeight
+                            color: document.textColor
+                        }
                     }
                 }
 
