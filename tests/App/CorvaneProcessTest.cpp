@@ -464,8 +464,9 @@ TEST_F(CorvaneProcess, HotKeyTogglesOnReleaseAndEscapeCollapses)
     // Qt hands a key to the window it holds active, whichever window the key was
     // sent to: the main window, brought back by the program's late activation
     // request on a busy machine, would take it.
-    if (mainWindowOnScreen())
+    if (mainWindowOnScreen()) {
         ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
+    }
     const std::optional<quint32> panel = islandWindow();
     ASSERT_TRUE(panel);
     ASSERT_EQ(
@@ -1293,8 +1294,6 @@ TEST_F(InstalledCorvane, ComesUpFromItsPrefixAndStartsAtLoginFromThere)
     terminateAndExpectCleanExit();
 }
 
-} // namespace
-
 // The todo page of the real main window, driven with the pointer and keys as
 // a user would; what it did is read back from the preferences file.
 class TodoPageProcess : public CorvaneProcess {
@@ -1431,3 +1430,5 @@ TEST_F(TodoPageProcess, QuickAddCompleteSwipeAndTheDetailPanelEditOnlyTheTodoItS
     EXPECT_EQ(todos().size(), 3);
     terminateAndExpectCleanExit();
 }
+
+} // namespace

@@ -608,8 +608,9 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
     tips.clear();
     collectToolTips(controller->panel()->rootObject(), tips);
     for (QObject *t : tips) {
-        if (t != tip)
+        if (t != tip) {
             EXPECT_FALSE(t->property("opened").toBool()) << t->property("text").toString().toStdString();
+        }
     }
 
     QTest::mouseClick(&window, Qt::MiddleButton, {}, centre);

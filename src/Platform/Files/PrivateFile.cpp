@@ -14,7 +14,7 @@ namespace PrivateFile {
 std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes)
 {
     const std::optional<AtomicFile::Failure> failure =
-        AtomicFile::replace(path, bytes, {AtomicFile::Access::ownerOnly, AtomicFile::Link::replaced});
+        AtomicFile::replace(path, bytes, {AtomicFile::Access::ownerOnly, AtomicFile::Link::replaced, {}});
     return failure ? std::optional(failure->reason) : std::nullopt;
 }
 

@@ -673,7 +673,7 @@ bool PreferencesDomain::writeSnapshot(const StoredValues &snapshot, quint64 gene
     // of the file never reached the disk (a full disk, a file size limit), and the
     // rename then puts a cut file in place of every setting.
     const std::optional<AtomicFile::Failure> failure = AtomicFile::replace(
-        m_filePath, encodeStored(snapshot), {AtomicFile::Access::ownerOnly, AtomicFile::Link::kept});
+        m_filePath, encodeStored(snapshot), {AtomicFile::Access::ownerOnly, AtomicFile::Link::kept, {}});
     if (failure) {
         qCWarning(lcPreferences).noquote()
             << "cannot write preferences to" << m_filePath << ":" << failure->reason << "- the file is left as it was";
