@@ -1,6 +1,7 @@
 #include "Platform/Calendars/VdirCalendarBackend.h"
 
 #include "Foundation/Logging/TulnLog.h"
+#include "Foundation/Text/UnicodeText.h"
 #include "Platform/Calendars/IcsContentLines.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/RegularFile.h"
@@ -18,6 +19,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -207,6 +209,18 @@ void setSummary(icalcomponent *c, const QString &title)
 
 icaltimetype wallTime(const QDateTime &t, bool isDate);
 
+// Whether a parameter's value is text libical writes back byte for byte: UTF-8,
+// without control characters.
+bool writesAsItStands(const char *value)
+{
+    if (!value)
+        return false;
+    const QByteArrayView bytes(value);
+    return UnicodeText::decodedUtf8(bytes).has_value() && std::none_of(bytes.begin(), bytes.end(), [](char c) {
+               return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
+           });
+}
+
 // A due time in the zone the item had it in: a New York time stays one when
 // the day moves, as other programs show it in that zone. One without a zone,
 // or a new one, is floating, as the reminder's day is a wall-clock day.
@@ -222,9 +236,14 @@ icalproperty *newDue(const CalendarDue &due, icalproperty *old, icaltimetype old
         utc.zone = icaltimezone_get_utc_timezone();
         return icalproperty_new_due(utc);
     }
+    // A zone libical does not know was read as the wall clock, and is written so,
+    // under its name. A name that is not text libical writes with blanks for its
+    // bytes, and a name changed so may be one a zone answers to: written without
+    // it, the time reads back as the wall clock it was read as.
+    if (tzid && !oldValue.zone && !writesAsItStands(icalparameter_get_tzid(tzid)))
+        tzid = nullptr;
     if (!tzid)
         return icalproperty_new_due(wallTime(local, false));
-    // A zone libical does not know was read as the wall clock, and is written so.
     icaltimetype zoned = wallTime(local, false);
     if (oldValue.zone) {
         zoned = icaltime_from_timet_with_zone(local.toSecsSinceEpoch(), 0,

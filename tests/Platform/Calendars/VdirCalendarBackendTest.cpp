@@ -315,6 +315,30 @@ TEST_F(VdirFixture, ADamagedPropertyWeDoNotReadStaysAsItWasThroughAnEdit)
     EXPECT_EQ(backend.reminder(QStringLiteral("x1"))->title, QStringLiteral("bread"));
 }
 
+// A due time in a zone libical does not know is read as the wall clock. When
+// the zone's name is not text (bytes no encoding reads), libical cannot write
+// that name back as it stands: a moved due time is then written as the wall
+// clock it was read as, not under a changed name another zone might answer to.
+TEST_F(VdirFixture, ADueTimeInAZoneNamedWithBrokenBytesMovesAsTheWallClockItWasReadAs)
+{
+    ScopedTimeZone zone("Asia/Shanghai");
+    const QString list = makeList(QStringLiteral("home"));
+    const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
+    for (const QByteArray &name : {QByteArray("America/New_York\xff\xff"), QByteArray("\xe4\xb8\xad\xe5\x9b\xbd")}) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        writeFile(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\nDUE;TZID=" + name +
+                            ":20261220T093000\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        std::optional<ReminderRecord> reminder = backend.reminder(QStringLiteral("x1"));
+        ASSERT_TRUE(reminder && reminder->due);
+        EXPECT_EQ(*reminder->due, (CalendarDue{QDate(2026, 12, 20), 9 * 60 + 30}));
+        reminder->due->date = reminder->due->date.addDays(1);
+        ASSERT_TRUE(backend.updateReminder(*reminder));
+        EXPECT_EQ(backend.reminder(QStringLiteral("x1")), reminder) << readFile(path).toStdString();
+    }
+    // A name that is text is kept as it stands.
+    EXPECT_TRUE(readFile(path).contains("\r\nDUE;TZID=\xe4\xb8\xad\xe5\x9b\xbd:20261221T093000\r\n"));
+}
+
 namespace {
 
 // A file's content lines as it has them, folds included.
