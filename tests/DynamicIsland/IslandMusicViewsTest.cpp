@@ -74,10 +74,14 @@ protected:
         drainEvents();
         return spinUntil(
             [&] {
-                QQuickItem *card = item(QStringLiteral("moduleCard_musicStream"));
-                // The card is made between frames: ready, not only asked for.
-                return card && card->property("status").toInt() == 1 /* Loader.Ready */ &&
-                       item(QStringLiteral("backgroundVisualizer"));
+                // The card and the backdrop are made between frames, the backdrop
+                // inside the open island's own making: each ready (its bindings
+                // live), not only its items there.
+                const auto ready = [&](const char *name) {
+                    QQuickItem *loader = item(QString::fromLatin1(name));
+                    return loader && loader->property("status").toInt() == 1 /* Loader.Ready */;
+                };
+                return ready("moduleCard_musicStream") && ready("musicVisualizerBackground");
             },
             3000);
     }
