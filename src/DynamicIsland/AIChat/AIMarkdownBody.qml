@@ -190,7 +190,8 @@ Item {
                     id: tableComponent
                     Flickable {
                         width: table.width
-                        implicitWidth: table.implicitWidth
+                        // Read the text's own only when not measured: reading it lays the table out unwrapped again.
+                        implicitWidth: table.measuredWidth >= 0 ? table.measuredWidth : table.implicitWidth
                         height: table.height
                         contentWidth: Math.max(table.width, table.contentWidth)
                         contentHeight: height

@@ -381,9 +381,7 @@ QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &
         return code.isEmpty() ? QList<AICodePiece>{} : QList<AICodePiece>{{code, std::nullopt}};
     const TulnCodeTextFormat format(palette);
     LoadedGrammar *grammar = SourceHighlightGrammars::shared().grammar(*language);
-    // Grammars take time beyond the length of a line (one of minified JSON took
-    // seconds): a long line is coloured by our own grammar, a line over the cap
-    // stays plain, and the runs of lines between are coloured by the language's.
+    // A line over the cap stays plain; the runs of lines between are coloured.
     QList<AICodePiece> pieces;
     qsizetype runStart = 0;
     const auto flushRun = [&](qsizetype end) {
@@ -394,13 +392,9 @@ QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &
         qsizetype end = code.indexOf(u'\n', start);
         if (end < 0)
             end = code.size();
-        if (grammar ? end - start > kMaxGrammarLineLength : end - start > kMaxColouredLineLength) {
+        if (end - start > kMaxColouredLineLength) {
             flushRun(start);
-            const QString line = code.mid(start, end - start);
-            if (line.size() > kMaxColouredLineLength)
-                pieces.append({line, palette.plainText});
-            else
-                pieces += colour(line, nullptr, format);
+            pieces.append({code.mid(start, end - start), palette.plainText});
             if (end < code.size())
                 pieces.append({QStringLiteral("\n"), std::nullopt});
             runStart = end + 1;

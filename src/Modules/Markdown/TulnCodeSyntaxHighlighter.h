@@ -15,12 +15,12 @@
 // uncoloured run.
 namespace TulnCodeSyntaxHighlighter {
 
-// Longer lines of code are shown without colours.
-inline constexpr qsizetype kMaxColouredLineLength = 2000;
-// Longer lines are coloured by our own grammar, whatever the language: it reads
-// a line once, while a language's grammar took some 100 ms for a line of 2,000
-// characters, and short answers render on the GUI thread.
-inline constexpr qsizetype kMaxGrammarLineLength = 500;
+// Longer lines of code are shown without colours. Each coloured run costs the
+// view's text item some 25-35 us to lay out and draw when the message is shown
+// (two coloured lines of 2,000 characters held the GUI thread 160 ms), and a
+// language's grammar takes time beyond a line's length (some 100 ms for a line
+// of 2,000 characters).
+inline constexpr qsizetype kMaxColouredLineLength = 500;
 
 [[nodiscard]] QList<AICodePiece> highlight(const QString &code, const std::optional<QString> &language,
                                            const AICodePalette &palette);

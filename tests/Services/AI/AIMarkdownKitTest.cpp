@@ -402,10 +402,12 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
                 << c.name << ": a block's text (coloured code's markup included) stays bounded";
             EXPECT_LE(comparable(shownText(b), false).size(), 16'000) << c.name;
         }
-        if (!c.note.isEmpty())
+        if (!c.note.isEmpty()) {
             EXPECT_EQ(shownText(r.blocks.last()), c.note) << c.name;
-        if (r.blocks[0].kind == Block::Kind::code)
+        }
+        if (r.blocks[0].kind == Block::Kind::code) {
             EXPECT_TRUE(c.markdown.contains(r.blocks[0].code)) << c.name << ": the whole code stays with the block";
+        }
     }
 }
 
@@ -569,8 +571,8 @@ TEST(TulnCodeSyntaxHighlighter, ColoursTokensWithThePalette)
               (QList<AICodePiece>{{QStringLiteral("let x"), std::nullopt}}));
 }
 
-// Grammars take time beyond a line's length: a line over the cap stays plain
-// (every character of it), the lines around it are coloured.
+// A line over the cap stays plain (every character of it), the lines around it
+// are coloured.
 TEST(TulnCodeSyntaxHighlighter, LeavesLinesOverTheCapPlain)
 {
     const AICodePalette &dark = AICodePalette::dark();
@@ -590,14 +592,19 @@ TEST(TulnCodeSyntaxHighlighter, LeavesLinesOverTheCapPlain)
                 << tag.toStdString();
         }
     }
-    // A line too long for a language's grammar in reasonable time, yet under the
-    // cap, is coloured by our own grammar: the same pieces as for no known language.
-    const QString longLine = QStringLiteral("a(1, 'b'); ").repeated(200).left(1999);
-    ASSERT_GT(longLine.size(), TulnCodeSyntaxHighlighter::kMaxGrammarLineLength);
-    for (const QString &tag : {QStringLiteral("js"), QStringLiteral("json"), QStringLiteral("cpp")})
-        EXPECT_EQ(TulnCodeSyntaxHighlighter::highlight(longLine, tag, dark),
-                  TulnCodeSyntaxHighlighter::highlight(longLine, QStringLiteral("none-such"), dark))
+    // A minified line of 1,999 characters is one plain run, not hundreds of
+    // coloured ones; at the cap a line is still coloured, one character more is not.
+    const QString minified = QStringLiteral("a(1, 'b'); ").repeated(200).left(1999);
+    const QString atCap = minified.left(TulnCodeSyntaxHighlighter::kMaxColouredLineLength);
+    for (const QString &tag : {QStringLiteral("js"), QStringLiteral("json"), QString()}) {
+        EXPECT_EQ(TulnCodeSyntaxHighlighter::highlight(minified, tag, dark),
+                  (QList<AICodePiece>{{minified, dark.plainText}}))
             << tag.toStdString();
+        EXPECT_GT(TulnCodeSyntaxHighlighter::highlight(atCap, tag, dark).size(), 1) << tag.toStdString();
+        const QString over = minified.left(atCap.size() + 1);
+        EXPECT_EQ(TulnCodeSyntaxHighlighter::highlight(over, tag, dark), (QList<AICodePiece>{{over, dark.plainText}}))
+            << tag.toStdString();
+    }
 }
 
 TEST(AIMarkdownRenderer, PicksTheCodePaletteBySurfaceAndAppearance)
