@@ -259,15 +259,6 @@ TEST(AIChatMessageBubble, ATableIsAPictureUntilAPressMakesItSelectable)
     EXPECT_NEAR(texts.first()->property("contentWidth").toReal(), painted.width(), 1);
     EXPECT_NEAR(texts.first()->property("contentHeight").toReal(), painted.height(), 1);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-
-    // A table taller than a picture may be (one cell of 16,000 characters) shows as text.
-    const QString tall = QStringLiteral("| 列 |\n|---|\n| ") + QStringLiteral("很长").repeated(8000) + QStringLiteral(" |\n");
-    BubbleWindow tallWindow(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(tall, false)}}});
-    QQuickItem *tallBubble = tallWindow.item(QStringLiteral("bubble0"));
-    ASSERT_TRUE(tallBubble);
-    EXPECT_TRUE(spinUntil([&] {
-        return !all(tallBubble, "QQuickTextEdit").isEmpty() && tallBubble->height() > AIMarkdownPicture::kMaxPictureSide;
-    })) << tallBubble->height();
 }
 
 // An answer rendered on the pool comes with the width of each text block, so

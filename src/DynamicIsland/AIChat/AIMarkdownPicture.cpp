@@ -138,8 +138,7 @@ void AIMarkdownPicture::render()
             document.setTextWidth(width);
             painted->size = QSizeF(std::ceil(document.size().width()), std::ceil(document.size().height()));
             const QSize pixels = (painted->size * dpr).toSize();
-            if (!pixels.isEmpty() && pixels.width() <= kMaxPictureSide && pixels.height() <= kMaxPictureSide &&
-                qint64(pixels.width()) * pixels.height() <= kMaxPicturePixels) {
+            if (!pixels.isEmpty() && qint64(pixels.width()) * pixels.height() <= kMaxPicturePixels) {
                 painted->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
                 painted->image.setDevicePixelRatio(dpr);
                 painted->image.fill(Qt::transparent);

@@ -52,10 +52,8 @@ public:
     // The address of the link at (x, y), empty when there is none.
     Q_INVOKABLE QString linkAt(qreal x, qreal y) const;
 
-    // Larger pictures are not made: the text item shows the block instead. No
-    // side over what every graphics card takes as a texture.
+    // Larger pictures are not made: the text item shows the block instead.
     static constexpr int kMaxPicturePixels = 4096 * 4096;
-    static constexpr int kMaxPictureSide = 8192;
 
 Q_SIGNALS:
     void htmlChanged();
