@@ -129,24 +129,22 @@ void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
     for (AIMarkdownBlock &block : rendered.blocks) {
         if (block.kind != AIMarkdownBlock::Kind::text && block.kind != AIMarkdownBlock::Kind::table)
             continue;
+        // Set up as AIMarkdownText's TextEdit sets up its document: the default
+        // font at the block's size and weight, no margin, design metrics.
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(qRound(block.pixelSize));
+        font.setWeight(QFont::Weight(block.fontWeight));
         QTextDocument document;
-        setUpAsTheTextItem(document, QGuiApplication::font(), block.pixelSize, block.fontWeight);
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        document.setDefaultTextOption(option);
         document.setHtml(block.html);
         document.setTextWidth(-1);
         block.naturalWidth = document.idealWidth();
     }
-}
-
-void AIMarkdownDocument::setUpAsTheTextItem(QTextDocument &document, QFont base, qreal pixelSize, int fontWeight)
-{
-    base.setPixelSize(qMax(1, qRound(pixelSize)));
-    base.setWeight(QFont::Weight(fontWeight));
-    document.setDefaultFont(base);
-    document.setDocumentMargin(0);
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    document.setDefaultTextOption(option);
 }
 
 void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered)
