@@ -7,6 +7,7 @@
 // 16 ms, for every answer.
 // Needs a display (xvfb-run -a works). The island draws with the software
 // renderer where OpenGL is a software rasteriser: QT_QUICK_BACKEND=software.
+#include "DynamicIsland/AIChat/AIMarkdownPicture.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/AI/AIMarkdownCache.h"
 
@@ -107,6 +108,7 @@ void BM_ShowStoredAnswer(benchmark::State &state)
     std::vector<double> guiMs;
     for (auto _ : state) {
         AIMarkdownCache::shared().removeAll();
+        AIMarkdownPicture::clearCache();
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = threadCpuMs();

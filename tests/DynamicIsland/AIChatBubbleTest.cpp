@@ -2,6 +2,7 @@
 // or open, its attachments, and its render cache while a long chat scrolls.
 #include "DynamicIsland/AIChat/AIChatOpener.h"
 #include "DynamicIsland/AIChat/AIMarkdownDocument.h"
+#include "DynamicIsland/AIChat/AIMarkdownPicture.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Models/ChatAttachment.h"
 #include "Services/AI/AIMarkdownCache.h"
@@ -127,12 +128,16 @@ TEST(AIChatMessageBubble, NeverLoadsRemoteImagesOrRawHtml)
         const QUrl source = image->property("source").toUrl();
         EXPECT_TRUE(source.isEmpty() || source.isLocalFile()) << source.toString().toStdString();
     }
+    // The text items, and the table's picture.
     const QList<QQuickItem *> texts = all(window.view.contentItem(), "QQuickTextEdit");
+    const QList<QQuickItem *> pictures = all(window.view.contentItem(), "AIMarkdownPicture");
     ASSERT_FALSE(texts.isEmpty());
+    ASSERT_EQ(pictures.size(), 1);
     QString shown;
-    for (QQuickItem *text : texts) {
-        EXPECT_FALSE(text->property("text").toString().contains(QLatin1String("<img"), Qt::CaseInsensitive));
-        shown += text->property("text").toString();
+    for (QQuickItem *text : texts + pictures) {
+        const QString html = text->property(text->inherits("QQuickTextEdit") ? "text" : "html").toString();
+        EXPECT_FALSE(html.contains(QLatin1String("<img"), Qt::CaseInsensitive));
+        shown += html;
     }
     // The alt texts stand in for the pictures.
     EXPECT_TRUE(shown.contains(QStringLiteral("远程图片")));
@@ -155,6 +160,19 @@ TEST(AIChatMessageBubble, SizesItselfWithinItsBudgetAndLeavesOutAnEmptyStrip)
         EXPECT_NEAR(text->mapToItem(small, QPointF(0, 0)).y(), 10, 0.5);
 }
 
+// Finds a point of a text item over a link, as a user's pointer would.
+std::optional<QPointF> linkPoint(QQuickItem *text)
+{
+    for (qreal y = 2; y < text->height(); y += 4)
+        for (qreal x = 1; x < text->width(); x += 3) {
+            QString link;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (!link.isEmpty())
+                return text->mapToScene(QPointF(x, y));
+        }
+    return std::nullopt;
+}
+
 // A table too wide for the bubble even at its narrowest (24 columns of words)
 // stays inside the bubble: it scrolls sideways, as a code block's long lines
 // do, and draws nothing past the bubble's edge.
@@ -171,23 +189,102 @@ TEST(AIChatMessageBubble, ATableWiderThanTheBubbleScrollsInsideIt)
     QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
     ASSERT_TRUE(bubble);
     EXPECT_LE(bubble->width(), 360);
-    const QList<QQuickItem *> texts = all(bubble, "QQuickTextEdit");
-    ASSERT_EQ(texts.size(), 1);
-    QQuickItem *text = texts.first();
+    const QList<QQuickItem *> pictures = all(bubble, "AIMarkdownPicture");
+    ASSERT_EQ(pictures.size(), 1);
+    QQuickItem *picture = pictures.first();
+    ASSERT_TRUE(spinUntil([&] { return picture->property("ready").toBool(); }));
     // The table needs more than the bubble has.
-    EXPECT_GT(text->property("contentWidth").toReal(), bubble->width());
+    const qreal needed = picture->property("contentWidth").toReal();
+    EXPECT_GT(needed, bubble->width());
     // Where its drawing ends: its own right edge, or that of a clipping item around it.
-    qreal right =
-        text->mapToItem(bubble, QPointF(std::max(text->width(), text->property("contentWidth").toReal()), 0)).x();
-    for (QQuickItem *around = text->parentItem(); around && around != bubble; around = around->parentItem())
+    qreal right = picture->mapToItem(bubble, QPointF(std::max(picture->width(), needed), 0)).x();
+    QQuickItem *scroller = nullptr;
+    for (QQuickItem *around = picture->parentItem(); around && around != bubble; around = around->parentItem()) {
         if (around->clip())
             right = std::min(right, around->mapToItem(bubble, QPointF(around->width(), 0)).x());
+        if (!scroller && around->inherits("QQuickFlickable"))
+            scroller = around;
+    }
     EXPECT_LE(right, bubble->width());
     // It scrolls sideways to its last column.
-    QQuickItem *scroller = text->parentItem() ? text->parentItem()->parentItem() : nullptr;
-    ASSERT_TRUE(scroller && scroller->inherits("QQuickFlickable"));
+    ASSERT_TRUE(scroller);
     EXPECT_TRUE(scroller->property("interactive").toBool());
-    EXPECT_GE(scroller->property("contentWidth").toReal(), text->property("contentWidth").toReal());
+    EXPECT_GE(scroller->property("contentWidth").toReal(), needed);
+}
+
+// A table is laid out and painted on the pool and shown as a picture: its links
+// open on a click, and a press anywhere else puts the selectable text in its
+// place, laid out alike.
+TEST(AIChatMessageBubble, ATableIsAPictureUntilAPressMakesItSelectable)
+{
+    UrlCatcher web;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+    const QString table = QStringLiteral("| 名称 | 说明 |\n|---|---|\n| 甲 | 见 [文档](https://example.com/t) |\n"
+                                         "| 乙乙乙 | 一段较长的说明文字，在气泡里换行 |\n");
+    BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(table, false)}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+    ASSERT_TRUE(bubble);
+    auto *picture = qobject_cast<AIMarkdownPicture *>(all(bubble, "AIMarkdownPicture").value(0));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(spinUntil([&] { return picture->ready(); }));
+    EXPECT_TRUE(all(bubble, "QQuickTextEdit").isEmpty()); // no text item laid out on the GUI thread
+    // The text is painted in the answer's colour.
+    const QImage image = picture->image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 200 && qGray(image.pixel(x, y)) > 200;
+    EXPECT_GT(inked, 50);
+
+    // A delegate made again for the table (scrolled back into view) shows it at
+    // once, at its height, from the kept picture.
+    {
+        QQmlComponent again(window.view.engine());
+        again.setData("import Corvane\nAIMarkdownPicture {}", QUrl());
+        std::unique_ptr<QObject> made(again.createWithInitialProperties(
+            {{QStringLiteral("html"), picture->html()},
+             {QStringLiteral("pixelSize"), picture->pixelSize()},
+             {QStringLiteral("fontWeight"), picture->fontWeight()},
+             {QStringLiteral("color"), picture->color()},
+             {QStringLiteral("textWidth"), picture->textWidth()}}));
+        auto *shownAgain = qobject_cast<AIMarkdownPicture *>(made.get());
+        ASSERT_TRUE(shownAgain) << again.errorString().toStdString();
+        EXPECT_TRUE(shownAgain->ready());
+        EXPECT_EQ(shownAgain->implicitHeight(), picture->contentHeight());
+    }
+
+    const auto link = linkPoint(picture);
+    ASSERT_TRUE(link);
+    QTest::mouseClick(&window.view, Qt::LeftButton, {}, link->toPoint());
+    drainEvents();
+    EXPECT_EQ(web.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/t"))});
+    EXPECT_TRUE(all(bubble, "QQuickTextEdit").isEmpty());
+
+    const QSizeF painted(picture->contentWidth(), picture->contentHeight());
+    const QPoint elsewhere = picture->mapToScene(QPointF(4, painted.height() - 4)).toPoint();
+    ASSERT_TRUE(picture->linkAt(4, painted.height() - 4).isEmpty());
+    QTest::mousePress(&window.view, Qt::LeftButton, {}, elsewhere);
+    QTest::mouseRelease(&window.view, Qt::LeftButton, {}, elsewhere);
+    drainEvents();
+    const QList<QQuickItem *> texts = all(bubble, "QQuickTextEdit");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first()->property("selectByMouse").toBool());
+    EXPECT_TRUE(texts.first()->isVisible());
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_NEAR(texts.first()->property("contentWidth").toReal(), painted.width(), 1);
+    EXPECT_NEAR(texts.first()->property("contentHeight").toReal(), painted.height(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    // A table taller than a picture may be (one cell of 16,000 characters) shows as text.
+    const QString tall = QStringLiteral("| 列 |\n|---|\n| ") + QStringLiteral("很长").repeated(8000) + QStringLiteral(" |\n");
+    BubbleWindow tallWindow(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(tall, false)}}});
+    QQuickItem *tallBubble = tallWindow.item(QStringLiteral("bubble0"));
+    ASSERT_TRUE(tallBubble);
+    EXPECT_TRUE(spinUntil([&] {
+        return !all(tallBubble, "QQuickTextEdit").isEmpty() && tallBubble->height() > AIMarkdownPicture::kMaxPictureSide;
+    })) << tallBubble->height();
 }
 
 // An answer rendered on the pool comes with the width of each text block, so
@@ -219,19 +316,6 @@ TEST(AIChatMessageBubble, TextMeasuredOffTheGuiThreadTakesTheWidthItsItemLaysOut
         }
         EXPECT_GE(measured, 8) << (user ? "user bubble" : "answer");
     }
-}
-
-// Finds a point of a text item over a link, as a user's pointer would.
-std::optional<QPointF> linkPoint(QQuickItem *text)
-{
-    for (qreal y = 2; y < text->height(); y += 4)
-        for (qreal x = 1; x < text->width(); x += 3) {
-            QString link;
-            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
-            if (!link.isEmpty())
-                return text->mapToScene(QPointF(x, y));
-        }
-    return std::nullopt;
 }
 
 TEST(AIChatMessageBubble, OpensOnlyWebLinksAndOnlyOnAClick)

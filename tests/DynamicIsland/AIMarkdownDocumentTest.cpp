@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QString tableAnswer(const QString &word)
@@ -76,4 +78,32 @@ TEST(AIMarkdownDocument, AStaleRenderNeverReplacesTheMessageNowShown)
     ASSERT_EQ(again.count(), 1); // found ready: no blank frame, no second render
     EXPECT_TRUE(again.data(again.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("旧消息")));
     EXPECT_EQ(AIMarkdownRenderer::renderCount(), renders);
+}
+
+// A list that scrolls drops a delegate and makes another for the same message
+// while the first one's render still runs: the second waits for that render
+// instead of rendering the message again, and both show it.
+TEST(AIMarkdownDocument, TwoViewsOfOneMessageShareTheRenderThatRuns)
+{
+    const QString table = tableAnswer(QStringLiteral("共用"));
+    const qint64 renders = AIMarkdownRenderer::renderCount();
+    auto first = std::make_unique<AIMarkdownDocument>();
+    first->setCacheKey(QStringLiteral("shared-render"));
+    first->setContent(table);
+    first->componentComplete();
+    first.reset(); // scrolled out while rendering
+    AIMarkdownDocument second;
+    second.setCacheKey(QStringLiteral("shared-render"));
+    second.setContent(table);
+    second.componentComplete();
+    AIMarkdownDocument third; // and another view of it besides
+    third.setCacheKey(QStringLiteral("shared-render"));
+    third.setContent(table);
+    third.componentComplete();
+    ASSERT_TRUE(spinUntil([&] { return second.count() > 0 && third.count() > 0; }));
+    BackgroundWork::pool().waitForDone();
+    drainEvents();
+    EXPECT_EQ(AIMarkdownRenderer::renderCount() - renders, 1);
+    EXPECT_TRUE(
+        second.data(second.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("共用")));
 }

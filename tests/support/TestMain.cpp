@@ -1,3 +1,5 @@
+#include "Foundation/Runtime/BackgroundWork.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,5 +29,10 @@ int main(int argc, char **argv)
         qputenv("CORVANE_REDUCE_MOTION", "1");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // As the program does on quitting: work still running on the pool (a view
+    // painting text for an item a test has just let go of) ends while the
+    // application's objects it uses are still there.
+    BackgroundWork::pool().waitForDone();
+    return failed;
 }

@@ -185,30 +185,71 @@ Item {
 
                 // A table too wide for the bubble even at its narrowest scrolls
                 // sideways, as a code block's long lines do, instead of drawing
-                // past the bubble's edge.
+                // past the bubble's edge. It is laid out and painted on the pool
+                // and shown as a picture; a press that is not on a link puts the
+                // selectable text in its place.
                 Component {
                     id: tableComponent
                     Flickable {
-                        width: table.width
-                        // Read the text's own only when not measured: reading it lays the table out unwrapped again.
-                        implicitWidth: table.measuredWidth >= 0 ? table.measuredWidth : table.implicitWidth
-                        height: table.height
-                        contentWidth: Math.max(table.width, table.contentWidth)
+                        id: tableScroller
+                        property bool live: false
+                        readonly property AIMarkdownText liveText: liveTable.item as AIMarkdownText
+                        readonly property real textWidth: block.naturalTextWidth >= 0
+                                                          ? Math.min(block.naturalTextWidth, block.wrapWidth)
+                                                          : block.wrapWidth
+                        width: textWidth
+                        implicitWidth: textWidth
+                        height: liveText ? liveText.height : picture.height
+                        contentWidth: Math.max(width, liveText ? liveText.contentWidth : picture.contentWidth)
                         contentHeight: height
                         flickableDirection: Flickable.HorizontalFlick
                         boundsBehavior: Flickable.StopAtBounds
                         clip: interactive
                         interactive: contentWidth > width + 0.5
 
-                        AIMarkdownText {
-                            id: table
-                            // Read only when not measured: reading it lays the text out unwrapped again.
-                            readonly property real measuredWidth: block.naturalTextWidth
-                            width: Math.min(measuredWidth >= 0 ? measuredWidth : implicitWidth, block.wrapWidth)
+                        AIMarkdownPicture {
+                            id: picture
+                            objectName: "tablePicture"
+                            visible: !tableScroller.liveText
                             html: block.html
                             pixelSize: block.pixelSize
                             fontWeight: block.fontWeight
                             color: document.textColor
+                            textWidth: tableScroller.textWidth
+                            onTooLarge: tableScroller.live = true
+
+                            HoverHandler {
+                                id: pictureHover
+                                cursorShape: picture.linkAt(pictureHover.point.position.x,
+                                                            pictureHover.point.position.y).length > 0
+                                             ? Qt.PointingHandCursor : Qt.IBeamCursor
+                            }
+                            TapHandler {
+                                id: pictureTap
+                                onPressedChanged: {
+                                    if (pressed && picture.linkAt(pictureTap.point.position.x,
+                                                                  pictureTap.point.position.y).length === 0)
+                                        tableScroller.live = true
+                                }
+                                onTapped: eventPoint => {
+                                    const link = picture.linkAt(eventPoint.position.x, eventPoint.position.y)
+                                    if (link.length > 0)
+                                        AIChatOpener.openLink(link)
+                                }
+                            }
+                        }
+                        Loader {
+                            id: liveTable
+                            active: tableScroller.live
+                            sourceComponent: AIMarkdownText {
+                                // The measured width: reading its own lays the table out unwrapped again.
+                                readonly property real measuredWidth: block.naturalTextWidth
+                                width: tableScroller.textWidth
+                                html: block.html
+                                pixelSize: block.pixelSize
+                                fontWeight: block.fontWeight
+                                color: document.textColor
+                            }
                         }
                     }
                 }

@@ -6,9 +6,24 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTextDocument>
 #include <QTextOption>
+
+namespace {
+
+// Renders running on the pool, by what they render (message, text and look). A
+// document of a message whose render runs waits for it instead of rendering it
+// again: a list that scrolls drops and makes delegates while their renders run.
+// GUI thread only.
+QHash<QString, QList<QPointer<AIMarkdownDocument>>> &waitingForRender()
+{
+    static QHash<QString, QList<QPointer<AIMarkdownDocument>>> waiting;
+    return waiting;
+}
+
+} // namespace
 
 static_assert(int(AIMarkdownBlock::Kind::rule) == AIMarkdownDocument::RuleBlock);
 static_assert(int(AIMarkdownBlock::Marker::taskDone) == AIMarkdownDocument::TaskDoneMarker);
@@ -88,6 +103,14 @@ void AIMarkdownDocument::refresh()
     // overtaken, so a streaming answer renders its latest text, not every step.
     if (m_rendering)
         return;
+    const QString running = key + u'\x1f' + QString::number(qHash(shown), 16) + u'\x1f' +
+                            QString::number(int(m_style)) + (m_userBubble ? u'u' : u'-') +
+                            (m_darkAppearance ? u'd' : u'-');
+    if (auto waiting = waitingForRender().find(running); waiting != waitingForRender().end()) {
+        waiting->append(this);
+        return;
+    }
+    waitingForRender().insert(running, {});
     m_rendering = true;
     // The rendering is kept even when this item is gone by then (the chat
     // scrolled or closed): showing the message again finds it ready.
@@ -99,8 +122,11 @@ void AIMarkdownDocument::refresh()
             measure(rendered);
             return std::make_shared<const AIRenderedMarkdown>(std::move(rendered));
         },
-        [self, generation, key, shown, options](std::shared_ptr<const AIRenderedMarkdown> rendered) {
+        [self, generation, key, shown, options, running](std::shared_ptr<const AIRenderedMarkdown> rendered) {
             AIMarkdownCache::shared().insert(key, shown, options, rendered);
+            for (const QPointer<AIMarkdownDocument> &waiter : waitingForRender().take(running))
+                if (waiter)
+                    waiter->refresh();
             if (!self)
                 return;
             self->m_rendering = false;
@@ -129,22 +155,24 @@ void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
     for (AIMarkdownBlock &block : rendered.blocks) {
         if (block.kind != AIMarkdownBlock::Kind::text && block.kind != AIMarkdownBlock::Kind::table)
             continue;
-        // Set up as AIMarkdownText's TextEdit sets up its document: the default
-        // font at the block's size and weight, no margin, design metrics.
-        QFont font = QGuiApplication::font();
-        font.setPixelSize(qRound(block.pixelSize));
-        font.setWeight(QFont::Weight(block.fontWeight));
         QTextDocument document;
-        document.setDefaultFont(font);
-        document.setDocumentMargin(0);
-        QTextOption option = document.defaultTextOption();
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setUseDesignMetrics(true);
-        document.setDefaultTextOption(option);
+        setUpAsTheTextItem(document, QGuiApplication::font(), block.pixelSize, block.fontWeight);
         document.setHtml(block.html);
         document.setTextWidth(-1);
         block.naturalWidth = document.idealWidth();
     }
+}
+
+void AIMarkdownDocument::setUpAsTheTextItem(QTextDocument &document, QFont base, qreal pixelSize, int fontWeight)
+{
+    base.setPixelSize(qMax(1, qRound(pixelSize)));
+    base.setWeight(QFont::Weight(fontWeight));
+    document.setDefaultFont(base);
+    document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    document.setDefaultTextOption(option);
 }
 
 void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered)

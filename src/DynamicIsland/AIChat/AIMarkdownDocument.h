@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QTextDocument;
+
 // The blocks of one message's Markdown for AIMarkdownBody. The text is rendered
 // once per message and look through the shared cache, so a delegate that
 // scrolls out and back in finds its blocks ready; a long text renders off the
@@ -97,6 +99,10 @@ public:
     // text item lays it out, so that the view lays each out once, at its width.
     // Safe off the GUI thread.
     static void measure(AIRenderedMarkdown &rendered);
+    // Sets `document` up as AIMarkdownText's text item sets up its own: `base`
+    // (the application's font) at the block's size and weight, no margin, design
+    // metrics, wrapping anywhere when a word is too long. Safe off the GUI thread.
+    static void setUpAsTheTextItem(QTextDocument &document, QFont base, qreal pixelSize, int fontWeight);
 
 private:
     void refresh();

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqml.h>
+
+#include <memory>
+
+class QTextDocument;
+
+// One rendered block of rich text (a table of an answer) laid out and painted
+// on the pool and shown as a picture, so that showing it costs the GUI thread
+// next to nothing: Qt's text item lays a large table out on the GUI thread, twice
+// (a table of 1,200 cells held it well over 100 ms). The laid-out document stays
+// for finding links under the pointer. Set up as AIMarkdownText's text item sets
+// up its document, so both lay out and draw alike.
+class AIMarkdownPicture : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString html READ html WRITE setHtml NOTIFY htmlChanged)
+    Q_PROPERTY(qreal pixelSize READ pixelSize WRITE setPixelSize NOTIFY pixelSizeChanged)
+    Q_PROPERTY(int fontWeight READ fontWeight WRITE setFontWeight NOTIFY fontWeightChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    // The width the text wraps at; the table may need more (see contentWidth).
+    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY textWidthChanged)
+    // The laid-out size, once the picture is ready; the item's implicit size too.
+    Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY pictureChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY pictureChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY pictureChanged)
+
+public:
+    explicit AIMarkdownPicture(QQuickItem *parent = nullptr);
+    ~AIMarkdownPicture() override;
+
+    [[nodiscard]] const QString &html() const { return m_html; }
+    void setHtml(const QString &html);
+    [[nodiscard]] qreal pixelSize() const { return m_pixelSize; }
+    void setPixelSize(qreal size);
+    [[nodiscard]] int fontWeight() const { return m_fontWeight; }
+    void setFontWeight(int weight);
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    [[nodiscard]] qreal textWidth() const { return m_textWidth; }
+    void setTextWidth(qreal width);
+
+    [[nodiscard]] qreal contentWidth() const { return m_contentSize.width(); }
+    [[nodiscard]] qreal contentHeight() const { return m_contentSize.height(); }
+    [[nodiscard]] bool ready() const { return m_document != nullptr; }
+    [[nodiscard]] const QImage &image() const { return m_image; }
+
+    // The address of the link at (x, y), empty when there is none.
+    Q_INVOKABLE QString linkAt(qreal x, qreal y) const;
+
+    // Forgets the pictures kept for showing again.
+    static void clearCache();
+
+    // Larger pictures are not made: the text item shows the block instead. No
+    // side over what every graphics card takes as a texture.
+    static constexpr int kMaxPicturePixels = 4096 * 4096;
+    static constexpr int kMaxPictureSide = 8192;
+
+Q_SIGNALS:
+    void htmlChanged();
+    void pixelSizeChanged();
+    void fontWeightChanged();
+    void colorChanged();
+    void textWidthChanged();
+    void pictureChanged();
+    // The block is too large for a picture.
+    void tooLarge();
+
+protected:
+    void componentComplete() override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+
+private:
+    void schedule();
+    void render();
+    [[nodiscard]] QString pictureKey() const;
+    [[nodiscard]] qreal devicePixelRatio() const;
+    // Shows the kept picture of the current inputs; false when there is none.
+    bool showCached();
+    void apply(const std::shared_ptr<const void> &painted);
+
+    QString m_html;
+    qreal m_pixelSize = 13;
+    int m_fontWeight = 400;
+    QColor m_color = Qt::white;
+    qreal m_textWidth = -1;
+    bool m_scheduled = false;
+    bool m_rendering = false;
+    quint64 m_generation = 0;
+    std::shared_ptr<const void> m_shown; // the picture shown, as kept
+    std::shared_ptr<QTextDocument> m_document;
+    QImage m_image;
+    QSizeF m_contentSize;
+    bool m_imageChanged = false;
+};
