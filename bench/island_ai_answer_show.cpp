@@ -67,13 +67,19 @@ QString answer(int which)
                               "见 [说明](https://example.com/docs)。");
     case 4: // a list
         return QStringLiteral("步骤：\n\n1. 打开设置\n2. 选择 `AI` 页\n3. 填入密钥\n   - 保存\n   - 测试连接\n");
+    case 6: { // a long code block: 64 coloured lines of 120 characters
+        QString code = QStringLiteral("```js\n");
+        for (int line = 0; line < 64; ++line)
+            code += QStringLiteral("a(%1, 'b'); ").arg(line).repeated(12).left(120) + u'\n';
+        return code + QStringLiteral("```\n");
+    }
     default: // a small code block
         return QStringLiteral("示例：\n\n```python\ndef add(a, b):\n    # 相加\n    return a + b\n```\n");
     }
 }
 
 const char *const kAnswers[] = {"two 1,999-char code lines", "31 x 4 table", "1,200-cell table", "paragraph", "list",
-                                "small code block"};
+                                "small code block", "64 coloured code lines"};
 
 // Waits for the next frame, at most `ms`; false when none came.
 int g_frames = 0;
@@ -150,7 +156,7 @@ void BM_ShowStoredAnswer(benchmark::State &state)
     state.counters["gui_thread_ms"] = guiMs[guiMs.size() / 2];
     state.counters["gui_thread_max_ms"] = guiMs.back();
 }
-BENCHMARK(BM_ShowStoredAnswer)->DenseRange(0, 5)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowStoredAnswer)->DenseRange(0, 6)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "DynamicIsland/AIChat/AIMarkdownPicture.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Models/ChatAttachment.h"
+#include "Services/AI/AICodePalette.h"
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownRenderer.h"
 
@@ -285,6 +286,51 @@ TEST(AIChatMessageBubble, ATableIsAPictureUntilAPressMakesItSelectable)
     EXPECT_TRUE(spinUntil([&] {
         return !all(tallBubble, "QQuickTextEdit").isEmpty() && tallBubble->height() > AIMarkdownPicture::kMaxPictureSide;
     })) << tallBubble->height();
+}
+
+// Code is painted on the pool too, in its colours: a press puts the selectable
+// text in its place, and a line too long for a picture shows as text at once.
+TEST(AIChatMessageBubble, ACodeBlockIsAPictureUntilAPressMakesItSelectable)
+{
+    const QString code = QStringLiteral("```python\ndef add(a, b):\n    return a + b  # 相加\n```\n");
+    const QString minified =
+        QStringLiteral("```js\n") + QStringLiteral("a(1, 'b'); ").repeated(200).left(1999) + QStringLiteral("\n```\n");
+    BubbleWindow window(kTwoBubbles,
+                        {{QStringLiteral("messages"), QVariantList{message(code, false), message(minified, false)}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+    QQuickItem *wide = window.item(QStringLiteral("bubble1"));
+    ASSERT_TRUE(bubble && wide);
+    auto *picture = qobject_cast<AIMarkdownPicture *>(all(bubble, "AIMarkdownPicture").value(0));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(spinUntil([&] { return picture->ready(); }));
+    EXPECT_TRUE(all(bubble, "QQuickTextEdit").isEmpty());
+    // The keyword's colour is in the picture.
+    const QColor keyword = AICodePalette::dark().color(AICodeTokenType::keyword);
+    const QImage image = picture->image().convertToFormat(QImage::Format_ARGB32);
+    bool coloured = false;
+    for (int y = 0; y < image.height() && !coloured; ++y)
+        for (int x = 0; x < image.width() && !coloured; ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            coloured = c.alpha() > 200 && std::abs(c.red() - keyword.red()) < 12 &&
+                       std::abs(c.green() - keyword.green()) < 12 && std::abs(c.blue() - keyword.blue()) < 12;
+        }
+    EXPECT_TRUE(coloured);
+
+    const QSizeF painted(picture->contentWidth(), picture->contentHeight());
+    const QPoint inside = picture->mapToScene(QPointF(4, painted.height() / 2)).toPoint();
+    QTest::mousePress(&window.view, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(&window.view, Qt::LeftButton, {}, inside);
+    drainEvents();
+    const QList<QQuickItem *> texts = all(bubble, "QQuickTextEdit");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first()->property("selectByMouse").toBool());
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_NEAR(texts.first()->implicitWidth(), painted.width(), 1);
+    EXPECT_NEAR(texts.first()->implicitHeight(), painted.height(), 1);
+
+    // 1,999 characters of code are wider than a picture may be: text at once.
+    EXPECT_TRUE(spinUntil([&] { return all(wide, "QQuickTextEdit").size() == 1; }));
 }
 
 // An answer rendered on the pool comes with the width of each text block, so

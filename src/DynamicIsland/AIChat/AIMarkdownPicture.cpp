@@ -78,14 +78,23 @@ void AIMarkdownPicture::clearCache()
 
 QString AIMarkdownPicture::pictureKey() const
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
         .arg(QString::number(qHash(m_html), 16))
         .arg(m_html.size())
         .arg(m_pixelSize)
         .arg(m_fontWeight)
         .arg(m_color.name(QColor::HexArgb))
         .arg(m_textWidth)
-        .arg(devicePixelRatio());
+        .arg(devicePixelRatio())
+        .arg(m_fontFamily);
+}
+
+QFont AIMarkdownPicture::baseFont() const
+{
+    QFont font = QGuiApplication::font();
+    if (!m_fontFamily.isEmpty())
+        font.setFamily(m_fontFamily);
+    return font;
 }
 
 qreal AIMarkdownPicture::devicePixelRatio() const
@@ -154,6 +163,15 @@ void AIMarkdownPicture::setColor(const QColor &color)
     schedule();
 }
 
+void AIMarkdownPicture::setFontFamily(const QString &family)
+{
+    if (m_fontFamily == family)
+        return;
+    m_fontFamily = family;
+    Q_EMIT fontFamilyChanged();
+    schedule();
+}
+
 void AIMarkdownPicture::setTextWidth(qreal width)
 {
     if (qFuzzyCompare(m_textWidth, width))
@@ -206,7 +224,7 @@ void AIMarkdownPicture::render()
     QThread *home = thread();
     BackgroundWork::run(
         this, BackgroundWork::QoS::userInitiated,
-        [html = m_html, font = QGuiApplication::font(), pixelSize = m_pixelSize, weight = m_fontWeight,
+        [html = m_html, font = baseFont(), pixelSize = m_pixelSize, weight = m_fontWeight,
          color = m_color, width = m_textWidth, dpr, home] {
             auto painted = std::make_shared<Painted>();
             painted->html = html;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QQuickItem>
 #include <QtQml/qqml.h>
@@ -9,7 +10,7 @@
 
 class QTextDocument;
 
-// One rendered block of rich text (a table of an answer) laid out and painted
+// One rendered block of rich text (a table or the code of an answer) laid out and painted
 // on the pool and shown as a picture, so that showing it costs the GUI thread
 // next to nothing: Qt's text item lays a large table out on the GUI thread, twice
 // (a table of 1,200 cells held it well over 100 ms). The laid-out document stays
@@ -22,7 +23,9 @@ class AIMarkdownPicture : public QQuickItem {
     Q_PROPERTY(qreal pixelSize READ pixelSize WRITE setPixelSize NOTIFY pixelSizeChanged)
     Q_PROPERTY(int fontWeight READ fontWeight WRITE setFontWeight NOTIFY fontWeightChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    // The width the text wraps at; the table may need more (see contentWidth).
+    // The font family over the application's font; empty: the application's.
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
+    // The width the text wraps at, -1 for none; a table may need more (see contentWidth).
     Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY textWidthChanged)
     // The laid-out size, once the picture is ready; the item's implicit size too.
     Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY pictureChanged)
@@ -41,6 +44,8 @@ public:
     void setFontWeight(int weight);
     [[nodiscard]] QColor color() const { return m_color; }
     void setColor(const QColor &color);
+    [[nodiscard]] const QString &fontFamily() const { return m_fontFamily; }
+    void setFontFamily(const QString &family);
     [[nodiscard]] qreal textWidth() const { return m_textWidth; }
     void setTextWidth(qreal width);
 
@@ -65,6 +70,7 @@ Q_SIGNALS:
     void pixelSizeChanged();
     void fontWeightChanged();
     void colorChanged();
+    void fontFamilyChanged();
     void textWidthChanged();
     void pictureChanged();
     // The block is too large for a picture.
@@ -80,6 +86,7 @@ private:
     void render();
     [[nodiscard]] QString pictureKey() const;
     [[nodiscard]] qreal devicePixelRatio() const;
+    [[nodiscard]] QFont baseFont() const;
     // Shows the kept picture of the current inputs; false when there is none.
     bool showCached();
     void apply(const std::shared_ptr<const void> &painted);
@@ -88,6 +95,7 @@ private:
     qreal m_pixelSize = 13;
     int m_fontWeight = 400;
     QColor m_color = Qt::white;
+    QString m_fontFamily;
     qreal m_textWidth = -1;
     bool m_scheduled = false;
     bool m_rendering = false;

@@ -3,7 +3,8 @@ import Corvane
 
 // A fenced or indented code block of a chat message: the language in capitals
 // above the highlighted code; long lines scroll sideways instead of wrapping.
-// No copy button and no line numbers.
+// No copy button and no line numbers. Laid out and painted on the pool and
+// shown as a picture until a press asks for the selectable text.
 Item {
     id: codeBlock
 
@@ -15,6 +16,7 @@ Item {
     property real fontSize: 12
 
     readonly property bool dark: style === AIMarkdown.AIMarkdownStyle.islandDark
+    readonly property color textColor: dark ? Qt.rgba(0.84, 0.84, 0.84, 1) : "black"
 
     implicitWidth: stack.implicitWidth + 20
     implicitHeight: stack.implicitHeight + 20
@@ -44,33 +46,66 @@ Item {
             color: codeBlock.dark ? Qt.rgba(1, 1, 1, 0.45) : TL.textSecondary
         }
 
+        // Code too large for a picture shows as the text at once.
         Flickable {
             id: scroller
+            property bool live: false
+            readonly property TextEdit liveCode: liveLoader.item as TextEdit
+            readonly property real codeWidth: liveCode ? liveCode.implicitWidth : picture.contentWidth
             width: parent.width
-            implicitWidth: code.implicitWidth
-            height: code.implicitHeight + 4
-            contentWidth: code.implicitWidth
+            implicitWidth: codeWidth
+            height: (liveCode ? liveCode.implicitHeight : picture.contentHeight) + 4
+            contentWidth: codeWidth
             contentHeight: height
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             interactive: contentWidth > width
 
-            TextEdit {
-                id: code
+            AIMarkdownPicture {
+                id: picture
+                objectName: "codePicture"
                 y: 2
-                text: codeBlock.html
-                textFormat: TextEdit.RichText
-                readOnly: true
-                selectByMouse: true
-                activeFocusOnPress: false
-                wrapMode: TextEdit.NoWrap
-                font.family: "monospace"
-                font.pixelSize: Math.round(13 * 0.88)
-                color: codeBlock.dark ? Qt.rgba(0.84, 0.84, 0.84, 1) : "black"
-                selectionColor: Qt.rgba(0.39, 0.82, 1, 0.35)
-                selectedTextColor: color
+                visible: !scroller.liveCode
+                html: codeBlock.html
+                fontFamily: "monospace"
+                pixelSize: Math.round(13 * 0.88)
+                color: codeBlock.textColor
+                textWidth: -1
+                onTooLarge: scroller.live = true
+
+                HoverHandler {
+                    cursorShape: Qt.IBeamCursor
+                }
+                TapHandler {
+                    onPressedChanged: {
+                        if (pressed)
+                            scroller.live = true
+                    }
+                }
             }
+            // Qt 6.4's Loader refuses bound components, so the linter cannot
+            // see that this file's ids stay in reach in here.
+            // qmllint disable unqualified
+            Loader {
+                id: liveLoader
+                y: 2
+                active: scroller.live
+                sourceComponent: TextEdit {
+                    text: codeBlock.html
+                    textFormat: TextEdit.RichText
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
+                    wrapMode: TextEdit.NoWrap
+                    font.family: "monospace"
+                    font.pixelSize: Math.round(13 * 0.88)
+                    color: codeBlock.textColor
+                    selectionColor: Qt.rgba(0.39, 0.82, 1, 0.35)
+                    selectedTextColor: color
+                }
+            }
+            // qmllint enable unqualified
         }
     }
 }
