@@ -278,8 +278,13 @@ void IslandWindowController::handleActiveSpaceChanged()
 std::optional<ScreenInfo> IslandWindowController::targetScreen() const
 {
     const auto main = m_windowSystem.primaryScreen();
-    const auto picked = IslandDisplayPolicy::pickScreen(m_settings.multiDisplayStrategy(), m_windowSystem.screens(),
-                                                        m_windowSystem.pointerPosition(), main);
+    const QList<ScreenInfo> screens = m_windowSystem.screens();
+    const QString strategy = m_settings.multiDisplayStrategy();
+    // With one screen the pointer decides nothing: no round trip to the server
+    // (on a start it comes while the window manager maps the island).
+    const QPoint pointer =
+        IslandDisplayPolicy::pickDependsOnPointer(strategy, screens) ? m_windowSystem.pointerPosition() : QPoint();
+    const auto picked = IslandDisplayPolicy::pickScreen(strategy, screens, pointer, main);
     return picked ? picked : main;
 }
 

@@ -22,6 +22,11 @@ std::optional<ScreenInfo> pickScreen(QStringView strategy, const QList<ScreenInf
     return fallback();
 }
 
+bool pickDependsOnPointer(QStringView strategy, const QList<ScreenInfo> &screens)
+{
+    return screens.size() > 1 && strategy != u"builtIn" && strategy != u"main";
+}
+
 bool frontAppCoversScreen(std::optional<qint32> frontPID, const QRect &screenFrame, const QList<WindowInfo> &windowList)
 {
     if (!frontPID || screenFrame.width() <= 0 || screenFrame.height() <= 0 || windowList.isEmpty())

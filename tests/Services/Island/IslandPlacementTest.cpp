@@ -156,6 +156,23 @@ TEST(IslandDisplayPolicyScreens, PickScreenByStrategy)
     EXPECT_EQ(pickScreen(u"all", both, {2000, 10}, external), laptop);
     EXPECT_EQ(pickScreen(u"", both, {2000, 10}, external), laptop);
     EXPECT_EQ(pickScreen(u"all", both, {-50, -50}, external), external);
+
+    // Where the pointer is not asked for, no pointer changes the pick (the main
+    // screen is one of the screens, as the window system reports them).
+    using IslandDisplayPolicy::pickDependsOnPointer;
+    EXPECT_TRUE(pickDependsOnPointer(u"all", both));
+    EXPECT_TRUE(pickDependsOnPointer(u"", both));
+    for (const QList<ScreenInfo> &screens : {QList<ScreenInfo>{}, QList<ScreenInfo>{laptop}, both}) {
+        for (const QStringView strategy : {u"all", u"builtIn", u"main", u""}) {
+            if (pickDependsOnPointer(strategy, screens))
+                continue;
+            for (const std::optional<ScreenInfo> &main :
+                 {std::optional<ScreenInfo>{}, std::optional<ScreenInfo>{screens.value(0)}})
+                for (const QPoint pointer : {QPoint(), QPoint(2000, 10), QPoint(-50, -50)})
+                    EXPECT_EQ(pickScreen(strategy, screens, pointer, main), pickScreen(strategy, screens, {}, main))
+                        << strategy.toString().toStdString() << " over " << screens.size() << " screens";
+        }
+    }
 }
 
 TEST(IslandDisplayPolicyScreens, FullScreenCoverage)
