@@ -33,6 +33,11 @@
 
 namespace {
 
+// How long a terminal the tests start may take to come up and take the keyboard.
+// On two busy cores xterm itself has taken over 10 s (waiting on its own child
+// before it maps its window, which the window manager had not yet seen).
+constexpr int kTerminalStartMs = 45000;
+
 // corvane on a private X server with a real window manager, its preferences in a
 // temporary folder, and its island window found by the process id.
 class CorvaneProcess : public ::testing::Test {
@@ -773,7 +778,7 @@ TEST_F(QuickNoteProcess, ClickIntoTheNoteTakesTheKeyboardFromTheActiveWindow)
             terminal = ewmh->activeWindow();
             return terminal && terminal != mainWindow() && terminal != islandWindow();
         },
-        10000));
+        kTerminalStartMs));
     typeIntoNoteBeside(*terminal, QStringLiteral("over a terminal"));
     session->stopChild(xterm);
     terminateAndExpectCleanExit();
@@ -807,7 +812,7 @@ TEST_F(CorvaneProcess, LaunchpadSearchHandsTheKeyboardBackToTheWindowBefore)
                 shown = ewmh->activeWindow();
                 return shown && shown != before && shown != mainWindow() && shown != islandWindow();
             },
-            10000);
+            kTerminalStartMs);
         return shown;
     };
     const std::optional<quint32> other = terminal("60x12+900+600");
