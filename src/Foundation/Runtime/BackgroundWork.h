@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -12,6 +13,13 @@
 // completion on the GUI thread. There is no cancellation and no ordering between
 // calls: callers that must drop outdated results carry a generation number.
 namespace BackgroundWork {
+
+// The fewest threads the pool runs. Qt sizes a pool by the CPUs the process may
+// use, which is one under `taskset` or in a one-CPU container; but this work
+// mostly waits (on files, child processes, the bus, the network) rather than
+// computes, and there every job (a music poll, a todo write, a sync pass) would
+// queue behind the one running.
+inline constexpr int minimumThreads = 4;
 
 // The pool of blocking work. Not Qt's global pool: the raster paint engine
 // splits large fills over that one and waits for them on the GUI thread, so a
@@ -21,6 +29,7 @@ inline QThreadPool &pool()
     static QThreadPool *const instance = [] {
         auto *p = new QThreadPool;
         p->setObjectName(QStringLiteral("BackgroundWork"));
+        p->setMaxThreadCount(std::max(p->maxThreadCount(), minimumThreads));
         return p;
     }();
     return *instance;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -92,6 +95,10 @@ TEST(PublishGate, Tests)
     EXPECT_TRUE(PublishGate::shouldPublishString(composed, QStringLiteral("cafe")));
 }
 
+// The jobs here wait for each other a bounded time: a job the pool never starts
+// fails its test, and does not hold up the ones after it.
+constexpr int kWaitMs = 5000;
+
 TEST(BackgroundWork, CompletionRunsOnTheGuiThreadInFinishOrder)
 {
     QSemaphore releaseSlow;
@@ -99,7 +106,7 @@ TEST(BackgroundWork, CompletionRunsOnTheGuiThreadInFinishOrder)
     QList<bool> onGuiThread;
     BackgroundWork::run(
         [&] {
-            releaseSlow.acquire();
+            releaseSlow.tryAcquire(1, kWaitMs);
             return QStringLiteral("slow");
         },
         [&](const QString &r) {
@@ -112,9 +119,44 @@ TEST(BackgroundWork, CompletionRunsOnTheGuiThreadInFinishOrder)
                             onGuiThread.append(QThread::currentThread() == qApp->thread());
                             releaseSlow.release();
                         });
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }, 2 * kWaitMs));
     EXPECT_EQ(order, (QList<QString>{QStringLiteral("fast"), QStringLiteral("slow")}));
     EXPECT_EQ(onGuiThread, (QList<bool>{true, true}));
+}
+
+// Pins the process to the CPU it runs on and starts as many blocking calls as
+// the pool keeps threads at the least, each waiting for the others: 0 when they
+// all ran at once, else why not.
+int blockingCallsSideBySideOnOneCpu()
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0 || QThread::idealThreadCount() != 1)
+        return 2;
+    const int jobs = BackgroundWork::minimumThreads;
+    QSemaphore started, release;
+    int finished = 0;
+    for (int i = 0; i < jobs; ++i)
+        BackgroundWork::run(
+            [&] {
+                started.release();
+                return release.tryAcquire(1, kWaitMs);
+            },
+            [&](bool) { ++finished; });
+    const bool together = started.tryAcquire(jobs, kWaitMs);
+    release.release(jobs);
+    const bool done = spinUntil([&] { return finished == jobs; }, jobs * kWaitMs);
+    return !together ? 3 : !done ? 4 : 0;
+}
+
+// However few CPUs the process may use, blocking calls run side by side rather
+// than queue behind the one running. In a fresh process of this binary, pinned
+// to one CPU before the pool is made, as a program started under taskset is.
+TEST(BackgroundWork, CallsRunSideBySideOnASingleCpu)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(blockingCallsSideBySideOnOneCpu()), testing::ExitedWithCode(0), "");
 }
 
 // The raster engine waits on Qt's global pool for its split fills, and the
@@ -126,15 +168,15 @@ TEST(BackgroundWork, BlockingWorkLeavesQtsGlobalPoolFree)
     BackgroundWork::run(
         [&] {
             started.release();
-            finish.acquire();
+            finish.tryAcquire(1, kWaitMs);
             return 7;
         },
         [&](int r) { result = r; });
-    started.acquire();
+    EXPECT_TRUE(started.tryAcquire(1, kWaitMs));
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
     EXPECT_EQ(BackgroundWork::pool().activeThreadCount(), 1);
     finish.release();
-    ASSERT_TRUE(spinUntil([&] { return result == 7; }));
+    ASSERT_TRUE(spinUntil([&] { return result == 7; }, 2 * kWaitMs));
 }
 
 TEST(BackgroundWork, CompletionIsDroppedWhenTheContextIsGone)
