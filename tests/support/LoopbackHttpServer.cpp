@@ -72,7 +72,11 @@ LoopbackHttpServer::LoopbackHttpServer(Tls tls) : m_tls(tls)
             QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, m_server, [this] {
                 while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                     auto buffer = std::make_shared<QByteArray>();
-                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                    ++m_openConnections;
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                        --m_openConnections;
+                        socket->deleteLater();
+                    });
                     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                         *buffer += socket->readAll();
                         const qsizetype end = buffer->indexOf("\r\n\r\n");

@@ -60,6 +60,9 @@ public:
     void clearRequests();
     // Body bytes written so far to every endless answer.
     [[nodiscard]] qint64 endlessBytesSent() const { return m_endlessBytesSent.load(); }
+    // Connections accepted and not yet closed by either side (a request that
+    // hangs keeps its connection open until the client closes it).
+    [[nodiscard]] int openConnections() const { return m_openConnections.load(); }
 
     // The bytes of a recorded answer below tests/data/.
     static QByteArray fixture(const QString &relativePath);
@@ -80,4 +83,5 @@ private:
     QTcpServer *m_server = nullptr;                                   // lives on m_thread
     quint16 m_port = 0;
     std::atomic<qint64> m_endlessBytesSent{0};
+    std::atomic<int> m_openConnections{0};
 };

@@ -164,6 +164,11 @@ void WeatherService::get(const QUrl &url, quint64 generation, std::function<void
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(kRequestTimeoutMs);
+    // Not kept for another request once this one is done or dropped: an aborted
+    // request whose connection was still being set up (a server that never
+    // answers the handshake) would otherwise leave its socket open in the
+    // connection cache for minutes.
+    request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
     QNetworkReply *reply = m_network.get(request);
     m_reply = reply;
     // A server that trickles bytes never trips the transfer time-out: cap the whole request.

@@ -272,6 +272,28 @@ TEST(WeatherService, ACycleGivesUpAtItsDeadline)
     EXPECT_EQ(weather->problem(), WeatherService::Problem::offline);
 }
 
+// A cycle that gives up drops its request with the connection: nothing stays
+// connected to a server that took the request and never answered (HTTP), nor to
+// one that never answers the handshake (HTTPS to a plain server).
+TEST(WeatherService, AGivenUpRequestClosesItsConnection)
+{
+    for (const char *scheme : {"http", "https"}) {
+        SCOPED_TRACE(scheme);
+        WeatherFixture f;
+        f.server.route(QStringLiteral("/v1/search"), LoopbackHttpServer::Response{200, {}, "application/json", true});
+        QUrl base = f.server.baseUrl();
+        base.setScheme(QLatin1String(scheme));
+        f.endpoints.geocoding = base;
+        auto weather = f.make(false, 30000);
+        weather->setCity(QStringLiteral("上海"));
+        ASSERT_TRUE(spinUntil([&] { return f.server.openConnections() == 1; }));
+        f.clock.advance(std::chrono::milliseconds(30000));
+        ASSERT_FALSE(weather->loading());
+        EXPECT_TRUE(spinUntil([&] { return f.server.openConnections() == 0; }, 3000))
+            << f.server.openConnections() << " connection(s) still open after the cycle gave up";
+    }
+}
+
 // No server at the address: the cycle ends as offline. A forecast that does not
 // come in time is offline too, until a cycle publishes.
 TEST(WeatherService, AnUnreachableServerIsOfflineUntilAFetchPublishes)
