@@ -64,33 +64,93 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.35)
                 }
             }
+            // A row's identity holds its offset, so a new line brings a whole new
+            // set of rows. Two stacks take turns: the rows shown leave, fading out
+            // towards the bottom edge, while the new ones come in from it, so the
+            // panel shows a line at every frame of the change.
             Item {
+                id: rowArea
                 width: parent.width
                 height: parent.height - (ktv.locked ? 0 : 14)
-                Column {
-                    id: rowStack
-                    x: 18
-                    width: parent.width - 36
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: ktv.showTranslation ? 10 : 8
-                    Repeater {
-                        model: ktv.rows
-                        delegate: LyricKTVLineView {
-                            required property var modelData
-                            width: rowStack.width
-                            row: modelData
-                            showTranslation: ktv.showTranslation
-                        }
-                    }
-                    add: Transition {
-                        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.InOutQuad }
-                        NumberAnimation { property: "y"; from: rowStack.height; duration: 280; easing.type: Easing.OutCubic }
-                    }
-                    move: Transition {
-                        NumberAnimation { property: "y"; duration: 280; easing.type: Easing.OutCubic }
-                    }
+                readonly property string identities: ktv.rows.map(r => r.offset + "|" + r.text + "|" + r.translation)
+                                                             .join("\n")
+                property RowStack shown: null
+                onIdentitiesChanged: {
+                    if (rowArea.shown === null)
+                        return // not yet complete
+                    const incoming = rowArea.shown === stackA ? stackB : stackA
+                    rowArea.shown.leave()
+                    incoming.enter(ktv.rows)
+                    rowArea.shown = incoming
+                }
+                Component.onCompleted: {
+                    stackA.enter(ktv.rows)
+                    rowArea.shown = stackA
+                }
+                RowStack {
+                    id: stackA
+                    area: rowArea
+                    showTranslation: ktv.showTranslation
+                }
+                RowStack {
+                    id: stackB
+                    area: rowArea
+                    showTranslation: ktv.showTranslation
                 }
             }
+        }
+    }
+
+    component RowStack: Column {
+        id: stack
+        objectName: "ktvRowStack"
+        required property Item area
+        required property bool showTranslation
+        property var rows: []
+        property bool leaving: false
+        // How far below its place the stack is while it comes or goes: from the
+        // bottom edge, it starts out of sight.
+        property real drop: 0
+        x: 18
+        y: (stack.area.height - stack.height) / 2 + stack.drop
+        width: stack.area.width - 36
+        spacing: stack.showTranslation ? 10 : 8
+        opacity: 0
+        visible: stack.opacity > 0
+
+        function enter(rows) {
+            going.stop()
+            stack.leaving = false
+            stack.rows = rows
+            stack.opacity = 0
+            stack.drop = stack.area.height
+            coming.restart()
+        }
+        function leave() {
+            coming.stop()
+            stack.leaving = true
+            going.restart()
+        }
+
+        Repeater {
+            model: stack.rows
+            delegate: LyricKTVLineView {
+                required property var modelData
+                width: stack.width
+                row: modelData
+                showTranslation: stack.showTranslation
+            }
+        }
+        ParallelAnimation {
+            id: coming
+            NumberAnimation { target: stack; property: "opacity"; to: 1; duration: 250; easing.type: Easing.InOutQuad }
+            NumberAnimation { target: stack; property: "drop"; to: 0; duration: 280; easing.type: Easing.OutCubic }
+        }
+        ParallelAnimation {
+            id: going
+            NumberAnimation { target: stack; property: "opacity"; to: 0; duration: 250; easing.type: Easing.InOutQuad }
+            NumberAnimation { target: stack; property: "drop"; to: stack.area.height; duration: 280; easing.type: Easing.OutCubic }
+            onFinished: stack.rows = []
         }
     }
     Rectangle {

@@ -69,6 +69,15 @@ private:
     std::optional<NowPlayingInfo> m_track = song();
 };
 
+// Screens in window-system coordinates: the main one 1440 wide with a 25-point
+// top panel, a second one to its right.
+void useTwoScreens(MemoryWindowSystem &ws)
+{
+    ws.screenList = {ScreenInfo{QStringLiteral("DP-1"), QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 875), false},
+                     ScreenInfo{QStringLiteral("DP-2"), QRect(1440, 0, 1000, 800), QRect(1440, 0, 1000, 800), false}};
+    ws.primary = ws.screenList.first();
+}
+
 // The lyric windows over a real app state whose store plays a sung track.
 class LyricWindows : public ::testing::Test {
 protected:
@@ -100,6 +109,17 @@ protected:
             LyricBarrageWindowManager::Environment{&windows, ewmh, &engine, {}});
         manager->attach(app.get());
     }
+    // The KTV panel up on the main screen with line three among two before and
+    // two after; null when it does not come.
+    QQuickView *ktvWithFiveRows(MemoryWindowSystem &ws)
+    {
+        useTwoScreens(ws);
+        makeManager(ws);
+        settle();
+        QQuickView *ktv = manager->ktvWindow();
+        const bool up = ktv && ktv->isVisible() && spinUntil([&] { return music().nearbyLyricLines().size() == 5; });
+        return up ? ktv : nullptr;
+    }
     // Past the debounce of the settings and store changes.
     void settle()
     {
@@ -126,15 +146,6 @@ protected:
     QQmlEngine engine;
     std::unique_ptr<LyricBarrageWindowManager> manager;
 };
-
-// Screens in window-system coordinates: the main one 1440 wide with a 25-point
-// top panel, a second one to its right.
-void useTwoScreens(MemoryWindowSystem &ws)
-{
-    ws.screenList = {ScreenInfo{QStringLiteral("DP-1"), QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 875), false},
-                     ScreenInfo{QStringLiteral("DP-2"), QRect(1440, 0, 1000, 800), QRect(1440, 0, 1000, 800), false}};
-    ws.primary = ws.screenList.first();
-}
 
 TEST_F(LyricWindows, ShowsTheKtvPanelOrTheCinemaPanelByTheInputs)
 {
@@ -259,6 +270,8 @@ TEST_F(LyricWindows, KtvViewShowsRowsByOffsetAndTheCinemaViewItsExits)
     drainEvents();
     QList<QQuickItem *> rows;
     std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("ktvRowStack") && item->property("leaving").toBool())
+            return; // rows shown before these, on their way out
         if (item->property("row").isValid() && item->property("offset").isValid())
             rows << item;
         for (QQuickItem *child : item->childItems())
@@ -309,12 +322,8 @@ TEST_F(LyricWindows, KtvViewShowsRowsByOffsetAndTheCinemaViewItsExits)
 TEST_F(LyricWindows, KtvPanelDrawsOnlyWhenItsLineChanges)
 {
     MemoryWindowSystem ws;
-    useTwoScreens(ws);
-    makeManager(ws);
-    settle();
-    QQuickView *ktv = manager->ktvWindow();
-    ASSERT_TRUE(ktv && ktv->isVisible());
-    ASSERT_TRUE(spinUntil([&] { return music().nearbyLyricLines().size() == 5; }));
+    QQuickView *ktv = ktvWithFiveRows(ws);
+    ASSERT_TRUE(ktv);
     int frames = 0;
     QObject::connect(ktv, &QQuickWindow::afterRendering, ktv, [&] { ++frames; });
     // Still once every frame of the first rows' entrance is drawn.
@@ -347,6 +356,53 @@ TEST_F(LyricWindows, KtvPanelDrawsOnlyWhenItsLineChanges)
     frames = 0;
     QTest::qWait(600);
     EXPECT_EQ(frames, 0);
+}
+
+// At a new line the rows shown leave as the new ones come in: every frame of the
+// panel across the change shows a line, none is the empty backdrop.
+TEST_F(LyricWindows, KtvPanelShowsALineAtEveryFrameOfALineChange)
+{
+    MemoryWindowSystem ws;
+    QQuickView *ktv = ktvWithFiveRows(ws);
+    ASSERT_TRUE(ktv);
+    // Lit pixels: lyric text (the backdrop and the highlight band stay darker).
+    const auto lit = [&] {
+        const QImage frame = ktv->grabWindow();
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                n += qGray(frame.pixel(x, y)) > 60 ? 1 : 0;
+        return n;
+    };
+    QTest::qWait(400); // the first rows' entrance
+    const int standing = lit();
+    ASSERT_GT(standing, 500) << "the rows are drawn";
+
+    // Each frame as the window draws it, from the moment the line changes.
+    QList<int> frames;
+    bool recording = false;
+    QObject::connect(&music(), &MusicNowPlayingStore::currentLyricLineChanged, ktv, [&] { recording = true; });
+    QObject::connect(
+        ktv, &QQuickWindow::frameSwapped, ktv,
+        [&] {
+            if (recording)
+                frames << lit();
+        },
+        Qt::QueuedConnection);
+    NowPlayingInfo later = SungTrack::song();
+    later.elapsed = 61; // the fourth line, from one minute on
+    player->set(later);
+    poll();
+    ASSERT_EQ(music().currentLyricLine(), QStringLiteral("第四句"));
+    QTest::qWait(600); // the change's transition, and more
+    recording = false;
+    ASSERT_GE(frames.size(), 4) << "the change was drawn";
+    QStringList shown;
+    for (const int n : frames)
+        shown << QString::number(n);
+    for (const int n : frames)
+        EXPECT_GT(n, standing / 10) << "a frame without a line; lit pixels per frame: "
+                                    << shown.join(QLatin1Char(' ')).toStdString() << " (standing " << standing << ")";
 }
 
 // A player on the bus that signals nothing while it plays (as players do): the
