@@ -46,8 +46,14 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // Under a file size limit (ulimit -f) a write past it is to fail with EFBIG,
+    // which every writer handles (the file stays as it was, the user is told),
+    // rather than end the program by SIGXFSZ. Before any thread or child exists.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A process of ours asking what draws OpenGL (see StartupRendererProbe).
     if (argc == 3 && qstrcmp(argv[1], OpenGLRendererProbe::probeArgument) == 0)
         OpenGLRendererProbe::answerAndExit(argv[2]);

@@ -48,6 +48,7 @@ protected:
     QTemporaryDir home;
     pid_t corvane = 0;
     QString program = QStringLiteral(CORVANE_BINARY_DIR "/src/corvane");
+    QStringList programArguments;
     QStringList extraEnvironment;
 
     void SetUp() override
@@ -74,7 +75,7 @@ protected:
                                 // Process tests run side by side: software OpenGL's
                                 // one thread per core each would crowd the machine out.
                                 QStringLiteral("LP_NUM_THREADS=2")};
-        corvane = session->spawn(program, {}, environment + extraEnvironment);
+        corvane = session->spawn(program, programArguments, environment + extraEnvironment);
         ASSERT_GT(corvane, 0);
     }
 
@@ -348,6 +349,23 @@ TEST_F(CorvaneProcess, HoverExpandsAndLeavingCollapsesTheIsland)
     ASSERT_EQ(movePointer(756, 700), 0);
     ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 15000));
     terminateAndExpectCleanExit();
+}
+
+// Under a file size limit (ulimit -f) below the size of the preferences file,
+// every store of them fails with EFBIG (the one at start that mirrors the
+// language, the one at quit): the program shows its island and ends cleanly on
+// SIGTERM, where SIGXFSZ would end it at the first such write.
+TEST_F(CorvaneProcess, AFileSizeLimitFailsWritesWithoutEndingTheProgram)
+{
+    const QString corvaneProgram = program;
+    program = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (program.isEmpty())
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    programArguments = {QStringLiteral("--fsize=16"), QStringLiteral("--"), corvaneProgram};
+    launch("1");
+    ASSERT_TRUE(waitFor([&] { return collapsed(); }, 45000)) << describeWindows();
+    terminateAndExpectCleanExit();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("corvane/preferences.json"))));
 }
 
 // In click mode the pill that shows a notice says, under the pointer, how to put
