@@ -367,9 +367,12 @@ std::optional<qint64> readCalendar(const QString &folder, const Round &round)
     const CalendarSnapshot snapshot = backend.scan();
     if (!snapshot.complete)
         return failed(round, "calendar: a file could not be read");
-    // Temporary files left by a kill are no items.
+    // Temporary files left by a kill are no items, and do not outlive the next start's scan.
     if (snapshot.reminders.size() > 1 || !snapshot.events.isEmpty())
         return failed(round, "calendar: " + std::to_string(snapshot.reminders.size()) + " reminders");
+    const QString list = QDir(folder).filePath(VdirCalendarBackend::kDefaultFolder);
+    if (!QDir(list).entryList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden).isEmpty())
+        return failed(round, "calendar: a temporary item file was left behind");
     if (snapshot.reminders.isEmpty())
         return 0;
     const std::optional<qint64> state = stateOf(snapshot.reminders.first().title);

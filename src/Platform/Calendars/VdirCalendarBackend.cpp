@@ -594,6 +594,7 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
             snapshot.complete = false;
             continue;
         }
+        tidyOnce(folder);
         // Whatever bears an item's name, so that one that became a dangling
         // link, a FIFO or a folder leaves the scan incomplete: its reminder is
         // still there for all we know.
@@ -644,6 +645,20 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
     return snapshot;
 }
 
+void VdirCalendarBackend::tidyOnce(const QString &folder)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_tidied.contains(folder))
+            return;
+        m_tidied.insert(folder);
+    }
+    // What a write killed before its rename left: the item's whole text, never
+    // read by anyone. A write under way here or in another program holds its own.
+    if (const int removed = AtomicFile::removeLeftoverTemporariesIn(folder, QStringLiteral(".ics")))
+        TulnLog::island().info(QStringLiteral("%1 leftover temporaries of calendar item writes removed").arg(removed));
+}
+
 void VdirCalendarBackend::rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, QString> &found,
                                        const QStringList &folderNames)
 {
@@ -674,6 +689,7 @@ QHash<QString, QString> &VdirCalendarBackend::loadSeen()
 {
     if (!m_seen) {
         m_seen.emplace();
+        AtomicFile::removeLeftoverTemporaries(seenPath());
         // Unread, it counts as empty: no reminder is then taken for deleted.
         const RegularFileRead file = readItemFile(seenPath());
         if (file.outcome == RegularFileRead::Outcome::read) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -79,6 +80,8 @@ private:
         bool isEvent = false;
     };
     CalendarSnapshot scanFolders(bool remember);
+    // Removes the temporaries of killed item writes, at the first scan of a folder.
+    void tidyOnce(const QString &folder);
     void rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, QString> &found, const QStringList &folderNames);
     // The remembered lists of reminders (m_mutex held).
     QHash<QString, QString> &loadSeen();
@@ -98,5 +101,6 @@ private:
     QHash<QString, Entry> m_index;                 // UID -> file
     QList<std::pair<QString, QString>> m_folders;  // (title, folder path), folder-name order
     std::optional<QHash<QString, QString>> m_seen; // reminder UID -> folder name, read at the first scan
+    QSet<QString> m_tidied;                        // folders rid of leftover temporaries
     std::function<void(const QString &)> m_beforeReplace;
 };

@@ -109,13 +109,11 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-int removeTemporariesBeside(const QString &path)
+// Removes the files of `folder` whose names `leftover` matches in whole, but
+// never one that a writer still holds.
+int removeTemporariesMatching(const QDir &folder, const QRegularExpression &leftover)
 {
-    const QFileInfo target(path);
-    const QRegularExpression leftover(
-        QStringLiteral("^%1\\.tmp-[0-9a-f]{1,16}$").arg(QRegularExpression::escape(target.fileName())));
     int removed = 0;
-    const QDir folder(target.absolutePath());
     for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
         if (!leftover.match(name).hasMatch())
             continue;
@@ -133,6 +131,19 @@ int removeTemporariesBeside(const QString &path)
             ::close(fd);
     }
     return removed;
+}
+
+// The names replace() gives the temporaries of files whose names `names` matches.
+QRegularExpression temporariesOf(const QString &names)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.tmp-[0-9a-f]{1,16}$").arg(names));
+}
+
+int removeTemporariesBeside(const QString &path)
+{
+    const QFileInfo target(path);
+    return removeTemporariesMatching(QDir(target.absolutePath()),
+                                     temporariesOf(QRegularExpression::escape(target.fileName())));
 }
 
 } // namespace
@@ -247,6 +258,12 @@ int removeLeftoverTemporaries(const QString &path)
     if (const std::optional<QByteArray> linked = linkedFile(native); linked && *linked != native)
         removed += removeTemporariesBeside(QFile::decodeName(*linked));
     return removed;
+}
+
+int removeLeftoverTemporariesIn(const QString &folder, const QString &nameSuffix)
+{
+    return removeTemporariesMatching(QDir(folder),
+                                     temporariesOf(QStringLiteral(".+") + QRegularExpression::escape(nameSuffix)));
 }
 
 } // namespace AtomicFile

@@ -55,5 +55,8 @@ struct Failure {
 // still at work on (in this process or another: a writer holds its temporary
 // locked until it is renamed) is left alone. Returns how many were removed.
 int removeLeftoverTemporaries(const QString &path);
+// The same for every file in `folder` whose name ends in `nameSuffix` (".ics"):
+// for a folder of files that are made and replaced under names of their own.
+int removeLeftoverTemporariesIn(const QString &folder, const QString &nameSuffix);
 
 } // namespace AtomicFile

@@ -1,5 +1,7 @@
 #include "Platform/Calendars/VdirCalendarBackend.h"
 
+#include "Platform/Files/AtomicFile.h"
+
 #include "support/ChildProcess.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedTimeZone.h"
@@ -697,4 +699,46 @@ TEST_F(VdirFixture, AFileChangedByAnotherProgramMeanwhileIsReadAgainNotWrittenOv
     backend.setBeforeReplaceForTesting({});
     EXPECT_EQ(readFile(path),
               QByteArray(ics).replace("DESCRIPTION:aaaa", "DESCRIPTION:round " + QByteArray::number(round)));
+}
+
+// A write killed before its rename leaves the item's whole text in a temporary
+// beside it; the first scan of the list removes such leftovers, but never the
+// temporary of a write under way (here the scan runs just before that write's
+// rename), nor a file that only looks alike.
+TEST_F(VdirFixture, TheFirstScanRemovesTemporariesOfKilledWritesButNotOneBeingWritten)
+{
+    const QString list = makeList(QStringLiteral("home"));
+    const QByteArray item = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x1\r\nSUMMARY:milk\r\nEND:VTODO\r\n"
+                            "END:VCALENDAR\r\n";
+    const QStringList killed{QStringLiteral("0b7c4f1e-5d2a-4f0e-9a51-3c2d1e0f9a8b.ics.tmp-9f86d081884c7d65"),
+                             QStringLiteral("item.ics.tmp-1")};
+    for (const QString &name : killed)
+        writeFile(QDir(list).filePath(name), item);
+    const QStringList alike{QStringLiteral("notes.txt.tmp-1"), QStringLiteral("item.ics.tmp-xyz"),
+                            QStringLiteral("item.ics.tmp-")};
+    for (const QString &name : alike)
+        writeFile(QDir(list).filePath(name), "keep");
+
+    const QString path = QDir(list).filePath(QStringLiteral("item.ics"));
+    QStringList seenMidWrite;
+    CalendarSnapshot snapshot;
+    const auto scanBeforeRename = [&] {
+        snapshot = backend.scan();
+        seenMidWrite = QDir(list).entryList({QStringLiteral("item.ics.tmp-*")}, QDir::Files);
+        return true;
+    };
+    ASSERT_FALSE(
+        AtomicFile::replace(path, item, {AtomicFile::Access::ordinary, AtomicFile::Link::kept, scanBeforeRename}));
+
+    // Only the running write's own temporary was left, and it became the item.
+    const QRegularExpression running(QStringLiteral("^item\\.ics\\.tmp-[0-9a-f]+$"));
+    EXPECT_EQ(seenMidWrite.filter(running).size(), 1) << seenMidWrite.join(u' ').toStdString();
+    EXPECT_FALSE(seenMidWrite.contains(QStringLiteral("item.ics.tmp-1")));
+    EXPECT_TRUE(snapshot.complete);
+    EXPECT_EQ(readFile(path), item);
+    QStringList left = QDir(list).entryList(QDir::Files);
+    left.sort();
+    QStringList expected = alike + QStringList{QStringLiteral("item.ics")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
