@@ -118,6 +118,15 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
         connect(m_preferences, &PreferencesDomain::storingRecovered, this,
                 [this] { m_notifications->dismiss(kPreferencesNotStoredNotice); });
     }
+    // The same for todo changes that their reminders could not take.
+    connect(m_todoSync.get(), &TodoSyncService::writeProblemChanged, this, [this] {
+        const QString problem = m_todoSync->writeProblem();
+        if (problem.isEmpty())
+            m_notifications->dismiss(kRemindersNotWrittenNotice);
+        else
+            m_notifications->enqueueLasting(kRemindersNotWrittenNotice, problem, NotificationPriority::high,
+                                            m_clock->now());
+    });
 
     if (m_music) {
         // Read afresh on every poll, so a changed access setting applies at the next one.

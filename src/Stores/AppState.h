@@ -108,6 +108,9 @@ public:
     // The notice of settings that could not be stored (a full disk); it stays
     // until a later write of the preferences works.
     static inline const QString kPreferencesNotStoredNotice = QStringLiteral("preferences-not-stored");
+    // The notice of todo changes that could not be written to their reminders;
+    // it stays until they are written (or a pass writes everything it tried).
+    static inline const QString kRemindersNotWrittenNotice = QStringLiteral("reminders-not-written");
 
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
     explicit AppState(AppStateEnvironment environment, QObject *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
+#include "Models/StoredJson.h"
 #include "Platform/Calendars/VdirCalendarBackend.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Services/Todos/TodoReminderMerge.h"
@@ -48,7 +49,11 @@ struct TodoSyncService::Plan {
     bool reminders = false;
     bool calendar = false;
     QList<std::pair<QUuid, ReminderRecord>> newReminders;
-    QList<ReminderRecord> changedReminders;
+    QList<std::pair<QUuid, ReminderRecord>> changedReminders;
+    // The unsent todos, with their count of pushes when the plan was made, and
+    // those of them whose reminders hold them already.
+    QHash<QUuid, quint64> unsent;
+    QSet<QUuid> settled;
     QList<std::pair<QUuid, EventRecord>> newEvents;
     QList<std::pair<QString, QString>> renamedEvents; // (identifier, title)
     QList<std::pair<QUuid, QString>> removedEvents;
@@ -57,7 +62,7 @@ struct TodoSyncService::Plan {
 // What the backend made of the plan, item by item.
 struct TodoSyncService::Outcome {
     QList<std::optional<QString>> newReminders;
-    QList<bool> changedReminders;
+    QList<CalendarWrite> changedReminders;
     QList<std::optional<QString>> newEvents;
     QList<bool> renamedEvents;
     QList<bool> removedEvents;
@@ -79,6 +84,9 @@ TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKe
     m_reminderListName = list.typeId() == QMetaType::QString ? list.toString() : QString();
     const QVariant calendar = m_defaults.object(m_calendarNameKey);
     m_calendarTargetName = calendar.typeId() == QMetaType::QString ? calendar.toString() : QString();
+    for (const QVariant &id : m_defaults.object(kUnsentKey).toList())
+        if (const std::optional<QUuid> uuid = StoredJson::uuidFromText(id.toString()))
+            m_unsent.insert(*uuid);
     refreshAuthStatus();
 }
 
@@ -220,7 +228,7 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                     Outcome out;
                     for (const auto &[id, reminder] : plan.newReminders)
                         out.newReminders.append(backend->createReminder(reminder));
-                    for (const ReminderRecord &reminder : plan.changedReminders)
+                    for (const auto &[id, reminder] : plan.changedReminders)
                         out.changedReminders.append(backend->updateReminder(reminder));
                     for (const auto &[id, event] : plan.newEvents)
                         out.newEvents.append(backend->createEvent(event));
@@ -266,8 +274,14 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
         // same title and day. What came in this way is not written back in the
         // same pass: the reminder already says it.
         QSet<QString> cameIn;
+        for (const QUuid &id : std::as_const(m_unsent))
+            plan.unsent.insert(id, m_pushes.value(id));
         for (const ReminderRecord &reminder : snapshot.reminders) {
             if (const std::optional<TodoItem> todo = linkedTo(store, reminder.identifier)) {
+                // A change made here that its reminder does not hold yet wins:
+                // it is written below, never undone by the older reminder.
+                if (plan.unsent.contains(todo->id))
+                    continue;
                 const auto remote = TodoReminderMerge::snapshot(reminder, todo->dayKey);
                 if (const std::optional<TodoItem> merged = TodoReminderMerge::merge(*todo, remote)) {
                     store.replace(*merged);
@@ -321,7 +335,9 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
                     continue;
                 const ReminderRecord wanted = TodoReminderMerge::pushed(*it, todo, true);
                 if (wanted != *it)
-                    plan.changedReminders.append(wanted);
+                    plan.changedReminders.append({todo.id, wanted});
+                else if (plan.unsent.contains(todo.id))
+                    plan.settled.insert(todo.id);
             } else if (!todo.isDone && !target.isEmpty()) {
                 ReminderRecord fresh;
                 fresh.listTitle = target;
@@ -409,8 +425,20 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
             ++failed;
         }
     }
-    for (bool ok : outcome.changedReminders)
-        ok ? ++reminders : ++failed;
+    QSet<QUuid> settled = plan.settled;
+    std::optional<bool> refused; // whether an unsent change was refused for want of room
+    for (qsizetype i = 0; i < outcome.changedReminders.size(); ++i) {
+        const CalendarWrite &write = outcome.changedReminders[i];
+        const QUuid &id = plan.changedReminders[i].first;
+        if (write) {
+            ++reminders;
+            settled.insert(id);
+        } else {
+            ++failed;
+            if (plan.unsent.contains(id))
+                refused = refused.value_or(false) || write.noSpace;
+        }
+    }
     for (qsizetype i = 0; i < outcome.newEvents.size(); ++i) {
         if (const std::optional<QString> identifier = outcome.newEvents[i]) {
             link(plan.newEvents[i].first, [&](TodoItem &t) { t.calendarEventIdentifier = identifier; });
@@ -429,6 +457,22 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
             ++failed;
         }
     }
+
+    // Settled are the changes that the reminders hold as the plan saw them,
+    // unless the todo was pushed again since: that push settles its own change.
+    QSet<QUuid> sent;
+    for (const QUuid &id : std::as_const(settled))
+        if (plan.unsent.contains(id) && plan.unsent.value(id) == m_pushes.value(id))
+            sent.insert(id);
+    // A todo deleted meanwhile has nothing left to send.
+    for (const QUuid &id : std::as_const(m_unsent))
+        if (!store.item(id))
+            sent.insert(id);
+    markSent(sent);
+    if (refused)
+        setWriteProblem(*refused);
+    else if (plan.reminders && failed == 0)
+        setWriteProblem(std::nullopt);
 
     const qint64 imported = plan.added + plan.updated + plan.deleted;
     const qint64 exported = reminders + events;
@@ -470,14 +514,32 @@ void TodoSyncService::pushReminderMirror(const TodoItem &todo)
         Q_EMIT mirrorFinished();
         return;
     }
-    BackgroundWork::run(
-        this, BackgroundWork::QoS::userInitiated,
-        [backend = m_backend, todo] {
-            if (const std::optional<ReminderRecord> reminder = backend->reminder(*todo.reminderIdentifier))
-                backend->updateReminder(TodoReminderMerge::pushed(*reminder, todo, false));
-            return true;
+    // Unsent until the reminder holds it; marked first, so that a pass that
+    // reads the reminder before this write lands keeps the change.
+    markUnsent(todo.id);
+    const quint64 push = ++m_pushCount;
+    m_pushes.insert(todo.id, push);
+    runMirror(
+        [backend = m_backend, todo]() -> std::optional<CalendarWrite> {
+            const std::optional<ReminderRecord> reminder = backend->reminder(*todo.reminderIdentifier);
+            if (!reminder)
+                return std::nullopt;
+            return backend->updateReminder(TodoReminderMerge::pushed(*reminder, todo, false));
         },
-        [this](bool) { Q_EMIT mirrorFinished(); });
+        [this, id = todo.id, push](std::optional<CalendarWrite> write) {
+            // No reminder found (gone, or its list unreadable now): the next
+            // pass finds out, and the change stays unsent meanwhile.
+            if (!write || !m_unsent.contains(id))
+                return;
+            if (!*write) {
+                setWriteProblem(write->noSpace);
+                return;
+            }
+            // A pass under way may have read the reminder before this landed:
+            // it settles the change itself.
+            if (m_pushes.value(id) == push && !m_isSyncing)
+                markSent({id});
+        });
 }
 
 void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
@@ -486,12 +548,87 @@ void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
         Q_EMIT mirrorFinished();
         return;
     }
-    BackgroundWork::run(
-        this, BackgroundWork::QoS::userInitiated,
-        [backend = m_backend, identifier = *todo.reminderIdentifier] {
+    runMirror(
+        [backend = m_backend, identifier = *todo.reminderIdentifier]() -> std::optional<CalendarWrite> {
             if (backend->reminder(identifier))
-                backend->removeItem(identifier);
-            return true;
+                return CalendarWrite{backend->removeItem(identifier), false};
+            return std::nullopt;
         },
-        [this](bool) { Q_EMIT mirrorFinished(); });
+        [](std::optional<CalendarWrite>) {});
+}
+
+void TodoSyncService::runMirror(std::function<std::optional<CalendarWrite>()> work,
+                                std::function<void(std::optional<CalendarWrite>)> done)
+{
+    m_mirrorJobs.append({std::move(work), std::move(done)});
+    if (!m_mirrorRunning)
+        startNextMirror();
+}
+
+void TodoSyncService::startNextMirror()
+{
+    if (m_mirrorJobs.isEmpty()) {
+        m_mirrorRunning = false;
+        return;
+    }
+    m_mirrorRunning = true;
+    MirrorJob job = m_mirrorJobs.takeFirst();
+    BackgroundWork::run(this, BackgroundWork::QoS::userInitiated, std::move(job.work),
+                        [this, done = std::move(job.done)](std::optional<CalendarWrite> write) {
+                            done(write);
+                            Q_EMIT mirrorFinished();
+                            startNextMirror();
+                        });
+}
+
+void TodoSyncService::markUnsent(const QUuid &id)
+{
+    if (m_unsent.contains(id))
+        return;
+    m_unsent.insert(id);
+    storeUnsent();
+}
+
+void TodoSyncService::markSent(const QSet<QUuid> &ids)
+{
+    const qsizetype before = m_unsent.size();
+    for (const QUuid &id : ids) {
+        m_unsent.remove(id);
+        m_pushes.remove(id);
+    }
+    if (m_unsent.size() == before)
+        return;
+    storeUnsent();
+    if (m_unsent.isEmpty())
+        setWriteProblem(std::nullopt);
+}
+
+void TodoSyncService::storeUnsent()
+{
+    if (m_unsent.isEmpty()) {
+        m_defaults.remove(kUnsentKey);
+        return;
+    }
+    QStringList ids;
+    for (const QUuid &id : std::as_const(m_unsent))
+        ids.append(StoredJson::uuidText(id));
+    ids.sort();
+    m_defaults.set(kUnsentKey, ids);
+}
+
+void TodoSyncService::setWriteProblem(std::optional<bool> noSpace)
+{
+    if (noSpace == m_writeProblem)
+        return;
+    m_writeProblem = noSpace;
+    Q_EMIT writeProblemChanged();
+}
+
+QString TodoSyncService::writeProblem() const
+{
+    if (!m_writeProblem)
+        return {};
+    if (*m_writeProblem)
+        return QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步");
+    return QStringLiteral("待办未能写入提醒事项：请检查提醒与日历文件夹能否写入，再同步");
 }

@@ -6,8 +6,11 @@
 #include "Platform/Calendars/CalendarBackend.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <QUuid>
 
 #include <array>
 #include <functional>
@@ -59,6 +62,13 @@ struct SyncResult {
 // (scans, writes) runs off it. A pass scans, decides on the GUI thread what to
 // write, writes, and only then links the todos to what was written, so a failed
 // write leaves no link behind.
+//
+// A change made here to a linked todo is "unsent" from the moment it is pushed
+// until its reminder holds it (kept in the preferences, across restarts). A pass
+// does not let the reminder of an unsent todo overwrite it: it writes the todo
+// to the reminder instead, and only a write that landed clears the mark. So a
+// write the disk refused (full, read-only) never turns into the stale reminder
+// undoing the user's change; writeProblem tells the user meanwhile.
 class TodoSyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString remindersAuth READ remindersAuthRaw NOTIFY authChanged)
@@ -69,6 +79,7 @@ class TodoSyncService : public QObject {
     Q_PROPERTY(QStringList availableCalendars READ availableCalendars NOTIFY targetsChanged)
     Q_PROPERTY(QString reminderListName READ reminderListName WRITE setReminderListName NOTIFY choicesChanged)
     Q_PROPERTY(QString calendarTargetName READ calendarTargetName WRITE setCalendarTargetName NOTIFY choicesChanged)
+    Q_PROPERTY(QString writeProblem READ writeProblem NOTIFY writeProblemChanged)
 
 public:
     static inline const QString kHandlingKey = QStringLiteral("tulnar.todo.completionHandling");
@@ -76,6 +87,8 @@ public:
     static inline const QString kCalendarNameKey = QStringLiteral("tulnar.todo.calendarName");
     static inline const QString kNeverSynced = QStringLiteral("最近同步：尚未同步");
     static inline const QString kCheckPrefix = QStringLiteral("✓ ");
+    // The todos whose changes made here have not reached their reminders yet.
+    static inline const QString kUnsentKey = QStringLiteral("tulnar.todo.unsentReminderChanges");
 
     // A null backend stands for the user's calendar folders.
     TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey, QString calendarNameKey,
@@ -94,6 +107,11 @@ public:
     [[nodiscard]] QString calendarTargetName() const { return m_calendarTargetName; }
     [[nodiscard]] QStringList availableReminderLists() const { return m_availableReminderLists; }
     [[nodiscard]] QStringList availableCalendars() const { return m_availableCalendars; }
+    // Empty while every change made here that was written reached its reminder;
+    // else that a change could not be written, and what the user can do.
+    [[nodiscard]] QString writeProblem() const;
+    // The todos changed here whose reminders do not hold the change yet.
+    [[nodiscard]] QSet<QUuid> unsentChanges() const { return m_unsent; }
 
     // Re-reads both access states and, when either is granted, the list titles
     // (in the background).
@@ -115,7 +133,8 @@ public:
     void syncOnce(TodoStore &store, std::function<void(SyncResult)> completion = {});
 
     // Between passes: write a linked todo onto its reminder, or remove the
-    // reminder of a todo about to be deleted. Errors are dropped.
+    // reminder of a todo about to be deleted. One at a time, in call order. A
+    // push that does not land leaves the todo unsent and sets writeProblem.
     void pushReminderMirror(const TodoItem &todo);
     void removeLinkedReminder(const TodoItem &todo);
 
@@ -126,6 +145,7 @@ Q_SIGNALS:
     void choicesChanged();
     // A mirror write is over (for callers that wait on it).
     void mirrorFinished();
+    void writeProblemChanged();
 
 private:
     struct Plan;
@@ -137,6 +157,15 @@ private:
     [[nodiscard]] Plan plan(TodoStore &store, const CalendarSnapshot &snapshot);
     void finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome,
                     const std::function<void(SyncResult)> &completion);
+    // Mirror writes, one after the other: a later change of a todo never lands
+    // before an earlier one.
+    void runMirror(std::function<std::optional<CalendarWrite>()> work,
+                   std::function<void(std::optional<CalendarWrite>)> done);
+    void startNextMirror();
+    void markUnsent(const QUuid &id);
+    void markSent(const QSet<QUuid> &ids);
+    void storeUnsent();
+    void setWriteProblem(std::optional<bool> noSpace);
 
     PreferencesDomain &m_defaults;
     QString m_handlingKey;
@@ -155,4 +184,18 @@ private:
     QString m_calendarTargetName;
     QStringList m_availableReminderLists;
     QStringList m_availableCalendars;
+
+    QSet<QUuid> m_unsent;
+    // Per unsent todo, the number of its last mirror push (pushes are numbered
+    // from 1): a write settles only the change it carried, never a later one.
+    QHash<QUuid, quint64> m_pushes;
+    quint64 m_pushCount = 0;
+    // Set while writes of unsent changes fail: whether for want of room.
+    std::optional<bool> m_writeProblem;
+    struct MirrorJob {
+        std::function<std::optional<CalendarWrite>()> work;
+        std::function<void(std::optional<CalendarWrite>)> done;
+    };
+    QList<MirrorJob> m_mirrorJobs;
+    bool m_mirrorRunning = false;
 };

@@ -41,7 +41,7 @@ CORVANE_FUZZ_TARGET(icalendar)
         reminder->title = newTitle;
         reminder->isCompleted = !reminder->isCompleted;
         changed = reminder->identifier;
-        wrote = backend.updateReminder(*reminder);
+        wrote = bool(backend.updateReminder(*reminder));
     } else {
         changed = before.events.first().identifier;
         wrote = backend.renameEvent(changed, newTitle);

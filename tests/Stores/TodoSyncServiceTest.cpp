@@ -2,6 +2,7 @@
 
 #include "Platform/Calendars/VdirCalendarBackend.h"
 #include "Stores/TodoStore.h"
+#include "support/ChildProcess.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScopedTimeZone.h"
@@ -249,6 +250,59 @@ TEST_F(TodoSyncFixture, AFailedWriteKeepsNoLinkAndIsReported)
 
     EXPECT_EQ(pass().exported, 2);
     EXPECT_TRUE(current(todo).reminderIdentifier && current(todo).calendarEventIdentifier);
+}
+
+// A change made here that its reminder cannot take (a full disk; here a file
+// size limit) is not undone by the stale reminder: the passes while the disk
+// refuses keep the todo as the user left it, also after a restart, the user is
+// told what to do, and the first pass once the disk takes writes again writes
+// the change and the notice goes.
+TEST_F(TodoSyncFixture, AChangeItsReminderCouldNotTakeIsWrittenLaterNeverUndone)
+{
+    const TodoItem todo = add(QStringLiteral("交电费"), QStringLiteral("2027-01-16"));
+    const TodoItem parcelTodo = add(QStringLiteral("取包裹"), QStringLiteral("2027-01-16"));
+    pass();
+    const QString id = current(todo).reminderIdentifier.value();
+    const QString diskFull = QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步");
+    struct FileSizeLimit {                     // this process's, lifted at the end whatever happens
+        FileSizeLimit() { limitFileSize(16); } // less than any item file
+        ~FileSizeLimit() { limitFileSize(RLIM_INFINITY); }
+    };
+    {
+        FileSizeLimit limit;
+        setDone(todo, true);
+        EXPECT_FALSE(other.reminder(id)->isCompleted);
+        EXPECT_EQ(service->writeProblem(), diskFull);
+
+        EXPECT_EQ(pass().message, QStringLiteral("失败 1"));
+        EXPECT_TRUE(current(todo).isDone);
+        service.reset();
+        backend = makeBackend();
+        service = makeService();
+        EXPECT_EQ(pass().message, QStringLiteral("失败 1"));
+        EXPECT_TRUE(current(todo).isDone);
+        EXPECT_EQ(service->writeProblem(), diskFull);
+    }
+    // A change made elsewhere to another todo still comes in meanwhile.
+    ReminderRecord parcel = *other.reminder(current(parcelTodo).reminderIdentifier.value());
+    parcel.isCompleted = true;
+    ASSERT_TRUE(other.updateReminder(parcel));
+
+    EXPECT_EQ(pass().message, QStringLiteral("更新待办 1 · 写入提醒事项 1"));
+    EXPECT_TRUE(current(todo).isDone);
+    EXPECT_TRUE(current(parcelTodo).isDone);
+    EXPECT_TRUE(other.reminder(id)->isCompleted);
+    EXPECT_EQ(service->writeProblem(), QString());
+    EXPECT_TRUE(service->unsentChanges().isEmpty());
+    EXPECT_FALSE(prefs->contains(TodoSyncService::kUnsentKey));
+    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
+
+    // Once written, the reminder wins again.
+    ReminderRecord reopened = *other.reminder(id);
+    reopened.isCompleted = false;
+    ASSERT_TRUE(other.updateReminder(reopened));
+    pass();
+    EXPECT_FALSE(current(todo).isDone);
 }
 
 TEST_F(TodoSyncFixture, ARemovedOrMissingEventIsForgottenSoReopeningRecreatesIt)

@@ -43,6 +43,17 @@ struct EventRecord {
     bool operator==(const EventRecord &) const = default;
 };
 
+// How a change of a stored item ended.
+struct CalendarWrite {
+    bool written = false;
+    // Not written for want of room: the disk or the user's quota is full, or a
+    // file size limit is met.
+    bool noSpace = false;
+
+    explicit operator bool() const { return written; }
+    bool operator==(const CalendarWrite &) const = default;
+};
+
 // Everything one scan found.
 struct CalendarSnapshot {
     // False when a folder or item could not be read: what is missing here may
@@ -84,7 +95,7 @@ public:
     virtual std::optional<QString> createEvent(const EventRecord &event) = 0;
     // Write the reminder's title, completion, priority and due date over the
     // stored item of its identifier, keeping everything else of it.
-    virtual bool updateReminder(const ReminderRecord &reminder) = 0;
+    virtual CalendarWrite updateReminder(const ReminderRecord &reminder) = 0;
     virtual bool renameEvent(const QString &identifier, const QString &title) = 0;
     virtual bool removeItem(const QString &identifier) = 0;
 };

@@ -376,6 +376,7 @@ QByteArray serialize(icalcomponent *cal)
 enum class Written {
     yes,
     failed,  // nothing changed on the disk; logged
+    noSpace, // failed for want of room (a full disk or quota, a file size limit)
     changed, // the file is no longer the one read: nothing written over it
 };
 
@@ -407,7 +408,7 @@ Written writeAtomically(const QString &path, const QByteArray &bytes, const std:
         return Written::changed;
     }
     logNotWritten(path, failure->reason);
-    return Written::failed;
+    return failure->noSpace() ? Written::noSpace : Written::failed;
 }
 
 QSet<QString> itemUids(icalcomponent *cal)
@@ -847,23 +848,23 @@ std::function<bool()> VdirCalendarBackend::stillAsReadCheck(const Loaded &loaded
 }
 
 template <typename Change>
-bool VdirCalendarBackend::changeItem(const QString &identifier, std::optional<bool> isEvent, Change change)
+CalendarWrite VdirCalendarBackend::changeItem(const QString &identifier, std::optional<bool> isEvent, Change change)
 {
     // Another program may change the file meanwhile: then it is read again and
     // the change made on what it holds now, a few times at most.
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<Loaded> loaded = load(identifier, isEvent);
         if (!loaded)
-            return false;
+            return {};
         const Written written = change(*loaded);
         if (written != Written::changed)
-            return written == Written::yes;
+            return {written == Written::yes, written == Written::noSpace};
     }
     TulnLog::island().warning(QStringLiteral("calendar item not written: another program keeps changing its file"));
-    return false;
+    return {};
 }
 
-bool VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
+CalendarWrite VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
 {
     return changeItem(reminder.identifier, false, [&](Loaded &loaded) {
         auto *todo = loaded.item;
@@ -893,7 +894,7 @@ bool VdirCalendarBackend::updateReminder(const ReminderRecord &reminder)
 
 bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &title)
 {
-    return changeItem(identifier, true, [&](Loaded &loaded) {
+    return bool(changeItem(identifier, true, [&](Loaded &loaded) {
         auto *event = loaded.item;
         if (text(icalcomponent_get_summary(event)) == title)
             return Written::yes;
@@ -901,12 +902,12 @@ bool VdirCalendarBackend::renameEvent(const QString &identifier, const QString &
         stamp(event);
         return rewriteProperties(loaded.path, loaded.bytes, loaded.cal.get(), event,
                                  kStampNames + QSet<QByteArray>{"SUMMARY"}, stillAsReadCheck(loaded));
-    });
+    }));
 }
 
 bool VdirCalendarBackend::removeItem(const QString &identifier)
 {
-    const bool ok = changeItem(identifier, std::nullopt, [&](Loaded &loaded) {
+    const bool ok = bool(changeItem(identifier, std::nullopt, [&](Loaded &loaded) {
         auto *cal = loaded.cal.get();
         int items = 0;
         forEachItem(cal, [&](icalcomponent *, bool) { ++items; });
@@ -930,7 +931,7 @@ bool VdirCalendarBackend::removeItem(const QString &identifier)
             return Written::failed;
         lines.removeItem(same[n]);
         return rewriteChecked(loaded.path, lines.text(), itemUids(cal), stillAsReadCheck(loaded));
-    });
+    }));
     if (ok) {
         QMutexLocker lock(&m_mutex);
         m_index.remove(identifier);

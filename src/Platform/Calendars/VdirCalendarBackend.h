@@ -62,7 +62,7 @@ public:
     std::optional<EventRecord> event(const QString &identifier) override;
     std::optional<QString> createReminder(const ReminderRecord &reminder) override;
     std::optional<QString> createEvent(const EventRecord &event) override;
-    bool updateReminder(const ReminderRecord &reminder) override;
+    CalendarWrite updateReminder(const ReminderRecord &reminder) override;
     bool renameEvent(const QString &identifier, const QString &title) override;
     bool removeItem(const QString &identifier) override;
 
@@ -91,7 +91,8 @@ private:
     std::optional<Loaded> load(const QString &identifier, std::optional<bool> isEvent);
     // Loads the item and hands it to change, which writes it; again when the
     // file changed meanwhile (change tells by what it returns).
-    template <typename Change> bool changeItem(const QString &identifier, std::optional<bool> isEvent, Change change);
+    template <typename Change>
+    CalendarWrite changeItem(const QString &identifier, std::optional<bool> isEvent, Change change);
     // Whether the loaded item's file is still as it was read.
     [[nodiscard]] std::function<bool()> stillAsReadCheck(const Loaded &loaded) const;
     std::optional<QString> createItem(const QString &title, const QByteArray &uid, const QByteArray &ics);

@@ -91,6 +91,16 @@ Item {
                             spacing: 4
                             Text { text: qsTr("手动同步"); font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
                             Hint { objectName: "syncStatusLine"; text: syncModel.statusLine; font.pixelSize: 12 }
+                            Text {
+                                objectName: "syncWriteProblem"
+                                visible: text !== ""
+                                width: parent.width
+                                text: syncModel.writeProblem
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 12
+                                color: SystemColors.red
+                            }
                         }
                     }
                 }

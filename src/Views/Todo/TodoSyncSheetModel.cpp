@@ -29,8 +29,9 @@ void TodoSyncSheetModel::setAppState(AppState *appState)
     m_appState = appState;
     m_statusTick = now();
     if (TodoSyncService *s = sync()) {
-        for (auto signal : {&TodoSyncService::authChanged, &TodoSyncService::syncStateChanged,
-                            &TodoSyncService::targetsChanged, &TodoSyncService::choicesChanged})
+        for (auto signal :
+             {&TodoSyncService::authChanged, &TodoSyncService::syncStateChanged, &TodoSyncService::targetsChanged,
+              &TodoSyncService::choicesChanged, &TodoSyncService::writeProblemChanged})
             m_connections.append(connect(s, signal, this, &TodoSyncSheetModel::changed));
     }
     Q_EMIT appStateChanged();
@@ -40,6 +41,11 @@ void TodoSyncSheetModel::setAppState(AppState *appState)
 QString TodoSyncSheetModel::statusLine() const
 {
     return sync() ? sync()->relativeSyncLabel(m_statusTick) : QString();
+}
+
+QString TodoSyncSheetModel::writeProblem() const
+{
+    return sync() ? sync()->writeProblem() : QString();
 }
 
 QString TodoSyncSheetModel::remindersAuthLabel() const

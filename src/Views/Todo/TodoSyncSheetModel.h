@@ -23,6 +23,8 @@ class TodoSyncSheetModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
+    // Changes made here that their reminders could not take, and what to do; empty when none.
+    Q_PROPERTY(QString writeProblem READ writeProblem NOTIFY changed)
     Q_PROPERTY(QString remindersAuthLabel READ remindersAuthLabel NOTIFY changed)
     Q_PROPERTY(bool remindersAuthorized READ remindersAuthorized NOTIFY changed)
     Q_PROPERTY(QString calendarAuthLabel READ calendarAuthLabel NOTIFY changed)
@@ -42,6 +44,7 @@ public:
     void setAppState(AppState *appState);
 
     [[nodiscard]] QString statusLine() const;
+    [[nodiscard]] QString writeProblem() const;
     [[nodiscard]] QString remindersAuthLabel() const;
     [[nodiscard]] bool remindersAuthorized() const;
     [[nodiscard]] QString calendarAuthLabel() const;
