@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 kLastMinute = 1439;
 
 // The number of a group of ASCII digits; nothing for any other digits (ICU's \d
-// also takes full-width and other scripts' digits, which are not read as a time).
+// also takes other scripts' digits, which are not read as a time).
 std::optional<qint64> asciiNumber(const QString &text, const IcuRegex::Match &m, int group)
 {
     if (!m.has(group))
@@ -27,7 +27,7 @@ std::optional<qint64> asciiNumber(const QString &text, const IcuRegex::Match &m,
     return digits.isEmpty() ? std::nullopt : std::optional<qint64>(value);
 }
 
-// An hour or minute written in Chinese numerals: 三, 两, 十, 十二, 二十, 三十五.
+// An hour or minute written in Chinese numerals: 三, 两, 十, 十二, 二十, 三十五, 零五.
 std::optional<qint64> chineseNumber(const QString &digits)
 {
     static const QString units = QStringLiteral("零一二三四五六七八九");
@@ -39,6 +39,8 @@ std::optional<qint64> chineseNumber(const QString &digits)
         const qsizetype at = units.indexOf(c);
         return at < 0 ? std::nullopt : std::optional<qint64>(at);
     };
+    if (digits.size() == 2 && unit(digits[0]) == 0) // 零五: five past
+        return unit(digits[1]);
     const qsizetype ten = digits.indexOf(u'十');
     if (ten < 0)
         return digits.size() == 1 ? unit(digits[0]) : std::nullopt;
@@ -59,49 +61,111 @@ std::optional<qint64> numberOf(const QString &text, const IcuRegex::Match &m, in
     return m.has(group) ? chineseNumber(m.captured(text, group)) : std::nullopt;
 }
 
+// The input method's full-width digits (１２月２０日) read as ASCII ones. One
+// UTF-16 unit each way, so offsets carry over to the text as typed.
+QString withAsciiDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= u'０' && c <= u'９')
+            c = QChar(u'0' + (c.unicode() - u'０'));
+    return out;
+}
+
+// The piece as read (ASCII digits) beside the piece as typed. Every cut is made
+// in both, so the title keeps the user's own characters.
+struct Working {
+    QString read;
+    QString shown;
+
+    void replace(qsizetype start, qsizetype length, const QString &by)
+    {
+        read.replace(start, length, by);
+        shown.replace(start, length, by);
+    }
+    void replaceAll(const QString &word, const QString &by)
+    {
+        for (qsizetype at = read.indexOf(word); at >= 0; at = read.indexOf(word, at + by.size()))
+            replace(at, word.size(), by);
+    }
+};
+
+// Where a time of day falls against midnight.
+enum class Night {
+    none,
+    afterEvening, // the small hours after an evening (夜里2点): they belong to the next date
+    early,        // 凌晨: the small hours of the date itself
+};
+
 struct TimeRead {
     qint64 minute = 0;
-    QString text; // the piece with the time taken out
+    Night night = Night::none;
+    qsizetype cutStart = 0; // the span the time takes out of the text
+    qsizetype cutEnd = 0;
+    QString by; // what stands in its place
 };
 
 using Handler = std::function<std::optional<TimeRead>(const QString &, const IcuRegex::Match &)>;
 
-QString withMatchReplaced(const QString &text, const IcuRegex::Match &m, const QString &by)
+// The groups of a clock time, from its hour's group `k` on: k hour; k+1 minutes
+// with 分; k+2 半; k+3 一刻/三刻; k+4 minutes without 分 (10点15); k+5 钟 or 整;
+// k+6 the hour of a range's start written without 点 (3-5点, 三到五点).
+constexpr int kMinutes = 1, kHalf = 2, kQuarters = 3, kBareMinutes = 4, kOClock = 5, kRangeHour = 6;
+
+// The minutes after the hour.
+qint64 minutePart(const QString &text, const IcuRegex::Match &m, int k)
 {
-    const IcuRegex::Group whole = m.groups[0];
-    return text.left(whole.start) + by + text.mid(whole.start + whole.length);
+    if (m.has(k + kHalf))
+        return 30;
+    if (m.has(k + kQuarters))
+        return m.captured(text, k + kQuarters) == u"三" ? 45 : 15;
+    return numberOf(text, m, m.has(k + kBareMinutes) ? k + kBareMinutes : k + kMinutes).value_or(0);
 }
 
-// The minutes of "N点M分" and "N点半" (the groups after the hour's); 0 for "N点"
-// and for minutes that do not read as a number.
-qint64 minutePart(const QString &text, const IcuRegex::Match &m, int hour)
+int hourGroup(const IcuRegex::Match &m, int k)
 {
-    return m.has(hour + 2) ? 30 : numberOf(text, m, hour + 1).value_or(0);
+    return m.has(k + kRangeHour) ? k + kRangeHour : k;
+}
+
+struct HourRead {
+    qint64 hour = 0;
+    Night night = Night::none;
+};
+
+// The hour of the day that `hour` after a half-day word means. An hour from 13
+// on is already counted from midnight (下午15点).
+HourRead halfDayHour(const QString &word, qint64 hour)
+{
+    if (hour >= 13)
+        return {hour};
+    if (word == u"上午" || word == u"今早" || word == u"明早")
+        return {hour == 12 ? 0 : hour};
+    if (word == u"凌晨")
+        return {hour == 12 ? 0 : hour, Night::early};
+    if (word == u"下午")
+        return {hour == 12 ? hour : hour + 12};
+    // Noon runs from 11 to about 2 o'clock; 中午1点 is 13:00.
+    if (word == u"中午")
+        return {hour <= 5 ? hour + 12 : hour};
+    // The evening words: up to 4 the small hours after the evening, and 12 its
+    // midnight (the day's last minute, after clamping).
+    if (hour <= 4)
+        return {hour, Night::afterEvening};
+    return {hour + 12};
 }
 
 // 下午/晚上/上午… N点: the half-day word stays in the text; only the time goes.
-Handler halfDay(qint64 (*hourOf)(const QString &word, qint64 hour))
+std::optional<TimeRead> halfDay(const QString &text, const IcuRegex::Match &m)
 {
-    return [hourOf](const QString &text, const IcuRegex::Match &m) -> std::optional<TimeRead> {
-        const std::optional<qint64> hour = numberOf(text, m, 2);
-        if (!hour)
-            return std::nullopt;
-        const IcuRegex::Group whole = m.groups[0];
-        return TimeRead{hourOf(m.captured(text, 1), *hour) * 60 + minutePart(text, m, 2),
-                        text.left(m.groups[2].start) + text.mid(whole.start + whole.length)};
-    };
-}
-
-// The afternoon and the evening words: 下午3点 is 15:00, 晚上8点 20:00. An
-// evening's 12点 is its midnight (the day's last minute), and its small hours
-// (夜里2点) stay as written.
-qint64 laterHalfHour(const QString &word, qint64 hour)
-{
-    if (word == u"下午")
-        return hour == 12 ? hour : hour + 12;
-    if (hour <= 4)
-        return hour;
-    return hour + 12;
+    constexpr int k = 2;
+    const int hourAt = hourGroup(m, k);
+    const std::optional<qint64> hour = numberOf(text, m, hourAt);
+    if (!hour)
+        return std::nullopt;
+    const HourRead read = halfDayHour(m.captured(text, 1), *hour);
+    const IcuRegex::Group whole = m.groups[0];
+    return TimeRead{read.hour * 60 + minutePart(text, m, k), read.night, m.groups[hourAt].start,
+                    whole.start + whole.length, QString()};
 }
 
 struct TimePattern {
@@ -109,33 +173,77 @@ struct TimePattern {
     Handler handler;
 };
 
+// Patterns shared by the table below and the end of a range.
+const QString &hourPattern()
+{
+    static const QString hour = QStringLiteral(R"((\d{1,2}|[零〇一二两三四五六七八九十]{1,3}))");
+    return hour;
+}
+const QString &rangeWord()
+{
+    static const QString word = QStringLiteral(R"(\s*(?:到|至|-|－|~|～|—|–)\s*)");
+    return word;
+}
+const QString &halfDayWord()
+{
+    static const QString word = QStringLiteral("(?:上午|下午|中午|凌晨|今早|明早|晚上|今晚|明晚|傍晚|夜里|半夜|深夜)");
+    return word;
+}
+
+// An hour, then 点 and the minutes (see the groups above).
+const QString &clockAt()
+{
+    // Minutes without 分 stand right after 点, and not before a unit: 3点5个人,
+    // 8点30分钟 and 9点 2楼 hold no minutes.
+    static const QString clock =
+        hourPattern() + QStringLiteral(R"(\s*点(?:\s*(\d{1,2}|[零〇一二三四五六七八九十]{1,3})\s*分(?!钟))"
+                                       R"(|\s*(半)|\s*([一三])刻)"
+                                       R"(|([0-5]?\d|[二三四五]?十[一二三四五六七八九]?|[零〇][一二三四五六七八九]))"
+                                       R"((?![\d０-９个位名号次本页张件条份元块岁人天周月年日分秒钟小度倍层楼栋%％.．)"
+                                       R"(零〇一二两三四五六七八九十百千万])|(钟|整))?)");
+    return clock;
+}
+
+// A clock time, or the start of a range whose end carries the 点 (3-5点).
+const QString &clock()
+{
+    static const QString clock = QStringLiteral("(?:") + clockAt() + QStringLiteral("|") + hourPattern() +
+                                 QStringLiteral("(?=") + rangeWord() + halfDayWord() + QStringLiteral(R"(?\s*)") +
+                                 hourPattern() + QStringLiteral(R"(\s*点)))");
+    return clock;
+}
+
 // Tried in this order; each looks at the whole piece, so an afternoon time wins
 // over a clock time that stands earlier in the text.
 const std::array<TimePattern, 4> &timePatterns()
 {
-    // An hour, then 点, then minutes with 分 or 半; in ASCII digits or Chinese
-    // numerals. Groups from here: hour, minutes, 半.
-    static const QString clock = QStringLiteral(
-        R"((\d{1,2}|[零〇一二两三四五六七八九十]{1,3})\s*点(?:\s*(\d{1,2}|[零〇一二三四五六七八九十]{1,3})\s*分|\s*(半))?)");
     static const std::array<TimePattern, 4> patterns{{
-        {QStringLiteral(R"((下午|晚上|今晚|明晚|傍晚|夜里)\s*)") + clock, halfDay(laterHalfHour)},
-        {QStringLiteral(R"((上午)\s*)") + clock, halfDay([](const QString &, qint64 h) { return h == 12 ? 0 : h; })},
+        {QStringLiteral(R"((下午|中午|晚上|今晚|明晚|傍晚|夜里|半夜|深夜)\s*)") + clock(), halfDay},
+        {QStringLiteral(R"((上午|凌晨|今早|明早)\s*)") + clock(), halfDay},
         {QStringLiteral(R"((\d{1,2})[:：](\d{2}))"),
          [](const QString &text, const IcuRegex::Match &m) -> std::optional<TimeRead> {
              const std::optional<qint64> hour = asciiNumber(text, m, 1);
              const std::optional<qint64> minute = asciiNumber(text, m, 2);
              if (!hour || !minute)
                  return std::nullopt;
-             return TimeRead{*hour * 60 + *minute, withMatchReplaced(text, m, QStringLiteral(" "))};
+             const IcuRegex::Group whole = m.groups[0];
+             return TimeRead{*hour * 60 + *minute, Night::none, whole.start, whole.start + whole.length,
+                             QStringLiteral(" ")};
          }},
         // 周三点名 and 第三点 hold no time.
-        {QStringLiteral(R"(()(?<![周期拜第]))") + clock,
+        {QStringLiteral(R"(()(?<![周期拜第]))") + clock(),
          [](const QString &text, const IcuRegex::Match &m) -> std::optional<TimeRead> {
-             const std::optional<qint64> hour = numberOf(text, m, 2);
+             constexpr int k = 2;
+             const int hourAt = hourGroup(m, k);
+             const std::optional<qint64> hour = numberOf(text, m, hourAt);
              // "一点" alone is "a little" (快一点, 买一点), not one o'clock.
-             if (!hour || (m.captured(text, 2) == u"一" && !m.has(3) && !m.has(4)))
+             const bool plain = !m.has(k + kMinutes) && !m.has(k + kHalf) && !m.has(k + kQuarters) &&
+                                !m.has(k + kBareMinutes) && !m.has(k + kOClock);
+             if (!hour || (hourAt == k && plain && m.captured(text, k) == u"一"))
                  return std::nullopt;
-             return TimeRead{*hour * 60 + minutePart(text, m, 2), withMatchReplaced(text, m, QStringLiteral(" "))};
+             const IcuRegex::Group whole = m.groups[0];
+             return TimeRead{*hour * 60 + minutePart(text, m, k), Night::none, whole.start, whole.start + whole.length,
+                             QStringLiteral(" ")};
          }},
     }};
     return patterns;
@@ -152,23 +260,83 @@ const std::optional<IcuRegex> &compiled(std::size_t index)
     return regexes[index];
 }
 
-// Day words, tried as one pattern so that the first in the text wins. Groups:
-// 1 a relative day; 2-3 下 and the weekday after 星期/礼拜; 4-5 下 and the weekday
-// after 周; 6-7 month and day of 12月20日. "12-20" is no day: ranges (买3-5个,
-// 读1-2章) are common in todos.
-const std::optional<IcuRegex> &dayWords()
+// The length of `regex`'s match at the very start of `text` (the patterns
+// below begin with \A), or 0.
+qsizetype lengthAtStart(const std::optional<IcuRegex> &regex, const QString &text)
+{
+    const std::optional<IcuRegex::Match> m = regex ? regex->firstMatch(text) : std::nullopt;
+    return m ? m->groups[0].length : 0;
+}
+
+// The end of a range right after a time (到5点, -16:00, 到下午5点半), which
+// goes with it.
+const std::optional<IcuRegex> &rangeEnd()
 {
     static const std::optional<IcuRegex> regex =
-        IcuRegex::compile(QStringLiteral(R"((大后天|后天|明天|今天|今晚|明晚))"
-                                         R"(|(?<![每上这本下])(下?)(?:星期|礼拜)([一二三四五六日天]))"
-                                         R"(|(?<![每上这本下])(下?)周([一二三四五六日]))"
-                                         R"(|(?<!\d)(\d{1,2})月(\d{1,2})[日号])"));
+        IcuRegex::compile(QStringLiteral(R"(\A)") + rangeWord() + QStringLiteral("(?:") + halfDayWord() +
+                          QStringLiteral(R"(\s*)?(?:)") + clockAt() + QStringLiteral(R"(|\d{1,2}[:：]\d{2}))"));
     return regex;
 }
 
-int weekdayOf(QChar c) // 1 Monday ... 7 Sunday, as QDate::dayOfWeek
+// Text that ends a range's start: 9点到, 9:30-, 三点半至. A time after it is
+// that range's end, not a time of its own.
+const std::optional<IcuRegex> &rangeStartBefore()
+{
+    static const std::optional<IcuRegex> regex = IcuRegex::compile(
+        QStringLiteral(R"([点分半刻钟整\d零〇一二两三四五六七八九十])") + rangeWord() + QStringLiteral(R"(\z)"));
+    return regex;
+}
+
+// The time of day of `text`: the first entry of the table with a match that
+// reads, with the end of its range and 左右 taken out with it. A time followed
+// by 前 or 后 (5点前, 3点以后) stays: without it "下午前" would say something else.
+std::optional<TimeRead> readTime(const QString &text)
+{
+    static const std::optional<IcuRegex> beforeOrAfter = IcuRegex::compile(QStringLiteral(R"(\A\s*[之以]?[前后])"));
+    static const std::optional<IcuRegex> about = IcuRegex::compile(QStringLiteral(R"(\A\s*左右)"));
+    for (std::size_t i = 0; i < timePatterns().size(); ++i) {
+        const std::optional<IcuRegex> &regex = compiled(i);
+        if (!regex)
+            continue;
+        for (const IcuRegex::Match &match : regex->matches(text)) {
+            if (rangeStartBefore() && rangeStartBefore()->firstMatch(text.left(match.groups[0].start)))
+                continue;
+            std::optional<TimeRead> read = timePatterns()[i].handler(text, match);
+            if (!read)
+                continue;
+            read->cutEnd += lengthAtStart(rangeEnd(), text.mid(read->cutEnd));
+            if (lengthAtStart(beforeOrAfter, text.mid(read->cutEnd)) > 0) {
+                read->cutEnd = read->cutStart;
+                read->by.clear();
+            } else {
+                read->cutEnd += lengthAtStart(about, text.mid(read->cutEnd));
+            }
+            return read;
+        }
+    }
+    return std::nullopt;
+}
+
+// Day words, tried as one pattern so that the first in the text wins. Groups:
+// 1 a relative day; 2 下/下下/这/本/每 before a weekday; 3 the weekday after
+// 星期/礼拜; 4 the weekday (or 末) after 周; 5-6 month and day of 12月20日.
+// "12-20" is no day: ranges (买3-5个, 读1-2章) are common in todos. 上周三 and
+// a count of weeks (一周一次, 两周一次) are no day either.
+const std::optional<IcuRegex> &dayWords()
+{
+    static const std::optional<IcuRegex> regex = IcuRegex::compile(
+        QStringLiteral(R"((大后天|后天|明天|今天|今晚|明晚|今早|明早))"
+                       R"(|(?<![每上这本下个两几\d零〇一二三四五六七八九十])(下下个?|下个?|这个?|本|每个?)?)"
+                       R"((?:(?:星期|礼拜)([一二三四五六日天])|周([一二三四五六日末])))"
+                       R"(|(?<!\d)(\d{1,2})月(\d{1,2})[日号])"));
+    return regex;
+}
+
+int weekdayOf(QChar c) // 1 Monday ... 7 Sunday, as QDate::dayOfWeek; 周末 is Saturday
 {
     static const QString names = QStringLiteral("一二三四五六日");
+    if (c == u'末')
+        return 6;
     return c == u'天' ? 7 : int(names.indexOf(c)) + 1;
 }
 
@@ -183,44 +351,62 @@ std::optional<QDate> nextDate(QDate today, qint64 month, qint64 day)
     return std::nullopt;
 }
 
+// The day a weekday word names. `laterToday`: the piece's time of day is still
+// to come today.
+std::optional<QDate> weekdayFrom(QDate today, const QString &prefix, QChar name, bool laterToday)
+{
+    const int weekday = weekdayOf(name);
+    const int todays = today.dayOfWeek();
+    if (prefix.startsWith(u"下")) // the next Monday-to-Sunday week, or the one after
+        return today.addDays(7 - todays + weekday + (prefix.startsWith(u"下下") ? 7 : 0));
+    const bool weekend = name == u'末' && todays >= 6;
+    if (prefix.startsWith(u"这") || prefix == u"本") { // this week's; a day gone by is no day
+        if (weekend)
+            return today;
+        return weekday >= todays ? std::optional<QDate>(today.addDays(weekday - todays)) : std::nullopt;
+    }
+    // The next such day (每周一 too): today only while its time is to come.
+    if (weekend)
+        return today;
+    int ahead = (weekday - todays + 7) % 7;
+    if (ahead == 0 && !laterToday)
+        ahead = 7;
+    return today.addDays(ahead);
+}
+
 struct DayRead {
     QDate day;
     IcuRegex::Group words;
+    bool keepWords = false; // 每周一 names the next Monday and stays in the title
+    bool today = false;     // 今天 or 今晚
 };
 
-// The first day word of `text` that names a real day.
-std::optional<DayRead> readDay(const QString &text, const QDateTime &now, std::optional<qint64> minute)
+// The first day word of `text` that names a real day. `laterToday`: the
+// piece's time of day is still to come today.
+std::optional<DayRead> readDay(const QString &text, const QDateTime &now, bool laterToday)
 {
     if (!dayWords())
         return std::nullopt;
     const QDate today = now.date();
     for (const IcuRegex::Match &m : dayWords()->matches(text)) {
         std::optional<QDate> day;
+        bool relativeToday = false;
         if (m.has(1)) {
             const QString word = m.captured(text, 1);
             static const QStringList relative{QStringLiteral("今天"), QStringLiteral("明天"), QStringLiteral("后天"),
                                               QStringLiteral("大后天")};
-            day = today.addDays(word == u"今晚" ? 0 : word == u"明晚" ? 1 : relative.indexOf(word));
-        } else if (m.has(3) || m.has(5)) {
-            const bool nextWeek = !m.captured(text, m.has(3) ? 2 : 4).isEmpty();
-            const int weekday = weekdayOf(m.captured(text, m.has(3) ? 3 : 5).front());
-            if (nextWeek) {
-                day = today.addDays(7 - today.dayOfWeek() + weekday);
-            } else {
-                int ahead = (weekday - today.dayOfWeek() + 7) % 7;
-                const bool laterToday = minute && *minute > now.time().hour() * 60 + now.time().minute();
-                if (ahead == 0 && !laterToday)
-                    ahead = 7;
-                day = today.addDays(ahead);
-            }
+            relativeToday = word == u"今天" || word == u"今晚";
+            day = today.addDays(word.startsWith(u"今") ? 0 : word.startsWith(u"明") ? 1 : relative.indexOf(word));
+        } else if (m.has(3) || m.has(4)) {
+            day = weekdayFrom(today, m.captured(text, 2), m.captured(text, m.has(3) ? 3 : 4).front(), laterToday);
         } else {
-            const std::optional<qint64> month = asciiNumber(text, m, 6);
-            const std::optional<qint64> dayOfMonth = asciiNumber(text, m, 7);
+            const std::optional<qint64> month = asciiNumber(text, m, 5);
+            const std::optional<qint64> dayOfMonth = asciiNumber(text, m, 6);
             if (month && dayOfMonth)
                 day = nextDate(today, *month, *dayOfMonth);
         }
         if (day && day->isValid())
-            return DayRead{*day, m.groups[0]};
+            return DayRead{*day, m.groups[0], m.captured(text, 2).startsWith(u"每"), relativeToday};
     }
     return std::nullopt;
 }
@@ -244,6 +430,45 @@ QString withoutBlanks(const QString &text)
         if (!UnicodeText::isWhitespaceOrNewline(c.unicode()))
             out.append(c);
     return out;
+}
+
+// Takes from both ends of the text what the words taken out leave behind:
+// blanks, a colon (重要：…) and empty brackets (【重要】…) that the piece
+// itself did not hold empty.
+void trimLeftovers(Working &text, const QString &piece)
+{
+    static const std::array<std::pair<QChar, QChar>, 4> brackets{
+        {{u'【', u'】'}, {u'（', u'）'}, {u'[', u']'}, {u'(', u')'}}};
+    const QString typed = withoutBlanks(piece);
+    // The length of an empty pair at `at` (blanks inside allowed), read forwards or backwards.
+    const auto emptyPair = [&](qsizetype at, int step) -> qsizetype {
+        for (const auto &[open, close] : brackets) {
+            if (text.read[at] != (step > 0 ? open : close) || typed.contains(QString(open) + close))
+                continue;
+            for (qsizetype i = at + step; i >= 0 && i < text.read.size(); i += step) {
+                if (text.read[i] == (step > 0 ? close : open))
+                    return (i - at) * step + 1;
+                if (!UnicodeText::isWhitespaceOrNewline(text.read[i].unicode()))
+                    break;
+            }
+        }
+        return 0;
+    };
+    const auto leftover = [](QChar c) {
+        return UnicodeText::isWhitespaceOrNewline(c.unicode()) || c == u':' || c == u'：';
+    };
+    while (!text.read.isEmpty()) {
+        if (leftover(text.read.front()))
+            text.replace(0, 1, QString());
+        else if (const qsizetype length = emptyPair(0, 1))
+            text.replace(0, length, QString());
+        else if (leftover(text.read.back()))
+            text.replace(text.read.size() - 1, 1, QString());
+        else if (const qsizetype length = emptyPair(text.read.size() - 1, -1))
+            text.replace(text.read.size() - length, length, QString());
+        else
+            break;
+    }
 }
 
 } // namespace
@@ -271,48 +496,59 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
     Schedule out;
     out.priority = piece.contains(important) ? TodoPriority::important : TodoPriority::normal;
 
-    QString text = piece;
-    for (std::size_t i = 0; i < timePatterns().size(); ++i) {
-        const std::optional<IcuRegex> &regex = compiled(i);
-        if (!regex)
-            continue;
-        std::optional<TimeRead> read;
-        for (const IcuRegex::Match &match : regex->matches(piece))
-            if ((read = timePatterns()[i].handler(piece, match)))
-                break;
-        if (read) {
-            out.kind = TodoScheduleKind::timed;
-            out.minute = std::clamp<qint64>(read->minute, 0, kLastMinute);
-            text = std::move(read->text);
-            break;
-        }
+    Working text{withAsciiDigits(piece), piece};
+    Night night = Night::none;
+    if (const std::optional<TimeRead> read = readTime(text.read)) {
+        out.kind = TodoScheduleKind::timed;
+        out.minute = std::clamp<qint64>(read->minute, 0, kLastMinute);
+        night = read->night;
+        text.replace(read->cutStart, read->cutEnd - read->cutStart, read->by);
     }
 
-    if (text.contains(allDay)) {
-        text.replace(allDay, QStringLiteral(" "));
+    if (text.read.contains(allDay)) {
+        text.replaceAll(allDay, QStringLiteral(" "));
         out.kind = TodoScheduleKind::allDay;
         out.minute.reset();
+        night = Night::none;
     }
-    if (const std::optional<DayRead> read = readDay(text, now, out.minute)) {
-        out.day = read->day;
+    const qint64 nowMinute = now.time().hour() * 60 + now.time().minute();
+    // The small hours after an evening come after all of that day's hours.
+    const bool laterToday =
+        out.minute.has_value() && (night == Night::afterEvening || out.minute.value_or(0) > nowMinute);
+    const std::optional<DayRead> day = readDay(text.read, now, laterToday);
+    if (day) {
+        out.day = day->day;
         // A day without a time of day is a todo for the whole of that day.
         if (out.kind == TodoScheduleKind::none)
             out.kind = TodoScheduleKind::allDay;
-        text = text.left(read->words.start) + QStringLiteral(" ") + text.mid(read->words.start + read->words.length);
+        if (!day->keepWords)
+            text.replace(day->words.start, day->words.length, QStringLiteral(" "));
     }
-    text.remove(important);
-    text = UnicodeText::trimmed(text);
+    // Small hours said tonight (夜里2点, 今晚1点, 凌晨3点) are the next such
+    // time: tomorrow once today's has passed. After another day's evening
+    // (明晚1点, 周五晚上1点) they fall on the date after it.
+    if (out.minute && night != Night::none) {
+        const bool fromNow = !day || (night == Night::afterEvening && day->today);
+        if (fromNow && out.minute.value_or(0) <= nowMinute)
+            out.day = now.date().addDays(1);
+        else if (!fromNow && night == Night::afterEvening)
+            out.day = day->day.addDays(1);
+    }
+
+    text.replaceAll(important, QString());
+    trimLeftovers(text, piece);
 
     for (const QString &word :
          {QStringLiteral("提前"), QStringLiteral("记得"), QStringLiteral("请"), QStringLiteral("要")}) {
         // "要开" keeps its word: a lone character after it is no task of its own.
-        if (text.startsWith(word) && longerThan(text, int(word.size()) + 1)) {
-            text.remove(0, word.size());
+        if (text.read.startsWith(word) && longerThan(text.read, int(word.size()) + 1)) {
+            text.replace(0, word.size(), QString());
+            trimLeftovers(text, piece);
             break;
         }
     }
 
-    out.title = withoutBlanks(text);
+    out.title = withoutBlanks(text.shown);
     if (out.title.isEmpty())
         out.title = piece;
     return out;
@@ -324,7 +560,7 @@ bool readsAsPhrase(const QString &trimmedDraft)
          {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("点"), QStringLiteral(":")})
         if (trimmedDraft.contains(trigger))
             return true;
-    return dayWords() && dayWords()->firstMatch(trimmedDraft).has_value();
+    return dayWords() && dayWords()->firstMatch(withAsciiDigits(trimmedDraft)).has_value();
 }
 
 } // namespace TodoQuickAdd

@@ -31,26 +31,40 @@ struct Schedule {
 [[nodiscard]] QStringList pieces(const QString &input);
 
 // The time of day, the day (see below), "全天" and "重要" of one piece, and the
-// title that is left: filler words at its start and every blank removed. The
-// title falls back to the piece itself when nothing is left.
+// title that is left: filler words at its start, a colon or emptied brackets at
+// its ends and every blank removed. The title falls back to the piece itself
+// when nothing is left. Full-width digits (１２月２０日) read as ASCII ones.
 //
-// Times: 下午3点, 上午10点30分, 9点, 3点半, 十点, 14:30. 晚上, 今晚, 明晚, 傍晚 and
-// 夜里 before an hour mean the evening, as 下午 does (their 12点 is the day's
-// last minute, their hours up to 4 the small hours). 下午, 上午, 晚上, 傍晚 and
-// 夜里 stay in the title; 今晚 and 明晚 name a day as well and leave it.
+// Times: 下午3点, 上午10点30分, 10点15, 十点一刻, 三点三刻, 3点半, 9点钟, 14:30.
+// An hour without a half-day word stays as written (两点 is 02:00). After one:
+// - 下午 adds 12 to 1-11; 中午 to 1-5 (中午1点 is 13:00); 上午, 今早, 明早 and
+//   凌晨 make 12点 midnight (凌晨12点半 is 00:30).
+// - 晚上, 今晚, 明晚, 傍晚, 夜里, 半夜 and 深夜 read as 下午 does, but 12点 is the
+//   day's last minute and hours up to 4 are the small hours after the evening.
+// - An hour from 13 on is already counted from midnight (下午15点).
+// The half-day word stays in the title, unless it also names a day (今晚, 明早).
+// A range's end (3点到5点, 14:00-16:00, 下午3-5点) and 左右 go with the time;
+// a time followed by 前 or 后 (5点前) stays in the title, which needs it.
 //
 // Days are read against `now` (local time); the first day word of the piece
 // counts and leaves the title. A piece with a day and no time of day is an
 // all-day todo on that day.
-// - 今天, 明天, 后天, 大后天: 0 to 3 days on; 今晚 today, 明晚 tomorrow.
+// - 今天, 明天, 后天, 大后天: 0 to 3 days on; 今晚/今早 today, 明晚/明早 tomorrow.
 // - 周一…周日, 星期一…星期日/天, 礼拜一…礼拜日/天: the next such day. Today only
 //   with a time of day still to come; without a time, or once it has passed,
-//   the same weekday of next week.
-// - 下周X, 下星期X, 下礼拜X: that weekday of the next calendar week (weeks
-//   start on Monday), so 下周一 said on a Sunday is the next day.
+//   the same weekday of next week. 每周一 names the next Monday too, and stays
+//   in the title: the wish to repeat shows there.
+// - 周末 is Saturday, or today on a weekend.
+// - 这周X, 本周X: that day of this Monday-to-Sunday week; a day gone by is no day.
+// - 下周X, 下个星期X: that weekday of the next week, so 下周一 said on a Sunday
+//   is the next day; 下下周X the week after.
 // - 12月20日 (or 号): the next such date from today on, into next year
 //   when this year's has passed.
-// Weekdays after 每, 上, 这, 本 or 下下 (每周一, 上周三) are no day and stay.
+// Weekdays after 上 (上周三) or a count of weeks (一周一次) are no day and stay.
+//
+// The small hours said for tonight (夜里2点, 今晚1点, 凌晨3点 without a day)
+// are the next such time: tomorrow once today's has passed. After another
+// day's evening (明晚1点, 周五晚上1点) they fall on the date after it.
 [[nodiscard]] Schedule extractSchedule(const QString &piece, const QDateTime &now);
 
 // Whether a trimmed draft reads as a phrase for the quick add rather than a

@@ -38,12 +38,18 @@ TodoItem storedQuickAdd(const QString &piece, const QDateTime &now)
 }
 
 // Days are read against the row's `now`:
-// - 今天/明天/后天/大后天: 0-3 days on, across a month's end; 今晚 today, 明晚 tomorrow.
-// - 周X, 星期X, 礼拜X: the next such day; today's weekday is today only with a
-//   time still to come, else (no time, or a time already past) a week later.
+// - 今天/明天/后天/大后天: 0-3 days on, across a month's end; 今晚/今早 today,
+//   明晚/明早 tomorrow.
+// - 周X, 星期X, 礼拜X (and 每周X, which stays in the title): the next such day;
+//   today's weekday is today only with a time still to come, else (no time, or
+//   a time already past) a week later. 周末: Saturday, today on a weekend.
+// - 这周X: that day of this Monday-to-Sunday week, none once it has gone by.
 // - 下周X: that weekday of the next Monday-to-Sunday week, so 下周一 on a
-//   Sunday is the next day, and 下周日 on a Wednesday is 11 days on.
+//   Sunday is the next day, and 下周日 on a Wednesday is 11 days on; 下下周X a
+//   week later.
 // - 12月20日: the next such date from today on (today counts).
+// - The small hours of tonight (夜里2点, 今晚1点, 凌晨3点) are the next such
+//   time; after another day's evening, the date after it.
 // A day without a time of day makes an all-day todo; a piece without a day
 // lands on the day it was added.
 TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
@@ -57,8 +63,59 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"下午12点午饭", "下午午饭", 720, K::timed},
         {"上午12点", "上午", 0, K::timed},
         {"上午10点30分交报告", "上午交报告", 630, K::timed},
-        {"下午13点", "下午", 1439, K::timed}, // 25:00, clamped
-        {"9点开会", "开会", 540, K::timed},   // no afternoon guess
+        // After a half-day word, 13-23 are already 24-hour hours; 中午 is one too.
+        {"下午13点", "下午", 780, K::timed},
+        {"下午15点开会", "下午开会", 900, K::timed},
+        {"晚上20点 跑步", "晚上跑步", 1200, K::timed},
+        {"下午12点半 午休", "下午午休", 750, K::timed},
+        {"中午1点开会", "中午开会", 780, K::timed},
+        {"中午12点吃饭", "中午吃饭", 720, K::timed},
+        {"中午11点半 取快递", "中午取快递", 690, K::timed},
+        {"明天中午1点 聚餐", "中午聚餐", 780, K::timed, normal, "2026-03-19"},
+        {"晚上十点 洗衣服", "晚上洗衣服", 1320, K::timed},
+        {"深夜11点 复盘", "深夜复盘", 1380, K::timed},
+        // 凌晨 and the morning words make 12点 midnight.
+        {"凌晨12点半", "凌晨", 30, K::timed, normal, "2026-03-19"}, // tonight's: today's has passed
+        {"明天凌晨5点 赶飞机", "凌晨赶飞机", 300, K::timed, normal, "2026-03-19"},
+        {"凌晨2点的航班", "凌晨的航班", 120, K::timed, normal, "2026-03-18", "2026-03-18T01:00"},
+        {"今早8点 晨跑", "晨跑", 480, K::timed, normal, "2026-03-18"},
+        {"明早9点开会", "开会", 540, K::timed, normal, "2026-03-19"},
+        {"明早开会", "开会", std::nullopt, K::allDay, normal, "2026-03-19"},
+        {"早上8点15 跑步", "早上跑步", 495, K::timed},
+        // Minutes without 分, quarters, 钟 and 整.
+        {"10点15开会", "开会", 615, K::timed},
+        {"十点一刻开会", "开会", 615, K::timed},
+        {"下午两点一刻 交材料", "下午交材料", 855, K::timed},
+        {"三点三刻", "三点三刻", 225, K::timed}, // nothing else left
+        {"九点十五 面试", "面试", 555, K::timed},
+        {"10点05 开会", "开会", 605, K::timed},
+        {"十点零五 开会", "开会", 605, K::timed},
+        {"三点钟开会", "开会", 180, K::timed},
+        {"九点整出发", "出发", 540, K::timed},
+        // A number before a unit is no minute.
+        {"3点5个人开会", "5个人开会", 180, K::timed},
+        {"8点30分钟站会", "30分钟站会", 480, K::timed},
+        {"8点 2楼会议室", "2楼会议室", 480, K::timed},
+        // A range is read at its start; its end goes with it.
+        {"3点到5点开会", "开会", 180, K::timed},
+        {"下午3点到5点开会", "下午开会", 900, K::timed},
+        {"下午3-5点开会", "下午开会", 900, K::timed},
+        {"三到五点 值班", "值班", 180, K::timed},
+        {"9点半到10点半 面试", "面试", 570, K::timed},
+        {"下午3点半到4点 面试", "下午面试", 930, K::timed},
+        {"上午9点到下午5点 培训", "上午培训", 540, K::timed}, // the afternoon is the end, not the time
+        {"14:00-16:00 评审", "评审", 840, K::timed},
+        {"10:00~11:30 例会", "例会", 600, K::timed},
+        {"第1-3点意见", "第1-3点意见", std::nullopt, K::none},
+        {"9点到公司", "到公司", 540, K::timed}, // 到 before no time is a verb
+        {"等到下午3点再说", "等到下午再说", 900, K::timed},
+        {"下午3点左右到家", "下午到家", 900, K::timed},
+        // Before and after a time: the title keeps the time that says it.
+        {"下午5点前交周报", "下午5点前交周报", 1020, K::timed},
+        {"9点之前到公司", "9点之前到公司", 540, K::timed},
+        {"下午3点以后打电话", "下午3点以后打电话", 900, K::timed},
+        {"下午3点前往机场", "下午3点前往机场", 900, K::timed},
+        {"9点开会", "开会", 540, K::timed}, // no afternoon guess
         {"3点半开会", "开会", 210, K::timed},
         {"十点开会", "开会", 600, K::timed},
         {"十二点午饭", "午饭", 720, K::timed},
@@ -76,8 +133,15 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"傍晚6点跑步", "傍晚跑步", 1080, K::timed},
         {"明晚7点半聚会", "聚会", 1170, K::timed, normal, "2026-03-19"},
         {"夜里十一点 睡觉", "夜里睡觉", 1380, K::timed},
-        {"夜里2点 看球", "夜里看球", 120, K::timed},      // the small hours
-        {"晚上12点前交稿", "晚上前交稿", 1439, K::timed}, // midnight: the day's last minute
+        {"夜里2点 看球", "夜里看球", 120, K::timed, normal, "2026-03-19"}, // the small hours: tonight's
+        {"半夜1点 喂奶", "半夜喂奶", 60, K::timed, normal, "2026-03-19"},
+        {"今晚1点睡觉", "睡觉", 60, K::timed, normal, "2026-03-19", "2026-03-18T20:26"},
+        {"今晚1点睡觉", "睡觉", 60, K::timed, normal, "2026-03-18", "2026-03-18T00:30"}, // still to come
+        {"夜里11点 睡觉", "夜里睡觉", 1380, K::timed, normal, "2026-03-18", "2026-03-18T20:26"},
+        {"明晚1点 看球", "看球", 60, K::timed, normal, "2026-03-20"},
+        {"周三晚上1点 通宵", "晚上通宵", 60, K::timed, normal, "2026-03-19"},
+        {"晚上12点前交稿", "晚上12点前交稿", 1439, K::timed}, // midnight: the day's last minute
+        {"今晚12点 抢票", "抢票", 1439, K::timed, normal, "2026-03-18"},
         {"今晚看电影", "看电影", std::nullopt, K::allDay, normal, "2026-03-18"},
         // Ranges are no dates.
         {"买3-5个苹果", "买3-5个苹果", std::nullopt, K::none},
@@ -107,6 +171,29 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"周二买菜", "买菜", std::nullopt, K::allDay, normal, "2026-03-24"},
         {"下周日 聚餐", "聚餐", std::nullopt, K::allDay, normal, "2026-03-29"},
         {"下星期三 体检", "体检", std::nullopt, K::allDay, normal, "2026-03-25"},
+        {"下个星期三 体检", "体检", std::nullopt, K::allDay, normal, "2026-03-25"},
+        {"下个周一 复查", "复查", std::nullopt, K::allDay, normal, "2026-03-23"},
+        {"下下周一复查", "复查", std::nullopt, K::allDay, normal, "2026-03-30"},
+        {"下下周五 出差", "出差", std::nullopt, K::allDay, normal, "2026-04-03"},
+        // This week's day, today included; a day gone by is no day.
+        {"这周五交报告", "交报告", std::nullopt, K::allDay, normal, "2026-03-20"},
+        {"本周五 交周报", "交周报", std::nullopt, K::allDay, normal, "2026-03-20"},
+        {"这个周五聚餐", "聚餐", std::nullopt, K::allDay, normal, "2026-03-20"},
+        {"这周三 体检", "体检", std::nullopt, K::allDay, normal, "2026-03-18"},
+        {"这周一 的会议纪要", "这周一的会议纪要", std::nullopt, K::none},
+        // The weekend: Saturday, or today on a weekend.
+        {"周末去爬山", "去爬山", std::nullopt, K::allDay, normal, "2026-03-21"},
+        {"这周末 大扫除", "大扫除", std::nullopt, K::allDay, normal, "2026-03-21"},
+        {"下周末 搬家", "搬家", std::nullopt, K::allDay, normal, "2026-03-28"},
+        {"周末去爬山", "去爬山", std::nullopt, K::allDay, normal, "2026-03-21", "2026-03-21T09:00"},
+        {"周末加班", "加班", std::nullopt, K::allDay, normal, "2026-03-22", "2026-03-22T09:00"},
+        {"上周末的照片", "上周末的照片", std::nullopt, K::none},
+        // 每周X: the next such day; the title keeps the wish to repeat.
+        {"每周一 上午10点 例会", "每周一上午例会", 600, K::timed, normal, "2026-03-23"},
+        {"每周一 跑步", "每周一跑步", std::nullopt, K::allDay, normal, "2026-03-23"},
+        {"每周五下午4点 周报", "每周五下午周报", 960, K::timed, normal, "2026-03-20"},
+        {"每个周末 打球", "每个周末打球", std::nullopt, K::allDay, normal, "2026-03-21"},
+        {"每天8点 吃药", "每天吃药", 480, K::timed},
         // Sunday evening: next week starts tomorrow.
         {"下周一 9点 晨会", "晨会", 540, K::timed, normal, "2026-03-23", "2026-03-22T20:00"},
         {"周一晨会", "晨会", std::nullopt, K::allDay, normal, "2026-03-23", "2026-03-22T20:00"},
@@ -125,18 +212,23 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"12月31日 跨年", "跨年", std::nullopt, K::allDay, normal, "2026-12-31", "2026-12-31T23:00"},
         {"1月1日 元旦", "元旦", std::nullopt, K::allDay, normal, "2027-01-01", "2026-12-31T23:00"},
         {"2月29日 交年报", "交年报", std::nullopt, K::allDay, normal, "2028-02-29"},
-        // Not a day: no such date, a repeat or a past week, a date in a longer number, other digits.
+        // Not a day: no such date, a past week, a count of weeks, a date in a longer number.
         {"2月30日开会", "2月30日开会", std::nullopt, K::none},
         {"13-40 开会", "13-40开会", std::nullopt, K::none},
-        {"每周一 跑步", "每周一跑步", std::nullopt, K::none},
         {"上周三的发票", "上周三的发票", std::nullopt, K::none},
-        {"下下周一 复查", "下下周一复查", std::nullopt, K::none},
         {"一周天气", "一周天气", std::nullopt, K::none},
+        {"一周一次复盘", "一周一次复盘", std::nullopt, K::none},
+        {"两周一次 复盘", "两周一次复盘", std::nullopt, K::none},
         {"2026-12-20 交报告", "2026-12-20交报告", std::nullopt, K::none},
-        {"１２月２０日 年会", "１２月２０日年会", std::nullopt, K::none},
         {"下午3点全天会议", "下午会议", std::nullopt, K::allDay},
         {"全天", "全天", std::nullopt, K::allDay},
-        {"重要：下午3点评审", "：下午评审", 900, K::timed, important},
+        // What the words taken out leave at the title's ends goes too.
+        {"重要：下午3点评审", "下午评审", 900, K::timed, important},
+        {"重要: 明天交报告", "交报告", std::nullopt, K::allDay, important, "2026-03-19"},
+        {"会议：14:30", "会议", 870, K::timed},
+        {"【重要】周五交报告", "交报告", std::nullopt, K::allDay, important, "2026-03-20"},
+        {"评审（重要）", "评审", std::nullopt, K::none, important},
+        {"函数f()的测试", "函数f()的测试", std::nullopt, K::none}, // typed empty, kept
         {"重要 重要 买菜", "买菜", std::nullopt, K::none, important},
         // Filler words: the first that fits goes, and only when more than one character follows.
         {"请明天交报告", "交报告", std::nullopt, K::allDay, normal, "2026-03-19"},
@@ -147,8 +239,14 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"提前 准备 材料", "准备材料", std::nullopt, K::none},
         {"请👨‍👩‍👧", "请👨‍👩‍👧", std::nullopt, K::none}, // one family emoji is one character
         {"请👨‍👩‍👧👍", "👨‍👩‍👧👍", std::nullopt, K::none},
-        // ICU's \d takes other digits, but only ASCII digits are read as a time.
-        {"下午３点", "下午３点", std::nullopt, K::none},
+        // The input method's full-width digits read as ASCII ones; the title keeps them as typed.
+        {"下午３点", "下午", 900, K::timed},
+        {"下午３点半 开会", "下午开会", 930, K::timed},
+        {"１０：３０ 站会", "站会", 630, K::timed},
+        {"１２月２０日年会", "年会", std::nullopt, K::allDay, normal, "2026-12-20"},
+        {"１２月２０日 下午３点 年会", "下午年会", 900, K::timed, normal, "2026-12-20"},
+        {"买３个西瓜", "买３个西瓜", std::nullopt, K::none},
+        // ICU's \d takes other scripts' digits, which are not read as a time.
         {"٣:٣٠ 开会", "٣:٣٠开会", std::nullopt, K::none},
         // \s is Unicode-wide: an ideographic space between hour and 点.
         {"下午3\u3000点开会", "下午开会", 900, K::timed},
@@ -170,11 +268,11 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
 // else is a plain title.
 TEST(TodoQuickAdd, PhraseTriggers)
 {
-    for (const char *phrase :
-         {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "明天交报告", "周报：周五", "今晚看电影"})
+    for (const char *phrase : {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "明天交报告", "周报：周五",
+                               "今晚看电影", "每周一例会", "周末去爬山", "这周五交报告", "１２月２０日年会"})
         EXPECT_TRUE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(phrase))) << phrase;
     for (const char *plain :
-         {"买菜", "周报", "a;b", "甲、乙", "每周一例会", "10：30 站会", "12-20 年会", "买3-5个苹果"})
+         {"买菜", "周报", "a;b", "甲、乙", "一周一次复盘", "上周末的照片", "10：30 站会", "12-20 年会", "买3-5个苹果"})
         EXPECT_FALSE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(plain))) << plain;
 }
 
