@@ -1,9 +1,12 @@
 #include "Stores/AppState.h"
 
 #include "Models/DayKey.h"
+#include "Platform/Calendars/VdirCalendarBackend.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Stores/AppMonitors.h"
 #include "Stores/NotificationCoordinator.h"
+#include "Stores/TodoStore.h"
+#include "Stores/TodoSyncService.h"
 #include "support/ChildProcess.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
@@ -18,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,49 @@ TEST(AppState, SettingsThatCannotBeStoredShowOneNoticeUntilStoredAgain)
         drainEvents();
         EXPECT_TRUE(titles().isEmpty());
     }
+}
+
+// A todo change that its reminder cannot take (a full disk; here a file size
+// limit) shows one notice that says so and what to do; it goes once a sync pass
+// has written the change.
+TEST(AppState, ATodoChangeItsReminderRefusedShowsANoticeUntilWritten)
+{
+    TempPreferences preferences;
+    ManualClock clock;
+    QTemporaryDir folder;
+    auto calendars = std::make_shared<VdirCalendarBackend>(folder.filePath(QStringLiteral("calendars")));
+    ASSERT_TRUE(calendars->requestAccess());
+    const std::unique_ptr<AppState> app = makeQuietAppState(*preferences, clock, nullptr, {}, calendars);
+    AppState &state = *app;
+    TodoStore &todos = *state.todos();
+    TodoSyncService &sync = *state.todoSync();
+    const auto pass = [&] {
+        bool done = false;
+        sync.syncOnce(todos, [&](const SyncResult &) { done = true; });
+        EXPECT_TRUE(spinUntil([&] { return done; }));
+    };
+    const auto titles = [&] {
+        QStringList found;
+        for (const PendingIslandNotice &notice : state.notifications()->pendingNotices())
+            if (notice.id == AppState::kRemindersNotWrittenNotice)
+                found << notice.title;
+        return found;
+    };
+    const TodoItem todo = todos.add(QStringLiteral("交水电费"), todos.todayKey(), TodoPriority::normal,
+                                    TodoScheduleKind::none, std::nullopt);
+    pass();
+    ASSERT_TRUE(todos.item(todo.id)->reminderIdentifier);
+
+    limitFileSize(16); // less than any item file
+    todos.setDone(todo.id, true);
+    sync.pushReminderMirror(*todos.item(todo.id));
+    EXPECT_TRUE(spinUntil([&] {
+        return titles() == QStringList{QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步")};
+    })) << titles().join(u'|').toStdString();
+    limitFileSize(RLIM_INFINITY);
+    pass();
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_TRUE(calendars->reminder(*todos.item(todo.id)->reminderIdentifier)->isCompleted);
 }
 
 // The test notice is asked for to be seen: a player, playing or paused, does not
