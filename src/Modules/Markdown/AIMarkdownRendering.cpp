@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace AIMarkdownRendering {
 
@@ -153,13 +154,8 @@ inline constexpr int kMaxIndentLevels = 8;
 // before parsing (MarkdownTableRows), so the cut is still seen.
 inline constexpr int kMaxTableColumns = 24;
 inline constexpr int kMaxTableCells = 1'200;
-// Qt's rich-text engine lays out each block (a paragraph, a heading, a table, a
-// code block) on the GUI thread in one piece, and the view makes a delegate per
-// block: an answer may be 4 MB. Past these, a block shows its first characters
-// (a table all its cells together), the answer its first blocks, and a line
-// says what was cut.
-inline constexpr qsizetype kMaxShownBlockCharacters = 16'000;
-inline constexpr qsizetype kMaxBlocks = 1'000;
+using AIMarkdownRenderer::kMaxBlocks;
+using AIMarkdownRenderer::kMaxShownBlockCharacters;
 // The markup a block's characters may take: past it (thousands of links or
 // styled runs) the block shows its characters as plain text.
 inline constexpr qsizetype kMaxBlockMarkup = 20 * kMaxShownBlockCharacters;
@@ -227,8 +223,29 @@ private:
         int &m_depth;
     };
 
+    // Whether the answer already has all the blocks it may show. The first
+    // time, the closing line says the rest was left out; it stands at the
+    // answer's own margin, whichever list or quote was being walked.
+    bool full(QList<AIMarkdownBlock> &out)
+    {
+        if (out.size() < kMaxBlocks)
+            return false;
+        if (!std::exchange(m_blocksCut, true)) {
+            AIMarkdownBlock note;
+            note.pixelSize = baseSize;
+            note.html = QStringLiteral("内容过长，其余部分未显示");
+            note.spaceAfter = m_look.paragraphSpaceAfter * baseSize;
+            out.append(note);
+        }
+        return true;
+    }
+
+    // The line under a block that shows only its beginning. It counts as a
+    // block: with none left, the closing line stands in for it.
     void cutNote(QList<AIMarkdownBlock> &out, const QString &text)
     {
+        if (full(out))
+            return;
         AIMarkdownBlock note = start(baseSize);
         note.html = text;
         note.spaceAfter = m_look.paragraphSpaceAfter * baseSize;
@@ -264,12 +281,8 @@ private:
     void block(cmark_node *node, QList<AIMarkdownBlock> &out)
     {
         const double em = baseSize;
-        if (out.size() >= kMaxBlocks) {
-            if (!m_blocksCut)
-                cutNote(out, QStringLiteral("内容过长，其余部分未显示"));
-            m_blocksCut = true;
+        if (full(out))
             return;
-        }
         const Nesting nesting(m_depth);
         if (m_depth > kMaxNesting) {
             AIMarkdownBlock b = start(em);
@@ -386,6 +399,10 @@ private:
         m_tightList = cmark_node_get_list_tight(node) != 0;
         ++m_context.listDepth;
         for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++number) {
+            // An item adds a block even when empty (its marker), so the cap is
+            // checked per item, not only per block inside one.
+            if (full(out))
+                break;
             if (isType(item, "tasklist"))
                 m_pending = {cmark_gfm_extensions_get_tasklist_item_checked(item) ? AIMarkdownBlock::Marker::taskDone
                                                                                   : AIMarkdownBlock::Marker::taskOpen,
@@ -397,7 +414,8 @@ private:
             const qsizetype before = out.size();
             blocks(item, out);
             if (out.size() == before) {
-                // An empty item still shows its marker.
+                // An empty item still shows its marker. Nothing was added, so
+                // the answer is still below its cap.
                 AIMarkdownBlock b = start(baseSize);
                 out.append(b);
             }

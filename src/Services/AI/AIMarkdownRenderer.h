@@ -68,6 +68,14 @@ namespace AIMarkdownRenderer {
 
 inline constexpr double baseSize = 13;
 
+// Qt's rich-text engine lays out each block (a paragraph, a heading, a table, a
+// code block) on the GUI thread in one piece, and the view makes a delegate per
+// block: an answer may be 4 MB. Past these, a block shows its first characters
+// (a table all its cells together), the answer its first blocks and one line
+// more that says the rest was left out.
+inline constexpr qsizetype kMaxShownBlockCharacters = 16'000;
+inline constexpr qsizetype kMaxBlocks = 1'000;
+
 // Parses GitHub-flavoured Markdown (tables, strikethrough, autolinks, tag
 // filter, task lists; raw HTML left out) and lays it into blocks. Never fails.
 [[nodiscard]] AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions &options);

@@ -36,8 +36,9 @@ QString plainTitle(const QString &title)
         {QRegularExpression(QStringLiteral(R"((?<![\p{L}\p{N}])_(?=\S)(.+?)(?<=\S)_(?![\p{L}\p{N}]))")),
          QStringLiteral("\\1")},
         {QRegularExpression(QStringLiteral(R"(~(?=\S)(.+?)(?<=\S)~)")), QStringLiteral("\\1")},
-        // A title cut inside a pair: the marks left at its start or its end.
-        {QRegularExpression(QStringLiteral(R"(^[*_~`]+(?=\S)|(?<=\S)[*_~`]+$)")), {}},
+        // A title cut inside a pair: the marks left at its end, and an opening
+        // run at its start or after a space that nothing closes before the end.
+        {QRegularExpression(QStringLiteral(R"([*_~`]+\s*$|(?<!\S)[*_~`]+(?=[^\s*_~`][^*_~`]*$))")), {}},
     };
     QString plain = title;
     for (const Rule &rule : rules)

@@ -164,6 +164,11 @@ TEST(AIMarkdownStrip, TitlesShowAsPlainText)
         {"看 [文档](https://e.example/a) ![图](x.png)", "看 文档 图"},
         {"[截断的链接](https://e.exa", "截断的链接"},
         {"**一个很长的粗体标题被截在中", "一个很长的粗体标题被截在中"},
+        // Cut after a space: the marks of the pair it was cut in stay behind.
+        {"**粗体标题** 和 `代码` ~", "粗体标题 和 代码"},
+        {"**粗体标题** 和 `代码` ~~ ", "粗体标题 和 代码"},
+        {"先看 **重要的", "先看 重要的"},
+        {"数字 2 * 3 与 a _ b", "数字 2 * 3 与 a _ b"},
         {"计算 2*3 和 snake_case_name", "计算 2*3 和 snake_case_name"},
         {"[紧急] 会议", "[紧急] 会议"},
         {"普通标题", "普通标题"},
@@ -362,6 +367,13 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
 {
     const QString longLine = QStringLiteral("{\"k\": 1}, ").repeated(8'000);
     const QString manyLines = QStringLiteral("int x = 1;\n").repeated(50'000);
+    const auto items = [](int count, const char *pattern) {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QString::fromUtf8(pattern).arg(i);
+        return out;
+    };
+    const QString closing = QStringLiteral("内容过长，其余部分未显示");
     struct Case {
         const char *name;
         QString markdown;
@@ -375,8 +387,16 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
         {"one long code line", QStringLiteral("```json\n") + longLine + QStringLiteral("\n```"), 2,
          QStringLiteral("代码过长，已截断")},
         {"one long paragraph", QStringLiteral("**字** ").repeated(20'000), 2, QStringLiteral("段落过长，已截断")},
-        {"many paragraphs", QStringLiteral("段落\n\n").repeated(5'000), 1'001,
-         QStringLiteral("内容过长，其余部分未显示")},
+        {"many paragraphs", QStringLiteral("段落\n\n").repeated(5'000), 1'001, closing},
+        // Every list item adds its marker's block, an empty one too.
+        {"10,000 list items", items(10'000, "- item %1\n"), 1'001, closing},
+        {"100,000 list items", items(100'000, "- item %1\n"), 1'001, closing},
+        {"10,000 empty items", QStringLiteral("-\n").repeated(10'000), 1'001, closing},
+        {"nested lists", items(5'000, "1. a%1\n   - b\n     - [ ] c\n"), 1'001, closing},
+        {"a list in a quote", items(10'000, "> - item %1\n"), 1'001, closing},
+        {"a cut paragraph at the cap",
+         QStringLiteral("段落\n\n").repeated(999) + QStringLiteral("长").repeated(20'000) + QStringLiteral("\n\n段落"),
+         1'001, closing},
         {"a picture without alt text at a long address",
          QStringLiteral("![](https://e.example/") + QString(300'000, u'a') + u')', 2,
          QStringLiteral("段落过长，已截断")},
@@ -404,6 +424,11 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
         }
         if (!c.note.isEmpty()) {
             EXPECT_EQ(shownText(r.blocks.last()), c.note) << c.name;
+        }
+        if (c.note == closing) {
+            EXPECT_EQ(r.blocks.last().listDepth, 0) << c.name << ": the closing line stands at the answer's margin";
+            EXPECT_EQ(r.blocks.last().quoteDepth, 0) << c.name;
+            EXPECT_EQ(r.blocks.last().marker, Block::Marker::none) << c.name;
         }
         if (r.blocks[0].kind == Block::Kind::code) {
             EXPECT_TRUE(c.markdown.contains(r.blocks[0].code)) << c.name << ": the whole code stays with the block";
