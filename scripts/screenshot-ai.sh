@@ -3,6 +3,7 @@
 # private Xvfb display with openbox and xcompmgr:
 #   island-ai-card.png              the expanded island with the AI card beside the shelf card
 #   island-ai-panel-standby.png     the AI panel after a question without a key: the stand-by answer
+#   island-ai-panel-pasted-lines.png  a pasted text of several lines in the composer
 #   island-ai-panel-action-card.png a stored session whose answer carries a todos card with its drafts
 #   island-ai-panel-markdown.png    a stored answer in Markdown with a table and a code block
 #   island-ai-panel-file.png        the file summary action naming the shelf file before sending
@@ -126,6 +127,15 @@ sleep 1.5
 xdotool mousemove $((276 + 480)) 300
 sleep 0.5
 island_shot island-ai-panel-standby "$panel"
+
+# A pasted text of several lines: side by side on the composer's one line.
+xdotool mousemove $((276 + 560)) 413 click 1
+sleep 0.3
+paste_text $'会议纪要：\n1. 周五前发布 1.2 版\n2. AI 面板与设置页下周完成\n3. 托盘菜单修复已合并'
+sleep 0.5
+island_shot island-ai-panel-pasted-lines "$panel"
+xdotool key ctrl+a BackSpace
+sleep 0.3
 
 # The older session: its answer carries the todos card.
 xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 80)) click 1

@@ -461,7 +461,17 @@ Item {
                             selectionColor: Qt.rgba(0, 0.73, 1, 0.5)
                             selectByMouse: true
                             clip: true
-                            onTextEdited: panelModel.draft = text
+                            // A pasted text of several lines shows them on the one line;
+                            // the draft keeps its line breaks.
+                            onTextEdited: {
+                                const line = panelModel.composerLine(text)
+                                if (line !== text) {
+                                    const cursor = panelModel.composerLine(text.slice(0, cursorPosition)).length
+                                    text = line
+                                    cursorPosition = Math.min(cursor, line.length)
+                                }
+                                panelModel.draft = panelModel.draftOf(text)
+                            }
                             onAccepted: panelModel.send()
                             // Editing keeps the island open and lets it take the keys.
                             onActiveFocusChanged: panel.appState.islandTextEditing = activeFocus
@@ -469,8 +479,9 @@ Item {
                             Connections {
                                 target: panelModel
                                 function onDraftChanged() {
-                                    if (input.text !== panelModel.draft)
-                                        input.text = panelModel.draft
+                                    const line = panelModel.composerLine(panelModel.draft)
+                                    if (input.text !== line)
+                                        input.text = line
                                 }
                             }
                         }

@@ -16,6 +16,8 @@
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/TodoStoreAISink.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The file summary takes a shelf file only when the text asks for the shelf.
@@ -259,6 +261,20 @@ void IslandAIPanelModel::setDraft(const QString &draft)
         Q_EMIT canSendChanged();
     if (wanted != wantsFileContext())
         Q_EMIT fileContextChanged();
+}
+
+QString IslandAIPanelModel::composerLine(const QString &draft)
+{
+    // Every break a pasted text may carry: CR LF, and one vertical space (LF,
+    // VT, FF, CR, NEL, the Unicode line and paragraph separators).
+    static const QRegularExpression lineBreak(QStringLiteral(R"(\r\n|\v)"));
+    QString line = draft;
+    return line.replace(lineBreak, QString(QChar::LineSeparator));
+}
+
+QString IslandAIPanelModel::draftOf(const QString &composerLine)
+{
+    return IslandAIPanelModel::composerLine(composerLine).replace(QChar::LineSeparator, u'\n');
 }
 
 bool IslandAIPanelModel::canSend() const

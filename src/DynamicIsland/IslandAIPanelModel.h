@@ -90,6 +90,12 @@ public:
     // Applies the card of that message and shows the result as the toast.
     Q_INVOKABLE void applyCard(const QString &messageID);
 
+    // The composer is a one-line field: a text of several lines (pasted) shows
+    // its lines side by side, each break as a line separator, which the field
+    // draws as a space; the draft keeps them as "\n", and so does the message.
+    Q_INVOKABLE static QString composerLine(const QString &draft);
+    Q_INVOKABLE static QString draftOf(const QString &composerLine);
+
     Q_INVOKABLE void showToast(const QString &text);
     // The toast timer's end: clears the toast only if it is still that generation's.
     void expireToast(quint64 generation);

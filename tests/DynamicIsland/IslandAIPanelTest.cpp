@@ -13,7 +13,9 @@
 #include "support/QmlPage.h"
 #include "support/TempPreferences.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,6 +146,48 @@ TEST(IslandAIPanel, BlankReturnClearsAndTheStandByAnswerShows)
     drainEvents();
     EXPECT_TRUE(showsText(f.page->root(), QStringLiteral("已收到："))) << "the answer shows in its bubble";
     EXPECT_EQ(f.item(QStringLiteral("aiConnectionLabel"))->property("text").toString(), QStringLiteral("未配置 Key"));
+}
+
+// A pasted text of several lines shows on the composer's one line, side by
+// side and scrolled to the cursor, and is sent with its line breaks.
+TEST(IslandAIPanel, APastedTextOfSeveralLinesShowsOnTheOneLineAndIsSentWhole)
+{
+    PanelFixture f;
+    QQuickItem *input = f.item(QStringLiteral("aiComposerInput"));
+    ASSERT_NE(input, nullptr);
+    f.page->click(input);
+    f.type(QStringLiteral("看看"));
+    const qreal oneLine = input->property("contentHeight").toReal();
+    ASSERT_GT(oneLine, 0);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("第一行\n第二行\r\n第三行"));
+    QTest::keyClick(f.page->view.get(), Qt::Key_V, Qt::ControlModifier);
+    drainEvents();
+    EXPECT_EQ(f.model().draft(), QStringLiteral("看看第一行\n第二行\n第三行"));
+    const QString shown = input->property("text").toString();
+    EXPECT_EQ(input->property("cursorPosition").toInt(), shown.size());
+    EXPECT_EQ(input->property("contentHeight").toReal(), oneLine);
+    // Where each pasted line starts: one after the other on the line.
+    const auto startOf = [&](const QString &line) {
+        QRectF at;
+        QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, at),
+                                  Q_ARG(int, int(shown.indexOf(line))));
+        return at;
+    };
+    const QRectF first = startOf(QStringLiteral("第一行"));
+    const QRectF second = startOf(QStringLiteral("第二行"));
+    const QRectF third = startOf(QStringLiteral("第三行"));
+    EXPECT_GT(second.x(), first.x() + first.height());
+    EXPECT_GT(third.x(), second.x() + first.height());
+    EXPECT_EQ(third.y(), first.y());
+
+    // Typing goes on where the paste ended.
+    f.type(QStringLiteral("吗"));
+    EXPECT_EQ(f.model().draft(), QStringLiteral("看看第一行\n第二行\n第三行吗"));
+    f.pressReturn();
+    ASSERT_TRUE(spinUntil([&] { return f.model().messages().size() == 2; }));
+    EXPECT_EQ(f.ai().messages().value(1).content, QStringLiteral("看看第一行\n第二行\n第三行吗"));
+    EXPECT_EQ(input->property("text").toString(), QString());
 }
 
 // A session is named after the start of its first message, marks included; the
