@@ -122,6 +122,7 @@ int main(int argc, char *argv[])
     environment.idleSource = &idleTime;
     environment.aiKeyFolder = AISecretsStore::standardFolder();
     environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
+    environment.weatherEndpoints = WeatherWebFormats::Endpoints::standard();
     environment.startServices = true;
     environment.servicesWaitForFirstFrame = true;
     // The notice and front-application polls start once the pill is on screen

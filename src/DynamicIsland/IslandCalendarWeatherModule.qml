@@ -85,13 +85,12 @@ Item {
         // Nothing moves in a closing island: it stops as the collapse starts.
         paused: !visible || !card.settings.islandExpanded || card.appState.islandCollapseMorphing
     }
-    // Everything over the backdrop. The software renderer draws again whatever
-    // lies over a moving item at each of its frames: from one layer, the veil,
-    // the scrim and every text are one image, drawn again only when they change.
+    // Everything over the backdrop, drawn as it stands rather than from a layer:
+    // the software renderer's layer of it was seen to keep an old picture (a
+    // city field already closed, the weather of minutes before) for as long as
+    // the card stayed open.
     Item {
-        id: overlay
         anchors.fill: parent
-        layer.enabled: !TL.shaderEffects
         Rectangle {
             anchors.fill: parent
             radius: 18
@@ -440,14 +439,7 @@ Item {
                         const day = days.itemAt(i)
                         all = day !== null && day.parent === dayGrid && day.made === true // qmllint disable
                     }
-                    if (whole === all)
-                        return
                     whole = all
-                    // The software renderer's layer over the card was seen to keep its
-                    // image from before the grid showed (no dates, no dark ground under
-                    // them) until something else changed: it is made again here.
-                    overlay.layer.enabled = false
-                    overlay.layer.enabled = Qt.binding(() => !TL.shaderEffects)
                 }
                 onChildrenChanged: check()
                 Repeater {

@@ -6,11 +6,13 @@
 
 #include "support/EventLoop.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/XvfbSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -646,6 +649,171 @@ TEST_F(CalendarCardProcess, TheMonthsDaysShowAtEveryOpening)
         // Closed a little past the open island's release: the next opening builds the card anew.
         spinUntil([] { return false; }, 2300);
     }
+    terminateAndExpectCleanExit();
+}
+
+// The card held open while the weather it shows changes, its services served by
+// a loopback server: each change reaches the screen while the island stays open.
+// The card's weather column: 14 in from the card, which is 20 in from the
+// island's left and 46 down; its first row (symbol, condition, temperature) is
+// 30 high, then 6 apart the city row (16 high) and the detail lines.
+class CalendarWeatherProcess : public CalendarCardProcess {
+protected:
+    // When the forecast was sent (set on the server's thread).
+    std::atomic<bool> forecastSent{false};
+    QElapsedTimer forecastSentAt;
+    LoopbackHttpServer server;
+
+    static constexpr int columnWidth = 148;
+    static constexpr int firstRowY = 60;
+    static constexpr int cityRowY = 96;
+    static constexpr int detailY = 118;
+
+    [[nodiscard]] QImage column() const
+    {
+        const std::optional<QRect> at = island();
+        if (!at)
+            return {};
+        QByteArray png;
+        session->run(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                      QStringLiteral("%1x%2+%3+%4").arg(columnWidth).arg(100).arg(at->x() + 20 + 14).arg(firstRowY),
+                      QStringLiteral("png:-")},
+                     &png);
+        return QImage::fromData(png, "PNG");
+    }
+    // Pixels of `area` (in the column's coordinates, y from the screen's top) that `is` picks.
+    static int count(const QImage &shot, QRect area, const std::function<bool(QColor)> &is)
+    {
+        area.translate(0, -firstRowY);
+        int n = 0;
+        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), shot.height() - 1); ++y)
+            for (int x = std::max(area.left(), 0); x <= std::min(area.right(), shot.width() - 1); ++x)
+                n += is(shot.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+    // The large temperature in orange: a forecast is shown (without one it is grey).
+    static bool temperatureInOrange(const QImage &shot)
+    {
+        return count(shot, QRect(70, firstRowY, columnWidth - 70, 30), [](QColor c) {
+                   return c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 90;
+               }) > 40;
+    }
+    // The city as a cyan button, and no white text of the field.
+    static bool cityButtonShown(const QImage &shot)
+    {
+        const QRect row(0, cityRowY, 90, 16);
+        const int cyan = count(shot, row, [](QColor c) { return c.blue() > 170 && c.blue() - c.red() > 70; });
+        const int white = count(shot, row, [](QColor c) {
+            return c.red() > 190 && c.green() > 190 && c.blue() > 190 && std::abs(c.red() - c.blue()) < 25;
+        });
+        return cyan > 20 && white == 0;
+    }
+    // How wide the first detail line's text is: "正在获取天气…" is about 70, the
+    // reason there is no weather 120 or more.
+    static int detailTextWidth(const QImage &shot)
+    {
+        int left = columnWidth;
+        int right = -1;
+        for (int x = 0; x < columnWidth; ++x)
+            if (count(shot, QRect(x, detailY, 1, 13), [](QColor c) { return qGray(c.rgb()) > 90; }) > 0) {
+                left = std::min(left, x);
+                right = x;
+            }
+        return right < left ? 0 : right - left + 1;
+    }
+    // Whether the screen shows `state` within `ms` of now: the last look taken is
+    // one that began within that time.
+    bool shownWithin(const std::function<bool(const QImage &)> &state, std::string &seen, int ms = 1000)
+    {
+        QElapsedTimer since;
+        since.start();
+        for (;;) {
+            const qint64 began = since.elapsed();
+            if (began > ms)
+                return false;
+            const QImage shot = column();
+            if (!shot.isNull() && state(shot))
+                return true;
+            seen = "detail text " + std::to_string(detailTextWidth(shot)) + " wide, city button " +
+                   (cityButtonShown(shot) ? "shown" : "not shown") + ", temperature " +
+                   (temperatureInOrange(shot) ? "orange" : "not orange");
+        }
+    }
+    void commitCity(const QString &city)
+    {
+        const std::optional<QRect> at = island();
+        ASSERT_TRUE(at);
+        ASSERT_NO_FATAL_FAILURE(clickIntoField(at->x() + 20 + 14 + 20, cityRowY + 8));
+        ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), city}), 0);
+        ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    }
+    [[nodiscard]] int requestsFor(const QString &path) const { return int(server.requestedPaths().count(path)); }
+};
+
+TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
+{
+    // The place by IP address is unknown at once; the typed city's look-up never answers.
+    server.route(QStringLiteral("/json/"), LoopbackHttpServer::Response{404, "{}"});
+    server.route(QStringLiteral("/"), LoopbackHttpServer::Response{404, "{}"});
+    server.route(QStringLiteral("/v1/search"), LoopbackHttpServer::Response{200, {}, "application/json", true});
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    extraEnvironment = {QStringLiteral("CORVANE_WEATHER_URL=") + server.baseUrl().toString()};
+    launch("0");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000)) << describeWindows();
+    ASSERT_EQ(movePointer(756, 10), 0);
+    ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
+    ASSERT_EQ(movePointer(756, 40), 0); // inside the island, off the tabs
+    ASSERT_TRUE(waitFor([&] { return brightPixelsOverTheDays() > 100; }, 10000)) << "the card is not drawn";
+    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/")) == 1; }, 15000)) << "no place asked for";
+    std::string seen;
+    // The reason (two lines' worth) is on screen once the first cycle has ended.
+    ASSERT_TRUE(shownWithin([](const QImage &shot) { return detailTextWidth(shot) > 100; }, seen, 10000)) << seen;
+
+    // A typed city: the field goes and the button shows it, and the card says it
+    // is fetching, while the island stays open.
+    ASSERT_NO_FATAL_FAILURE(commitCity(QStringLiteral("Hangzhou")));
+    EXPECT_TRUE(shownWithin([](const QImage &shot) { return cityButtonShown(shot); }, seen)) << seen;
+    EXPECT_TRUE(shownWithin(
+        [](const QImage &shot) {
+            const int w = detailTextWidth(shot);
+            return w > 40 && w < 100;
+        },
+        seen))
+        << seen;
+    EXPECT_EQ(PreferencesDomain(home.path() + QStringLiteral("/corvane"))
+                  .storedObject(QStringLiteral("tulnar.weather.city"))
+                  .toString(),
+              QStringLiteral("Hangzhou"));
+
+    // The look-up never answers: the fetch gives up (its connection closes) and
+    // the card says why.
+    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/v1/search")) == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return server.openConnections() == 0; }, 40000)) << "the fetch never gave up";
+    EXPECT_TRUE(shownWithin([](const QImage &shot) { return detailTextWidth(shot) > 100; }, seen)) << seen;
+
+    // Another city, found and forecast: the forecast shows as it arrives.
+    server.route(QStringLiteral("/v1/search"),
+                 LoopbackHttpServer::Response{
+                     200, R"({"results":[{"name":"北京市","latitude":39.9075,"longitude":116.39723}]})"});
+    server.route(QStringLiteral("/v1/forecast"), [&](const LoopbackHttpServer::Request &) {
+        forecastSentAt.start();
+        forecastSent = true;
+        return LoopbackHttpServer::Response{
+            200, R"({"current":{"temperature_2m":21.5,"relative_humidity_2m":65,"apparent_temperature":20,
+              "weather_code":61,"wind_speed_10m":12},"daily":{"time":["2026-07-20","2026-07-21"],
+              "weather_code":[61,3],"temperature_2m_max":[25.5,27.2],"temperature_2m_min":[18.4,17]}})"};
+    });
+    ASSERT_NO_FATAL_FAILURE(commitCity(QStringLiteral("Beijing")));
+    ASSERT_TRUE(waitFor([&] { return forecastSent.load(); }, 10000)) << "no forecast asked for";
+    EXPECT_TRUE(shownWithin([](const QImage &shot) { return temperatureInOrange(shot); }, seen,
+                            1000 - int(forecastSentAt.elapsed())))
+        << seen;
+    EXPECT_TRUE(expanded()) << "the island stayed open throughout";
     terminateAndExpectCleanExit();
 }
 

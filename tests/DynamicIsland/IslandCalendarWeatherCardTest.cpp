@@ -8,7 +8,6 @@
 #include "Theme/WeatherAtmosphereTimeline.h"
 
 #include "IslandCardHost.h"
-#include "support/LayeredOverMotion.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempPreferences.h"
 
@@ -605,18 +604,6 @@ TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
     ASSERT_TRUE(open(QStringLiteral("calendarWeather")));
     ASSERT_TRUE(spinUntil([&] { return clock() && clock()->isTicking(); }, 3000)) << "once the strip shows";
     expectTicksAtItsRate(clock());
-}
-
-// The software renderer paints again, at each frame of the backdrop, whatever
-// lies over it: the veil, the scrim and the texts come from one layer, an image
-// made again only when they change, so no text is drawn per frame.
-TEST_F(CalendarWeatherBackdrop, WhatLiesOverTheMovingBackdropIsOneImage)
-{
-    setReduceMotion(false);
-    openCard();
-    ASSERT_TRUE(drawn());
-    ASSERT_TRUE(clock()->isTicking());
-    EXPECT_EQ(unlayeredContentOver(backdrop(), backdrop()->parentItem()).toStdString(), "");
 }
 
 // Reduce motion freezes the backdrop of the open island at its still picture;

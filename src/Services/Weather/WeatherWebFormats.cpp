@@ -3,6 +3,7 @@
 #include "Models/StoredJson.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +76,18 @@ template <typename T, typename F> std::optional<QList<T>> list(const QJsonValue 
 }
 
 } // namespace
+
+Endpoints Endpoints::standard()
+{
+    Endpoints endpoints;
+    const QUrl server(qEnvironmentVariable("CORVANE_WEATHER_URL"));
+    const bool onThisMachine =
+        server.scheme() == QLatin1String("http") &&
+        (server.host() == QLatin1String("localhost") || QHostAddress(server.host()).isLoopback());
+    if (server.isValid() && (server.scheme() == QLatin1String("https") || onThisMachine))
+        endpoints.geocoding = endpoints.forecast = endpoints.ipGeo = endpoints.ipWhois = server;
+    return endpoints;
+}
 
 QByteArray coordinateText(double value)
 {

@@ -18,6 +18,11 @@ struct Endpoints {
     QUrl forecast = QUrl(QStringLiteral("https://api.open-meteo.com"));
     QUrl ipGeo = QUrl(QStringLiteral("https://ipapi.co"));
     QUrl ipWhois = QUrl(QStringLiteral("https://ipwho.is"));
+
+    // The hosts above, or all four at the one server that CORVANE_WEATHER_URL in
+    // the environment names (https, or http on this machine: how the process
+    // tests serve the weather).
+    [[nodiscard]] static Endpoints standard();
 };
 
 struct Place {
