@@ -5,6 +5,9 @@
 // time the GUI thread spent on it (the island renders on the GUI thread), the
 // median of the runs, and frames the frames drawn until then; the pool's work is not part of it. Target: under a frame,
 // 16 ms, for every answer.
+// BM_LongestGap shows answers as long as a reply may be (4 MB) and measures the
+// event loop's longest gap while they are made, rendered and drawn: a 1 ms
+// timer that cannot fire while the GUI thread is busy. Target: under 100 ms.
 // Needs a display (xvfb-run -a works). The island draws with the software
 // renderer where OpenGL is a software rasteriser: QT_QUICK_BACKEND=software.
 #include "DynamicIsland/AIChat/AIMarkdownPicture.h"
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include <time.h>
@@ -78,8 +82,9 @@ QString answer(int which)
     }
 }
 
-const char *const kAnswers[] = {"two 1,999-char code lines", "31 x 4 table", "1,200-cell table", "paragraph", "list",
-                                "small code block", "64 coloured code lines"};
+const char *const kAnswers[] = {
+    "two 1,999-char code lines", "31 x 4 table",          "1,200-cell table", "paragraph", "list",
+    "small code block",          "64 coloured code lines"};
 
 // Waits for the next frame, at most `ms`; false when none came.
 int g_frames = 0;
@@ -96,21 +101,33 @@ bool frameWithin(QQuickView &view, int ms)
     return swapped;
 }
 
+// A window of the island's dark colour, settled, and the island's answer
+// bubble ready to be made in it.
+struct BubbleStage {
+    QQuickView view;
+    QQmlComponent component{view.engine()};
+
+    BubbleStage()
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setColor(Qt::black);
+        view.resize(400, 900);
+        view.show();
+        while (frameWithin(view, 200)) {
+        }
+        component.setData("import QtQuick\nimport Corvane\n"
+                          "AIChatMessageBubble { isUser: false; maxBubbleWidth: 360; width: implicitWidth }",
+                          QUrl());
+    }
+};
+
 void BM_ShowStoredAnswer(benchmark::State &state)
 {
     const QString content = answer(int(state.range(0)));
     state.SetLabel(kAnswers[state.range(0)]);
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setColor(Qt::black);
-    view.resize(400, 900);
-    view.show();
-    while (frameWithin(view, 200)) {
-    }
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nimport Corvane\n"
-                      "AIChatMessageBubble { isUser: false; maxBubbleWidth: 360; width: implicitWidth }",
-                      QUrl());
+    BubbleStage stage;
+    QQuickView &view = stage.view;
+    QQmlComponent &component = stage.component;
     std::vector<double> guiMs;
     for (auto _ : state) {
         AIMarkdownCache::shared().removeAll();
@@ -157,6 +174,106 @@ void BM_ShowStoredAnswer(benchmark::State &state)
     state.counters["gui_thread_max_ms"] = guiMs.back();
 }
 BENCHMARK(BM_ShowStoredAnswer)->DenseRange(0, 6)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+QString repeatedUpTo(const QString &unit, qsizetype bytes, int most = INT_MAX)
+{
+    QString text;
+    for (int i = 0; i < most && text.size() + unit.size() < bytes; ++i)
+        text += QString(unit).replace(QLatin1String("%n"), QString::number(i));
+    return text;
+}
+
+QString longAnswer(int which)
+{
+    constexpr qsizetype kReply = 4 * 1024 * 1024;
+    switch (which) {
+    case 0:
+        return repeatedUpTo(
+            QStringLiteral("Paragraph %n of a long answer: the quick brown fox jumps over the lazy dog, "
+                           "again and again, so that every paragraph wraps over a few lines.\n\n"),
+            kReply);
+    case 1:
+        return repeatedUpTo(QStringLiteral("- item %n\n"), kReply, 10'000);
+    case 2:
+        return repeatedUpTo(QString(16'000, u'w') + QStringLiteral("\n\n"), kReply, 250);
+    case 3:
+        return repeatedUpTo(QStringLiteral("第 %n 段，简短。\n\n"), kReply, 1'000);
+    case 4:
+        return repeatedUpTo(QStringLiteral("1. 第 %n 项\n"), kReply, 1'000);
+    case 5:
+        return repeatedUpTo(QStringLiteral("![图 %n](https://example.com/%n.png) "), kReply, 20'000);
+    case 6:
+        return repeatedUpTo(QStringLiteral("[链接 %n](https://example.com/%n) "), kReply, 20'000);
+    default:
+        return table(4, 31) + answer(5);
+    }
+}
+
+const char *const kLongAnswers[] = {"4 MB of prose",          "10,000 list items", "250 words of 16,000 chars",
+                                    "1,000 short paragraphs", "1,000 list items",  "20,000 images",
+                                    "20,000 links",           "table and code"};
+
+void BM_LongestGap(benchmark::State &state)
+{
+    const QString content = longAnswer(int(state.range(0)));
+    state.SetLabel(kLongAnswers[state.range(0)]);
+    BubbleStage stage;
+    QQuickView &view = stage.view;
+    QQmlComponent &component = stage.component;
+    std::vector<double> gaps;
+    std::vector<double> untilShown;
+    for (auto _ : state) {
+        AIMarkdownCache::shared().removeAll();
+        AIMarkdownPicture::clearCache();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        ticks.start();
+        std::unique_ptr<QObject> bubble;
+        QTimer::singleShot(0, [&] {
+            bubble.reset(component.createWithInitialProperties(
+                {{QStringLiteral("messageId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                 {QStringLiteral("content"), content}}));
+            if (auto *item = qobject_cast<QQuickItem *>(bubble.get()))
+                item->setParentItem(view.contentItem());
+        });
+        // Until every block is shown and the window has stopped drawing.
+        qint64 shownAt = 0;
+        for (int round = 0; round < 20'000; ++round) {
+            const bool drew = frameWithin(view, 150);
+            const auto *item = qobject_cast<QQuickItem *>(bubble.get());
+            const bool complete = item && item->property("implicitHeight").toReal() > 20 && !drew;
+            if (drew)
+                shownAt = clock.nsecsElapsed();
+            if (complete)
+                break;
+        }
+        ticks.stop();
+        gaps.push_back(double(longest) / 1e6);
+        untilShown.push_back(double(shownAt) / 1e6);
+        state.SetIterationTime(double(shownAt) / 1e9);
+        state.PauseTiming();
+        bubble.reset();
+        while (frameWithin(view, 50)) {
+        }
+        state.ResumeTiming();
+    }
+    std::sort(gaps.begin(), gaps.end());
+    std::sort(untilShown.begin(), untilShown.end());
+    state.counters["longest_gap_ms"] = gaps[gaps.size() / 2];
+    state.counters["longest_gap_max_ms"] = gaps.back();
+    state.counters["until_drawn_ms"] = untilShown[untilShown.size() / 2];
+}
+BENCHMARK(BM_LongestGap)->DenseRange(0, 7)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "Models/AIChatSession.h"
 #include "Models/TodoItem.h"
 #include "Platform/Preferences/PreferencesDomain.h"
 #include "Platform/WindowSystem/EwmhConnection.h"
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -1153,6 +1155,56 @@ TEST_F(AIPanelProcess, TypingInTheAIComposerKeepsTheIslandOpenWhenThePointerLeav
     EXPECT_TRUE(spinUntil([&] { return stored("ai.sessions").toByteArray().contains("hello island"); }, 15000))
         << "what was typed reached the composer and was sent";
     EXPECT_EQ(island(), panel);
+    terminateAndExpectCleanExit();
+}
+
+// A stored chat whose answer holds a table and a code block, open in the AI
+// panel. Both are painted on the pool, whose threads end after 30 s idle and
+// take their fonts with them: hovering and pressing them after that must leave
+// the program running.
+TEST_F(AIPanelProcess, ATableAndCodeTakeThePointerAfterThePoolHasGoneIdle)
+{
+    {
+        ChatMessage question;
+        question.role = QStringLiteral("user");
+        question.content = QStringLiteral("比较一下两种排序");
+        ChatMessage answer;
+        answer.role = QStringLiteral("assistant");
+        answer.content = QStringLiteral("| 算法 | 平均 | 稳定 |\n|---|---|---|\n| 快速排序 | O(n log n) | 否 |\n"
+                                        "| 归并排序 | O(n log n) | 是 |\n\n"
+                                        "```python\ndef insertion_sort(a):\n    return sorted(a)  # 示例\n```\n");
+        AIChatSession session;
+        session.title = QStringLiteral("排序");
+        session.messages = {question, answer};
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("aiChat")});
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        StoredArray::save(prefs, QStringLiteral("tulnar.ai.sessions"), QList<AIChatSession>{session});
+        prefs.set(QStringLiteral("tulnar.ai.activeSession"), session.id.toString(QUuid::WithoutBraces));
+        ASSERT_TRUE(prefs.flush());
+    }
+    launch("1");
+    ASSERT_NO_FATAL_FAILURE(openIsland());
+    ASSERT_EQ(clickAt(cardLeft + 84, 140), 0);
+    const QRect panel(276, 0, 960, 500);
+    ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << describeWindows();
+    // The chat column, right of the history list: the answer is in there.
+    const QRect chat(panel.x() + 230, 50, 700, 330);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Rest inside the panel, clear of the chat, past the pool's idle expiry.
+        ASSERT_EQ(movePointer(panel.x() + 100, panel.bottom() - 20), 0);
+        spinUntil([] { return false; }, 45'000);
+        ASSERT_TRUE(ended().empty()) << ended();
+        for (int y = chat.top(); y < chat.bottom(); y += 12)
+            for (int x = chat.left(); x < chat.right(); x += 40)
+                movePointer(x, y);
+        EXPECT_TRUE(ended().empty()) << "after hovering: " << ended();
+        if (round == 3) // a press puts the selectable text in the pictures' place
+            for (int y = chat.top(); y < chat.bottom(); y += 24)
+                clickAt(chat.left() + 200, y);
+        ASSERT_TRUE(waitFor([&] { return island() == panel; }, 3000)) << describeWindows();
+    }
     terminateAndExpectCleanExit();
 }
 

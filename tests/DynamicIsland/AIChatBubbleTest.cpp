@@ -16,14 +16,17 @@
 #include "support/UrlCatcher.h"
 #include "support/XvfbSession.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTextDocument>
 
 #include <QQuickView>
 #include <QSignalSpy>
@@ -244,12 +247,12 @@ TEST(AIChatMessageBubble, ATableIsAPictureUntilAPressMakesItSelectable)
     {
         QQmlComponent again(window.view.engine());
         again.setData("import Corvane\nAIMarkdownPicture {}", QUrl());
-        std::unique_ptr<QObject> made(again.createWithInitialProperties(
-            {{QStringLiteral("html"), picture->html()},
-             {QStringLiteral("pixelSize"), picture->pixelSize()},
-             {QStringLiteral("fontWeight"), picture->fontWeight()},
-             {QStringLiteral("color"), picture->color()},
-             {QStringLiteral("textWidth"), picture->textWidth()}}));
+        std::unique_ptr<QObject> made(
+            again.createWithInitialProperties({{QStringLiteral("html"), picture->html()},
+                                               {QStringLiteral("pixelSize"), picture->pixelSize()},
+                                               {QStringLiteral("fontWeight"), picture->fontWeight()},
+                                               {QStringLiteral("color"), picture->color()},
+                                               {QStringLiteral("textWidth"), picture->textWidth()}}));
         auto *shownAgain = qobject_cast<AIMarkdownPicture *>(made.get());
         ASSERT_TRUE(shownAgain) << again.errorString().toStdString();
         EXPECT_TRUE(shownAgain->ready());
@@ -278,13 +281,14 @@ TEST(AIChatMessageBubble, ATableIsAPictureUntilAPressMakesItSelectable)
     EXPECT_NEAR(texts.first()->property("contentHeight").toReal(), painted.height(), 1);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
-    // A table taller than a picture may be (one cell of 16,000 characters) shows as text.
-    const QString tall = QStringLiteral("| 列 |\n|---|\n| ") + QStringLiteral("很长").repeated(8000) + QStringLiteral(" |\n");
+    // A table taller than a picture may be (600 rows) shows as text.
+    const QString tall = QStringLiteral("| 列 | 值 |\n|---|---|\n") + QStringLiteral("| 很长 | 一行 |\n").repeated(599);
     BubbleWindow tallWindow(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(tall, false)}}});
     QQuickItem *tallBubble = tallWindow.item(QStringLiteral("bubble0"));
     ASSERT_TRUE(tallBubble);
     EXPECT_TRUE(spinUntil([&] {
-        return !all(tallBubble, "QQuickTextEdit").isEmpty() && tallBubble->height() > AIMarkdownPicture::kMaxPictureSide;
+        return !all(tallBubble, "QQuickTextEdit").isEmpty() &&
+               tallBubble->height() > AIMarkdownPicture::kMaxPictureSide;
     })) << tallBubble->height();
 }
 
@@ -361,6 +365,173 @@ TEST(AIChatMessageBubble, TextMeasuredOffTheGuiThreadTakesTheWidthItsItemLaysOut
                 << text->property("text").toString().left(200).toStdString();
         }
         EXPECT_GE(measured, 8) << (user ? "user bubble" : "answer");
+    }
+}
+
+// Where a laid-out document shows its links, taken out as plain rectangles, is
+// where the document itself finds them: in a wrapped paragraph and in table cells.
+TEST(AIMarkdownPicture, LinkAreasAreWhereTheDocumentFindsItsLinks)
+{
+    QTextDocument document;
+    AIMarkdownDocument::setUpAsTheTextItem(document, QGuiApplication::font(), 13, 400);
+    document.setHtml(QStringLiteral(
+        "<p>前面的文字 <a href=\"https://example.com/wrapped\">一个会在行尾换行的很长很长的链接文字</a> 后面</p>"
+        "<table border=\"1\" cellpadding=\"4\"><tr><th>名称</th><th>链接</th></tr>"
+        "<tr><td>甲</td><td>见 <a href=\"https://example.com/cell\">文档</a></td></tr>"
+        "<tr><td><a href=\"mailto:a@example.com\">邮件</a></td><td>无</td></tr></table>"));
+    document.setTextWidth(160);
+    const QList<AIMarkdownPicture::LinkArea> areas = AIMarkdownPicture::linkAreas(document);
+    QStringList found;
+    for (const auto &area : areas) {
+        EXPECT_EQ(document.documentLayout()->anchorAt(area.rect.center()), area.href)
+            << area.href.toStdString() << " at " << area.rect.x() << "," << area.rect.y();
+        found << area.href;
+    }
+    found.removeDuplicates();
+    found.sort();
+    EXPECT_EQ(found,
+              (QStringList{QStringLiteral("https://example.com/cell"), QStringLiteral("https://example.com/wrapped"),
+                           QStringLiteral("mailto:a@example.com")}));
+    EXPECT_GE(std::count_if(areas.begin(), areas.end(),
+                            [](const auto &a) { return a.href.endsWith(QLatin1String("wrapped")); }),
+              2); // both of its lines
+    // And where the document finds a link, an area is (give or take half a character).
+    for (qreal y = 1; y < document.size().height(); y += 3)
+        for (qreal x = 1; x < document.size().width(); x += 3) {
+            const QString there = document.documentLayout()->anchorAt(QPointF(x, y));
+            const bool nearArea = std::any_of(areas.begin(), areas.end(), [&](const auto &a) {
+                return a.href == there && a.rect.adjusted(-8, 0, 8, 0).contains(QPointF(x, y));
+            });
+            if (!there.isEmpty()) {
+                EXPECT_TRUE(nearArea) << x << "," << y << " " << there.toStdString();
+            }
+        }
+}
+
+// A table and a code block are painted on pool threads, which the pool lets go
+// of when idle, and with them the fonts they laid text out with. Hovering,
+// pressing and dragging over the pictures afterwards must touch nothing of
+// those threads.
+TEST(AIChatMessageBubble, PicturesOutliveThePoolThreadsThatPaintedThem)
+{
+    UrlCatcher web;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+    const QString answer =
+        QStringLiteral("| 城市 | 温度 | 来源 |\n|---|---|---|\n| 杭州 | 12 | [天气](https://example.com/w) |\n\n"
+                       "```python\ntotal = value_one + value_two  # sum\n```\n");
+    BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(answer, false)}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+    ASSERT_TRUE(bubble);
+    const QList<QQuickItem *> pictures = all(bubble, "AIMarkdownPicture");
+    ASSERT_EQ(pictures.size(), 2);
+    for (QQuickItem *picture : pictures)
+        ASSERT_TRUE(spinUntil([&] { return picture->property("ready").toBool(); }));
+    // Every thread that painted has ended, its font cache with it.
+    BackgroundWork::pool().waitForDone();
+    drainEvents();
+
+    for (QQuickItem *picture : pictures) {
+        const QRectF shown = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+        for (qreal y = shown.top() + 2; y < shown.bottom(); y += 5)
+            for (qreal x = shown.left() + 2; x < shown.right(); x += 7)
+                QTest::mouseMove(&window.view, QPointF(x, y).toPoint());
+        drainEvents();
+    }
+    QQuickItem *table =
+        pictures.first()->objectName() == QLatin1String("tablePicture") ? pictures.first() : pictures.last();
+    const auto link = linkPoint(table);
+    ASSERT_TRUE(link);
+    QTest::mouseClick(&window.view, Qt::LeftButton, {}, link->toPoint());
+    drainEvents();
+    EXPECT_EQ(web.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/w"))});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    // A press and a drag over each: the selectable text takes the picture's place.
+    for (QQuickItem *picture : pictures) {
+        const QPointF from = picture->mapToScene(QPointF(3, picture->height() - 3));
+        QTest::mousePress(&window.view, Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(&window.view, (from + QPointF(step * 8, 0)).toPoint());
+        QTest::mouseRelease(&window.view, Qt::LeftButton, {}, (from + QPointF(48, 0)).toPoint());
+        drainEvents();
+    }
+    EXPECT_EQ(all(bubble, "QQuickTextEdit").size(), 2);
+}
+
+// A bubble is as wide as its widest block needs, up to its budget: code at its
+// longest line, a table at its columns' natural widths. Wider blocks scroll
+// sideways inside it, with the cue showing that they do.
+TEST(AIChatMessageBubble, CodeAndTablesTakeTheirOwnWidthWithinTheBudget)
+{
+    QString wideTable = QStringLiteral("|");
+    for (int column = 0; column < 10; ++column)
+        wideTable += QStringLiteral(" 城市名称%1 |").arg(column);
+    wideTable += QStringLiteral("\n|") + QStringLiteral("---|").repeated(10) + QStringLiteral("\n|");
+    for (int column = 0; column < 10; ++column)
+        wideTable += QStringLiteral(" 北京市朝阳区 |");
+    wideTable += u'\n';
+    const QString wideCode = QStringLiteral("```\nconst veryLongName = computeSomething(alpha, beta, gamma, delta, "
+                                            "epsilon, zeta, eta, theta); // 很长的一行\n```\n");
+    struct Case {
+        const char *name;
+        QString content;
+        bool user;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a short line and code", QStringLiteral("看看\n\n```\nx = 1\ntotal = value_one + value_two  # sum\n```\n"),
+         true, false},
+        {"only code", QStringLiteral("```\nprint('hi')\n```\n"), false, false},
+        {"a word and python", QStringLiteral("示例：\n\n```python\nresult = compute(a, b)\n```\n"), false, false},
+        {"a ten-column table", wideTable, false, true},
+        {"wide code in the user's bubble", QStringLiteral("看这个：\n\n") + wideCode, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(c.content, c.user)}}});
+        QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+        ASSERT_TRUE(bubble);
+        const QList<QQuickItem *> pictures = all(bubble, "AIMarkdownPicture");
+        ASSERT_EQ(pictures.size(), 1);
+        QQuickItem *picture = pictures.first();
+        ASSERT_TRUE(spinUntil([&] { return picture->property("ready").toBool(); }));
+        // The bubble has grown around the picture.
+        ASSERT_TRUE(spinUntil(
+            [&] { return picture->mapToItem(bubble, QPointF(0, picture->height())).y() < bubble->height(); }));
+        const qreal needed = picture->property("contentWidth").toReal();
+        ASSERT_GT(needed, 20);
+        EXPECT_LE(bubble->width(), 360);
+        QQuickItem *scroller = picture->parentItem();
+        while (scroller && !scroller->inherits("QQuickFlickable"))
+            scroller = scroller->parentItem();
+        ASSERT_TRUE(scroller);
+        EXPECT_EQ(scroller->property("interactive").toBool(), c.scrolls);
+        if (c.scrolls) {
+            EXPECT_GT(bubble->width(), 300); // as wide as the budget lets it be
+            EXPECT_GE(scroller->property("contentWidth").toReal(), needed);
+            // The cue under the block shows that it scrolls, inside the bubble.
+            QQuickItem *cue = nullptr;
+            for (QQuickItem *item : all(bubble, "QQuickItem"))
+                if (QByteArray(item->metaObject()->className()).startsWith("AIMarkdownScrollCue"))
+                    cue = item;
+            ASSERT_TRUE(cue);
+            EXPECT_TRUE(cue->isVisible());
+            const QRectF cueRect = cue->mapRectToItem(bubble, QRectF(0, 0, cue->width(), cue->height()));
+            EXPECT_GT(cueRect.width(), 100);
+            EXPECT_LE(cueRect.right(), bubble->width());
+            EXPECT_LE(cueRect.bottom(), bubble->height());
+        } else {
+            // The whole block shows: the bubble holds the painted width and its padding.
+            EXPECT_GE(scroller->width() + 0.5, needed);
+            EXPECT_GE(bubble->width() + 0.5, needed + 20 + 20);
+        }
+        if (picture->objectName() == QLatin1String("tablePicture")) {
+            // No cell wraps: the table is as tall as its two rows of one line each
+            // and their padding (one character a line would take six lines a row).
+            const qreal line = QFontMetricsF(QGuiApplication::font()).height();
+            EXPECT_LT(picture->property("contentHeight").toReal(), 2 * (2 * line + 20));
+        }
     }
 }
 

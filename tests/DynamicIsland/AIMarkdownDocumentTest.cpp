@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -104,6 +105,41 @@ TEST(AIMarkdownDocument, TwoViewsOfOneMessageShareTheRenderThatRuns)
     BackgroundWork::pool().waitForDone();
     drainEvents();
     EXPECT_EQ(AIMarkdownRenderer::renderCount() - renders, 1);
-    EXPECT_TRUE(
-        second.data(second.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("共用")));
+    EXPECT_TRUE(second.data(second.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("共用")));
+}
+
+// A long answer's blocks reach the view a few at a time, each step a small
+// slice of the GUI thread, so that showing it never holds the event loop; all
+// of them in the end, in order. An answer that streams keeps what it showed.
+TEST(AIMarkdownDocument, HandsALongAnswerToTheViewInSteps)
+{
+    QString answer;
+    for (int i = 0; i < 900; ++i)
+        answer +=
+            QStringLiteral(
+                "第 %1 段：一段普通的回答文字，写得稍长一些，好让每一段都有分量，也像模型真正会写的那样多说几句。\n\n")
+                .arg(i);
+    AIMarkdownDocument document;
+    QList<int> steps;
+    qreal widthAtFirst = 0;
+    QObject::connect(&document, &AIMarkdownDocument::renderedChanged, [&] {
+        if (steps.isEmpty())
+            widthAtFirst = document.naturalWidth();
+    });
+    QObject::connect(&document, &AIMarkdownDocument::countChanged, [&] { steps << document.count(); });
+    document.setCacheKey(QStringLiteral("long-answer"));
+    document.setContent(answer);
+    document.componentComplete();
+    ASSERT_TRUE(spinUntil([&] { return document.count() == 900; }));
+    EXPECT_EQ(document.totalCount(), 900);
+    EXPECT_GT(widthAtFirst, 100); // known before any block reaches the view
+    ASSERT_GT(steps.size(), 2);
+    EXPECT_LT(steps.first(), 900);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_TRUE(document.data(document.index(899), AIMarkdownDocument::HtmlRole).toString().contains(u"第 899 段"));
+
+    // The same message with more text: what was shown stays shown.
+    document.setContent(answer + QStringLiteral("最后一段。"));
+    ASSERT_TRUE(spinUntil([&] { return document.totalCount() == 901; }));
+    EXPECT_GE(document.count(), 900);
 }

@@ -26,21 +26,15 @@ Item {
     property bool darkAppearance: false
 
     readonly property int blockCount: document.count
-    readonly property real naturalWidth: naturalWidthOf(blockColumn.naturalWidths)
-    // Where text wraps. Not the width itself: that settles only once every block
-    // has measured its text, and each step on the way would lay out every block
+    // Measured with the rendering, before any block is laid out.
+    readonly property real naturalWidth: document.naturalWidth
+    // Where text wraps. Not the width itself: that settles only once the
+    // rendering is ready, and each step on the way would lay out every block
     // again (a large table takes tens of milliseconds each time).
     readonly property real wrapWidth: maxWidth >= 0 ? Math.ceil(maxWidth) : width
 
     implicitWidth: maxWidth >= 0 ? Math.min(maxWidth, naturalWidth) : naturalWidth
     implicitHeight: blockColumn.implicitHeight
-
-    function naturalWidthOf(widths: var): real {
-        let widest = 0
-        for (let i = 0; i < widths.length; ++i)
-            widest = Math.max(widest, widths[i])
-        return Math.ceil(widest)
-    }
 
     AIMarkdownDocument {
         id: document
@@ -54,8 +48,6 @@ Item {
     Column {
         id: blockColumn
         width: body.width
-        // Updated by each block when its own natural width settles.
-        property var naturalWidths: []
 
         Repeater {
             id: blocks
@@ -81,33 +73,25 @@ Item {
                 required property int marker
                 required property string markerText
                 required property string language
-                // The text's unwrapped width, measured with the rendering; -1: the text item measures it.
+                // The text's width as laid out, measured with the rendering; -1: the text item measures it.
                 required property real naturalTextWidth
+                // Tables: the width they are laid out at; -1 for their natural width.
+                required property real layoutWidth
+                required property real indent
 
-                readonly property real quoteIndent: quoteDepth * 13
-                readonly property real listIndent: listDepth * 18
-                readonly property real contentX: quoteIndent + listIndent
+                readonly property real contentX: indent
                 readonly property real availableWidth: Math.max(0, width - contentX)
                 readonly property real wrapWidth: Math.max(0, body.wrapWidth - contentX)
                 readonly property Item loaded: content.item as Item
-                readonly property real naturalWidth: contentX + (naturalTextWidth >= 0 ? naturalTextWidth
-                                                                 : loaded ? loaded.implicitWidth : 0)
 
                 width: blockColumn.width
                 height: spaceBefore + (loaded ? loaded.height : 0) + spaceAfter
-
-                onNaturalWidthChanged: {
-                    const widths = blockColumn.naturalWidths.slice()
-                    widths[index] = naturalWidth
-                    widths.length = blocks.count
-                    blockColumn.naturalWidths = widths
-                }
 
                 Repeater {
                     model: block.quoteDepth
                     delegate: Rectangle {
                         required property int index
-                        x: index * 13
+                        x: index * document.quoteIndent
                         y: 0
                         width: 3
                         height: block.height - block.spaceAfter
@@ -119,9 +103,9 @@ Item {
                 // The list marker sits in the indent before the block's first line.
                 Item {
                     visible: block.marker !== AIMarkdownDocument.NoMarker
-                    x: block.contentX - 18
+                    x: block.contentX - document.listIndent
                     y: block.spaceBefore
-                    width: 18
+                    width: document.listIndent
                     height: Math.round(block.pixelSize * 1.4)
 
                     Text {
@@ -183,22 +167,24 @@ Item {
                     }
                 }
 
-                // A table too wide for the bubble even at its narrowest scrolls
-                // sideways, as a code block's long lines do, instead of drawing
-                // past the bubble's edge. It is laid out and painted on the pool
-                // and shown as a picture; a press that is not on a link puts the
-                // selectable text in its place.
+                // A table is laid out at its columns' natural widths and scrolls
+                // sideways when that is wider than the bubble, as a code block's
+                // long lines do. It is laid out and painted on the pool and shown
+                // as a picture; a press that is not on a link puts the selectable
+                // text in its place.
                 Component {
                     id: tableComponent
+                    Item {
+                    implicitWidth: tableScroller.width
+                    width: tableScroller.width
+                    height: tableScroller.height + (tableScroller.interactive ? cue.room : 0)
                     Flickable {
                         id: tableScroller
                         property bool live: false
                         readonly property AIMarkdownText liveText: liveTable.item as AIMarkdownText
-                        readonly property real textWidth: block.naturalTextWidth >= 0
-                                                          ? Math.min(block.naturalTextWidth, block.wrapWidth)
-                                                          : block.wrapWidth
-                        width: textWidth
-                        implicitWidth: textWidth
+                        readonly property real tableWidth: block.naturalTextWidth >= 0 ? Math.ceil(block.naturalTextWidth)
+                                                                                       : block.wrapWidth
+                        width: Math.min(tableWidth, block.wrapWidth)
                         height: liveText ? liveText.height : picture.height
                         contentWidth: Math.max(width, liveText ? liveText.contentWidth : picture.contentWidth)
                         contentHeight: height
@@ -215,7 +201,7 @@ Item {
                             pixelSize: block.pixelSize
                             fontWeight: block.fontWeight
                             color: document.textColor
-                            textWidth: tableScroller.textWidth
+                            textWidth: block.layoutWidth
                             onTooLarge: tableScroller.live = true
 
                             HoverHandler {
@@ -244,7 +230,7 @@ Item {
                             sourceComponent: AIMarkdownText {
                                 // The measured width: reading its own lays the table out unwrapped again.
                                 readonly property real measuredWidth: block.naturalTextWidth
-                                width: tableScroller.textWidth
+                                width: tableScroller.tableWidth
                                 html: block.html
                                 pixelSize: block.pixelSize
                                 fontWeight: block.fontWeight
@@ -252,12 +238,23 @@ Item {
                             }
                         }
                     }
+                    AIMarkdownScrollCue {
+                        id: cue
+                        y: tableScroller.height + gap
+                        width: tableScroller.width
+                        flickable: tableScroller
+                        style: body.style
+                        userBubble: body.userBubble
+                    }
+                    }
                 }
 
                 Component {
                     id: codeComponent
                     TulnMarkdownCodeBlock {
                         width: block.availableWidth
+                        codeWidth: block.naturalTextWidth
+                        userBubble: body.userBubble
                         html: block.html
                         language: block.language
                         style: body.style

@@ -4,12 +4,17 @@
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownStrip.h"
 
+#include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -96,7 +101,11 @@ void AIMarkdownDocument::refresh()
         return;
     }
     if (rendersInline(shown)) {
-        show(cache.rendered(key, shown, options));
+        AIRenderedMarkdown rendered = AIMarkdownRenderer::render(shown, options);
+        measure(rendered);
+        auto made = std::make_shared<const AIRenderedMarkdown>(std::move(rendered));
+        cache.insert(key, shown, options, made);
+        show(std::move(made));
         return;
     }
     // One render at a time; the one running starts the next when it ends
@@ -152,15 +161,43 @@ bool AIMarkdownDocument::rendersInline(const QString &text)
 
 void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
 {
+    const QFont base = QGuiApplication::font();
+    QFont mono = base;
+    mono.setFamily(QStringLiteral("monospace"));
+    QFont label = mono;
+    label.setPixelSize(9);
+    label.setWeight(QFont::DemiBold);
+    const QFontMetricsF labelMetrics(label);
     for (AIMarkdownBlock &block : rendered.blocks) {
-        if (block.kind != AIMarkdownBlock::Kind::text && block.kind != AIMarkdownBlock::Kind::table)
+        if (block.kind == AIMarkdownBlock::Kind::rule) {
+            block.naturalWidth = 0;
             continue;
+        }
         QTextDocument document;
-        setUpAsTheTextItem(document, QGuiApplication::font(), block.pixelSize, block.fontWeight);
+        if (block.kind == AIMarkdownBlock::Kind::code) {
+            setUpAsTheTextItem(document, mono, kCodePixelSize, QFont::Normal);
+            document.setHtml(block.html);
+            document.setTextWidth(-1);
+            const qreal labelWidth =
+                block.language.isEmpty() ? 0 : labelMetrics.horizontalAdvance(block.language.toUpper());
+            block.naturalWidth = qMax(std::ceil(document.size().width()), std::ceil(labelWidth));
+            continue;
+        }
+        setUpAsTheTextItem(document, base, block.pixelSize, block.fontWeight);
         document.setHtml(block.html);
         document.setTextWidth(-1);
         block.naturalWidth = document.idealWidth();
+        if (block.kind == AIMarkdownBlock::Kind::table && block.naturalWidth > kMaxTableWidth) {
+            block.layoutWidth = kMaxTableWidth;
+            document.setTextWidth(kMaxTableWidth);
+            block.naturalWidth = qMin(kMaxTableWidth, document.idealWidth());
+        }
     }
+}
+
+qreal AIMarkdownDocument::indentOf(const AIMarkdownBlock &block)
+{
+    return block.quoteDepth * kQuoteIndent + block.listDepth * kListIndent;
 }
 
 void AIMarkdownDocument::setUpAsTheTextItem(QTextDocument &document, QFont base, qreal pixelSize, int fontWeight)
@@ -179,10 +216,63 @@ void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered
 {
     if (rendered == m_rendered)
         return;
+    // A message shown again (an answer that streams) keeps the blocks it showed;
+    // another message starts with what fits in one step.
+    const QString key = m_cacheKey.isEmpty() ? m_content : m_cacheKey;
+    const int kept = key == m_shownKey ? m_revealed : 0;
+    m_shownKey = key;
     beginResetModel();
     m_rendered = std::move(rendered);
+    const auto &blocks = m_rendered->blocks;
+    qsizetype chars = 0;
+    int first = 0;
+    while (first < blocks.size() && (first == 0 || chars < kRevealChars)) {
+        if (blocks.at(first).kind == AIMarkdownBlock::Kind::text)
+            chars += blocks.at(first).html.size();
+        ++first;
+    }
+    m_revealed = qMin(int(blocks.size()), qMax(first, kept));
+    m_naturalWidth = 0;
+    for (const AIMarkdownBlock &block : blocks) {
+        const qreal padding = block.kind == AIMarkdownBlock::Kind::code ? 2 * kCodePadding : 0;
+        m_naturalWidth = qMax(m_naturalWidth, indentOf(block) + qMax(0.0, block.naturalWidth) + padding);
+    }
+    m_naturalWidth = std::ceil(m_naturalWidth);
     endResetModel();
     Q_EMIT renderedChanged();
+    Q_EMIT countChanged();
+    if (m_revealed < blocks.size() && !m_revealScheduled) {
+        m_revealScheduled = true;
+        QMetaObject::invokeMethod(this, &AIMarkdownDocument::revealMore, Qt::QueuedConnection);
+    }
+}
+
+// Hands the view the next blocks: as many as it makes within a step, and at
+// least one. The view makes a block's items as it is inserted, so the step's
+// time is what the GUI thread spent on them.
+void AIMarkdownDocument::revealMore()
+{
+    m_revealScheduled = false;
+    const int total = totalCount();
+    if (m_revealed >= total)
+        return;
+    QElapsedTimer step;
+    step.start();
+    qsizetype chars = 0;
+    do {
+        const AIMarkdownBlock &block = m_rendered->blocks.at(m_revealed);
+        if (block.kind == AIMarkdownBlock::Kind::text)
+            chars += block.html.size();
+        beginInsertRows({}, m_revealed, m_revealed);
+        ++m_revealed;
+        endInsertRows();
+    } while (m_revealed < total && step.elapsed() < kRevealStepMs && chars < kRevealChars);
+    Q_EMIT countChanged();
+    if (m_revealed < total) {
+        m_revealScheduled = true;
+        // A timer, not a queued call: a frame and the input waiting get their turn first.
+        QTimer::singleShot(1, this, &AIMarkdownDocument::revealMore);
+    }
 }
 
 QColor AIMarkdownDocument::textColor() const
@@ -205,9 +295,14 @@ int AIMarkdownDocument::count() const
     return rowCount();
 }
 
+int AIMarkdownDocument::totalCount() const
+{
+    return m_rendered ? int(m_rendered->blocks.size()) : 0;
+}
+
 int AIMarkdownDocument::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_rendered ? 0 : int(m_rendered->blocks.size());
+    return parent.isValid() || !m_rendered ? 0 : m_revealed;
 }
 
 QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
@@ -244,6 +339,10 @@ QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
         return b.code;
     case NaturalWidthRole:
         return b.naturalWidth;
+    case LayoutWidthRole:
+        return b.layoutWidth;
+    case IndentRole:
+        return indentOf(b);
     default:
         return {};
     }
@@ -266,5 +365,7 @@ QHash<int, QByteArray> AIMarkdownDocument::roleNames() const
         {LanguageRole, "language"},
         {CodeRole, "code"},
         {NaturalWidthRole, "naturalTextWidth"},
+        {LayoutWidthRole, "layoutWidth"},
+        {IndentRole, "indent"},
     };
 }

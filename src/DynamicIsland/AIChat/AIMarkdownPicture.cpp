@@ -9,8 +9,9 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QTextBlock>
 #include <QTextDocument>
-#include <QThread>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cmath>
@@ -18,8 +19,8 @@
 namespace {
 
 struct Painted {
-    std::shared_ptr<QTextDocument> document;
     QImage image;
+    QList<AIMarkdownPicture::LinkArea> links;
     QSizeF size;
     QString html; // what it shows, checked on every hit
 };
@@ -28,7 +29,7 @@ using PaintedPtr = std::shared_ptr<const Painted>;
 // Pictures by what they show, so that a table scrolled back into view (its
 // delegate made again) shows at once, at its height, instead of a frame later.
 // Kept while any picture is on screen and given back a while after the last is
-// gone. GUI thread only; never destroyed at exit (its documents need fonts).
+// gone. GUI thread only.
 QCache<QString, PaintedPtr> &pictures()
 {
     static auto *cache = [] {
@@ -40,19 +41,6 @@ QCache<QString, PaintedPtr> &pictures()
 }
 int g_instances = 0;
 constexpr int kReleaseAfterMs = 10'000;
-
-// Deleted on its own thread, whichever thread lets go of it last. At once where
-// it can be: a result still queued when the application ends is let go of while
-// Qt holds the lock of the queued events, where posting would wait for good.
-std::shared_ptr<QTextDocument> makeDocument()
-{
-    return {new QTextDocument, [](QTextDocument *document) {
-                if (document->thread() == QThread::currentThread())
-                    delete document;
-                else
-                    document->deleteLater();
-            }};
-}
 
 } // namespace
 
@@ -118,7 +106,7 @@ void AIMarkdownPicture::apply(const std::shared_ptr<const void> &shown)
     if (painted == m_shown)
         return;
     m_shown = painted;
-    m_document = painted->document;
+    m_links = painted->links;
     m_image = painted->image;
     m_imageChanged = true;
     m_contentSize = painted->size;
@@ -221,15 +209,13 @@ void AIMarkdownPicture::render()
     m_rendering = true;
     const qreal dpr = devicePixelRatio();
     const QString key = pictureKey();
-    QThread *home = thread();
     BackgroundWork::run(
         this, BackgroundWork::QoS::userInitiated,
-        [html = m_html, font = baseFont(), pixelSize = m_pixelSize, weight = m_fontWeight,
-         color = m_color, width = m_textWidth, dpr, home] {
+        [html = m_html, font = baseFont(), pixelSize = m_pixelSize, weight = m_fontWeight, color = m_color,
+         width = m_textWidth, dpr] {
             auto painted = std::make_shared<Painted>();
             painted->html = html;
-            painted->document = makeDocument();
-            QTextDocument &document = *painted->document;
+            QTextDocument document;
             AIMarkdownDocument::setUpAsTheTextItem(document, font, pixelSize, weight);
             document.setHtml(html);
             document.setTextWidth(width);
@@ -246,14 +232,15 @@ void AIMarkdownPicture::render()
                 context.palette.setColor(QPalette::Text, color);
                 document.documentLayout()->draw(&painter, context);
             }
-            document.moveToThread(home);
+            painted->links = linkAreas(document);
             return painted;
         },
         [this, generation, key](const std::shared_ptr<Painted> &painted) {
             m_rendering = false;
             const bool tooLarge = painted->image.isNull() && !painted->size.isEmpty();
             if (!tooLarge)
-                pictures().insert(key, new PaintedPtr(painted), qMax<qsizetype>(1, painted->image.sizeInBytes() / 1024));
+                pictures().insert(key, new PaintedPtr(painted),
+                                  qMax<qsizetype>(1, painted->image.sizeInBytes() / 1024));
             if (generation != m_generation) {
                 render();
                 return;
@@ -268,7 +255,45 @@ void AIMarkdownPicture::render()
 
 QString AIMarkdownPicture::linkAt(qreal x, qreal y) const
 {
-    return m_document ? m_document->documentLayout()->anchorAt(QPointF(x, y)) : QString();
+    const QPointF point(x, y);
+    for (const LinkArea &link : m_links)
+        if (link.rect.contains(point))
+            return link.href;
+    return {};
+}
+
+QList<AIMarkdownPicture::LinkArea> AIMarkdownPicture::linkAreas(const QTextDocument &document)
+{
+    QList<LinkArea> areas;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        if (!lines || lines->lineCount() == 0)
+            continue;
+        // The block's lines are placed relative to its layout's position, which
+        // the document layout keeps relative to the frame (a table cell) it is in.
+        const QPointF origin = layout->blockBoundingRect(block).topLeft() - lines->boundingRect().topLeft();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            const QTextCharFormat format = piece.charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty())
+                continue;
+            const int start = piece.position() - block.position();
+            const int end = start + piece.length();
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const int from = qMax(start, line.textStart());
+                const int to = qMin(end, line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const qreal x1 = line.cursorToX(from);
+                const qreal x2 = line.cursorToX(to);
+                areas.append({QRectF(QPointF(qMin(x1, x2), line.y()) + origin, QSizeF(qAbs(x2 - x1), line.height())),
+                              format.anchorHref()});
+            }
+        }
+    }
+    return areas;
 }
 
 QSGNode *AIMarkdownPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QQuickItem>
+#include <QRectF>
 #include <QtQml/qqml.h>
 
 #include <memory>
@@ -13,9 +15,13 @@ class QTextDocument;
 // One rendered block of rich text (a table or the code of an answer) laid out and painted
 // on the pool and shown as a picture, so that showing it costs the GUI thread
 // next to nothing: Qt's text item lays a large table out on the GUI thread, twice
-// (a table of 1,200 cells held it well over 100 ms). The laid-out document stays
-// for finding links under the pointer. Set up as AIMarkdownText's text item sets
-// up its document, so both lay out and draw alike.
+// (a table of 1,200 cells held it well over 100 ms). Set up as AIMarkdownText's
+// text item sets up its document, so both lay out and draw alike.
+//
+// Nothing laid out on the pool outlives the work: a text layout holds the font
+// engines of the thread that made it, and those go with the thread when the pool
+// lets it expire. What the GUI thread needs later (the size, where the links are)
+// is taken out as plain values before the document is let go of, on its thread.
 class AIMarkdownPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -51,11 +57,19 @@ public:
 
     [[nodiscard]] qreal contentWidth() const { return m_contentSize.width(); }
     [[nodiscard]] qreal contentHeight() const { return m_contentSize.height(); }
-    [[nodiscard]] bool ready() const { return m_document != nullptr; }
+    [[nodiscard]] bool ready() const { return m_shown != nullptr; }
     [[nodiscard]] const QImage &image() const { return m_image; }
 
     // The address of the link at (x, y), empty when there is none.
     Q_INVOKABLE QString linkAt(qreal x, qreal y) const;
+
+    // Where a laid-out document shows its links: one rectangle per line a link
+    // takes, in the document's coordinates.
+    struct LinkArea {
+        QRectF rect;
+        QString href;
+    };
+    [[nodiscard]] static QList<LinkArea> linkAreas(const QTextDocument &document);
 
     // Forgets the pictures kept for showing again.
     static void clearCache();
@@ -101,7 +115,7 @@ private:
     bool m_rendering = false;
     quint64 m_generation = 0;
     std::shared_ptr<const void> m_shown; // the picture shown, as kept
-    std::shared_ptr<QTextDocument> m_document;
+    QList<LinkArea> m_links;
     QImage m_image;
     QSizeF m_contentSize;
     bool m_imageChanged = false;

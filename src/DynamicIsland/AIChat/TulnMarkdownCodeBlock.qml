@@ -14,11 +14,18 @@ Item {
     property string language: ""
     property int style: AIMarkdown.AIMarkdownStyle.islandDark
     property real fontSize: 12
+    // The width of the longest line (and the label), measured with the
+    // rendering; -1: the picture tells once it is painted.
+    property real codeWidth: -1
+    // On the user's coloured bubble: the scroll cue is white, as the text.
+    property bool userBubble: false
 
     readonly property bool dark: style === AIMarkdown.AIMarkdownStyle.islandDark
     readonly property color textColor: dark ? Qt.rgba(0.84, 0.84, 0.84, 1) : "black"
 
-    implicitWidth: stack.implicitWidth + 20
+    // Padding on every side: AIMarkdownDocument.codePadding, which the body's
+    // natural width counts.
+    implicitWidth: Math.max(codeWidth, label.visible ? label.implicitWidth : 0, scroller.contentWidth) + 20
     implicitHeight: stack.implicitHeight + 20
 
     Rectangle {
@@ -37,6 +44,7 @@ Item {
         spacing: 4
 
         Text {
+            id: label
             visible: codeBlock.language.length > 0
             text: codeBlock.language.toUpperCase()
             textFormat: Text.PlainText
@@ -51,11 +59,10 @@ Item {
             id: scroller
             property bool live: false
             readonly property TextEdit liveCode: liveLoader.item as TextEdit
-            readonly property real codeWidth: liveCode ? liveCode.implicitWidth : picture.contentWidth
+            readonly property real paintedWidth: liveCode ? liveCode.implicitWidth : picture.contentWidth
             width: parent.width
-            implicitWidth: codeWidth
             height: (liveCode ? liveCode.implicitHeight : picture.contentHeight) + 4
-            contentWidth: codeWidth
+            contentWidth: paintedWidth
             contentHeight: height
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
@@ -107,5 +114,15 @@ Item {
             }
             // qmllint enable unqualified
         }
+    }
+
+    // In the bottom padding, under the code.
+    AIMarkdownScrollCue {
+        x: stack.x
+        y: stack.y + scroller.y + scroller.height + gap
+        width: scroller.width
+        flickable: scroller
+        style: codeBlock.style
+        userBubble: codeBlock.userBubble
     }
 }

@@ -49,10 +49,12 @@ struct AIMarkdownBlock {
     // the code as coloured runs in a <pre>.
     QString language;
     QString code;
-    // Text and table blocks: the width their text takes unwrapped, as the view
-    // lays it out, when measured off the GUI thread (AIMarkdownDocument); -1
-    // when not, and the view measures it.
+    // The width the block's text takes as the view lays it out, measured by
+    // AIMarkdownDocument (-1 until then): a paragraph unwrapped, a table at its
+    // columns' natural widths (at most its layout width), code at its longest line.
     double naturalWidth = -1;
+    // Tables: the width the table is laid out at; -1 for its natural width.
+    double layoutWidth = -1;
 
     bool operator==(const AIMarkdownBlock &) const = default;
 };
