@@ -7,6 +7,8 @@
 #   island-ai-panel-action-card.png a stored session whose answer carries a todos card with its drafts
 #   island-ai-panel-markdown.png    a stored answer in Markdown with a table and a code block
 #   island-ai-panel-file.png        the file summary action naming the shelf file before sending
+#   island-ai-panel-code.png        a short line with code in the user's bubble, an answer of code alone
+#   island-ai-panel-wide.png        a wide code line in the user's bubble, a ten-column table in the answer
 #   settings-ai-keys.png            the settings page's AI key section, one key saved
 #   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
 # A key is stored for OpenAI only and the selected model is DeepSeek's, so
@@ -69,9 +71,20 @@ markdown = {"id": str(uuid.uuid4()).upper(), "title": "排序算法对比", "upd
     msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 2 + 60),
     msg("user", "比较一下快排、归并和插入排序", 86400 * 2 + 30),
     msg("assistant", answer, 86400 * 2)]}
+code = {"id": str(uuid.uuid4()).upper(), "title": "代码宽度", "updatedAt": now - 86400 * 3, "messages": [
+    msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 3 + 60),
+    msg("user", "看看\n\n```\nx = 1\ntotal = value_one + value_two  # sum\n```", 86400 * 3 + 30),
+    msg("assistant", "```python\nprint(sum([1, 2, 3]))\n```", 86400 * 3)]}
+cities = ["杭州", "北京", "上海", "广州", "深圳", "成都", "武汉", "西安", "南京", "重庆"]
+table = "| " + " | ".join(c + "市" for c in cities) + " |\n|" + "---|" * 10 + "\n| " + \
+        " | ".join(f"{t} 度" for t in range(12, 22)) + " |\n| " + " | ".join("多云转晴" for _ in cities) + " |"
+wide = {"id": str(uuid.uuid4()).upper(), "title": "十城天气", "updatedAt": now - 86400 * 4, "messages": [
+    msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 4 + 60),
+    msg("user", "这一行怎么写更短？\n\n```js\nconst total = items.filter(item => item.enabled).map(item => item.price * item.count).reduce((a, b) => a + b, 0);\n```", 86400 * 4 + 30),
+    msg("assistant", "十个城市今天的天气：\n\n" + table, 86400 * 4)]}
 active = {"id": str(uuid.uuid4()).upper(), "title": "新对话", "updatedAt": now - 30,
           "messages": [msg("system", "你是 Corvane 灵动岛智能协作助手。", 30)]}
-sessions = json.dumps([active, older, markdown], ensure_ascii=False).encode()
+sessions = json.dumps([active, older, markdown, code, wide], ensure_ascii=False).encode()
 staged = [{"id": str(uuid.uuid4()).upper(), "path": sys.argv[1], "name": sys.argv[1].split("/")[-1],
            "addedAt": now - 600, "sizeBytes": 80, "isDirectory": False, "existsOnDisk": True}]
 values = {
@@ -153,6 +166,19 @@ xdotool mousemove $((276 + 560)) 250
 for _ in $(seq 1); do xdotool click 5; done
 sleep 1
 island_shot island-ai-panel-markdown "$panel"
+
+# Code and tables at their own width: a short line with code, code alone.
+xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 203)) click 1
+sleep 1.5
+xdotool mousemove $((276 + 560)) 250
+sleep 1
+island_shot island-ai-panel-code "$panel"
+# A wide code line in the user's bubble and a ten-column table, each scrolling sideways.
+xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 264)) click 1
+sleep 1.5
+xdotool mousemove $((276 + 560)) 250
+sleep 1
+island_shot island-ai-panel-wide "$panel"
 
 # The file summary action names the shelf file before anything is sent.
 xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 20)) click 1

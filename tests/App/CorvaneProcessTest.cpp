@@ -1196,9 +1196,13 @@ TEST_F(AIPanelProcess, ATableAndCodeTakeThePointerAfterThePoolHasGoneIdle)
         ASSERT_EQ(movePointer(panel.x() + 100, panel.bottom() - 20), 0);
         spinUntil([] { return false; }, 45'000);
         ASSERT_TRUE(ended().empty()) << ended();
-        for (int y = chat.top(); y < chat.bottom(); y += 12)
+        // One sweep a row, in one xdotool call.
+        for (int y = chat.top(); y < chat.bottom(); y += 12) {
+            QStringList sweep;
             for (int x = chat.left(); x < chat.right(); x += 40)
-                movePointer(x, y);
+                sweep << QStringLiteral("mousemove") << QString::number(x) << QString::number(y);
+            xdotool(sweep);
+        }
         EXPECT_TRUE(ended().empty()) << "after hovering: " << ended();
         if (round == 3) // a press puts the selectable text in the pictures' place
             for (int y = chat.top(); y < chat.bottom(); y += 24)

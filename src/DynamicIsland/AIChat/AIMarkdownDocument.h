@@ -132,7 +132,7 @@ public:
     static void measure(AIRenderedMarkdown &rendered);
     // Blocks handed to the view at once, and in each later step: until this much
     // text, or this long of the GUI thread.
-    static constexpr qsizetype kRevealChars = 12'000;
+    static constexpr qsizetype kRevealChars = 4'000;
     static constexpr int kRevealStepMs = 8;
     // Sets `document` up as AIMarkdownText's text item sets up its own: `base`
     // (the application's font) at the block's size and weight, no margin, design
