@@ -226,7 +226,7 @@ void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered
     const auto &blocks = m_rendered->blocks;
     qsizetype chars = 0;
     int first = 0;
-    while (first < blocks.size() && (first == 0 || chars < kRevealChars)) {
+    while (first < blocks.size() && (first == 0 || (chars < kRevealChars && first < kRevealBlocks))) {
         if (blocks.at(first).kind == AIMarkdownBlock::Kind::text)
             chars += blocks.at(first).html.size();
         ++first;

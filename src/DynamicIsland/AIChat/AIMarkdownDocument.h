@@ -130,8 +130,9 @@ public:
     // Measures the natural width of every block as the view lays it out, so that
     // the view lays each out once, at its width. Safe off the GUI thread.
     static void measure(AIRenderedMarkdown &rendered);
-    // Blocks handed to the view at once, and in each later step: until this much
-    // text, or this long of the GUI thread.
+    // Blocks handed to the view at once: up to this many, until this much text;
+    // in each later step, until this much text or this long of the GUI thread.
+    static constexpr int kRevealBlocks = 16;
     static constexpr qsizetype kRevealChars = 4'000;
     static constexpr int kRevealStepMs = 8;
     // Sets `document` up as AIMarkdownText's text item sets up its own: `base`
