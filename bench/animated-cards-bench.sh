@@ -8,14 +8,24 @@
 #   visualizer: the tests' MPRIS player playing, the music module alone, the
 #     island expanded over the music card and the full-size visualizer;
 #   musicbar: the same, collapsed: the pill's music bar with its wave strip;
-#   lyric: the same, collapsed, with the desktop lyric panel up (timed lyrics).
+#   lyric: the same, collapsed, with the desktop lyric panel up (timed lyrics);
+#   all-cards: every module's card, the island expanded over the strip, nothing
+#     playing: only the system monitor card changes (its figures every third
+#     second), and the damage is read against that card's rectangle: nothing
+#     outside it may be drawn again (outside_px 0);
+#   visualizer-mpv: the visualizer case with mpv playing a generated tone
+#     (--ao=null) through mpv-mpris, as a user's player does; in both visualizer
+#     cases the damage is read against the music card's inside (the card less
+#     its rounded corners), which the moving backdrop must not draw again
+#     (inside_px 0).
 # Each case prints, over DURATION seconds after it settled: CPU of the tree as
 # per cent of one core, wake-ups of all its threads per second, and from X
 # DAMAGE (bench_app_window_damage, watching from outside) the frames the
 # measured window drew per second, the pixels each frame covered and the
 # rectangle around all of them.
 # Usage: bench/animated-cards-bench.sh case [duration-seconds]
-# PERF_DATA=file records where the process's time goes (perf) instead.
+# PERF_DATA=file records where the process's time goes (perf) instead; SHOT=file.png
+# keeps a screenshot of the screen as it was measured.
 # CORVANE_BUILD_DIR picks the build to measure (default build/default); the
 # damage probe comes from DAMAGE_PROBE or this tree's build. To compare two
 # builds, run two of these at once on two displays (XVFB_DISPLAY) and read the
@@ -23,7 +33,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 probe="${DAMAGE_PROBE:-$PWD/build/default/bench/bench_app_window_damage}"
-case_name="${1:?case: weather-rain, weather-snow, weather-sun, weather-wind, visualizer, musicbar or lyric}"
+case_name="${1:?case: weather-rain, weather-snow, weather-sun, weather-wind, visualizer, visualizer-mpv, musicbar, lyric or all-cards}"
 duration="${2:-20}"
 source scripts/lib/xvfb-session.sh
 source scripts/lib/music-session.sh
@@ -66,6 +76,13 @@ case "$case_name" in
   weather-sun) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 晴 sun.max.fill 27 8)\"}}" ;;
   weather-wind) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 多云 cloud.fill 18 12)\"}}" ;;
   visualizer | musicbar) prefs="{$base,$music}"; start_player ;;
+  visualizer-mpv) prefs="{$base,$music}"
+    mpv --no-config --no-video --ao=null --script=/usr/lib/mpv-mpris/mpris.so --title=tone \
+      'av://lavfi:sine=frequency=440:duration=3600' >/dev/null 2>&1 & pids+=($!) ;;
+  all-cards) modules=""
+    for m in musicStream calendarWeather systemMonitor appLauncher shortcuts todos quickNote mirror pomodoro photos \
+      fileStaging aiChat; do modules+="${modules:+,}{\"string\":\"$m\"}"; done
+    prefs="{$base,\"tulnar.enabledModules\":{\"array\":[$modules]}}" ;;
   lyric) prefs="{$base,$music,\"tulnar.lyricsDanmaku\":{\"bool\":true}}"
     start_player 夜空里的光 星野乐队 城市漫游 480000000
     printf 'meta 夜空里的光\t星野乐队\t城市漫游\t480000000\tfile://%s\t%s\n' "$tmp/cover.jpg" "$(lyric_lines)" >&6
@@ -83,7 +100,7 @@ island=$(island_window)
 [ -n "$island" ] || { echo "no island window" >&2; exit 1; }
 watched=$island
 case "$case_name" in
-  weather-* | visualizer)
+  weather-* | visualizer | visualizer-mpv | all-cards)
     xdotool mousemove 756 12 click 1
     sleep 4 # the morph and the cards' bloom
     xdotool mousemove 20 900 ;;
@@ -97,11 +114,23 @@ case "$case_name" in
 esac
 sleep 3
 
+# SHOT=file.png: the screen as measured, to look at.
+[ -z "${SHOT:-}" ] || import -window root "$SHOT"
 if [ -n "${PERF_DATA:-}" ]; then # where the time goes instead of the figures
   perf record ${PERF_ARGS:--g} -F 999 -p "$corvane" -o "$PERF_DATA" -- sleep "$duration" >/dev/null 2>&1
   exit 0
 fi
-"$probe" "$watched" "$duration" >"$tmp/damage" &
+# The rectangle the damage is read against, in window coordinates: the cards
+# stand in a row from 20 px in, 46 px down (under the top bar), 16 px apart.
+region=()
+case "$case_name" in
+  # after the idle music card (300) and the calendar card (400), 210 wide, the
+  # strip's height
+  all-cards) region=(752,46,210x194) ;;
+  # the music card (320 wide, the strip's height) less its 18 px rounded corners
+  visualizer | visualizer-mpv) region=(38,64,284x158) ;;
+esac
+"$probe" "$watched" "$duration" "${region[@]}" >"$tmp/damage" &
 damage=$!
 t0=$(tree_ticks "$corvane")
 switches=$(idle_switches "$corvane" "$duration")

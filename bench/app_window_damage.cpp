@@ -3,10 +3,13 @@
 // the window each frame covered. A view that draws only what moves shows a small
 // area per frame; one that repaints everything under a moving item shows the
 // whole item or more.
-//   bench_app_window_damage <window id, decimal or 0x hex> <seconds>
+//   bench_app_window_damage <window id, decimal or 0x hex> <seconds> [<x>,<y>,<w>x<h>]
 // Prints one line:
 //   frames <n> per_s <f> mean_px <pixels damaged per frame> bounds <x>,<y> <w>x<h>
 // where bounds is the rectangle around every damaged pixel (window coordinates).
+// With a rectangle (window coordinates, e.g. the one card that should change),
+// the line goes on with inside_px and outside_px: the pixels damaged per frame
+// inside it and outside it.
 
 #include <QtGlobal>
 
@@ -32,8 +35,9 @@ double monotonicMs()
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <window id> <seconds>\n", argv[0]);
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    if ((argc != 3 && argc != 4) || (argc == 4 && std::sscanf(argv[3], "%d,%d,%dx%d", &wx, &wy, &ww, &wh) != 4)) {
+        std::fprintf(stderr, "usage: %s <window id> <seconds> [<x>,<y>,<w>x<h>]\n", argv[0]);
         return 2;
     }
     const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
@@ -60,6 +64,7 @@ int main(int argc, char **argv)
     const double start = monotonicMs();
     long frames = 0;
     double pixels = 0;
+    double inside = 0;
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     xcb_timestamp_t lastTime = 0;
     const uint8_t damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
@@ -79,6 +84,11 @@ int main(int argc, char **argv)
                     std::printf("frame %ld at %.0f rect %d,%d %dx%d\n", frames, monotonicMs() - start, r.x, r.y,
                                 r.width, r.height);
                 pixels += double(r.width) * r.height;
+                // Rectangles of one frame do not overlap (they are one region's).
+                const int iw = std::min(r.x + r.width, wx + ww) - std::max(int(r.x), wx);
+                const int ih = std::min(r.y + r.height, wy + wh) - std::max(int(r.y), wy);
+                if (iw > 0 && ih > 0)
+                    inside += double(iw) * ih;
                 left = std::min(left, int(r.x));
                 top = std::min(top, int(r.y));
                 right = std::max(right, r.x + r.width);
@@ -88,9 +98,13 @@ int main(int argc, char **argv)
         }
         poll(&pfd, 1, int(std::clamp(end - monotonicMs(), 0.0, 100.0)) + 1);
     }
-    std::printf("frames %ld per_s %.1f mean_px %.0f bounds %d,%d %dx%d\n", frames, double(frames) / seconds,
-                frames ? pixels / double(frames) : 0.0, right < 0 ? 0 : left, right < 0 ? 0 : top,
-                std::max(0, right - left), std::max(0, bottom - top));
+    const double perFrame = frames ? 1.0 / double(frames) : 0.0;
+    std::printf("frames %ld per_s %.1f mean_px %.0f bounds %d,%d %dx%d", frames, double(frames) / seconds,
+                pixels * perFrame, right < 0 ? 0 : left, right < 0 ? 0 : top, std::max(0, right - left),
+                std::max(0, bottom - top));
+    if (argc == 4)
+        std::printf(" inside_px %.0f outside_px %.0f", inside * perFrame, (pixels - inside) * perFrame);
+    std::printf("\n");
     xcb_disconnect(c);
     return 0;
 }

@@ -23,7 +23,7 @@
 #                               <= 2.5 % CPU
 #   all-cards (pinned open, all twelve)                        reported
 #   music-expanded (the tests' MPRIS player playing, the music card and its
-#     visualizer, pinned open)  <= 8 % CPU
+#     visualizer, pinned open)  <= 4 % CPU
 #   music-collapsed (playing, the music bar)                   <= 2 % CPU
 #   lyric (playing with timed lyrics, the desktop lyric window shown; its
 #     window's drawings)        <= 3 % CPU
@@ -196,7 +196,7 @@ for set in $(seq "$sets"); do
   fi
   if wanted all-cards all-cards; then island all-cards report "$(modules_pref "${all_modules[@]}")"; fi
   if wanted music-expanded music || wanted music-collapsed music || wanted lyric lyric; then start_player; fi
-  if wanted music-expanded music; then island music-expanded cpu:8 "$(modules_pref musicStream)"; fi
+  if wanted music-expanded music; then island music-expanded cpu:4 "$(modules_pref musicStream)"; fi
   if wanted music-collapsed music; then island music-collapsed cpu:2 "$(modules_pref musicStream)" collapsed; fi
   if wanted lyric lyric; then measure_lyric; fi
   stop_player

@@ -216,14 +216,10 @@ Item {
             Behavior on scale { NumberAnimation { duration: shell.contentMs; easing.type: Easing.OutCubic } }
 
             // The veil of a panel (launchpad, files, AI): it fills the panel's room.
-            Rectangle {
+            Veil {
                 objectName: "islandPanelVeil"
                 anchors.fill: parent
                 visible: shell.contentVeiled && shell.appState.islandPanelMode !== "home"
-                radius: 18
-                color: "black"
-                // Over the moving visualizer: one image, not painted again each frame.
-                layer.enabled: visible
             }
 
             Flickable {
@@ -319,14 +315,12 @@ Item {
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
 
                             // The card's veil over the music backdrop, under the card.
-                            Rectangle {
+                            Veil {
+                                objectName: "islandCardVeil"
                                 z: -1
                                 visible: shell.contentVeiled && card.item !== null
                                 width: card.width
                                 height: card.height
-                                radius: 18
-                                color: "black"
-                                layer.enabled: visible
                             }
 
                             // A card whose module view has not landed yet keeps its place in the strip.
@@ -627,6 +621,31 @@ Item {
         IslandToolTip {
             visible: tabArea.containsMouse && tab.tipArmed
             text: tab.help
+        }
+    }
+
+    // Black under a card or a panel while the music backdrop moves behind it. The
+    // software renderer paints again whatever lies over a changed item, except
+    // where an opaque item hides it; a rounded rectangle is not opaque (its corners
+    // show what is below), so a plain rectangle covers it between the bands of its
+    // corners. Each backdrop frame then paints only those bands and what is
+    // outside (four rectangles to send to the server: fewer, larger ones cost less
+    // than many small ones), and the card or panel over the veil stays as it was
+    // drawn. Unlike a layer, the veil is painted only when it changes.
+    component Veil: Item {
+        id: veil
+        property real radius: 18
+
+        Rectangle {
+            anchors.fill: parent
+            radius: veil.radius
+            color: "black"
+        }
+        Rectangle {
+            y: veil.radius
+            width: veil.width
+            height: Math.max(0, veil.height - 2 * veil.radius)
+            color: "black"
         }
     }
 }

@@ -16,10 +16,6 @@ Item {
     }
     readonly property bool idle: music.isIdle
 
-    // The visualizer behind the card moves 20 times a second, and the software
-    // renderer redraws what lies over it each time: from a layer, the card is
-    // one image, drawn again only when something on it changes.
-    layer.enabled: !TL.shaderEffects
     width: idle ? 300 : 320
     implicitHeight: Math.max(148, (idle ? idleRow.implicitHeight : live.implicitHeight) + 20)
 
