@@ -252,6 +252,35 @@ TEST_F(TodoListModelTest, ChangedRowsAreAnnouncedInRunsThatKeepAViewRight)
     }
 }
 
+// A todo that leaves its place for a later section (done, or reopened and put
+// back) is one move for the view, however many rows it passes.
+TEST_F(TodoListModelTest, ARowThatGoesFarIsOneMove)
+{
+    ScriptedTodoList model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setAppState(state.get());
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    const struct {
+        const char *from;
+        const char *to;
+    } steps[] = {
+        {"Aabcdefghij", "AbcdefghijBa"},  // done: to a new section at the end
+        {"AbcdefghijBa", "AcdefghijBba"}, // done: into the done section, before the earlier one
+        {"AcdefghijBba", "AcdefghijBb"},  // the earlier done one deleted
+        {"AcdefghijBb", "AbcdefghijB"},   // reopened: back up to the top
+        {"AbcdefghijB", "AcdefghbijB"},   // a row moved down inside the section
+    };
+    for (const auto &step : steps) {
+        model.next = entriesOf(QString::fromLatin1(step.from));
+        model.refresh();
+        moved.clear();
+        model.next = entriesOf(QString::fromLatin1(step.to));
+        model.refresh();
+        EXPECT_EQ(keysOf(model), QString::fromLatin1(step.to));
+        EXPECT_LE(moved.count(), 1) << step.from << " -> " << step.to;
+    }
+}
+
 // A finished swipe acts on the todo it was made on, a beat later, through the
 // store; for a todo gone by then, or a model gone, nothing happens.
 TEST_F(TodoListModelTest, SwipeActionsRunLaterForTheirIdOnly)

@@ -86,15 +86,18 @@ bool TodoListModel::updateAt(qsizetype row, const TodoListEntry &entry)
 
 // Removes the rows that left, then walks the new order: a row in place is
 // updated, a row further down is moved up, runs of new rows are inserted at once.
+// A row that only left its place for one further down (a todo done goes to the
+// done section) is moved down once, not passed by a move up of every row in
+// between (with 10,000 todos, 10,000 moves for the view to follow).
 // Rows above the walk never move again, so the changed ones are announced as
 // runs (one signal for a run, not one a row: a todo leaving a long section
 // renumbers every row after it), each before the next move or insert.
 void TodoListModel::apply(QList<TodoListEntry> next)
 {
-    QSet<QString> nextKeys;
+    QHash<QString, qsizetype> nextKeys;
     nextKeys.reserve(next.size());
-    for (const TodoListEntry &e : next)
-        nextKeys.insert(e.key);
+    for (qsizetype i = 0; i < next.size(); ++i)
+        nextKeys.insert(next[i].key, i);
     for (qsizetype end = m_entries.size() - 1; end >= 0; --end) {
         if (nextKeys.contains(m_entries[end].key))
             continue;
@@ -135,6 +138,14 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         }
         announce();
         if (currentKeys.contains(next[i].key)) {
+            if (const qsizetype to = placeFurtherDown(next, nextKeys, currentKeys, i); to > i + 1) {
+                beginMoveRows({}, int(i), int(i), {}, int(to));
+                m_entries.move(i, to - 1);
+                endMoveRows();
+                if (updateAt(i, next[i]))
+                    changedAt(i);
+                continue;
+            }
             qsizetype from = i + 1;
             while (m_entries[from].key != next[i].key)
                 ++from;
@@ -155,6 +166,26 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         i = last;
     }
     announce();
+}
+
+qsizetype TodoListModel::placeFurtherDown(const QList<TodoListEntry> &next, const QHash<QString, qsizetype> &nextKeys,
+                                          const QSet<QString> &currentKeys, qsizetype i) const
+{
+    // Only where the row wanted at i is the next one down: moving the row at i
+    // away then puts it in place.
+    if (i + 1 >= m_entries.size() || m_entries[i + 1].key != next[i].key)
+        return -1;
+    // The rows above i are settled, so the row at i goes further down in the
+    // new order: before the first row after it there that is here already, or
+    // last.
+    for (qsizetype k = nextKeys.value(m_entries[i].key, next.size()) + 1; k < next.size(); ++k) {
+        if (!currentKeys.contains(next[k].key))
+            continue;
+        for (qsizetype c = i + 1; c < m_entries.size(); ++c)
+            if (m_entries[c].key == next[k].key)
+                return c;
+    }
+    return m_entries.size();
 }
 
 int TodoListModel::rowCount(const QModelIndex &parent) const

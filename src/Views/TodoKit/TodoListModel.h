@@ -4,7 +4,9 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -116,6 +118,11 @@ private:
     void apply(QList<TodoListEntry> next);
     // Puts the entry in the row; true when it differs from what was there.
     bool updateAt(qsizetype row, const TodoListEntry &entry);
+    // Where the row at `i` goes when moving it down puts the row wanted at `i`
+    // in place (a destination for beginMoveRows), else -1.
+    [[nodiscard]] qsizetype placeFurtherDown(const QList<TodoListEntry> &next,
+                                             const QHash<QString, qsizetype> &nextKeys,
+                                             const QSet<QString> &currentKeys, qsizetype i) const;
 
     QPointer<AppState> m_appState;
     QList<TodoListEntry> m_entries;
