@@ -5,12 +5,18 @@
 # cards (after a shortcut ran), and the island's launchpad panel while a search
 # is typed, and the shortcuts page of a fresh install (no shortcuts folder yet).
 # The applications are a temporary XDG tree of desktop entries (with
-# generated icons) plus the system's own; the shortcuts are scripts in a
-# temporary shortcuts folder.
+# generated icons, and one whose icon no theme has) plus the system's own; the
+# shortcuts are scripts in a temporary shortcuts folder. Fourteen are pinned:
+# the card pages them. The island's cards are taken at 1280 x 720 too.
 # Usage: scripts/screenshot-launcher.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+small="${CORVANE_SMALL_SCREEN_PASS:-}"
+if [ -z "$small" ] && [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
+  # The island's cards on a small screen: the same script on a display of that size.
+  CORVANE_SMALL_SCREEN_PASS=1 XVFB_SCREEN=1280x720 bash "$0" "$@"
+fi
 source scripts/lib/xvfb-session.sh
 out="${1:-docs/screenshots}"
 mkdir -p "$out"
@@ -37,6 +43,7 @@ entry maps "地图" '#2a9d8f' G
 entry weather "天气" '#48cae4' '☀'
 entry office "Office Writer" '#1d4ed8' O
 entry draw "Draw" '#e76f51' D
+printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\nIcon=%s\n' "Ghost" corvane-no-such-icon >"$apps/ghost.desktop"
 printf '#!/bin/sh\necho "已备份 3 个文件"\n' >"$tmp/data-home/corvane/shortcuts/备份文档"
 printf '#!/bin/sh\necho ok\n' >"$tmp/data-home/corvane/shortcuts/Daily Notes"
 printf '#!/bin/sh\necho "network unreachable" >&2\nexit 3\n' >"$tmp/data-home/corvane/shortcuts/Sync Photos"
@@ -49,7 +56,7 @@ start_desktop
 export CORVANE_REDUCE_MOTION=0
 xdotool mousemove 20 900
 pinned=""
-for f in editor terminal music photos mail calendar files browser; do
+for f in ghost editor terminal music photos mail calendar files browser notes calculator maps weather; do
   pinned+="{\"string\":\"$apps/$f.desktop\"},"
 done
 pinned+="{\"string\":\"/usr/share/applications/debian-xterm.desktop\"}"
@@ -59,14 +66,20 @@ start_corvane "{\"tulnar.enabledModules\":{\"array\":[{\"string\":\"appLauncher\
 sleep 1.5
 
 # The island: hover to open, run the first shortcut. The home island is 420
-# wide (its least), centred at 756: the launcher card's title sits at (606, 68)
-# and the shortcuts card's first row at (800, 92).
-xdotool mousemove 756 10
+# wide (its least), centred on the screen (at 756 on the large one): the
+# launcher card's title sits at (606, 68) and the shortcuts card's first row at
+# (800, 92).
+dx=$((screen_w / 2 - 756))
+xdotool mousemove $((756 + dx)) 10
 sleep 0.4
-xdotool mousemove 700 120
+xdotool mousemove $((700 + dx)) 120
 sleep 1.5
-xdotool mousemove 800 92 click 1
+xdotool mousemove $((800 + dx)) 92 click 1
 sleep 1.2
+if [ -n "$small" ]; then
+  import -window root "$out/island-launcher-cards-1280x720.png"
+  exit 0
+fi
 import -window root -crop 560x300+476+0 "$out/island-launcher-cards.png"
 
 # The card's title opens the launchpad panel (980 x 520, centred): the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the focus page (timer, tasks, statistics and month
 # heatmap), the notices page and its care section, and the island's files panel
-# and shelf card, and the folder dialog its grant button opens: the real
+# and shelf card (and the panel while a search is typed), and the folder dialog
+# its grant button opens: the real
 # program on a private Xvfb display with openbox, with a month of focus history
 # and a shelf of real files (one deleted after it was staged) in its preferences.
 # Usage: scripts/screenshot-shelf-and-focus.sh [output-dir]   (default docs/screenshots)
@@ -76,6 +77,15 @@ xdotool mousemove 756 700
 sleep 0.5
 shot
 convert "$tmp/root.png" -crop 960x520+276+0 +repage "$out/island-files-panel.png"
+# A click into the search field (right in the panel's header) takes the keyboard; typing filters.
+xdotool mousemove 1007 61 click 1
+sleep 0.8
+xdotool type --delay 120 "pdf"
+sleep 1
+shot
+convert "$tmp/root.png" -crop 960x520+276+0 +repage "$out/island-files-panel-search.png"
+xdotool key Escape
+sleep 0.5
 # A fresh start for the pages, with the island collapsed out of their way.
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
 unset 'pids[-1]'

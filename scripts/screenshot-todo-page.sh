@@ -6,7 +6,7 @@
 #   todo-page-all.png    todo-page-done.png
 #   todo-page-detail.png     the today scope with a todo open in the detail panel
 #   todo-page-add-sheet.png  the add sheet
-#   todo-page-sync-sheet.png the sync settings sheet
+#   todo-page-sync-sheet.png the sync settings sheet, the pointer over a row behind it
 #   todo-page-reorder.png    排序 mode, each row with its move arrows
 # Usage: scripts/screenshot-todo-page.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=79 picks the display number; otherwise a free one is used.
@@ -93,7 +93,9 @@ click 400 724 # 取消
 # The overflow menu's 同步设置.
 click 982 45
 click 1000 110
-rest
+# The pointer over a row beside the sheet: the sheet takes it, the row shows no hover.
+xdotool mousemove $((x + 312)) $((y + 260))
+sleep 0.5
 shot todo-page-sync-sheet
 # Escape closes the sheet; 排序 gives each row its move arrows.
 xdotool key Escape

@@ -85,6 +85,14 @@ Item {
             width: parent.width
             height: 24
             spacing: 12
+            // Everything but the launcher icons at its least: the two spacers,
+            // the four tabs, the pin and the gear, and the gaps between them.
+            readonly property real fixedWidth: 2 * 8 + homeTab.Layout.preferredWidth
+                                               + launchpadTab.Layout.preferredWidth
+                                               + filesTab.Layout.preferredWidth + aiTab.Layout.preferredWidth
+                                               + (pin.visible ? pin.Layout.preferredWidth + spacing : 0)
+                                               + gear.Layout.preferredWidth + 6 * spacing
+            readonly property int fittingApps: Math.max(0, Math.floor((width - fixedWidth) / (20 + spacing)))
 
             // The tabs keep one place on screen from panel to panel: every panel is
             // centred on the screen at its own width, and two equal spacers centre
@@ -94,13 +102,20 @@ Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 8
             }
-            IslandTopTab { objectName: "islandFirstTab"; title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
+            IslandTopTab { id: homeTab; objectName: "islandFirstTab"; title: "Corvane"; mode: "home"; help: "Corvane"; selected: shell.appState.islandPanelMode === mode; onActivated: shell.model.selectPanel(mode) }
             Repeater {
+                objectName: "islandTopBarApps"
+                // Only the launcher icons that fit: on a narrow island the tabs,
+                // the pin and the gear keep their room, and the icons that would
+                // push them past the edge are left out.
                 model: shell.model.launcherPaths
                 // qmllint disable unqualified
                 delegate: Item {
                     id: launcherIcon
                     required property string modelData
+                    required property int index
+                    objectName: "islandTopBarApp"
+                    visible: index < topBar.fittingApps
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 24
                     AsyncAppIconView {
@@ -123,15 +138,15 @@ Item {
                 }
                 // qmllint enable unqualified
             }
-            IslandTopTab { title: qsTr("启动台"); mode: "launchpad"; symbol: "square.grid.2x2.fill"; help: qsTr("启动台")
+            IslandTopTab { id: launchpadTab; title: qsTr("启动台"); mode: "launchpad"; symbol: "square.grid.2x2.fill"; help: qsTr("启动台")
                 selected: shell.appState.islandPanelMode === mode
                 onActivated: shell.model.selectPanel(mode)
             }
-            IslandTopTab { mode: "files"; symbol: "tray.full.fill"; help: qsTr("文件收纳箱")
+            IslandTopTab { id: filesTab; mode: "files"; symbol: "tray.full.fill"; help: qsTr("文件收纳箱")
                 selected: shell.appState.islandPanelMode === mode
                 onActivated: shell.model.selectPanel(mode)
             }
-            IslandTopTab { title: "AI"; mode: "ai"; help: qsTr("AI 智能协作"); boldRounded: true
+            IslandTopTab { id: aiTab; objectName: "islandAITab"; title: "AI"; mode: "ai"; help: qsTr("AI 智能协作"); boldRounded: true
                 selected: shell.appState.islandPanelMode === mode
                 onActivated: shell.model.selectPanel(mode)
             }

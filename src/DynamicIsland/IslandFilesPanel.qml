@@ -116,53 +116,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
 
-                Rectangle {
+                IslandSearchField {
+                    objectName: "filesSearch"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: 200
-                    height: searchField.implicitHeight + 14
-                    radius: height / 2
-                    color: Qt.rgba(1, 1, 1, 0.08)
-                    TapHandler {
-                        onTapped: {
-                            panel.appState.islandTextEditing = true
-                            searchField.forceActiveFocus()
-                        }
-                    }
-                    Text {
-                        id: searchGlyph
-                        anchors.left: parent.left
-                        anchors.leftMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Symbols.glyph("magnifyingglass")
-                        font.family: Symbols.fontFamily
-                        font.pixelSize: 12
-                        color: Qt.rgba(1, 1, 1, 0.4)
-                    }
-                    TextInput {
-                        id: searchField
-                        objectName: "filesSearchField"
-                        anchors.left: searchGlyph.right
-                        anchors.leftMargin: 6
-                        anchors.right: parent.right
-                        anchors.rightMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        clip: true
-                        font.pixelSize: 12
-                        color: "white"
-                        selectByMouse: true
-                        onTextEdited: panelModel.query = text
-                        // The island takes keys only while a field edits.
-                        onActiveFocusChanged: {
-                            if (!activeFocus)
-                                panel.appState.islandTextEditing = false
-                        }
-                        Text {
-                            visible: searchField.text.length === 0
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("搜索…")
-                            font: searchField.font
-                            color: Qt.rgba(1, 1, 1, 0.35)
-                        }
-                    }
+                    appState: panel.appState
+                    placeholder: qsTr("搜索…")
+                    onTextChanged: panelModel.query = text
                 }
 
                 TLBorderlessMenu {

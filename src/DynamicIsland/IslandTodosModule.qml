@@ -60,6 +60,7 @@ Rectangle {
                 total: todos.totalToday
                 size: 24
                 lineWidth: 2.5
+                style: TulnTodoSurface.Style.islandDark
             }
             Text {
                 objectName: "islandTodosCount"

@@ -1,7 +1,9 @@
 #include "Theme/AppIconView.h"
 
 #include "Services/Icons/AppIconLoader.h"
+#include "Theme/SymbolMap.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,12 +69,20 @@ void AppIconView::reload()
         setImage(*cached);
         return;
     }
+    // The old icon stays until the new one arrives; a glyph for a path without
+    // one does not.
+    if (m_image.isNull() && m_loaded) {
+        m_loaded = false;
+        Q_EMIT imageChanged();
+        update();
+    }
     m_load.setFuture(AppIconLoader::nsImageAsync(m_path, pixels));
 }
 
 void AppIconView::setImage(const QImage &image)
 {
     m_image = image;
+    m_loaded = true;
     Q_EMIT imageChanged();
     update();
 }
@@ -88,6 +98,19 @@ void AppIconView::paint(QPainter *painter)
     painter->setClipPath(clip);
     if (!m_image.isNull())
         painter->drawImage(frame, m_image);
+    else if (showsGlyph())
+        paintGlyph(painter, frame, clip);
     else
         painter->fillPath(clip, QColor(255, 255, 255, qRound(255 * 0.12)));
+}
+
+void AppIconView::paintGlyph(QPainter *painter, const QRectF &frame, const QPainterPath &clip) const
+{
+    // Grey with a white glyph reads on the island's dark cards and on the light pages alike.
+    painter->fillPath(clip, QColor(142, 142, 147));
+    QFont font(SymbolMap::fontFamily());
+    font.setPixelSize(std::max(1, qRound(frame.height() * 0.62)));
+    painter->setFont(font);
+    painter->setPen(QColor(255, 255, 255, qRound(255 * 0.92)));
+    painter->drawText(frame, Qt::AlignCenter, SymbolMap::glyph(u"app.fill"));
 }

@@ -972,16 +972,16 @@ TEST_F(QuickNoteProcess, ClickIntoTheNoteTakesTheKeyboardFromTheActiveWindow)
     terminateAndExpectCleanExit();
 }
 
-// The launchpad panel's search field, opened from the launcher card's title, takes
-// the keyboard from the window the user was in and filters as they type; Escape
-// closes the island and hands the keyboard back to that window. When the user
-// clicks another window while the field edits, that window keeps the keyboard.
-TEST_F(CorvaneProcess, LaunchpadSearchHandsTheKeyboardBackToTheWindowBefore)
+// The search fields of the launchpad and files panels, each opened from its card,
+// take the keyboard from the window the user was in and show what they type;
+// Escape closes the island and hands the keyboard back to that window. When the
+// user clicks another window while a field edits, that window keeps the keyboard.
+TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
 {
     {
         PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
         prefs.set(QStringLiteral("tulnar.enabledModules"),
-                  QStringList{QStringLiteral("appLauncher"), QStringLiteral("shortcuts")});
+                  QStringList{QStringLiteral("appLauncher"), QStringLiteral("fileStaging")});
         prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
         ASSERT_TRUE(prefs.flush());
     }
@@ -1008,36 +1008,56 @@ TEST_F(CorvaneProcess, LaunchpadSearchHandsTheKeyboardBackToTheWindowBefore)
     ASSERT_TRUE(other && editor && other != editor);
     ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000));
 
-    // The home island is 420 wide: the launcher card's title sits at (606, 68);
-    // the launchpad panel (980 x 520, centred) has its search field at (980, 61).
-    const QRect launchpad(266, 0, 980, 520);
-    const auto openSearch = [&] {
-        ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
-        spinUntil([] { return false; }, 600); // let the bloom bring the card in
-        for (int attempt = 0; attempt < 5 && island() != launchpad; ++attempt) {
-            ASSERT_EQ(clickAt(606, 68), 0);
-            spinUntil([&] { return island() == launchpad; }, 3000);
-        }
-        ASSERT_EQ(island(), launchpad) << describeIsland();
-        spinUntil([] { return false; }, 600); // let the panel come in
-        ASSERT_NO_FATAL_FAILURE(clickIntoField(980, 61));
-    };
-    ASSERT_NO_FATAL_FAILURE(openSearch());
-    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("x")}),
-              0);
-    ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
-    EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 10000))
-        << "the keyboard went to " << ewmh->activeWindow().value_or(0) << ", not back to the editor";
-    ASSERT_EQ(movePointer(756, 900), 0);
-    ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();
+    // The home island is 420 wide: the launcher card's title sits at (606, 68),
+    // the file-shelf card (a click anywhere on it) beside it. Each panel is
+    // centred at its own size, its search field at the right of its header.
+    const struct {
+        const char *name;
+        QPoint card;
+        QRect panel;
+        QRect field;
+    } panels[] = {{"launchpad", {606, 68}, {266, 0, 980, 520}, {880, 48, 200, 26}},
+                  {"files", {838, 120}, {296, 0, 920, 480}, {907, 48, 200, 26}}};
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.name);
+        const auto openSearch = [&] {
+            ASSERT_EQ(movePointer(756, 10), 0);
+            ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
+            spinUntil([] { return false; }, 600); // let the bloom bring the cards in
+            for (int attempt = 0; attempt < 5 && island() != p.panel; ++attempt) {
+                ASSERT_EQ(clickAt(p.card.x(), p.card.y()), 0);
+                spinUntil([&] { return island() == p.panel; }, 3000);
+            }
+            ASSERT_EQ(island(), p.panel) << describeIsland();
+            spinUntil([] { return false; }, 600); // let the panel come in
+            ASSERT_NO_FATAL_FAILURE(clickIntoField(p.field.center().x(), p.field.center().y()));
+        };
+        ASSERT_NO_FATAL_FAILURE(openSearch());
+        // The typed text shows in white: the placeholder and the magnifier are dim.
+        const int before = lightPixels(p.field);
+        ASSERT_EQ(
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("xyzw")}),
+            0);
+        EXPECT_TRUE(spinUntil([&] { return lightPixels(p.field) > before + 20; }, 5000))
+            << "the typed text did not reach the field: " << before << " light pixels, then " << lightPixels(p.field);
+        ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 10000))
+            << "the keyboard went to " << ewmh->activeWindow().value_or(0) << ", not back to the editor";
+        ASSERT_EQ(movePointer(756, 900), 0);
+        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();
 
-    // The user's own choice wins: a click on another window while the field edits.
-    ASSERT_NO_FATAL_FAILURE(openSearch());
-    ASSERT_EQ(clickAt(1000, 680), 0);
-    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000));
-    EXPECT_FALSE(spinUntil([&] { return ewmh->activeWindow() != other; }, 1500))
-        << "the keyboard was taken from the window the user clicked";
+        // The user's own choice wins: a click on another window while the field edits.
+        ASSERT_NO_FATAL_FAILURE(openSearch());
+        ASSERT_EQ(clickAt(1000, 680), 0);
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000));
+        EXPECT_FALSE(spinUntil([&] { return ewmh->activeWindow() != other; }, 1500))
+            << "the keyboard was taken from the window the user clicked";
+        ASSERT_EQ(movePointer(756, 900), 0);
+        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();
+        // Back on the editor for the next panel.
+        ASSERT_EQ(clickAt(200, 700), 0);
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000));
+    }
     terminateAndExpectCleanExit();
 }
 

@@ -218,6 +218,44 @@ TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
     }
 }
 
+// Many pinned applications never push the tabs, the pin or the gear past the
+// island's edge: the launcher icons that do not fit are left out, at most four
+// show, and a wider island shows more of them.
+TEST_F(IslandViews, TheTopBarKeepsEveryTabInsideTheIsland)
+{
+    QStringList pinned;
+    for (int i = 0; i < 14; ++i)
+        pinned << QStringLiteral("/nonexistent/app%1.desktop").arg(i);
+    settings.setLaunchedAppPaths(pinned);
+    int narrowIcons = -1;
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        if (wide)
+            settings.setEnabledModules({IslandModuleID::pomodoro, IslandModuleID::calendarWeather,
+                                        IslandModuleID::appLauncher, IslandModuleID::todos});
+        openIsland();
+        QQuickItem *bar = item(QStringLiteral("islandTopBar"));
+        QQuickItem *ai = item(QStringLiteral("islandAITab"));
+        QQuickItem *gear = item(QStringLiteral("islandSettingsGear"));
+        ASSERT_TRUE(bar && ai && gear);
+        ASSERT_TRUE(spinUntil([&] { return ai->width() > 0 && !QQuickTest::qIsPolishScheduled(controller->panel()); }));
+        const double right = bar->mapToScene(QPointF(bar->width(), 0)).x();
+        EXPECT_LE(ai->mapToScene(QPointF(ai->width(), 0)).x(), right);
+        EXPECT_LE(gear->mapToScene(QPointF(gear->width(), 0)).x(), right);
+        int shown = 0;
+        for (QQuickItem *icon : bar->childItems())
+            shown += icon->objectName() == QLatin1String("islandTopBarApp") && icon->isVisible() ? 1 : 0;
+        EXPECT_LE(shown, 4);
+        if (wide)
+            EXPECT_EQ(shown, 4) << "a wide island has room for four (" << controller->panel()->width() << " wide)";
+        else
+            narrowIcons = shown;
+        app.performIslandEvent(IslandExpandEvent::clickToggle());
+        drainEvents();
+    }
+    EXPECT_GE(narrowIcons, 0);
+}
+
 TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
 {
     openIsland();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -130,6 +131,54 @@ TEST_F(AppIconViewTest, AsyncViewShowsAPlaceholderFromQml)
     ASSERT_TRUE(spinUntil([&] { return view->hasImage(); }));
     EXPECT_EQ(view->image().size(), QSize(60, 60));
     EXPECT_EQ(centre(render(*view)), QColor(Qt::red));
+}
+
+// An entry whose icon no theme has, on a desktop without a generic application
+// icon either: once loaded, the view draws the application glyph
+// (white on grey), never the empty placeholder; a path with an icon drops it.
+TEST_F(AppIconViewTest, AnIconNoThemeHasShowsTheApplicationGlyph)
+{
+    // No icon theme at all: neither the entry's icon nor the generic one is found.
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    QIcon::setThemeSearchPaths({dir.path()});
+    QIcon::setFallbackSearchPaths({});
+    const QString path = dir.filePath("ghost.desktop");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=true\nName=Ghost\nIcon=corvane-no-such-icon\n");
+    file.close();
+
+    const auto glyphDrawn = [](AppIconView &view) {
+        const QImage out = render(view);
+        const QColor fill = out.pixelColor(2, out.height() / 2);
+        int white = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                white += qGray(out.pixel(x, y)) > 230 && qAlpha(out.pixel(x, y)) == 255 ? 1 : 0;
+        return view.showsGlyph() && fill == QColor(142, 142, 147) && white > 20;
+    };
+    AppIconView view;
+    view.setIconSize(28);
+    view.setWidth(28);
+    view.setHeight(28);
+    view.setPath(path);
+    EXPECT_FALSE(view.hasImage());
+    EXPECT_TRUE(glyphDrawn(view));
+
+    AsyncAppIconView async;
+    async.setIconSize(30);
+    async.setWidth(30);
+    async.setHeight(30);
+    async.setPath(path);
+    ASSERT_TRUE(spinUntil([&] { return async.showsGlyph(); }));
+    EXPECT_TRUE(glyphDrawn(async));
+    async.setPath(blue);
+    ASSERT_TRUE(spinUntil([&] { return async.hasImage(); }));
+    EXPECT_FALSE(async.showsGlyph());
+    EXPECT_EQ(centre(render(async)), QColor(Qt::blue));
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
 }
 
 } // namespace

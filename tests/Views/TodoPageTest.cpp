@@ -180,7 +180,7 @@ TEST_F(TodoPage, TheSyncSheetClosesOnEscapeOrOutsideAndItsAgeMovesOn)
     open();
     f.click(f.find("syncStatusLine", sheet));
     EXPECT_TRUE(sheet->isVisible()) << "a click inside the sheet keeps it";
-    f.click(f.find("syncSheetOutside", sheet), QPointF(8, 8));
+    f.click(f.find("sheetOutside", sheet), QPointF(8, 8));
     EXPECT_FALSE(sheet->isVisible());
 
     open();
@@ -195,6 +195,74 @@ TEST_F(TodoPage, TheSyncSheetClosesOnEscapeOrOutsideAndItsAgeMovesOn)
     key(Qt::Key_Escape);
     f.clock.advance(std::chrono::seconds(3));
     EXPECT_TRUE(status->property("text").toString().startsWith(u"最近同步：3秒前 · ")) << "closed, it stands still";
+}
+
+// A sheet takes the pointer over its whole area: the row behind it never shows
+// its hover buttons, under the dimmed page or under the sheet itself.
+TEST_F(TodoPage, AnOpenSheetKeepsThePointerFromTheRowsBehind)
+{
+    store.add(QStringLiteral("写提纲"), kPageToday);
+    QQuickItem *added = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (added = row(QStringLiteral("写提纲"))) != nullptr; }));
+    QQuickWindow *window = f.host.window();
+    QQuickTest::qWaitForPolish(window);
+    QQuickItem *complete = f.find("todoCompleteButton", added);
+    ASSERT_NE(complete, nullptr);
+    const auto buttonsShown = [&] { return complete->property("shown").toBool(); };
+    const auto pointAt = [&](const QPoint &at) {
+        QTest::mouseMove(window, at);
+        drainEvents();
+    };
+    const QPoint away(window->width() - 4, window->height() - 4);
+    const QPoint left = added->mapToScene(QPointF(40, added->height() / 2)).toPoint();
+    const QPoint centre = added->mapToScene(QPointF(added->width() / 2, added->height() / 2)).toPoint();
+    pointAt(away);
+    pointAt(centre);
+    ASSERT_TRUE(buttonsShown()) << "without a sheet the row answers the pointer";
+
+    QQuickItem *page = f.find("todoPage");
+    for (const char *flag : {"showAddSheet", "showSyncSheet"}) {
+        SCOPED_TRACE(flag);
+        pointAt(away);
+        page->setProperty(flag, true);
+        drainEvents();
+        for (const QPoint &at : {left, centre}) {
+            pointAt(at);
+            EXPECT_FALSE(buttonsShown()) << at.x() << "," << at.y();
+        }
+        page->setProperty(flag, false);
+        drainEvents();
+    }
+}
+
+// The sidebar's ring on the light page: its whole track shows, not only the
+// short arc of one done todo of several.
+TEST_F(TodoPage, TheProgressRingsTrackShowsOnThePage)
+{
+    const TodoItem done = store.add(QStringLiteral("写提纲"), kPageToday);
+    for (const QString &title : {QStringLiteral("买菜"), QStringLiteral("跑步"), QStringLiteral("读书")})
+        store.add(title, kPageToday);
+    store.toggleDone(done.id);
+    drainEvents();
+    QQuickItem *ring = f.find("todoPageRing");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->width(), 36);
+    QQuickWindow *window = f.host.window();
+    QImage shot;
+    // The ring paints its canvas with a frame of its own after the counts change.
+    ASSERT_TRUE(spinUntil([&] {
+        shot = window->grabWindow();
+        return !shot.isNull();
+    }));
+    const auto grey = [&](QPointF local) {
+        const QPointF at = ring->mapToScene(local) * shot.devicePixelRatio();
+        return qGray(shot.pixel(at.toPoint()));
+    };
+    // Done is a quarter, from the top clockwise: the bottom and the left of
+    // the track carry no arc. Inside the ring, below the count, is the page.
+    const int page = grey({18, 29});
+    for (const QPointF track : {QPointF(18, 34.5), QPointF(1.5, 18)})
+        EXPECT_GE(page - grey(track), 12) << "the track at " << track.x() << "," << track.y() << " against the page";
 }
 
 } // namespace

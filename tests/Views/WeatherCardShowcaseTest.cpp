@@ -113,4 +113,14 @@ TEST_F(WeatherCardShowcase, TheChoiceMovesEverywhereAndOnlyTwoBackdropsMove)
     EXPECT_EQ(movingBackdrops(), movingWhenChosen(2));
 }
 
+// The header's title stands on the gallery's own dark panel, not on the page:
+// it must read there.
+TEST_F(WeatherCardShowcase, TheTitleReadsOnTheDarkPanel)
+{
+    const QColor panel = gallery->property("color").value<QColor>();
+    const QColor title = find(gallery, QStringLiteral("showcaseTitle"))->property("color").value<QColor>();
+    EXPECT_GE(title.lightnessF() * title.alphaF() - panel.lightnessF(), 0.6)
+        << title.name(QColor::HexArgb).toStdString();
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 // A plain client window owned by a second connection, as another application's.
 class ForeignWindow {
@@ -30,6 +33,24 @@ public:
         xcb_flush(m_conn);
     }
     ~ForeignWindow() { xcb_disconnect(m_conn); }
+    // Sets _NET_WM_ICON to these values as they stand (width, height, pixels, ...).
+    void setIconValues(const std::vector<uint32_t> &values)
+    {
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                            uint32_t(values.size()), values.data());
+        xcb_flush(m_conn);
+    }
+    // Square icons, each of one opaque colour (0xRRGGBB), in the order given.
+    void setIcons(std::initializer_list<std::pair<uint32_t, uint32_t>> sidesAndColours)
+    {
+        std::vector<uint32_t> values;
+        for (const auto &[side, rgb] : sidesAndColours) {
+            values.push_back(side);
+            values.push_back(side);
+            values.insert(values.end(), std::size_t(side) * side, 0xFF000000U | rgb);
+        }
+        setIconValues(values);
+    }
     [[nodiscard]] quint32 id() const { return m_window; }
     [[nodiscard]] QString hexId() const { return QStringLiteral("0x%1").arg(m_window, 0, 16); }
 

@@ -39,7 +39,9 @@ FrontApplication FrontApplicationResolver::lookUp(const ActiveWindowOwner &owner
         app.path = entry->filePath;
         return app;
     }
-    app.name = !command.isEmpty() ? command : owner.windowClass;
+    // The window class is the name a program gives itself ("Corvane" where the
+    // process is "corvane"); the command name only stands in when it has none.
+    app.name = !owner.windowClass.isEmpty() ? owner.windowClass : command;
     app.path = executable;
     return app;
 }

@@ -6,8 +6,8 @@
 
 // Turns the owner of the active window into an application: the desktop entry
 // GIO launched it from, else the entry named after its window class, else the
-// entry whose program it runs; without an entry, the process's own command name
-// and program file. Blocking (GIO and /proc reads): call it off the GUI thread.
+// entry whose program it runs; without an entry, the window's class (else the
+// process's command name) and the program file. Blocking (GIO and /proc reads): call it off the GUI thread.
 // Results are kept per process and program, so a reused process ID is looked up anew.
 class FrontApplicationResolver {
 public:

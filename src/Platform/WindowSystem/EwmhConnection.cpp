@@ -7,7 +7,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -369,6 +371,49 @@ bool EwmhConnection::isViewable(quint32 window) const
     QueryScope scope{this};
     auto reply = own(xcb_get_window_attributes_reply(d->conn, xcb_get_window_attributes(d->conn, window), nullptr));
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QImage EwmhConnection::windowIcon(quint32 window, int pixels) const
+{
+    // Outside data: read at most this many 32-bit values (2 MB, a 512 x 512 icon
+    // and its smaller sizes), and take only entries that lie whole inside them.
+    static constexpr uint32_t maxValues = 1U << 19;
+    static constexpr uint32_t maxSide = 1024;
+    QueryScope scope{this};
+    auto reply = own(xcb_get_property_reply(
+        d->conn, xcb_get_property(d->conn, 0, window, d->ewmh._NET_WM_ICON, XCB_ATOM_CARDINAL, 0, maxValues), nullptr));
+    if (!reply || reply->format != 32 || pixels < 1)
+        return {};
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    const quint64 count = quint64(xcb_get_property_value_length(reply.get())) / 4;
+    // Each entry: width, height, then width x height ARGB pixels, row by row.
+    quint64 best = count;
+    uint32_t bestSide = 0;
+    for (quint64 at = 0; at + 2 <= count;) {
+        const uint32_t w = values[at];
+        const uint32_t h = values[at + 1];
+        if (w == 0 || h == 0 || w > maxSide || h > maxSide || quint64(w) * h > count - at - 2)
+            break;
+        const uint32_t side = std::min(w, h);
+        const bool large = side >= uint32_t(pixels);
+        const bool bestLarge = bestSide >= uint32_t(pixels);
+        const bool better = bestSide == 0 || (large ? !bestLarge || side < bestSide : !bestLarge && side > bestSide);
+        if (better) {
+            best = at;
+            bestSide = side;
+        }
+        at += 2 + quint64(w) * h;
+    }
+    if (best == count)
+        return {};
+    const int w = int(values[best]);
+    const int h = int(values[best + 1]);
+    QImage icon(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(icon.scanLine(y), values + best + 2 + quint64(y) * quint64(w), std::size_t(w) * 4);
+    if (std::max(w, h) > pixels)
+        icon = icon.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return icon;
 }
 
 QString EwmhConnection::windowClass(quint32 window) const

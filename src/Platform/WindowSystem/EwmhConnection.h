@@ -2,6 +2,7 @@
 
 #include "Platform/WindowSystem/WindowSystem.h"
 
+#include <QImage>
 #include <QObject>
 #include <QRegion>
 
@@ -27,6 +28,10 @@ public:
     [[nodiscard]] std::optional<qint32> windowPid(quint32 window) const;
     // The class part of WM_CLASS ("Firefox" of "Navigator\0Firefox"); empty when unset.
     [[nodiscard]] QString windowClass(quint32 window) const;
+    // The window's own icon (_NET_WM_ICON): of the sizes it offers, the smallest
+    // at least `pixels` wide, else the largest, scaled down to at most `pixels`.
+    // Null when it offers none.
+    [[nodiscard]] QImage windowIcon(quint32 window, int pixels) const;
     [[nodiscard]] std::optional<quint32> currentDesktop() const;
     // Managed client windows in stacking order (bottom to top), with their facts.
     [[nodiscard]] QList<WindowInfo> clientWindows(bool onlyShownNow) const;

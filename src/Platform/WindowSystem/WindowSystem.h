@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -45,6 +46,13 @@ public:
     [[nodiscard]] virtual std::optional<qint32> activeWindowPid() const = 0;
     // The class part of the active window's WM_CLASS, empty when unknown.
     [[nodiscard]] virtual QString activeWindowClass() const = 0;
+    // The icon a window carries itself, at most `pixels` wide; null when it has none.
+    [[nodiscard]] virtual QImage windowIcon(quint32 window, int pixels) const
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(pixels);
+        return {};
+    }
     // Windows that are shown now (current desktop or sticky, not minimised),
     // bottom to top.
     [[nodiscard]] virtual QList<WindowInfo> onScreenWindows() const = 0;

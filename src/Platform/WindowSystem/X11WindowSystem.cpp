@@ -73,6 +73,11 @@ QString X11WindowSystem::activeWindowClass() const
     return facts ? facts->windowClass : QString();
 }
 
+QImage X11WindowSystem::windowIcon(quint32 window, int pixels) const
+{
+    return m_ewmh->windowIcon(window, pixels);
+}
+
 QList<WindowInfo> X11WindowSystem::onScreenWindows() const
 {
     return m_ewmh->clientWindows(true);

@@ -18,6 +18,7 @@ public:
     [[nodiscard]] std::optional<quint32> activeWindow() const override;
     [[nodiscard]] std::optional<qint32> activeWindowPid() const override;
     [[nodiscard]] QString activeWindowClass() const override;
+    [[nodiscard]] QImage windowIcon(quint32 window, int pixels) const override;
     [[nodiscard]] QList<WindowInfo> onScreenWindows() const override;
     [[nodiscard]] std::optional<quint32> currentDesktop() const override;
     [[nodiscard]] QList<ScreenInfo> screens() const override;

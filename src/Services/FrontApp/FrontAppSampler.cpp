@@ -2,6 +2,7 @@
 
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/WindowSystem/WindowSystem.h"
+#include "Services/Icons/AppIconLoader.h"
 
 FrontAppSampler::FrontAppSampler(WindowSystem *windows, QObject *parent)
     : FrontAppSampler(windows, ProcessFacts(), parent)
@@ -19,7 +20,8 @@ bool FrontAppSampler::sample()
     if (m_busy)
         return false;
     std::optional<ActiveWindowOwner> owner;
-    if (m_windows && m_windows->activeWindow())
+    std::optional<quint32> window = m_windows ? m_windows->activeWindow() : std::nullopt;
+    if (window)
         owner = ActiveWindowOwner{m_windows->activeWindowPid(), m_windows->activeWindowClass()};
 
     m_busy = true;
@@ -35,13 +37,25 @@ bool FrontAppSampler::sample()
                 result.memoryMB = facts.residentMemoryMB(*owner->pid);
             return result;
         },
-        [this, generation](FrontAppSample result) {
+        [this, generation, window](FrontAppSample result) {
             if (generation != m_generation)
                 return;
             m_busy = false;
+            showWindowIcon(result.app, window);
             Q_EMIT sampled(result);
         });
     return true;
+}
+
+void FrontAppSampler::showWindowIcon(const FrontApplication &app, std::optional<quint32> window) const
+{
+    // A program without a desktop entry is known by its program file, which has
+    // no icon of its own; its window's icon stands for it. Read once per program,
+    // before its path is published.
+    if (!window || !m_windows || app.path.isEmpty() || app.path.endsWith(QLatin1String(".desktop")) ||
+        AppIconLoader::hasWindowIcon(app.path))
+        return;
+    AppIconLoader::setWindowIcon(app.path, m_windows->windowIcon(*window, windowIconPixels));
 }
 
 void FrontAppSampler::reset()

@@ -38,6 +38,10 @@ Q_SIGNALS:
     void sampled(const FrontAppSample &sample);
 
 private:
+    // Window icons are read at the largest size the icon loader keeps.
+    static constexpr int windowIconPixels = 128;
+    void showWindowIcon(const FrontApplication &app, std::optional<quint32> window) const;
+
     QPointer<WindowSystem> m_windows;
     ProcessFacts m_facts;
     std::shared_ptr<FrontApplicationResolver> m_resolver;

@@ -77,6 +77,14 @@ QImage themeIcon(const QStringList &names, int pixels)
     return {};
 }
 
+// A few programs' window icons, each at most windowIconPixels wide.
+constexpr int windowIconPixels = 128;
+BoundedLRUCache<QString, QImage> &windowIcons()
+{
+    static BoundedLRUCache<QString, QImage> instance(16);
+    return instance;
+}
+
 QImage genericApplicationIcon(int pixels)
 {
     return themeIcon({QStringLiteral("application-x-executable")}, pixels);
@@ -126,6 +134,8 @@ QImage loadIcon(const QString &path, int pixels)
         if (isDesktopEntryFile(path, info)) {
             if (const auto entry = readDesktopEntry(path))
                 icon = entryIcon(*entry, pixels);
+        } else if (auto own = windowIcons().value(path)) {
+            icon = *own;
         } else {
             icon = fileTypeIcon(info, pixels);
         }
@@ -143,9 +153,12 @@ QImage loadIcon(const QString &path, int pixels)
 // multi-size icons.
 QImage rasterizeIcon(const QImage &icon, int pixels)
 {
+    // No icon stays none: a blank bitmap would pass for one.
+    if (icon.isNull())
+        return icon;
     if (auto bitmap = ImageDownscale::drawIntoBitmap(icon, pixels))
         return *bitmap;
-    return icon.isNull() ? icon : icon.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return icon.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString lastComponentWithoutExtension(QString path)
@@ -262,6 +275,21 @@ QString displayName(const QString &path)
 void purgeMemoryPressure()
 {
     cache().removeAll();
+}
+
+void setWindowIcon(const QString &programPath, const QImage &icon)
+{
+    if (programPath.isEmpty() || icon.isNull())
+        return;
+    const bool large = std::max(icon.width(), icon.height()) > windowIconPixels;
+    windowIcons().insert(
+        large ? icon.scaled(windowIconPixels, windowIconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation) : icon,
+        programPath);
+}
+
+bool hasWindowIcon(const QString &programPath)
+{
+    return windowIcons().value(programPath).has_value();
 }
 
 std::optional<QByteArray> readFile(const QString &path, qint64 maxBytes)

@@ -44,6 +44,12 @@ QString displayName(const QString &path);
 // Memory pressure: drops every icon and keeps the names.
 void purgeMemoryPressure();
 
+// The icon a program without a desktop entry carries on its windows, kept by the
+// program's path: that path then shows it, before its file type's icon. Set it
+// before the path is first shown (what was loaded for a size stays cached).
+void setWindowIcon(const QString &programPath, const QImage &icon);
+[[nodiscard]] bool hasWindowIcon(const QString &programPath);
+
 BoundedLRUCache<QString, QImage> &cache();
 BoundedLRUCache<QString, QString> &nameCache();
 // The one serial queue for asynchronous and prewarm loads.

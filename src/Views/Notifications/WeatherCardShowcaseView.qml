@@ -34,10 +34,12 @@ Rectangle {
         Column {
             spacing: 3
             Text {
+                objectName: "showcaseTitle"
                 text: qsTr("天气动效卡片")
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: TL.textPrimary
+                // The page's dark text would vanish on the gallery's dark panel.
+                color: TL.textOnDark
             }
             Text {
                 text: qsTr("晴 / 风 / 雨 / 雪 并排预览；点选可切换焦点氛围")

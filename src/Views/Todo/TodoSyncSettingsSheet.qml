@@ -7,15 +7,15 @@ import Corvane
 // Linking the todos with the user's reminder lists and calendars: status,
 // access, targets, the rule for events of completed todos and the one button
 // that runs a sync pass.
-Item {
+PageSheet {
     id: sheet
     required property AppState appState
-    property bool shown: false
     signal closed
 
-    anchors.fill: parent
-    visible: shown
-    z: 100
+    sheetWidth: 520
+    sheetHeight: Math.min(640, sheet.height - 24)
+    padding: 0
+    sheetColor: Qt.rgba(0.96, 0.96, 0.96, 1)
 
     TodoSyncSheetModel {
         id: syncModel
@@ -31,204 +31,181 @@ Item {
     }
     // Escape and a click on the dimmed page close the sheet, as 完成 does.
     Keys.onEscapePressed: sheet.closed()
+    onOutsideClicked: sheet.closed()
 
-    Rectangle {
+    Flickable {
+        id: scroll
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            objectName: "syncSheetOutside"
-            anchors.fill: parent
-            onClicked: sheet.closed()
-            onWheel: wheel => wheel.accepted = true
-        }
-    }
-    Rectangle {
-        anchors.centerIn: parent
-        width: 520
-        height: Math.min(640, sheet.height - 24)
-        radius: 14
-        color: Qt.rgba(0.96, 0.96, 0.96, 1)
-        border.width: 1
-        border.color: TL.divider
-        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
-        // A click on the sheet itself is no click outside.
-        MouseArea { anchors.fill: parent }
-
-        Flickable {
-            id: scroll
-            anchors.fill: parent
-            contentWidth: width
-            contentHeight: column.implicitHeight + 48
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        Column {
+            id: column
+            x: 24
+            y: 24
+            width: scroll.width - 48
+            spacing: 18
 
             Column {
-                id: column
-                x: 24
-                y: 24
-                width: scroll.width - 48
-                spacing: 18
-
-                Column {
-                    width: parent.width
-                    spacing: 4
-                    Text { text: qsTr("同步设置"); font.pixelSize: 18; font.weight: Font.Bold; color: TL.textPrimary }
-                    Hint {
-                        text: qsTr("把任务和系统提醒、日历连起来，也可以在这里查看权限和同步状态。")
-                        font.pixelSize: 12
-                    }
+                width: parent.width
+                spacing: 4
+                Text { text: qsTr("同步设置"); font.pixelSize: 18; font.weight: Font.Bold; color: TL.textPrimary }
+                Hint {
+                    text: qsTr("把任务和系统提醒、日历连起来，也可以在这里查看权限和同步状态。")
+                    font.pixelSize: 12
                 }
+            }
 
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    Heading { text: qsTr("同步状态") }
-                    Hint { text: qsTr("完整同步只在你点「立即同步」时进行，不会定时运行；在待办里改动或删除已关联的待办时，对应提醒会随即更新。最近一次同步的结果显示在这里。") }
-                    WhiteCard {
-                        Column {
+            Column {
+                width: parent.width
+                spacing: 8
+                Heading { text: qsTr("同步状态") }
+                Hint { text: qsTr("完整同步只在你点「立即同步」时进行，不会定时运行；在待办里改动或删除已关联的待办时，对应提醒会随即更新。最近一次同步的结果显示在这里。") }
+                WhiteCard {
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        Text { text: qsTr("手动同步"); font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
+                        Hint { objectName: "syncStatusLine"; text: syncModel.statusLine; font.pixelSize: 12 }
+                        Text {
+                            objectName: "syncWriteProblem"
+                            visible: text !== ""
                             width: parent.width
+                            text: syncModel.writeProblem
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12
+                            color: SystemColors.red
+                        }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 10
+                Heading { text: qsTr("权限") }
+                Hint { text: qsTr("允许访问后，待办才能同步到提醒列表和日历。") }
+                PermissionRow {
+                    objectName: "remindersPermission"
+                    title: qsTr("提醒事项同步")
+                    subtitle: qsTr("把待办同步到提醒列表；每次同步时，也会把你在提醒列表里对已关联提醒的完成、改名、日期改动和删除同步到待办。")
+                    stateLabel: syncModel.remindersAuthLabel
+                    authorized: syncModel.remindersAuthorized
+                    onRequest: syncModel.requestRemindersAccess()
+                }
+                PermissionRow {
+                    objectName: "calendarPermission"
+                    title: qsTr("日历事件同步")
+                    subtitle: qsTr("把有日期的任务添加到日历里。只会添加，不会读回你在日历里对事件的改动。")
+                    stateLabel: syncModel.calendarAuthLabel
+                    authorized: syncModel.calendarAuthorized
+                    onRequest: syncModel.requestCalendarAccess()
+                }
+                Hint {
+                    text: qsTr("如果点了“允许访问”后这里仍未显示“已授权”，请确认你对提醒与日历文件夹有读写权限，再点一次“允许访问”。")
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 10
+                Heading { text: qsTr("同步目标") }
+                Hint { text: qsTr("选择新待办写入哪个提醒列表、有日期的任务写入哪个日历。同步时，所有提醒列表里未关联的未完成提醒都会直接导入为待办（同名同日的待办会与之关联），不会先询问。") }
+                Text { text: qsTr("提醒列表"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
+                TargetPicker {
+                    objectName: "reminderListPicker"
+                    choices: syncModel.reminderLists
+                    current: syncModel.reminderListName
+                    placeholder: syncModel.remindersAuthorized ? qsTr("暂无列表") : qsTr("尚未选择")
+                    onChosen: name => syncModel.chooseReminderList(name)
+                }
+                Text { text: qsTr("日历目标"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
+                TargetPicker {
+                    objectName: "calendarPicker"
+                    choices: syncModel.calendars
+                    current: syncModel.calendarTargetName
+                    placeholder: syncModel.calendarAuthorized ? qsTr("暂无日历") : qsTr("尚未选择")
+                    onChosen: name => syncModel.chooseCalendar(name)
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 10
+                Heading { text: qsTr("完成后事件处理") }
+                Hint { text: qsTr("这个规则只影响日历事件，不会改动本地待办本身。") }
+                Repeater {
+                    model: syncModel.handlings
+                    delegate: Rectangle {
+                        id: rule
+                        required property var modelData
+                        objectName: "handling_" + modelData.raw
+                        width: column.width
+                        height: ruleText.implicitHeight + 28
+                        radius: 12
+                        color: modelData.selected ? TL.accentSoft : "white"
+                        Column {
+                            id: ruleText
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
                             spacing: 4
-                            Text { text: qsTr("手动同步"); font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
-                            Hint { objectName: "syncStatusLine"; text: syncModel.statusLine; font.pixelSize: 12 }
-                            Text {
-                                objectName: "syncWriteProblem"
-                                visible: text !== ""
-                                width: parent.width
-                                text: syncModel.writeProblem
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font.pixelSize: 12
-                                color: SystemColors.red
-                            }
-                        }
-                    }
-                }
-
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    Heading { text: qsTr("权限") }
-                    Hint { text: qsTr("允许访问后，待办才能同步到提醒列表和日历。") }
-                    PermissionRow {
-                        objectName: "remindersPermission"
-                        title: qsTr("提醒事项同步")
-                        subtitle: qsTr("把待办同步到提醒列表；每次同步时，也会把你在提醒列表里对已关联提醒的完成、改名、日期改动和删除同步到待办。")
-                        stateLabel: syncModel.remindersAuthLabel
-                        authorized: syncModel.remindersAuthorized
-                        onRequest: syncModel.requestRemindersAccess()
-                    }
-                    PermissionRow {
-                        objectName: "calendarPermission"
-                        title: qsTr("日历事件同步")
-                        subtitle: qsTr("把有日期的任务添加到日历里。只会添加，不会读回你在日历里对事件的改动。")
-                        stateLabel: syncModel.calendarAuthLabel
-                        authorized: syncModel.calendarAuthorized
-                        onRequest: syncModel.requestCalendarAccess()
-                    }
-                    Hint {
-                        text: qsTr("如果点了“允许访问”后这里仍未显示“已授权”，请确认你对提醒与日历文件夹有读写权限，再点一次“允许访问”。")
-                    }
-                }
-
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    Heading { text: qsTr("同步目标") }
-                    Hint { text: qsTr("选择新待办写入哪个提醒列表、有日期的任务写入哪个日历。同步时，所有提醒列表里未关联的未完成提醒都会直接导入为待办（同名同日的待办会与之关联），不会先询问。") }
-                    Text { text: qsTr("提醒列表"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
-                    TargetPicker {
-                        objectName: "reminderListPicker"
-                        choices: syncModel.reminderLists
-                        current: syncModel.reminderListName
-                        placeholder: syncModel.remindersAuthorized ? qsTr("暂无列表") : qsTr("尚未选择")
-                        onChosen: name => syncModel.chooseReminderList(name)
-                    }
-                    Text { text: qsTr("日历目标"); font.pixelSize: 12; font.weight: Font.Medium; color: TL.textPrimary }
-                    TargetPicker {
-                        objectName: "calendarPicker"
-                        choices: syncModel.calendars
-                        current: syncModel.calendarTargetName
-                        placeholder: syncModel.calendarAuthorized ? qsTr("暂无日历") : qsTr("尚未选择")
-                        onChosen: name => syncModel.chooseCalendar(name)
-                    }
-                }
-
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    Heading { text: qsTr("完成后事件处理") }
-                    Hint { text: qsTr("这个规则只影响日历事件，不会改动本地待办本身。") }
-                    Repeater {
-                        model: syncModel.handlings
-                        delegate: Rectangle {
-                            id: rule
-                            required property var modelData
-                            objectName: "handling_" + modelData.raw
-                            width: column.width
-                            height: ruleText.implicitHeight + 28
-                            radius: 12
-                            color: modelData.selected ? TL.accentSoft : "white"
-                            Column {
-                                id: ruleText
-                                x: 14
-                                y: 14
-                                width: parent.width - 28
-                                spacing: 4
-                                Text { text: rule.modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
-                                Hint { text: rule.modelData.subtitle }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: syncModel.chooseHandling(rule.modelData.raw)
-                            }
-                        }
-                    }
-                }
-
-                Item {
-                    width: parent.width
-                    height: syncButton.height
-                    Rectangle {
-                        id: syncButton
-                        objectName: "syncNow"
-                        width: syncText.implicitWidth + 36
-                        height: syncText.implicitHeight + 20
-                        radius: height / 2
-                        color: syncModel.isSyncing ? TL.fade(TL.accent, 0.5) : TL.accent
-                        Text {
-                            id: syncText
-                            anchors.centerIn: parent
-                            text: syncModel.isSyncing ? qsTr("同步中…") : qsTr("立即同步")
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
-                            color: "white"
+                            Text { text: rule.modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
+                            Hint { text: rule.modelData.subtitle }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            enabled: !syncModel.isSyncing
-                            onClicked: syncModel.syncNow()
+                            onClicked: syncModel.chooseHandling(rule.modelData.raw)
                         }
                     }
-                    Rectangle {
-                        objectName: "syncDone"
-                        anchors.right: parent.right
-                        width: doneText.implicitWidth + 36
-                        height: doneText.implicitHeight + 20
-                        radius: height / 2
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: syncButton.height
+                Rectangle {
+                    id: syncButton
+                    objectName: "syncNow"
+                    width: syncText.implicitWidth + 36
+                    height: syncText.implicitHeight + 20
+                    radius: height / 2
+                    color: syncModel.isSyncing ? TL.fade(TL.accent, 0.5) : TL.accent
+                    Text {
+                        id: syncText
+                        anchors.centerIn: parent
+                        text: syncModel.isSyncing ? qsTr("同步中…") : qsTr("立即同步")
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
                         color: "white"
-                        Text {
-                            id: doneText
-                            anchors.centerIn: parent
-                            text: qsTr("完成")
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                            color: TL.textPrimary
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: sheet.closed()
-                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: !syncModel.isSyncing
+                        onClicked: syncModel.syncNow()
+                    }
+                }
+                Rectangle {
+                    objectName: "syncDone"
+                    anchors.right: parent.right
+                    width: doneText.implicitWidth + 36
+                    height: doneText.implicitHeight + 20
+                    radius: height / 2
+                    color: "white"
+                    Text {
+                        id: doneText
+                        anchors.centerIn: parent
+                        text: qsTr("完成")
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: TL.textPrimary
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: sheet.closed()
                     }
                 }
             }

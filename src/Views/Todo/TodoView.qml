@@ -150,6 +150,7 @@ Item {
             anchors.margins: 18
             spacing: 8
             TulnTodoProgressRing {
+                objectName: "todoPageRing"
                 done: pageModel.doneCount
                 total: Math.max(1, pageModel.totalCount)
                 size: 36

@@ -3,13 +3,16 @@ import Corvane
 
 // A small ring of how many todos are done: a faint track, an arc from the top,
 // clockwise, in lagoon to palm to sunset, and the done count in the middle. A
-// new done count plays the completion shine (not under reduce motion).
+// new done count plays the completion shine (not under reduce motion). The
+// track and the count follow the surface: white on the island, dark on a page.
 Item {
     id: ring
     property int done: 0
     property int total: 0
     property real size: 28
     property real lineWidth: 3
+    property int style: TulnTodoSurface.Style.mainWindow
+    readonly property TulnTodoPalette palette: TulnTodoVisual.palette(style)
 
     // Not clamped: above 1 the arc closes.
     readonly property real fraction: total > 0 ? done / total : 0
@@ -29,7 +32,7 @@ Item {
             const r = (width - ring.lineWidth) / 2
             ctx.lineWidth = ring.lineWidth
             ctx.lineCap = "butt"
-            ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.12)
+            ctx.strokeStyle = ring.palette.ringTrack
             ctx.beginPath()
             ctx.arc(c, c, r, 0, 2 * Math.PI, false)
             ctx.stroke()
@@ -51,6 +54,7 @@ Item {
     }
     onFractionChanged: canvas.requestPaint()
     onLineWidthChanged: canvas.requestPaint()
+    onPaletteChanged: canvas.requestPaint()
 
     Text {
         objectName: "todoRingNumber"
@@ -59,7 +63,7 @@ Item {
         text: ring.done
         font.pixelSize: ring.size * 0.32
         font.weight: Font.DemiBold
-        color: Qt.rgba(1, 1, 1, 0.85)
+        color: ring.palette.ringNumber
     }
     TulnValueChangeEffect {
         value: ring.done

@@ -89,6 +89,18 @@ QColor checkboxCheckColor(TulnTodoSurfaceStyle style)
     return accent(style);
 }
 
+// White on the island's cards; on the light pages a white track and count
+// would not show, so they take the page's text colour.
+QColor ringTrack(TulnTodoSurfaceStyle style)
+{
+    return island(style) ? white(0.12) : TL::withOpacity(TL::textPrimary(), 0.10);
+}
+
+QColor ringNumber(TulnTodoSurfaceStyle style)
+{
+    return island(style) ? white(0.85) : TL::withOpacity(TL::textPrimary(), 0.85);
+}
+
 QColor accent(TulnTodoSurfaceStyle style)
 {
     return island(style) ? TL::palm() : TL::lagoon();

@@ -33,6 +33,9 @@ namespace TulnTodoStyle {
 [[nodiscard]] QColor checkboxStroke(TulnTodoSurfaceStyle style, bool isDone);
 [[nodiscard]] QColor checkboxFill(TulnTodoSurfaceStyle style, bool isDone);
 [[nodiscard]] QColor checkboxCheckColor(TulnTodoSurfaceStyle style);
+// The progress ring's full-circle track and its count.
+[[nodiscard]] QColor ringTrack(TulnTodoSurfaceStyle style);
+[[nodiscard]] QColor ringNumber(TulnTodoSurfaceStyle style);
 
 // The surface's accent: lagoon on the main window, palm on the island.
 [[nodiscard]] QColor accent(TulnTodoSurfaceStyle style);

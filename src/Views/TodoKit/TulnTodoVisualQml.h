@@ -35,6 +35,8 @@ private:
     CORVANE_TODO_ROLE(quickAddBackground)
     CORVANE_TODO_ROLE(sectionTitleColor)
     CORVANE_TODO_ROLE(checkboxCheckColor)
+    CORVANE_TODO_ROLE(ringTrack)
+    CORVANE_TODO_ROLE(ringNumber)
     CORVANE_TODO_ROLE(accent)
     CORVANE_TODO_ROLE(deleteTint)
     CORVANE_TODO_ROLE(deleteFill)

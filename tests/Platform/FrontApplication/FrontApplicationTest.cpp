@@ -170,7 +170,8 @@ TEST_F(FrontApplicationResolverTest, ResolvesTheActiveWindowsOwner)
         {{20, "editor-bin"}, {"编辑器", apps + "org.example.Editor.desktop", 20}}, // by program
         {{21, "whatever"}, {"Viewer", viewerFile, 21}},                            // by its launch record
         {{22, "Terminal"}, {"Terminal", apps + "terminal.desktop", 22}},           // by window class
-        {{22, "Tool"}, {"tool", "/usr/local/bin/tool", 22}},                       // no entry: the process itself
+        {{22, "Tool"}, {"Tool", "/usr/local/bin/tool", 22}},                       // no entry: its window's class
+        {{22, ""}, {"tool", "/usr/local/bin/tool", 22}},                           // without a class: its command
         {{std::nullopt, "ViewWin"}, {"Viewer", viewerFile, std::nullopt}},         // no process: class only
         {{std::nullopt, "Unknown"}, {"Unknown", "", std::nullopt}},
     };

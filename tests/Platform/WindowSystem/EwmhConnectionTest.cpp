@@ -107,4 +107,34 @@ TEST_F(EwmhConnectionTest, PanelStatesAndInputShapeReachTheServer)
     EXPECT_TRUE(ewmh->inputRegion(panel.id()).isEmpty());
 }
 
+// Of the sizes a window's icon comes in, the smallest that is large enough,
+// else the largest, no larger than asked; an entry that claims more pixels than
+// the property holds is no icon.
+TEST_F(EwmhConnectionTest, ReadsTheWindowsOwnIconAtTheSizeAsked)
+{
+    ForeignWindow app(session->display(), 4242, {100, 120, 400, 300});
+    // The window manager gives a window without an icon its own: set ours once it
+    // has taken the window in.
+    ASSERT_TRUE(spinUntil([&] { return listed(app.id()).has_value(); }));
+    app.setIcons({{16, 0xFF0000}, {256, 0x0000FF}, {48, 0x00FF00}});
+    ASSERT_TRUE(spinUntil([&] { return ewmh->windowIcon(app.id(), 300).width() == 256; }));
+    const struct {
+        int asked;
+        int side;
+        QColor colour;
+    } cases[] = {{32, 32, Qt::green}, {48, 48, Qt::green}, {8, 8, Qt::red}, {300, 256, Qt::blue}, {100, 100, Qt::blue}};
+    for (const auto &c : cases) {
+        const QImage icon = ewmh->windowIcon(app.id(), c.asked);
+        ASSERT_EQ(icon.size(), QSize(c.side, c.side)) << c.asked;
+        EXPECT_EQ(icon.pixelColor(c.side / 2, c.side / 2), c.colour) << c.asked;
+    }
+
+    // The window manager may put its own icon in place of one it cannot read
+    // either: what is read is never made of the short entry.
+    app.setIconValues({64, 64, 0xFFFFFFFFU, 0xFFFFFFFFU});
+    EXPECT_NE(ewmh->windowIcon(app.id(), 100).width(), 64);
+    app.setIconValues({16, 16});
+    EXPECT_NE(ewmh->windowIcon(app.id(), 100).width(), 16);
+}
+
 } // namespace

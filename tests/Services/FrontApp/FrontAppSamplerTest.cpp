@@ -1,6 +1,7 @@
 #include "Services/FrontApp/FrontAppSampler.h"
 #include "Foundation/Runtime/BackgroundWork.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
+#include "Services/Icons/AppIconLoader.h"
 #include "support/EventLoop.h"
 #include "support/ForeignWindow.h"
 #include "support/XvfbSession.h"
@@ -23,9 +24,13 @@ TEST(FrontAppSampler, NamesTheActiveWindowsProcessAndReadsItsMemory)
     const auto windows = X11WindowSystem::open(session->display());
     ASSERT_TRUE(windows);
 
-    // A window that says it belongs to this test program, which has no desktop entry.
+    // A window that says it belongs to this test program, which has no desktop
+    // entry, and carries its own icon.
     ForeignWindow window(session->display(), qint32(::getpid()), {100, 100, 300, 200});
     ASSERT_TRUE(spinUntil([&] { return windows->activeWindowPid() == ::getpid(); }));
+    // Set once the window manager has taken the window in (it gives one without an icon its own).
+    window.setIcons({{16, 0xFF0000}, {64, 0x0000FF}});
+    ASSERT_TRUE(spinUntil([&] { return windows->windowIcon(window.id(), 128).width() == 64; }));
 
     FrontAppSampler sampler(windows.get());
     QSignalSpy sampled(&sampler, &FrontAppSampler::sampled);
@@ -37,8 +42,11 @@ TEST(FrontAppSampler, NamesTheActiveWindowsProcessAndReadsItsMemory)
 
     const auto sample = sampled.takeFirst().at(0).value<FrontAppSample>();
     const QString program = QCoreApplication::applicationFilePath();
-    EXPECT_EQ(sample.app.name, QFileInfo(program).fileName().left(15)); // the kernel's command name
+    EXPECT_EQ(sample.app.name, "Texteditor"); // the class the window gives itself
     EXPECT_EQ(sample.app.path, program);
+    // Known by its program file, it shows its window's icon, the largest it offers.
+    const QImage icon = AppIconLoader::nsImage(program, 14);
+    EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::blue));
     EXPECT_EQ(sample.app.pid, ::getpid());
     EXPECT_GT(sample.memoryMB, 1.0);
 }
