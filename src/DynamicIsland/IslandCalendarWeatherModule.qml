@@ -469,7 +469,10 @@ Item {
             required property int todoCount
             required property int openCount
             required property string toolTip
+            required property int index
             objectName: day > 0 ? "calendarDay_" + dayKey : "calendarBlank"
+            // The model holds six weeks; the month's own take their places.
+            visible: index < calendar.grid.weekRows * 7
             width: 30
             height: 23
             // Complete: every binding of the day has its value.

@@ -7,6 +7,8 @@
 
 namespace {
 constexpr int kPopoverRows = 8;
+// Six weeks hold any month.
+constexpr qsizetype kPlaces = 6 * 7;
 // A few months of days: the card only ever shows one month.
 constexpr qsizetype kDayInfoCacheLimit = 400;
 } // namespace
@@ -60,9 +62,15 @@ void IslandMonthGridModel::setToday(QDate today)
 
 void IslandMonthGridModel::rebuildMonth()
 {
-    beginResetModel();
+    // Always six weeks of places, so a new month changes the places in one go:
+    // a view's cells are kept and take their new days at once, where a reset
+    // would have it make every cell again (between frames, the month's days
+    // missing meanwhile).
+    const bool first = m_cells.isEmpty();
+    if (first)
+        beginResetModel();
     m_layout = layout(m_today);
-    m_cells = QList<Cell>(qsizetype(m_layout.rows) * 7);
+    m_cells = QList<Cell>(kPlaces);
     for (int d = 1; d <= m_layout.days; ++d) {
         const QDate date = m_layout.first.addDays(d - 1);
         Cell &cell = m_cells[m_layout.blanks + d - 1];
@@ -70,7 +78,10 @@ void IslandMonthGridModel::rebuildMonth()
         cell.key = DayKey::of(date);
         cell.info = dayInfo(date, cell.key);
     }
-    endResetModel();
+    if (first)
+        endResetModel();
+    else
+        Q_EMIT dataChanged(index(0), index(int(kPlaces) - 1));
     Q_EMIT monthChanged();
     recountTodos();
 }

@@ -11,9 +11,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The calendar card's month: one cell per place of a Monday-first grid (blanks
-// before day 1 and after the last day included), each day with its lunar text
-// or festival, holiday marks and todo counts.
+// The calendar card's month: one cell per place of a Monday-first grid of six
+// weeks (blanks before day 1 and after the last day included; the weeks past
+// `weekRows` are blank and not shown), each day with its lunar text or
+// festival, holiday marks and todo counts.
 //
 // The card moves `today` as the minute turns, so nothing is recomputed on a
 // tick within the same day: the calendar facts of a day are kept per day key (the

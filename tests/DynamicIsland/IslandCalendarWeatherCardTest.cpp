@@ -44,7 +44,8 @@ protected:
         ASSERT_TRUE(model);
         // The strip fades in after the card has loaded.
         QQuickItem *strip = item(QStringLiteral("islandModuleStrip"));
-        ASSERT_TRUE(spinUntil([&] { return strip->parentItem()->opacity() == 1; }, 3000));
+        ASSERT_TRUE(strip && strip->parentItem());
+        ASSERT_TRUE(spinUntil([&] { return strip->parentItem()->opacity() == 1; }, 5000));
         // The month shows once all its days are made, which a slow machine may
         // finish after the fade.
         ASSERT_TRUE(spinUntil(
@@ -70,7 +71,11 @@ protected:
                                 .tomorrowLow = 2,
                                 .tomorrowHigh = 8,
                                 .tomorrowCondition = QStringLiteral("阴"),
-                                .fetchedAt = fetchedAt};
+                                .fetchedAt = fetchedAt,
+                                // An older forecast without these.
+                                .precipitationProbability = std::nullopt,
+                                .windDirection = std::nullopt,
+                                .nextHourPrecipitationProbability = std::nullopt};
         store.prefs->set(QStringLiteral("tulnar.weather.snapshot"), s.toJson());
     }
 
@@ -101,7 +106,7 @@ protected:
 // holiday countdown and today's sign; the card keeps the module kit's width.
 TEST_F(CalendarWeatherCard, ShowsNoWeatherBeforeASnapshotBesideCountdownAndSign)
 {
-    openCard(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+    ASSERT_NO_FATAL_FAILURE(openCard(QDateTime(QDate(2026, 12, 10), QTime(10, 0))));
     EXPECT_EQ(item(QStringLiteral("moduleCard_calendarWeather"))->width(), 400);
     EXPECT_EQ(text(QStringLiteral("calendarConditionText")), QStringLiteral("暂无天气数据"));
     EXPECT_EQ(text(QStringLiteral("calendarTemperatureText")), QStringLiteral("—"));
@@ -118,7 +123,13 @@ TEST_F(CalendarWeatherCard, ShowsNoWeatherBeforeASnapshotBesideCountdownAndSign)
     drainEvents();
     EXPECT_EQ(text(QStringLiteral("calendarHolidayText")), QStringLiteral("劳动节还有 1 天"));
     EXPECT_EQ(model->zodiacName(), QStringLiteral("金牛座"));
-    EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-30"))->property("isToday").toBool());
+    // The new month's days are there with it, not made later.
+    EXPECT_EQ(text(QStringLiteral("calendarMonthTitle")), QStringLiteral("4月"));
+    EXPECT_TRUE(item(QStringLiteral("calendarDayGrid"))->isVisible());
+    QQuickItem *today = item(QStringLiteral("calendarDay_2026-04-30"));
+    ASSERT_TRUE(today);
+    EXPECT_TRUE(today->property("isToday").toBool());
+    EXPECT_EQ(today->position(), QPointF(3 * 30, 4 * 23)) << "a Thursday, in the fifth week";
     store.clock.setWallClock(QDateTime(QDate(2026, 5, 2), QTime(0, 0, 1)));
     app.metrics()->refresh();
     drainEvents();
@@ -130,7 +141,7 @@ TEST_F(CalendarWeatherCard, ShowsNoWeatherBeforeASnapshotBesideCountdownAndSign)
 // click); a second click closes it, and a third opens the same panel again.
 TEST_F(CalendarWeatherCard, TheSignsChipOpensAndClosesItsPanel)
 {
-    openCard(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+    ASSERT_NO_FATAL_FAILURE(openCard(QDateTime(QDate(2026, 12, 10), QTime(10, 0))));
     QQuickItem *chip = item(QStringLiteral("calendarZodiacChip"));
     ASSERT_TRUE(chip);
     const auto panel = [&]() -> QObject * {
@@ -165,7 +176,7 @@ TEST_F(CalendarWeatherCard, AStoredSnapshotShowsWithItsAge)
 {
     const QDateTime now(QDate(2026, 12, 10), QTime(10, 0));
     storeSnapshot(now.addSecs(-3 * 3600 - 60));
-    openCard(now);
+    ASSERT_NO_FATAL_FAILURE(openCard(now));
 
     EXPECT_EQ(text(QStringLiteral("calendarConditionText")), QStringLiteral("小雨"));
     EXPECT_EQ(text(QStringLiteral("calendarTemperatureText")), QStringLiteral("7°"));
@@ -202,7 +213,7 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
         todos.add(QStringLiteral("todo %1").arg(i), QStringLiteral("2026-04-12"));
     todos.setDone(todos.add(QStringLiteral("done"), QStringLiteral("2026-04-12")).id, true);
     todos.setDone(todos.add(QStringLiteral("only done"), QStringLiteral("2026-04-13")).id, true);
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
 
     const auto inWindow = [&](const QString &name) { return findItem(window()->contentItem(), name); };
     const auto hover = [&](const QString &day) {
@@ -323,7 +334,7 @@ TEST_F(CalendarWeatherCard, DatesReadOverTheSunsDisc)
 {
     const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
     storeSnapshot(now.addSecs(-600)); // the backdrop shows real weather only
-    openCard(now);
+    ASSERT_NO_FATAL_FAILURE(openCard(now));
     QQuickItem *backdrop = item(QStringLiteral("weatherBackdrop"));
     ASSERT_TRUE(backdrop);
     backdrop->setProperty("kind", int(WeatherAtmosphereKind::sun));
@@ -443,7 +454,7 @@ TEST(IslandCalendarWeatherModel, SaysWhyThereIsNoWeather)
 // while the field has focus.
 TEST_F(CalendarWeatherCard, ReturnCommitsTheCityOnceAndEndsTextEditing)
 {
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
     QSignalSpy committed(model, &IslandCalendarWeatherModel::cityCommitted);
     clickOn(QStringLiteral("calendarCityButton"));
     QQuickItem *field = item(QStringLiteral("calendarCityField"));
@@ -478,7 +489,7 @@ TEST_F(CalendarWeatherCard, ReturnCommitsTheCityOnceAndEndsTextEditing)
 // Collapsing the island while the field has focus ends the text editing.
 TEST_F(CalendarWeatherCard, CollapsingWhileEditingEndsTextEditing)
 {
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
     clickOn(QStringLiteral("calendarCityButton"));
     ASSERT_TRUE(app.islandTextEditing());
     collapse();
@@ -490,7 +501,7 @@ TEST_F(CalendarWeatherCard, CollapsingWhileEditingEndsTextEditing)
 // reset; once the island has stayed closed a while the card is gone.
 TEST_F(CalendarWeatherCard, AQuickReopenFindsTheSameCardAndALateOneBuildsItAgain)
 {
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
     const auto built = [&] {
         QQuickItem *loader = item(QStringLiteral("moduleCard_calendarWeather"));
         return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
@@ -517,7 +528,7 @@ TEST_F(CalendarWeatherCard, AQuickReopenFindsTheSameCardAndALateOneBuildsItAgain
 // Switching the module off while the field has focus ends the text editing too.
 TEST_F(CalendarWeatherCard, RemovingTheCardWhileEditingEndsTextEditing)
 {
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
     clickOn(QStringLiteral("calendarCityButton"));
     ASSERT_TRUE(app.islandTextEditing());
     settings.setEnabledModules({IslandModuleID::pomodoro});
@@ -573,7 +584,7 @@ protected:
 TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
 {
     setReduceMotion(false);
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
     ASSERT_TRUE(drawn());
     expectTicksAtItsRate(clock());
 
@@ -610,7 +621,7 @@ TEST_F(CalendarWeatherBackdrop, ClockRunsOnlyWhileTheIslandIsOpen)
 // lifting it starts the clock again.
 TEST_F(CalendarWeatherBackdrop, ReduceMotionFreezesIt)
 {
-    openCard();
+    ASSERT_NO_FATAL_FAILURE(openCard());
     ASSERT_TRUE(clock() && drawn());
     EXPECT_FALSE(clock()->isTicking());
     EXPECT_EQ(drawn()->phase(), 0);

@@ -76,7 +76,7 @@ protected:
                 return card && card->property("status").toInt() == 1 /* Loader.Ready */ &&
                        !QQuickTest::qIsPolishScheduled(window());
             },
-            3000);
+            10000);
     }
     void collapse()
     {

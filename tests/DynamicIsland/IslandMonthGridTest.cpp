@@ -13,11 +13,15 @@ namespace {
 using Grid = IslandMonthGridModel;
 
 // The month as `cal -m` prints its weeks: Monday first, two columns a day, one
-// blank between, trailing blanks cut.
+// blank between, trailing blanks cut; the places past the month's weeks, which
+// must be blank, as one more line of "-" when one is not.
 QStringList weeksOf(const Grid &grid)
 {
     QStringList weeks;
-    for (int row = 0; row * 7 < grid.rowCount(); ++row) {
+    for (int i = grid.weekRows() * 7; i < grid.rowCount(); ++i)
+        if (grid.data(grid.index(i), Grid::DayRole).toInt() != 0)
+            weeks.append(QStringLiteral("-"));
+    for (int row = 0; row < grid.weekRows(); ++row) {
         QStringList fields;
         for (int col = 0; col < 7; ++col) {
             const int day = grid.data(grid.index(row * 7 + col), Grid::DayRole).toInt();
@@ -176,8 +180,14 @@ TEST_F(MonthGridWithTodos, TicksWithinADayRecomputeNothing)
     EXPECT_EQ(changed.count(), 2) << "yesterday's and today's cells";
     EXPECT_TRUE(cell(QStringLiteral("2026-02-11"), Grid::TodayRole).toBool());
 
+    // A new month changes the six weeks' places in one go; the places stay.
+    changed.clear();
     grid.setToday(QDate(2026, 3, 1));
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(grid.rowCount(), 6 * 7);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed.first().at(1).value<QModelIndex>().row(), 6 * 7 - 1);
     EXPECT_EQ(grid.dayInfoComputations(), computed + 31);
     grid.setToday(QDate(2026, 2, 1));
     EXPECT_EQ(grid.dayInfoComputations(), computed + 31) << "February's days are still known";
