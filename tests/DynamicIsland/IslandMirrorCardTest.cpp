@@ -150,8 +150,9 @@ TEST_F(MirrorCardWithoutCamera, ShowsThatTheCameraCannotBeOpened)
     QQuickItem *video = item(QStringLiteral("mirrorVideo"));
     ASSERT_TRUE(video);
     EXPECT_EQ(video->property("item").value<QObject *>(), nullptr);
-    if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+    if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty()) {
         EXPECT_EQ(CameraDevice::system(), nullptr);
+    }
 }
 
 } // namespace

@@ -256,8 +256,6 @@ TEST_F(VdirFixture, EventsCarryTheirZoneOrAreAllDayAndCanBeRenamedAndRemoved)
     EXPECT_EQ(fresh.scan().events.size(), 1);
 }
 
-} // namespace
-
 // libical reads the first three with complaints on stderr only, moving lines
 // from the item to the calendar; written back, the item would lose them or no
 // longer read. The others have a property so many times that changing one of
@@ -341,16 +339,12 @@ TEST_F(VdirFixture, ADueTimeInAZoneNamedWithBrokenBytesMovesAsTheWallClockItWasR
     EXPECT_TRUE(readFile(path).contains("\r\nDUE;TZID=\xe4\xb8\xad\xe5\x9b\xbd:20261221T093000\r\n"));
 }
 
-namespace {
-
 // A file's content lines as it has them, folds included.
 QStringList contentLines(const QByteArray &ics)
 {
     static const QRegularExpression lineStart(QStringLiteral("(?<=\n)(?![ \t])"));
     return QString::fromUtf8(ics).split(lineStart, Qt::SkipEmptyParts);
 }
-
-} // namespace
 
 // Files in shapes other programs write (empty TEXT, EXDATE, RDATE and X-
 // values, links by URI and by UID, parameters with several values, a title with
@@ -578,8 +572,9 @@ TEST_F(VdirFixture, OddFilesWhereTitlesAndTheSeenListBelongAreNeitherWaitedOnNor
             20000);
         EXPECT_EQ(code, 0) << c.what << " (none: the scan hung, crashed or ran out of memory)";
         // Our own file replaces the link, never what it leads to.
-        if (!c.title)
+        if (!c.title) {
             EXPECT_FALSE(QFileInfo(odd.seenPath()).isSymLink()) << c.what;
+        }
     }
 }
 
@@ -742,3 +737,5 @@ TEST_F(VdirFixture, TheFirstScanRemovesTemporariesOfKilledWritesButNotOneBeingWr
     expected.sort();
     EXPECT_EQ(left, expected);
 }
+
+} // namespace

@@ -59,13 +59,13 @@ TEST(AtomicFile, ReplacesTheFileAndKeepsWhatItsKindKeeps)
         QStringList namesAfter; // in the folder
     };
     const Case cases[] = {
-        {"a new ordinary file", {Access::ordinary, Link::kept}, nullptr, 0, 0644, "f", {"f"}},
-        {"an ordinary file keeps its mode", {Access::ordinary, Link::kept}, nullptr, 0640, 0640, "f", {"f"}},
-        {"an owner-only file", {Access::ownerOnly, Link::replaced}, nullptr, 0644, 0600, "f", {"f"}},
-        {"a link is kept and its file replaced", {Access::ordinary, Link::kept}, "t", 0640, 0640, "t", {"f", "t"}},
-        {"a link through a link", {Access::ownerOnly, Link::kept}, "l2", 0644, 0600, "t", {"f", "l2", "t"}},
-        {"a link to a missing file", {Access::ordinary, Link::kept}, "t", 0, 0644, "t", {"f", "t"}},
-        {"a link replaced", {Access::ownerOnly, Link::replaced}, "t", 0644, 0600, "f", {"f", "t"}},
+        {"a new ordinary file", {Access::ordinary, Link::kept, {}}, nullptr, 0, 0644, "f", {"f"}},
+        {"an ordinary file keeps its mode", {Access::ordinary, Link::kept, {}}, nullptr, 0640, 0640, "f", {"f"}},
+        {"an owner-only file", {Access::ownerOnly, Link::replaced, {}}, nullptr, 0644, 0600, "f", {"f"}},
+        {"a link is kept and its file replaced", {Access::ordinary, Link::kept, {}}, "t", 0640, 0640, "t", {"f", "t"}},
+        {"a link through a link", {Access::ownerOnly, Link::kept, {}}, "l2", 0644, 0600, "t", {"f", "l2", "t"}},
+        {"a link to a missing file", {Access::ordinary, Link::kept, {}}, "t", 0, 0644, "t", {"f", "t"}},
+        {"a link replaced", {Access::ownerOnly, Link::replaced, {}}, "t", 0644, 0600, "f", {"f", "t"}},
     };
     const mode_t umask = ::umask(022);
     for (const Case &c : cases) {
@@ -106,9 +106,9 @@ TEST(AtomicFile, AWriteThatCannotCompleteLeavesTheOldFile)
         bool linked;
     };
     const Case cases[] = {
-        {"ordinary", {Access::ordinary, Link::kept}, false},
-        {"owner-only", {Access::ownerOnly, Link::replaced}, false},
-        {"through a link", {Access::ownerOnly, Link::kept}, true},
+        {"ordinary", {Access::ordinary, Link::kept, {}}, false},
+        {"owner-only", {Access::ownerOnly, Link::replaced, {}}, false},
+        {"through a link", {Access::ownerOnly, Link::kept, {}}, true},
     };
     const QByteArray old(100, 'o');
     const QByteArray larger(8192, 'n');
@@ -117,8 +117,9 @@ TEST(AtomicFile, AWriteThatCannotCompleteLeavesTheOldFile)
         const QString path = dir.filePath(QStringLiteral("f"));
         const QString file = c.linked ? dir.filePath(QStringLiteral("t")) : path;
         ASSERT_TRUE(putFile(file, old, 0600)) << c.what;
-        if (c.linked)
+        if (c.linked) {
             ASSERT_TRUE(QFile::link(QStringLiteral("t"), path)) << c.what;
+        }
         const QStringList names = namesIn(dir.path());
 
         const std::optional<int> code = exitCodeOfChild([&] {
@@ -148,7 +149,7 @@ TEST(AtomicFile, ALinkToSomethingOtherThanAFileIsNotFollowed)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(fifo, path));
     const std::optional<AtomicFile::Failure> failure =
-        AtomicFile::replace(path, "new", {AtomicFile::Access::ordinary, AtomicFile::Link::kept});
+        AtomicFile::replace(path, "new", {AtomicFile::Access::ordinary, AtomicFile::Link::kept, {}});
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->error, EINVAL);
     struct stat info {};
@@ -177,7 +178,7 @@ TEST(AtomicFile, AWriteBesideATidyingReaderLands)
     QByteArray last;
     for (int i = 0; i < 3000 && failed == 0; ++i) {
         last = QByteArray::number(i);
-        if (AtomicFile::replace(path, last, {Access::ownerOnly, Link::kept}))
+        if (AtomicFile::replace(path, last, {Access::ownerOnly, Link::kept, {}}))
             ++failed;
     }
     done = true;

@@ -490,8 +490,9 @@ TEST(PreferencesDomain, SurvivesACrashBetweenWrites)
             EXPECT_EQ(domain.storedObject(QStringLiteral("blob")).toString(), blob + QString::number(counter));
             // Killed before the new file was renamed into place: the old state,
             // and the start removed the cut temporary file.
-            if (replacing)
+            if (replacing) {
                 EXPECT_EQ(counter, round.lastDone) << "round " << round.number;
+            }
             EXPECT_TRUE(temporaries().isEmpty()) << "round " << round.number;
             return counter;
         },

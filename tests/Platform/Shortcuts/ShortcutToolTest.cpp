@@ -176,8 +176,9 @@ TEST_F(ShortcutToolTest, RefusesNamesAndFilesOutsideTheRules)
         EXPECT_EQ(result.status, 1) << c.name.toStdString();
         EXPECT_TRUE(result.errorOutput.contains(c.reason))
             << c.name.toStdString() << ": " << result.errorOutput.toStdString();
-        if (!c.name.contains(m_root.path()))
+        if (!c.name.contains(m_root.path())) {
             EXPECT_FALSE(result.errorOutput.contains(m_root.path())) << result.errorOutput.toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(marker()));
 

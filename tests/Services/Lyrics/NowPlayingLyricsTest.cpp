@@ -73,8 +73,6 @@ protected:
     TestHost host;
 };
 
-} // namespace
-
 TEST_F(NowPlayingLyricsTest, LyricKeyDecidesWhenToLookUp)
 {
     EXPECT_EQ(NowPlayingLyrics::lyricKey("com.apple.Music", "Song", "Band", "Live"), "com.apple.Music|song|band|live");
@@ -196,3 +194,5 @@ TEST_F(NowPlayingLyricsTest, IdleResetAbandonsTheLookup)
     lyrics.fetchLyricsIfNeeded("org.player", request("Slow"));
     EXPECT_EQ(lyrics.lyricsGeneration(), before + 1);
 }
+
+} // namespace

@@ -674,8 +674,6 @@ TEST(MprisChangeWatcher, PlayerThatSignalsWithoutPauseIsStillReported)
     EXPECT_TRUE(vlc.flood(0));
 }
 
-} // namespace
-
 TEST_F(MprisNowPlaying, TrackChangeInThePlayerBringsItsLyricsInStepWithTheClock)
 {
     using Response = LoopbackHttpServer::Response;
@@ -762,8 +760,6 @@ TEST_F(MprisNowPlaying, SeekedSignalMovesTheClockBackToThePlayersPosition)
         << store->displayElapsed(now);
 }
 
-namespace {
-
 // The player's position and the store's times, read at one moment.
 struct Reading {
     double player = 0;  // what the player reports
@@ -788,8 +784,6 @@ Reading readTogether(const Mpris::MprisBus &bus, const MusicNowPlayingStore &sto
         r.lineStart = line.mid(3).toInt();
     return r;
 }
-
-} // namespace
 
 // A player reports its position only when asked, while playing too. The time the
 // card shows and the lyric line keep up with it over ten seconds of playing,
@@ -865,3 +859,5 @@ TEST_F(MprisNowPlaying, ShownTimeAndLyricLineKeepUpWithThePlayer)
         EXPECT_EQ(keepsUp(2500), QString()) << "after the seek to " << seekTo;
     }
 }
+
+} // namespace
