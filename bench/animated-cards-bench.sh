@@ -101,7 +101,7 @@ island=$(island_window)
 watched=$island
 case "$case_name" in
   weather-* | visualizer | visualizer-mpv | all-cards)
-    xdotool mousemove 756 12 click 1
+    xdotool mousemove $((screen_w / 2)) 12 click 1
     sleep 4 # the morph and the cards' bloom
     xdotool mousemove 20 900 ;;
   lyric)

@@ -54,7 +54,13 @@ int main(int argc, char **argv)
     }
     std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
     xcb_damage_create(c, xcb_generate_id(c), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    xcb_flush(c);
+    // The server reports a window's whole area as damaged the moment a damage
+    // object is made on it, whether the program drew or not. That report comes
+    // before the reply to a request sent after the creation: drop what arrived
+    // until then, so the span measured starts with the program's own drawings.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(c))
+        std::free(event);
 
     // CORVANE_DAMAGE_RECTS=n: also the rectangles of the first n frames (3 when
     // set to anything else), each with its time from the start in ms.
