@@ -66,19 +66,48 @@ Item {
             card.appState.islandTextEditing = false
     }
 
-    // Background: card fill, the weather backdrop dimmed, a dark veil for the text.
+    // Background: card fill, the weather backdrop dimmed, a dark veil for the
+    // text. The backdrop's brightest part (the sun's disc) falls on the month
+    // grid: under the dates it is dimmed further, so they read over any weather.
+    readonly property color veilColor: Qt.rgba(0, 0, 0, 0.28)
+    readonly property rect gridScrim: Qt.rect(monthGrid.x - 6, monthGrid.y - 6, monthGrid.width + 12,
+                                              Math.min(monthGrid.height + 12, card.height - monthGrid.y))
+    readonly property color gridScrimColor: Qt.rgba(0, 0, 0, 0.45)
+    // While the weather moves, the backdrop paints these surfaces into its own
+    // frames; without weather they are plain items.
     Rectangle {
+        visible: !backdrop.visible
         anchors.fill: parent
         radius: 18
         color: IslandTheme.cardFill
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            color: card.veilColor
+        }
+        Rectangle {
+            objectName: "calendarGridScrim"
+            x: card.gridScrim.x
+            y: card.gridScrim.y
+            width: card.gridScrim.width
+            height: card.gridScrim.height
+            radius: 10
+            color: card.gridScrimColor
+        }
     }
     WeatherAtmosphereCanvas {
+        id: backdrop
         objectName: "weatherBackdrop"
         // Without a forecast there is no weather to draw.
         visible: calendar.hasSnapshot
         anchors.fill: parent
         cornerRadius: 18
-        opacity: 0.55
+        underColor: IslandTheme.cardFill
+        sceneOpacity: 0.55
+        veilColor: card.veilColor
+        shadeRect: card.gridScrim
+        shadeRadius: 10
+        shadeColor: card.gridScrimColor
         kind: WeatherAtmosphere.resolved(calendar.conditionText, calendar.windKmh)
         compact: true
         quality: WeatherAtmosphere.island
@@ -91,22 +120,6 @@ Item {
     // the card stayed open.
     Item {
         anchors.fill: parent
-        Rectangle {
-            anchors.fill: parent
-            radius: 18
-            color: Qt.rgba(0, 0, 0, 0.28)
-        }
-        // The backdrop's brightest part (the sun's disc) falls on the month grid:
-        // under the dates it is dimmed further, so they read over any weather.
-        Rectangle {
-            objectName: "calendarGridScrim"
-            x: monthGrid.x - 6
-            y: monthGrid.y - 6
-            width: monthGrid.width + 12
-            height: Math.min(monthGrid.height + 12, card.height - y - 6)
-            radius: 10
-            color: Qt.rgba(0, 0, 0, 0.45)
-        }
         // A press elsewhere on the card takes the focus from the city field, which
         // commits the city.
         MouseArea {

@@ -10,7 +10,17 @@ import Corvane
 //       paused: !settings.islandExpanded      // frozen: no timer, no frames
 //       quality: WeatherAtmosphere.island      // island: 14 fps on the GPU; preview: 28
 //       cornerRadius: 18                       // clipped to the card's rounded shape
+//       underColor: IslandTheme.cardFill       // the card's own surfaces, see below
+//       sceneOpacity: 0.55
+//       veilColor: Qt.rgba(0, 0, 0, 0.28)
 //   }
+//
+// A card whose backdrop this is hands over the plain surfaces of its
+// background: a fill under the scene (underColor), the scene's opacity, a veil
+// over it (veilColor) and one shaded rounded area over that (shadeRect,
+// shadeRadius, shadeColor). The drawn path paints them into its frame, so
+// each frame is one picture and nothing under or over it is filled again
+// (see WeatherAtmosphereDrawn); the GPU path lays them out as items.
 //
 // On a GPU scene graph the scene is a shader (weather_atmosphere_fragment),
 // redrawn at the quality's rate; a paused GPU view shows the moment it paused.
@@ -31,6 +41,12 @@ Item {
     property int quality: WeatherAtmosphere.preview
     // The backdrop is clipped to a rounded rectangle with corners of this radius.
     property real cornerRadius: 0
+    property color underColor: "transparent"
+    property real sceneOpacity: 1
+    property color veilColor: "transparent"
+    property rect shadeRect
+    property real shadeRadius: 0
+    property color shadeColor: "transparent"
 
     // The path now showing, for views and tests that measure it.
     readonly property bool gpuShown: gpu.active && gpuReady
@@ -52,11 +68,18 @@ Item {
         running: canvas.visible && !canvas.paused && !clock.reduceMotion && canvas.width > 0 && canvas.height > 0
     }
 
+    Rectangle {
+        visible: canvas.gpuShown
+        anchors.fill: parent
+        radius: canvas.cornerRadius
+        color: canvas.underColor
+    }
     // qmllint disable unqualified
     Loader {
         id: gpu
         objectName: "weatherAtmosphereGpu"
         anchors.fill: parent
+        opacity: canvas.sceneOpacity
         active: canvas.gpuWanted
         sourceComponent: WeatherAtmosphereGpuView {
             kind: canvas.kind
@@ -79,7 +102,28 @@ Item {
             compact: canvas.compact
             cornerRadius: canvas.cornerRadius
             phase: clock.running ? clock.seconds : 0
+            underColor: canvas.underColor
+            sceneOpacity: canvas.sceneOpacity
+            veilColor: canvas.veilColor
+            shadeRect: canvas.shadeRect
+            shadeRadius: canvas.shadeRadius
+            shadeColor: canvas.shadeColor
         }
     }
     // qmllint enable unqualified
+    Rectangle {
+        visible: canvas.gpuShown
+        anchors.fill: parent
+        radius: canvas.cornerRadius
+        color: canvas.veilColor
+    }
+    Rectangle {
+        visible: canvas.gpuShown
+        x: canvas.shadeRect.x
+        y: canvas.shadeRect.y
+        width: canvas.shadeRect.width
+        height: canvas.shadeRect.height
+        radius: canvas.shadeRadius
+        color: canvas.shadeColor
+    }
 }

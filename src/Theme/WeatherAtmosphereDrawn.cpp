@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 WeatherAtmosphereDrawn::WeatherAtmosphereDrawn(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
@@ -59,12 +61,104 @@ void WeatherAtmosphereDrawn::setCornerRadius(double radius)
     Q_EMIT cornerRadiusChanged();
 }
 
+template <typename T> void WeatherAtmosphereDrawn::setSurface(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    update();
+    Q_EMIT surfacesChanged();
+}
+
+void WeatherAtmosphereDrawn::setUnderColor(const QColor &color)
+{
+    setSurface(m_underColor, color);
+}
+void WeatherAtmosphereDrawn::setSceneOpacity(double opacity)
+{
+    setSurface(m_sceneOpacity, std::clamp(opacity, 0.0, 1.0));
+}
+void WeatherAtmosphereDrawn::setVeilColor(const QColor &color)
+{
+    setSurface(m_veilColor, color);
+}
+void WeatherAtmosphereDrawn::setShadeRect(const QRectF &rect)
+{
+    setSurface(m_shadeRect, rect);
+}
+void WeatherAtmosphereDrawn::setShadeRadius(double radius)
+{
+    setSurface(m_shadeRadius, radius);
+}
+void WeatherAtmosphereDrawn::setShadeColor(const QColor &color)
+{
+    setSurface(m_shadeColor, color);
+}
+
+bool WeatherAtmosphereDrawn::hasSurfaces() const
+{
+    return m_underColor.alpha() > 0 || m_sceneOpacity < 1 || m_veilColor.alpha() > 0 ||
+           (m_shadeColor.alpha() > 0 && !m_shadeRect.isEmpty());
+}
+
 void WeatherAtmosphereDrawn::paint(QPainter *painter)
 {
     paintFrame(painter, size(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
 void WeatherAtmosphereDrawn::paintFrame(QPainter *painter, QSizeF area, qreal dpr)
+{
+    if (!hasSurfaces()) {
+        paintScene(painter, area, dpr);
+    } else {
+        // The scene goes at its opacity as one picture, as an item's opacity
+        // takes it: drops that cross stay as they are drawn over each other.
+        const QSize pixels = (area * dpr).toSize();
+        if (m_scene.size() != pixels || m_scene.devicePixelRatio() != dpr) {
+            m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_scene.setDevicePixelRatio(dpr);
+        }
+        m_scene.fill(Qt::transparent);
+        {
+            QPainter scene(&m_scene);
+            paintScene(&scene, area, dpr);
+        }
+        const QRectF whole(QPointF(0, 0), area);
+        painter->fillRect(whole, m_underColor);
+        painter->setOpacity(m_sceneOpacity);
+        painter->drawImage(whole, m_scene);
+        painter->setOpacity(1);
+        painter->fillRect(whole, m_veilColor);
+        if (m_shadeColor.alpha() > 0 && !m_shadeRect.isEmpty()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(m_shadeColor);
+            painter->drawRoundedRect(m_shadeRect, m_shadeRadius, m_shadeRadius);
+            painter->restore();
+        }
+    }
+    if (m_cornerRadius > 0) {
+        // Keep only the rounded shape, with smooth edges (a clip path would be jagged).
+        if (m_outsideCornersSize != area || m_outsideCornersRadius != m_cornerRadius) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPointF(0, 0), area), m_cornerRadius, m_cornerRadius);
+            QPainterPath outside;
+            outside.addRect(QRectF(QPointF(0, 0), area));
+            m_outsideCorners = outside.subtracted(shape);
+            m_outsideCornersSize = area;
+            m_outsideCornersRadius = m_cornerRadius;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setCompositionMode(QPainter::CompositionMode_Clear);
+        painter->fillPath(m_outsideCorners, Qt::transparent);
+        painter->restore();
+    }
+    ++m_framesDrawn;
+}
+
+void WeatherAtmosphereDrawn::paintScene(QPainter *painter, QSizeF area, qreal dpr)
 {
     const QSize pixels = (area * dpr).toSize();
     const auto stillFits = [&] {
@@ -90,30 +184,12 @@ void WeatherAtmosphereDrawn::paintFrame(QPainter *painter, QSizeF area, qreal dp
     m_lastPixels = pixels;
     m_lastKind = m_kind;
     WeatherAtmosphereScene::paintMoving(*painter, area, m_kind, m_compact, m_phase);
-    if (m_cornerRadius > 0) {
-        // Keep only the rounded shape, with smooth edges (a clip path would be jagged).
-        if (m_outsideCornersSize != area || m_outsideCornersRadius != m_cornerRadius) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(QPointF(0, 0), area), m_cornerRadius, m_cornerRadius);
-            QPainterPath outside;
-            outside.addRect(QRectF(QPointF(0, 0), area));
-            m_outsideCorners = outside.subtracted(shape);
-            m_outsideCornersSize = area;
-            m_outsideCornersRadius = m_cornerRadius;
-        }
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setCompositionMode(QPainter::CompositionMode_Clear);
-        painter->fillPath(m_outsideCorners, Qt::transparent);
-        painter->restore();
-    }
-    ++m_framesDrawn;
 }
 
 QSGNode *WeatherAtmosphereDrawn::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    return RasterPool::frameNode(*this, old,
-                                 [this](QPainter &painter, QSizeF area, qreal dpr) { paintFrame(&painter, area, dpr); });
+    return RasterPool::frameNode(
+        *this, old, [this](QPainter &painter, QSizeF area, qreal dpr) { paintFrame(&painter, area, dpr); });
 }
 
 void WeatherAtmosphereDrawn::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

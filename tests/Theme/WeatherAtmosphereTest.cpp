@@ -12,10 +12,12 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -185,6 +187,22 @@ protected:
         drainEvents();
     }
 
+    // A scene of its own (QML with QtQuick and Corvane imported), shown; its root.
+    QQuickItem *showScene(const char *qml)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData(QByteArray("import QtQuick\nimport Corvane\n") + qml, QUrl());
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        if (!root)
+            return nullptr;
+        view.setContent(QUrl(), &component, root);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        return root;
+    }
+
     WeatherAtmosphereTimeline *timeline() const
     {
         return canvas->property("timeline").value<WeatherAtmosphereTimeline *>();
@@ -264,26 +282,77 @@ TEST_F(WeatherAtmosphereCanvasTest, ReduceMotionAndHidingFreezeIt)
     EXPECT_EQ(drawn()->phase(), 0);
 }
 
+// A card's plain surfaces handed to the backdrop (a fill under the scene, the
+// scene's opacity, a veil and a shaded area over it) are painted into its frame:
+// the picture is the one the same surfaces give as items around the backdrop,
+// the scene faded as one picture (its drops over the sky, not each alone).
+TEST_F(WeatherAtmosphereCanvasTest, SurfacesPaintedInTheFrameLookAsItemsWould)
+{
+    ASSERT_TRUE(showScene(R"(
+        Item {
+            width: 640; height: 150
+            readonly property color under: Qt.rgba(1, 1, 1, 0.07)
+            readonly property color veil: Qt.rgba(0, 0, 0, 0.28)
+            readonly property color shade: Qt.rgba(0, 0, 0, 0.45)
+            Rectangle { anchors.fill: parent; color: "#202a3a" }
+            Item {
+                objectName: "items"
+                x: 10; width: 300; height: 150
+                Rectangle { anchors.fill: parent; radius: 18; color: under }
+                WeatherAtmosphereCanvas {
+                    anchors.fill: parent; cornerRadius: 18; opacity: 0.55
+                    kind: WeatherAtmosphere.rain; compact: true
+                }
+                Rectangle { anchors.fill: parent; radius: 18; color: veil }
+                Rectangle { x: 150; y: 20; width: 130; height: 110; radius: 10; color: shade }
+            }
+            WeatherAtmosphereCanvas {
+                objectName: "folded"
+                x: 330; width: 300; height: 150
+                cornerRadius: 18; kind: WeatherAtmosphere.rain; compact: true
+                underColor: under; sceneOpacity: 0.55; veilColor: veil
+                shadeRect: Qt.rect(150, 20, 130, 110); shadeRadius: 10; shadeColor: shade
+            }
+        })"));
+    drainEvents();
+    const QImage window = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(window.size(), QSize(640, 150));
+    const QImage items = window.copy(10, 0, 300, 150);
+    const QImage folded = window.copy(330, 0, 300, 150);
+    // Antialiased edges (the rounded corners' arcs and the shaded area's, some
+    // 180 pixels) may round apart by a step or two; elsewhere the two pictures
+    // are the same (faded drop by drop, the rain alone is 1,500 pixels apart).
+    int worst = 0;
+    int apart = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const QColor a(items.pixel(x, y));
+            const QColor b(folded.pixel(x, y));
+            const int d =
+                std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+            worst = std::max(worst, d);
+            apart += d > 1 ? 1 : 0;
+        }
+    EXPECT_LE(worst, 3);
+    EXPECT_LT(apart, 200) << "pixels more than a step apart";
+    // Not trivially equal: the sky's fade and the rain show through the veils.
+    QSet<QRgb> colours;
+    for (int y = 20; y < 130; ++y)
+        colours.insert(folded.pixel(40, y));
+    EXPECT_GT(colours.size(), 10);
+}
+
 // The canvas takes no clicks: they reach the item beneath it.
 TEST_F(WeatherAtmosphereCanvasTest, ClicksPassThrough)
 {
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(view.engine());
-    component.setData(R"(
-        import QtQuick
-        import Corvane
+    QQuickItem *root = showScene(R"(
         Item {
             width: 200; height: 100
             property int clicks: 0
             MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
             WeatherAtmosphereCanvas { anchors.fill: parent; kind: WeatherAtmosphere.sun }
-        })",
-                      QUrl());
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    view.setContent(QUrl(), &component, root);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        })");
+    ASSERT_TRUE(root);
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 50));
     EXPECT_EQ(root->property("clicks").toInt(), 1);
 }
