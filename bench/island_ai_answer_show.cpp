@@ -8,11 +8,21 @@
 // BM_LongestGap shows answers as long as a reply may be (4 MB) and measures the
 // event loop's longest gap while they are made, rendered and drawn: a 1 ms
 // timer that cannot fire while the GUI thread is busy. Target: under 100 ms.
+// BM_OpenPanel opens the island's AI panel on a stored session whose answer has
+// a table and code, as the island does at each opening (its loader makes the
+// panel anew, at the size it is given), and times the GUI thread until the
+// panel stops drawing: the
+// first opening of the process (caches cold, the panel's types loaded) and the
+// later ones. Target: the first under 50 ms, later ones under a frame, 16 ms.
 // Needs a display (xvfb-run -a works). The island draws with the software
 // renderer where OpenGL is a software rasteriser: QT_QUICK_BACKEND=software.
 #include "DynamicIsland/AIChat/AIMarkdownPicture.h"
 #include "Foundation/Runtime/BackgroundWork.h"
+#include "Foundation/Runtime/Clock.h"
+#include "Platform/Preferences/PreferencesDomain.h"
 #include "Services/AI/AIMarkdownCache.h"
+#include "Stores/AIChatEngine.h"
+#include "Stores/AppState.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
@@ -121,6 +132,28 @@ struct BubbleStage {
     }
 };
 
+// Lets the window take what the pool rendered and draw until it stops drawing
+// (and `ready` holds), waiting for the pool between frames: that wait is no
+// processor time of this thread. Returns when the last frame ended.
+struct LastFrame {
+    double cpuMs = 0;
+    qint64 wallNs = 0;
+    int frames = 0;
+};
+template <typename Ready> LastFrame drawUntilStill(QQuickView &view, const QElapsedTimer &wall, Ready ready)
+{
+    LastFrame last{threadCpuMs(), wall.nsecsElapsed(), 0};
+    for (int round = 0; round < 1000; ++round) {
+        BackgroundWork::pool().waitForDone();
+        if (frameWithin(view, 100)) {
+            last = {threadCpuMs(), wall.nsecsElapsed(), last.frames + 1};
+        } else if (ready()) {
+            break;
+        }
+    }
+    return last;
+}
+
 void BM_ShowStoredAnswer(benchmark::State &state)
 {
     const QString content = answer(int(state.range(0)));
@@ -144,23 +177,11 @@ void BM_ShowStoredAnswer(benchmark::State &state)
             return;
         }
         item->setParentItem(view.contentItem());
-        // Blocks until the pool is done (no processor time of this thread), then
-        // lets the window take the rendering and draw until it stops drawing.
-        double cpuEnd = threadCpuMs();
-        qint64 wallEnd = wall.nsecsElapsed();
-        for (int round = 0; round < 1000; ++round) {
-            BackgroundWork::pool().waitForDone();
-            const bool drew = frameWithin(view, 100);
-            if (drew) {
-                ++g_frames;
-                cpuEnd = threadCpuMs();
-                wallEnd = wall.nsecsElapsed();
-            } else if (item->property("implicitHeight").toReal() > 20) {
-                break;
-            }
-        }
-        state.SetIterationTime(double(wallEnd) / 1e9);
-        guiMs.push_back(cpuEnd - cpuStart);
+        const LastFrame last =
+            drawUntilStill(view, wall, [item] { return item->property("implicitHeight").toReal() > 20; });
+        g_frames += last.frames;
+        state.SetIterationTime(double(last.wallNs) / 1e9);
+        guiMs.push_back(last.cpuMs - cpuStart);
         state.PauseTiming();
         bubble.reset();
         while (frameWithin(view, 50)) {
@@ -174,6 +195,97 @@ void BM_ShowStoredAnswer(benchmark::State &state)
     state.counters["gui_thread_max_ms"] = guiMs.back();
 }
 BENCHMARK(BM_ShowStoredAnswer)->DenseRange(0, 6)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The island's AI panel over an application state of its own, on a stored
+// session of one question and an answer with a table and code.
+struct PanelStage {
+    QTemporaryDir home;
+    std::unique_ptr<PreferencesDomain> preferences;
+    std::unique_ptr<AppState> app;
+    QQuickView view;
+    QQmlComponent component{view.engine()};
+
+    PanelStage()
+    {
+        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            qputenv(name, QFile::encodeName(home.path() + u'/' + QString::fromLatin1(name)));
+        preferences = std::make_unique<PreferencesDomain>(home.path());
+        AppStateEnvironment env;
+        env.preferences = preferences.get();
+        env.clock = &Clock::system();
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        app = std::make_unique<AppState>(std::move(env));
+        ChatMessage question;
+        question.role = QStringLiteral("user");
+        question.content = QStringLiteral("比较一下几种排序，再给个示例");
+        ChatMessage reply;
+        reply.role = QStringLiteral("assistant");
+        reply.content = table(4, 4) + answer(5);
+        app->aiChat()->setMessages(AIChatEngine::defaultMessages(QDateTime::currentDateTimeUtc()) +
+                                   QList<ChatMessage>{question, reply});
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setColor(Qt::black);
+        view.resize(920, 440);
+        view.show();
+        // The island has drawn its pill and top bar before any panel opens:
+        // the interface's and the symbols' fonts are loaded by then.
+        QQmlComponent drawn(view.engine());
+        drawn.setData("import QtQuick\nimport Corvane\nRow {\n"
+                      "  Text { text: \"灵动岛 AI 12:30\"; font.pixelSize: 12; color: \"white\" }\n"
+                      "  Text { text: \"灵动岛\"; font.pixelSize: 13; font.weight: Font.DemiBold; color: \"white\" }\n"
+                      "  Text { text: Symbols.glyph(\"plus\"); font.family: Symbols.fontFamily; color: \"white\" }\n"
+                      "}",
+                      QUrl());
+        std::unique_ptr<QObject> bar(drawn.create());
+        if (auto *item = qobject_cast<QQuickItem *>(bar.get()))
+            item->setParentItem(view.contentItem());
+        while (frameWithin(view, 200)) {
+        }
+        bar.reset();
+        while (frameWithin(view, 200)) {
+        }
+        component.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandAIPanel.qml")));
+    }
+};
+
+void BM_OpenPanel(benchmark::State &state)
+{
+    PanelStage stage;
+    QQuickView &view = stage.view;
+    double first = -1;
+    std::vector<double> later;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuStart = threadCpuMs();
+        std::unique_ptr<QObject> panel(stage.component.createWithInitialProperties(
+            {{QStringLiteral("appState"), QVariant::fromValue(stage.app.get())},
+             {QStringLiteral("width"), view.width()},
+             {QStringLiteral("height"), view.height()}}));
+        auto *item = qobject_cast<QQuickItem *>(panel.get());
+        if (!item) {
+            state.SkipWithError(stage.component.errorString().toStdString().c_str());
+            return;
+        }
+        item->setParentItem(view.contentItem());
+        const LastFrame last = drawUntilStill(view, wall, [] { return true; });
+        state.SetIterationTime(double(last.wallNs) / 1e9);
+        (first < 0 ? first : later.emplace_back()) = last.cpuMs - cpuStart;
+        state.PauseTiming();
+        panel.reset();
+        while (frameWithin(view, 50)) {
+        }
+        state.ResumeTiming();
+    }
+    std::sort(later.begin(), later.end());
+    state.counters["first_gui_thread_ms"] = first;
+    if (!later.empty()) {
+        state.counters["later_gui_thread_ms"] = later[later.size() / 2];
+        state.counters["later_gui_thread_max_ms"] = later.back();
+    }
+}
+BENCHMARK(BM_OpenPanel)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 QString repeatedUpTo(const QString &unit, qsizetype bytes, int most = INT_MAX)
 {

@@ -74,8 +74,12 @@ inline constexpr double baseSize = 13;
 // code block) on the GUI thread in one piece, and the view makes a delegate per
 // block: an answer may be 4 MB. Past these, a block shows its first characters
 // (a table all its cells together), the answer its first blocks and one line
-// more that says the rest was left out.
-inline constexpr qsizetype kMaxShownBlockCharacters = 16'000;
+// more that says the rest was left out. A block stays well under the 10,000
+// characters past which Qt's text item lays out and draws its whole text again
+// whenever any item above it moves (as every block below the one just shown
+// does); one line of 8,000 characters without a place to break still takes
+// tens of milliseconds to wrap.
+inline constexpr qsizetype kMaxShownBlockCharacters = 8'000;
 inline constexpr qsizetype kMaxBlocks = 1'000;
 
 // Parses GitHub-flavoured Markdown (tables, strikethrough, autolinks, tag

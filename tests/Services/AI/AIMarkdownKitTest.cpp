@@ -293,11 +293,11 @@ TEST(AIMarkdownRenderer, ShowsHostileNestingAsTextWithoutRunningOutOfStack)
         {"lists",
          [] {
              QString s;
-             for (int i = 0; i < 2000; ++i)
+             for (int i = 0; i < 1000; ++i)
                  s += QString(i * 2, u' ') + QStringLiteral("- l%1\n").arg(i);
              return s;
          }(),
-         QStringLiteral("l1999")},
+         QStringLiteral("l999")},
         {"emphasis", QString(5000, u'*') + QStringLiteral("深") + QString(5000, u'*'), QStringLiteral("深")},
         {"links",
          QStringLiteral("[").repeated(3000) + QStringLiteral("核心") +
@@ -418,9 +418,9 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
         const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
         ASSERT_EQ(r.blocks.size(), c.blocks) << c.name;
         for (const Block &b : r.blocks) {
-            EXPECT_LE(b.html.size(), 20 * 16'000)
+            EXPECT_LE(b.html.size(), 20 * AIMarkdownRenderer::kMaxShownBlockCharacters)
                 << c.name << ": a block's text (coloured code's markup included) stays bounded";
-            EXPECT_LE(comparable(shownText(b), false).size(), 16'000) << c.name;
+            EXPECT_LE(comparable(shownText(b), false).size(), AIMarkdownRenderer::kMaxShownBlockCharacters) << c.name;
         }
         if (!c.note.isEmpty()) {
             EXPECT_EQ(shownText(r.blocks.last()), c.note) << c.name;
