@@ -123,7 +123,9 @@ TEST_F(IslandGivesBack, DropsTheClosedIslandsCardsAndRebuildsThemWithWhatTheySho
     type(QStringLiteral("便签draft"));
     timer.start();
     store.clock.advanceSeconds(3);
-    // A decoded icon, as the launcher's cards leave them.
+    // A decoded icon, as the launcher's cards leave them (and only that one:
+    // earlier tests in this process may have left theirs).
+    AppIconLoader::cache().removeAll();
     AppIconLoader::cache().insert(QImage(4, 4, QImage::Format_ARGB32), QStringLiteral("/a.desktop@56"));
 
     // Closed, the card is dropped (only the calendar card may stay for a quick
@@ -189,7 +191,8 @@ TEST_F(IslandGivesBack, TheClosedIslandKeepsNoLayerOfItsCards)
     spinUntil(
         [&] {
             controller->panel()->update();
-            return std::all_of(cards.cbegin(), cards.cend(), [](const QQuickItem *card) { return card->opacity() == 0; });
+            return std::all_of(cards.cbegin(), cards.cend(),
+                               [](const QQuickItem *card) { return card->opacity() == 0; });
         },
         5000);
     for (const QQuickItem *card : std::as_const(cards))

@@ -506,6 +506,14 @@ TEST_F(IslandViews, FocusCardStartPauseButtonFollowsThePhase)
 // is an item of the island's own; showing it loads no module of controls.
 TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
 {
+    const auto templatesMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+        return maps.readAll().contains("QtQuick/Templates");
+    };
+    // A library stays mapped once loaded: where an earlier test in this process
+    // (all of them in one run) loaded the templates, this one cannot tell.
+    const bool mappedBefore = templatesMapped();
     app.performIslandEvent(IslandExpandEvent::clickToggle());
     drainEvents();
     QQuickItem *start = nullptr;
@@ -559,9 +567,9 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     for (int x = int(chip.left()) + 6; x < int(chip.right()) - 6; ++x)
         brightest = std::max(brightest, qGray(shot.pixel(x, int(chip.center().y()))));
     EXPECT_GT(brightest, 170); // the light text on it
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("QtQuick/Templates")) << "the controls' templates loaded for a tooltip";
+    if (!mappedBefore) {
+        EXPECT_FALSE(templatesMapped()) << "the controls' templates loaded for a tooltip";
+    }
 
     QTest::mouseMove(&window, QPoint(2, int(window.height()) - 2));
     EXPECT_TRUE(spinUntil([&] { return !startTip->property("visible").toBool(); }, 3000));

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -150,19 +151,26 @@ LoopbackHttpServer::~LoopbackHttpServer()
 void LoopbackHttpServer::sendEndlessly(QTcpSocket *socket, const QByteArray &contentType)
 {
     socket->write("HTTP/1.1 200 X\r\nContent-Type: " + contentType + "\r\nTransfer-Encoding: chunked\r\n\r\n");
-    // Topped up as the client drains it, so the server itself holds little.
+    // A chunk a millisecond at most (64 MB/s, a fast link's pace), so the
+    // server itself holds little. Unpaced, a server on the client's own single
+    // CPU keeps the socket full whenever Qt's network thread reads it, and that
+    // thread never gets back to its queue: not even to the read buffer size the
+    // client set as the request started (which reaches it only that way), so
+    // the client reads on without its cap. A remote server cannot outrun the
+    // reader like that.
     static const QByteArray chunk = [] {
         const QByteArray payload(64 * 1024, 'x');
         return QByteArray::number(payload.size(), 16) + "\r\n" + payload + "\r\n";
     }();
-    const auto topUp = [this, socket] {
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size()) {
+    auto *pace = new QTimer(socket);
+    pace->setTimerType(Qt::PreciseTimer);
+    QObject::connect(pace, &QTimer::timeout, socket, [this, socket] {
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size()) {
             socket->write(chunk);
             m_endlessBytesSent += 64 * 1024;
         }
-    };
-    QObject::connect(socket, &QIODevice::bytesWritten, socket, topUp);
-    topUp();
+    });
+    pace->start(1);
 }
 
 QUrl LoopbackHttpServer::baseUrl() const

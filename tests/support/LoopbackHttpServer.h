@@ -39,7 +39,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json; charset=utf-8";
         bool hang = false; // accept the request and never answer
-        // Answer with a chunked body that never ends, sent as fast as the client takes it.
+        // Answer with a chunked body that never ends, a chunk a millisecond at most (a fast link).
         bool endless = false;
     };
     using Handler = std::function<Response(const Request &)>;

@@ -14,6 +14,8 @@
 #include "support/TempPreferences.h"
 
 #include <QNetworkAccessManager>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,9 @@ bool lyrics(const QUrl &url)
     return !LyricsService::syncGET(LyricsLookupContext{}, url).has_value();
 }
 
+// Long enough for the paced server to send many times any cap.
+constexpr int kBusyMs = 500;
+
 } // namespace
 
 TEST(NetworkAnswerCaps, EveryClientHoldsLittleMoreThanItsCapOfAnEndlessAnswer)
@@ -89,6 +94,10 @@ TEST(NetworkAnswerCaps, EveryClientHoldsLittleMoreThanItsCapOfAnEndlessAnswer)
         server.route(QString::fromLatin1(row.path), LoopbackHttpServer::Response{200, {}, "text/plain", false, true});
         const qint64 before = PeakMemory::reset();
         ASSERT_GT(before, 0);
+        // The client's thread busy for a while once the request is out, as a GUI
+        // thread may be: Qt's network thread goes on reading meanwhile, as far as
+        // the client's read buffer lets it.
+        QTimer::singleShot(10, [] { QThread::msleep(kBusyMs); });
         EXPECT_TRUE(row.run(server.baseUrl().resolved(QUrl(QString::fromLatin1(row.path))))) << row.client;
         // The read buffer, the body read so far and the one copy handed on, with room for
         // the allocator's rounding; an unbounded buffer holds what the server pushed.

@@ -114,7 +114,7 @@ TEST(SingleInstance, AnythingButTheShowRequestIsIgnored)
 }
 
 // Peers that never send their line must not keep the window out of reach: each
-// is dropped after a second, few are served at once, and running out of
+// is dropped after a second, few are held at once, and running out of
 // descriptors pauses the socket instead of losing it.
 TEST(SingleInstance, SilentPeersAndADescriptorShortageDoNotLockOutTheNextStart)
 {
@@ -130,7 +130,8 @@ TEST(SingleInstance, SilentPeersAndADescriptorShortageDoNotLockOutTheNextStart)
             ::close(fd);
     };
 
-    // Twice as many silent peers as are served at once: the rest wait in the kernel's queue.
+    // Twice as many silent peers as are held at once: each one taken over the cap
+    // drops the one silent longest, so no more than maxPeers stay open here.
     const int before = openDescriptors();
     std::vector<int> burst;
     for (int i = 0; i < 2 * SingleInstance::maxPeers; ++i)
