@@ -82,6 +82,9 @@ Item {
             ListView {
                 id: sessionList
                 objectName: "aiSessionList"
+                // No highlight: it would still follow the current item and, whenever the
+                // list takes a new size, move to it at 400 px a second, a frame a tick.
+                highlightFollowsCurrentItem: false
                 anchors.top: historyHeader.bottom
                 anchors.topMargin: 10
                 anchors.bottom: parent.bottom
@@ -289,6 +292,9 @@ Item {
             ListView {
                 id: messageList
                 objectName: "aiMessageList"
+                // No highlight: it would still follow the current item and, whenever the
+                // list takes a new size, move to it at 400 px a second, a frame a tick.
+                highlightFollowsCurrentItem: false
                 anchors.top: chips.bottom
                 anchors.topMargin: 8
                 anchors.bottom: errorLine.visible ? errorLine.top : composerBox.top

@@ -116,6 +116,9 @@ Rectangle {
             ListView {
                 id: pager
                 objectName: "launcherCardPager"
+                // No highlight: it would still follow the current item and, whenever the
+                // list takes a new size, move to it at 400 px a second, a frame a tick.
+                highlightFollowsCurrentItem: false
                 visible: pinned.count >= 13
                 anchors.fill: parent
                 orientation: ListView.Horizontal

@@ -253,6 +253,9 @@ Rectangle {
             width: stage.width
             ListView {
                 objectName: "photosFilmstrip"
+                // No highlight: it would still follow the current item and, whenever the
+                // list takes a new size, move to it at 400 px a second, a frame a tick.
+                highlightFollowsCurrentItem: false
                 width: parent.width
                 height: 18
                 orientation: ListView.Horizontal

@@ -101,6 +101,9 @@ Rectangle {
             ListView {
                 id: list
                 objectName: "islandTodosList"
+                // No highlight: it would still follow the current item and, whenever the
+                // list takes a new size, move to it at 400 px a second, a frame a tick.
+                highlightFollowsCurrentItem: false
                 anchors.fill: parent
                 visible: todos.count > 0
                 model: todos

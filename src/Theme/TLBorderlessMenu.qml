@@ -53,6 +53,9 @@ T.AbstractButton {
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
 
         contentItem: ListView {
+            // No highlight: it would still follow the current item and, whenever the
+            // list takes a new size, move to it at 400 px a second, a frame a tick.
+            highlightFollowsCurrentItem: false
             implicitWidth: {
                 let widest = 0
                 for (let i = 0; i < count; ++i) {

@@ -82,6 +82,9 @@ Item {
     ListView {
         id: view
         objectName: "taskListView"
+        // No highlight: it would still follow the current item and, whenever the
+        // list takes a new size, move to it at 400 px a second, a frame a tick.
+        highlightFollowsCurrentItem: false
         visible: !list.page.listEmpty
         anchors.fill: parent
         anchors.leftMargin: 24
