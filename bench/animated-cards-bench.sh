@@ -14,7 +14,10 @@
 #     second), and the damage is read against that card's rectangle: nothing
 #     outside it may be drawn again (outside_px 0);
 #   visualizer-mpv: the visualizer case with mpv playing a generated tone
-#     (--ao=null) through mpv-mpris, as a user's player does; in both visualizer
+#     (--ao=null) through mpv-mpris, as a user's player does: a file of ten
+#     minutes (a tone from mpv's lavfi source has no length, which mpv then
+#     reports anew every second, so the island would handle a new record each
+#     second and restart its helper every 100); in both visualizer
 #     cases the damage is read against the music card's inside (the card less
 #     its rounded corners), which the moving backdrop must not draw again
 #     (inside_px 0).
@@ -26,6 +29,7 @@
 # Usage: bench/animated-cards-bench.sh case [duration-seconds]
 # PERF_DATA=file records where the process's time goes (perf) instead; SHOT=file.png
 # keeps a screenshot of the screen as it was measured.
+# CORVANE_CPUS (a taskset list) pins the program, e.g. 1 for one core, 1,2 for two.
 # CORVANE_BUILD_DIR picks the build to measure (default build/default); the
 # damage probe comes from DAMAGE_PROBE or this tree's build. To compare two
 # builds, run two of these at once on two displays (XVFB_DISPLAY) and read the
@@ -77,8 +81,15 @@ case "$case_name" in
   weather-wind) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 多云 cloud.fill 18 12)\"}}" ;;
   visualizer | musicbar) prefs="{$base,$music}"; start_player ;;
   visualizer-mpv) prefs="{$base,$music}"
-    mpv --no-config --no-video --ao=null --script=/usr/lib/mpv-mpris/mpris.so --title=tone \
-      'av://lavfi:sine=frequency=440:duration=3600' >/dev/null 2>&1 & pids+=($!) ;;
+    python3 - "$tmp/tone.wav" <<'PY'
+import array, math, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+    second = array.array("h", (int(8000 * math.sin(2 * math.pi * 440 * i / 8000)) for i in range(8000))).tobytes()
+    w.writeframes(second * 600)
+PY
+    mpv --no-config --no-video --ao=null --script=/usr/lib/mpv-mpris/mpris.so --title=tone "$tmp/tone.wav" \
+      >/dev/null 2>&1 & pids+=($!) ;;
   all-cards) modules=""
     for m in musicStream calendarWeather systemMonitor appLauncher shortcuts todos quickNote mirror pomodoro photos \
       fileStaging aiChat; do modules+="${modules:+,}{\"string\":\"$m\"}"; done

@@ -23,7 +23,8 @@
 #                               <= 2.5 % CPU
 #   all-cards (pinned open, all twelve)                        reported
 #   music-expanded (the tests' MPRIS player playing, the music card and its
-#     visualizer, pinned open)  <= 4 % CPU
+#     visualizer, pinned open)  <= 4 % CPU; its reference draws 20 frames a
+#     second around a card of the music card's size and place (no painting)
 #   music-collapsed (playing, the music bar)                   <= 2 % CPU
 #   lyric (playing with timed lyrics, the desktop lyric window shown; its
 #     window's drawings)        <= 3 % CPU
@@ -108,7 +109,7 @@ order=()
 measure() {
   local view=$1 budget=$2 w=$3 W H f0a f1a f0r f1r sa sr
   read -r _ _ W H < <(window_place "$DISPLAY_app" "$w")
-  launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" "$W" "$H"
+  launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" "$W" "$H" ${REF_FRAMES:+frames}
   sleep "$settle"
   f0a=$(window_frames app "$w"); f0r=$(frames ref)
   idle_figures "$PID_ref" "$seconds" >"$tmp/figures-ref" &
@@ -196,7 +197,8 @@ for set in $(seq "$sets"); do
   fi
   if wanted all-cards all-cards; then island all-cards report "$(modules_pref "${all_modules[@]}")"; fi
   if wanted music-expanded music || wanted music-collapsed music || wanted lyric lyric; then start_player; fi
-  if wanted music-expanded music; then island music-expanded cpu:4 "$(modules_pref musicStream)"; fi
+  # Beside the reference that draws as often what lies around the music card.
+  if wanted music-expanded music; then REF_FRAMES=1 island music-expanded cpu:4 "$(modules_pref musicStream)"; fi
   if wanted music-collapsed music; then island music-collapsed cpu:2 "$(modules_pref musicStream)" collapsed; fi
   if wanted lyric lyric; then measure_lyric; fi
   stop_player

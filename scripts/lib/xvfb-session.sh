@@ -61,7 +61,8 @@ start_corvane() {
   mkdir -p "$tmp/config/corvane"
   printf '{"version":1,"values":%s}\n' "$1" >"$tmp/config/corvane/preferences.json"
   export XDG_CONFIG_HOME="$tmp/config"
-  "$binary" >"$tmp/corvane.log" 2>&1 & pids+=($!)
+  # CORVANE_CPUS (a taskset list, e.g. 1 or 1,2) keeps the program on those processors.
+  ${CORVANE_CPUS:+taskset -c "$CORVANE_CPUS"} "$binary" >"$tmp/corvane.log" 2>&1 & pids+=($!)
   for _ in $(seq 100); do xdotool search --name '^Corvane$' >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
