@@ -5,6 +5,8 @@
 # program with the tests' MPRIS player playing a track with cover art.
 # Usage: scripts/screenshot-music.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=77 picks the display number; otherwise a free one is used.
+# XVFB_SCREEN=1280x720 takes them on a screen of that size, named with it
+# (island-music-card-1280x720.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
@@ -22,16 +24,18 @@ start_corvane '{"tulnar.enabledModules":{"array":[{"string":"musicStream"},{"str
  "tulnar.guideMode":{"string":"off"}, "tulnar.islandVisualizerStyle":{"string":"spectrum"}}'
 sleep 8
 import -window root "$tmp/root.png"
-# The collapsed panel is 420 wide (music width), centred at 756.
-convert "$tmp/root.png" -crop 440x44+536+0 +repage "$out/island-music-bar.png"
-convert "$out/island-music-bar.png" -filter point -resize 200% "$out/island-music-bar@2x.png"
+suffix="${XVFB_SCREEN:+-$XVFB_SCREEN}"
+centre=$((screen_w / 2))
+# The collapsed panel is 420 wide (music width), centred on the screen.
+convert "$tmp/root.png" -crop "440x44+$((centre - 220))+0" +repage "$out/island-music-bar$suffix.png"
+[ -n "$suffix" ] || convert "$out/island-music-bar.png" -filter point -resize 200% "$out/island-music-bar@2x.png"
 
-xdotool mousemove 756 10
+xdotool mousemove "$centre" 10
 sleep 3
 xdotool mousemove 600 200
 sleep 1
 import -window root "$tmp/root-expanded.png"
-convert "$tmp/root-expanded.png" -crop 760x276+376+0 +repage "$out/island-music-card.png"
+convert "$tmp/root-expanded.png" -crop "760x276+$((centre - 380))+0" +repage "$out/island-music-card$suffix.png"
 if grep -q . "$tmp/corvane.log"; then
   echo "corvane wrote to stderr:" >&2
   cat "$tmp/corvane.log" >&2
