@@ -756,7 +756,10 @@ Item {
                 border.width: 1
                 border.color: TL.dividerOnDark
             }
-            contentItem: ModelMenuList { onPicked: modelPopup.close() }
+            contentItem: ModelMenuList {
+                shown: modelPopup.visible
+                onPicked: modelPopup.close()
+            }
         }
     }
 
@@ -765,9 +768,11 @@ Item {
         id: menuList
         // Wide enough for the longest model name with its "无 Key" mark.
         readonly property real entryWidth: 220
+        // Its entries are made when the menu shows, not with every opening of the panel.
+        property bool shown: false
         signal picked
         Repeater {
-            model: panelModel.modelMenu
+            model: menuList.shown ? panelModel.modelMenu : []
             delegate: Column {
                 id: providerBlock
                 required property var modelData
@@ -820,9 +825,14 @@ Item {
                             id: entryArea
                             anchors.fill: parent
                             hoverEnabled: true
+                            // Both calls remake the entries, this one too: read
+                            // everything first.
                             onClicked: {
-                                panelModel.selectModel(modelEntry.modelData.id)
-                                menuList.picked()
+                                const id = modelEntry.modelData.id
+                                const model = panelModel
+                                const list = menuList
+                                list.picked()
+                                model.selectModel(id)
                             }
                         }
                     }

@@ -298,6 +298,35 @@ TEST(IslandAIPanel, TheListStaysAtItsEndWhileTheNewestAnswerRenders)
         << "contentY " << list->property("contentY").toReal() << " of " << list->property("contentHeight").toReal();
 }
 
+// The model menu makes its entries when it shows: every model of the catalog,
+// a pick selects it and closes the menu.
+TEST(IslandAIPanel, TheModelMenuListsTheModelsWhenItShows)
+{
+    PanelFixture f;
+    const auto entries = [&] {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->isVisible() && item->objectName().startsWith(QLatin1String("aiModel_")))
+                found.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(f.page->view->contentItem());
+        return found;
+    };
+    QQuickItem *button = f.item(QStringLiteral("aiModelMenuButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(entries().isEmpty()) << "entries made before the menu shows";
+    f.page->click(button);
+    ASSERT_TRUE(spinUntil([&] { return entries().size() >= 2; })) << "the menu shows no models";
+    QQuickItem *other = entries().last();
+    const QString id = other->objectName().mid(QStringLiteral("aiModel_").size());
+    ASSERT_NE(id, f.ai().selectedModelID());
+    f.page->click(other);
+    EXPECT_TRUE(spinUntil([&] { return f.ai().selectedModelID() == id; }));
+    EXPECT_TRUE(spinUntil([&] { return entries().isEmpty(); })) << "the menu stays open after a pick";
+}
+
 // Stands in for the windows' animation clock, moved only by the test: an
 // animation that starts stays running until the test moves the clock on.
 class ManualAnimationClock : public QAnimationDriver {
