@@ -11,9 +11,11 @@
 // BM_OpenPanel opens the island's AI panel on a stored session whose answer has
 // a table and code, as the island does at each opening (its loader makes the
 // panel anew, at the size it is given), and times the GUI thread until the
-// panel stops drawing: the
-// first opening of the process (caches cold, the panel's types loaded) and the
-// later ones. Target: the first under 50 ms, later ones under a frame, 16 ms.
+// panel stops drawing: the first opening of the process (caches cold, the
+// panel's types loaded) and the later ones. Target: the first under 50 ms,
+// later ones under a frame, 16 ms. Its second row gives the panel its size only
+// once made, as a window whose size moves does, and counts the frames drawn
+// until it is still: a few, not the 147 (2.3 s) a list's highlight once drew.
 // Needs a display (xvfb-run -a works). The island draws with the software
 // renderer where OpenGL is a software rasteriser: QT_QUICK_BACKEND=software.
 #include "DynamicIsland/AIChat/AIMarkdownPicture.h"
@@ -253,23 +255,29 @@ void BM_OpenPanel(benchmark::State &state)
 {
     PanelStage stage;
     QQuickView &view = stage.view;
+    const bool sizedLater = state.range(0) == 1;
+    state.SetLabel(sizedLater ? "sized once made" : "made at its size");
     double first = -1;
     std::vector<double> later;
+    std::vector<int> frames;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = threadCpuMs();
         std::unique_ptr<QObject> panel(stage.component.createWithInitialProperties(
             {{QStringLiteral("appState"), QVariant::fromValue(stage.app.get())},
-             {QStringLiteral("width"), view.width()},
-             {QStringLiteral("height"), view.height()}}));
+             {QStringLiteral("width"), sizedLater ? 0 : view.width()},
+             {QStringLiteral("height"), sizedLater ? 0 : view.height()}}));
         auto *item = qobject_cast<QQuickItem *>(panel.get());
         if (!item) {
             state.SkipWithError(stage.component.errorString().toStdString().c_str());
             return;
         }
         item->setParentItem(view.contentItem());
+        if (sizedLater)
+            item->setSize(QSizeF(view.size()));
         const LastFrame last = drawUntilStill(view, wall, [] { return true; });
+        frames.push_back(last.frames);
         state.SetIterationTime(double(last.wallNs) / 1e9);
         (first < 0 ? first : later.emplace_back()) = last.cpuMs - cpuStart;
         state.PauseTiming();
@@ -279,13 +287,15 @@ void BM_OpenPanel(benchmark::State &state)
         state.ResumeTiming();
     }
     std::sort(later.begin(), later.end());
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = frames[frames.size() / 2];
     state.counters["first_gui_thread_ms"] = first;
     if (!later.empty()) {
         state.counters["later_gui_thread_ms"] = later[later.size() / 2];
         state.counters["later_gui_thread_max_ms"] = later.back();
     }
 }
-BENCHMARK(BM_OpenPanel)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPanel)->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 QString repeatedUpTo(const QString &unit, qsizetype bytes, int most = INT_MAX)
 {

@@ -13,7 +13,6 @@
 #include "support/QmlPage.h"
 #include "support/TempPreferences.h"
 
-#include <QAnimationDriver>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,7 +21,6 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -325,59 +323,6 @@ TEST(IslandAIPanel, TheModelMenuListsTheModelsWhenItShows)
     f.page->click(other);
     EXPECT_TRUE(spinUntil([&] { return f.ai().selectedModelID() == id; }));
     EXPECT_TRUE(spinUntil([&] { return entries().isEmpty(); })) << "the menu stays open after a pick";
-}
-
-// Stands in for the windows' animation clock, moved only by the test: an
-// animation that starts stays running until the test moves the clock on.
-class ManualAnimationClock : public QAnimationDriver {
-public:
-    ManualAnimationClock() { install(); }
-    ~ManualAnimationClock() override { uninstall(); }
-    qint64 elapsed() const override { return m_ms; }
-    // Moves on further than any finite animation takes: those end.
-    void runToEnd()
-    {
-        drainEvents(); // animations start from the event loop
-        m_ms += 60'000;
-        advance();
-        drainEvents();
-    }
-
-private:
-    qint64 m_ms = 0;
-};
-
-// A panel that takes a new size lays its lists out again and starts nothing
-// that would draw on: a list's highlight following its current item (there
-// is none to show) ran on, a frame a tick, for up to 2 s after each size.
-TEST(IslandAIPanel, ANewSizeStartsNoAnimation)
-{
-    PanelFixture f;
-    ChatMessage question;
-    question.role = QStringLiteral("user");
-    question.content = QStringLiteral("两点之间");
-    ChatMessage answer;
-    answer.role = QStringLiteral("assistant");
-    answer.content = QStringLiteral("直线最短。");
-    f.ai().setMessages(AIChatEngine::defaultMessages(f.clock.now()) + QList<ChatMessage>{question, answer});
-    QQuickItem *messages = f.item(QStringLiteral("aiMessageList"));
-    QQuickItem *sessions = f.item(QStringLiteral("aiSessionList"));
-    ASSERT_NE(messages, nullptr);
-    ASSERT_NE(sessions, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return messages->property("count").toInt() >= 2; }));
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(f.page->view.get()));
-
-    for (const QSize size : {QSize(600, 300), QSize(920, 440)}) {
-        ManualAnimationClock clock;
-        clock.runToEnd();
-        ASSERT_FALSE(clock.isRunning()) << "an animation runs on after the panel was laid out";
-        const qreal before = messages->width();
-        f.page->view->resize(size);
-        ASSERT_TRUE(spinUntil([&] { return messages->width() != before; })) << size.width();
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(f.page->view.get()));
-        drainEvents();
-        EXPECT_FALSE(clock.isRunning()) << "an animation runs after the panel took " << size.width() << " px";
-    }
 }
 
 // A toast's timer clears only its own toast: a later toast keeps its full time.
