@@ -18,7 +18,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -z "${1:-}" ] || export CORVANE_BUILD_DIR="$1"
 source scripts/lib/xvfb-session.sh # sets $build, $binary, $tmp, $pids
-source scripts/lib/main-window.sh
 source bench/lib/process-figures.sh
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)

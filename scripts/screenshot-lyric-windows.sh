@@ -144,20 +144,12 @@ kill "$corvane"; wait "$corvane" 2>/dev/null || true
 start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.enabledModules":{"array":[{"string":"musicStream"}]}}'
 corvane=${pids[-1]}
 sleep 1
-show_main_window
-xdotool windowmove "$main" 40 80
-sleep 1.5
-x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
-xdotool mousemove $((x + 39)) $((y + 140 + 50 + 22)) click 1 mousemove $((x + 600)) $((y + 400))
-sleep 2
-read -r rx ry < <(xwininfo -id "$main" -frame | awk '/Relative upper-left X/ {x=$4} /Relative upper-left Y/ {y=$4} END {print x, y}')
-import -window root "$tmp/root.png"
-convert "$tmp/root.png" -crop "$((1100 + 2 * rx))x$((760 + ry + rx))+$((x - rx))+$((y - ry))" +repage "$out/main-window-music.png"
+open_main_window
+click_sidebar_entry 2
+shoot_main_window main-window-music.png
 for _ in $(seq 8); do xdotool click 5; done
 sleep 1.5
-import -window root "$tmp/root.png"
-convert "$tmp/root.png" -crop "$((1100 + 2 * rx))x$((760 + ry + rx))+$((x - rx))+$((y - ry))" +repage "$out/main-window-music-styles.png"
+shoot_main_window main-window-music-styles.png
 
 if grep -v -e '^$' "$tmp/corvane.log" | grep -q .; then
   echo "corvane wrote to stderr:" >&2

@@ -8,7 +8,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/xvfb-session.sh
-source scripts/lib/main-window.sh
 out="${1:-docs/screenshots}"
 mkdir -p "$out"
 start_xvfb +extension RANDR

@@ -57,12 +57,7 @@ export CORVANE_REDUCE_MOTION=1
 xdotool mousemove 20 900
 start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.todo.reminderList":{"string":"待办"},"tulnar.todos":{"data":"'"$todos"'"}}'
 sleep 2
-show_main_window
-xdotool windowmove "$main" 40 80
-sleep 1.5
-x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
-read -r rx ry < <(xwininfo -id "$main" -frame | awk '/Relative upper-left X/ {x=$4} /Relative upper-left Y/ {y=$4} END {print x, y}')
+open_main_window
 click() { # x y, in the window
   xdotool mousemove $((x + $1)) $((y + $2)) click 1
   sleep 1

@@ -54,16 +54,7 @@ PY
 )
 start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}'
 sleep 2
-show_main_window
-xdotool windowmove "$main" 40 80
-sleep 1.5
-x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
-read -r rx ry < <(xwininfo -id "$main" -frame | awk '/Relative upper-left X/ {x=$4} /Relative upper-left Y/ {y=$4} END {print x, y}')
-shot() {
-  import -window root "$tmp/root.png"
-  convert "$tmp/root.png" -crop "$((1100 + 2 * rx))x$((760 + ry + rx))+$((x - rx))+$((y - ry))" +repage "$out/$1.png"
-}
+open_main_window
 click() { # x y, in the window
   xdotool mousemove $((x + $1)) $((y + $2)) click 1
   sleep 1
@@ -77,18 +68,18 @@ sleep 1
 scope() { click $((78 + 110)) $((124 + $1 * 44)); rest; }
 for n in 0 1 2 3 4; do
   scope "$n"
-  shot "todo-page-$(echo today inbox scheduled all done | cut -d' ' -f$((n + 1)))"
+  shoot_main_window "todo-page-$(echo today inbox scheduled all done | cut -d' ' -f$((n + 1))).png"
 done
 scope 0
 # The title of the second row of today's list opens the detail panel.
 click 460 429
 rest
-shot todo-page-detail
+shoot_main_window todo-page-detail.png
 # The panel's close button, then 新建.
 click 1066 42
 click 1040 45
 rest
-shot todo-page-add-sheet
+shoot_main_window todo-page-add-sheet.png
 click 400 724 # 取消
 # The overflow menu's 同步设置.
 click 982 45
@@ -96,11 +87,11 @@ click 1000 110
 # The pointer over a row beside the sheet: the sheet takes it, the row shows no hover.
 xdotool mousemove $((x + 312)) $((y + 260))
 sleep 0.5
-shot todo-page-sync-sheet
+shoot_main_window todo-page-sync-sheet.png
 # Escape closes the sheet; 排序 gives each row its move arrows.
 xdotool key Escape
 sleep 1
 click 884 45
 rest
-shot todo-page-reorder
+shoot_main_window todo-page-reorder.png
 

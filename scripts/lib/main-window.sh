@@ -1,24 +1,41 @@
-# Sourced after xvfb-session.sh by scripts that photograph the main window.
+# The main window on a test display, for scripts that photograph or measure it.
 # find_main_window waits for the 1100-wide "Corvane" window, moves it to (40, 40)
 # and sets `main`, `x`, `y` (its client's upper-left corner) and `rx`, `ry` (the
 # client's offset inside the window manager's frame). shoot_main_window NAME
 # writes the framed window to $out/NAME.
 
-find_main_window() {
+# Waits for the 1100-wide "Corvane" window and sets `main` to it.
+await_main_window() {
   main=""
   for _ in $(seq 100); do
     for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
       [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
     done
-    [ -n "$main" ] && break
+    [ -n "$main" ] && return 0
     sleep 0.1
   done
-  [ -n "$main" ] || { echo "the main window did not map" >&2; exit 1; }
-  xdotool windowmove "$main" 40 40
-  sleep 1.5
+  echo "the main window did not map" >&2
+  return 1
+}
+
+# Reads where the main window is: `x`, `y` (its client area's top-left on the
+# screen) and `rx`, `ry` (the client's offset inside the window manager's frame).
+read_main_window_place() {
   x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
   read -r rx ry < <(xwininfo -id "$main" -frame | awk '/Relative upper-left X/ {x=$4} /Relative upper-left Y/ {y=$4} END {print x, y}')
+}
+
+# Moves the main window to (40, 40) and reads its place again.
+place_main_window() {
+  xdotool windowmove "$main" 40 40
+  sleep 1.5
+  read_main_window_place
+}
+
+find_main_window() {
+  await_main_window || exit 1
+  place_main_window
 }
 
 shoot_main_window() {

@@ -9,6 +9,7 @@
 # The sourcing script runs again on a private session bus (private-bus.sh).
 
 source scripts/lib/private-bus.sh
+source scripts/lib/main-window.sh
 build="${CORVANE_BUILD_DIR:-build/default}"
 binary="$build/src/corvane"
 [ -x "$binary" ] || { echo "build corvane first (cmake --build --preset default), or set CORVANE_BUILD_DIR" >&2; exit 1; }
@@ -67,30 +68,17 @@ start_corvane() {
 }
 
 # Shows the main window of the program start_corvane started, as a user would: a
-# second start hands over to the first. Sets `main` (its window) and `x`, `y`
-# (its client area's top-left on the screen).
+# second start hands over to the first. Sets `main` and its place, as above.
 show_main_window() {
   "$binary" >>"$tmp/corvane.log" 2>&1
-  main=""
-  for _ in $(seq 100); do
-    for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-      [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
-    done
-    [ -n "$main" ] && break
-    sleep 0.1
-  done
-  [ -n "$main" ] || { echo "the main window did not map" >&2; return 1; }
-  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+  await_main_window || return 1
+  read_main_window_place
 }
 
-# As show_main_window, then moves the window to (40, 40) and reads its place again.
+# As show_main_window, then places the window at (40, 40).
 open_main_window() {
   show_main_window || exit 1
-  xdotool windowmove "$main" 40 40
-  sleep 1.5
-  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+  place_main_window
 }
 
 # Takes region $2 of the screen into "$out/$1.png" once two captures 0.3 s apart
