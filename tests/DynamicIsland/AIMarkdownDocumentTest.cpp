@@ -19,10 +19,34 @@ QString tableAnswer(const QString &word)
     return QStringLiteral("| 名称 | 值 |\n|---|---|\n") + QStringLiteral("| %1 | 42 |\n").arg(word).repeated(400);
 }
 
+// Short texts render on the GUI thread once the Markdown module is loaded.
+void loadTheMarkdownModule()
+{
+    (void)AIMarkdownRenderer::render(QString(), {});
+    ASSERT_TRUE(AIMarkdownRenderer::moduleLoaded());
+}
+
 } // namespace
+
+// Loading the module and the libraries it links takes milliseconds: the first
+// message of the process leaves that to the pool, however short it is.
+TEST(AIMarkdownDocument, TheFirstMessageLoadsTheModuleOffTheGuiThread)
+{
+    if (AIMarkdownRenderer::moduleLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the module";
+    AIMarkdownDocument document;
+    document.setContent(QStringLiteral("**你好**"));
+    document.componentComplete();
+    EXPECT_EQ(document.count(), 0);
+    EXPECT_FALSE(AIMarkdownRenderer::moduleLoaded());
+    ASSERT_TRUE(spinUntil([&] { return document.count() == 1; }));
+    EXPECT_TRUE(document.data(document.index(0), AIMarkdownDocument::HtmlRole).toString().contains(u"你好"));
+    EXPECT_TRUE(AIMarkdownRenderer::moduleLoaded());
+}
 
 TEST(AIMarkdownDocument, RendersALongAnswerOffTheGuiThreadAndShowsOnlyItsLatestText)
 {
+    loadTheMarkdownModule();
     AIMarkdownDocument document;
     document.setContent(QStringLiteral("**开始**"));
     document.componentComplete();
@@ -52,6 +76,7 @@ TEST(AIMarkdownDocument, AStaleRenderNeverReplacesTheMessageNowShown)
 {
     const QString table = QStringLiteral("| 名称 | 值 |\n|---|---|\n| 旧消息 | 1 |\n");
     ASSERT_FALSE(AIMarkdownDocument::rendersInline(table)); // a table renders on the pool, however short
+    loadTheMarkdownModule();
     AIMarkdownDocument document;
     document.setCacheKey(QStringLiteral("old"));
     document.setContent(table);

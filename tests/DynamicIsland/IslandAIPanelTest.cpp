@@ -143,8 +143,8 @@ TEST(IslandAIPanel, BlankReturnClearsAndTheStandByAnswerShows)
     f.pressReturn();
     ASSERT_TRUE(spinUntil([&] { return f.model().messages().size() == 2; }));
     EXPECT_TRUE(f.server.requests().isEmpty()) << "no key: the stand-by answer, nothing sent";
-    drainEvents();
-    EXPECT_TRUE(showsText(f.page->root(), QStringLiteral("已收到："))) << "the answer shows in its bubble";
+    EXPECT_TRUE(spinUntil([&] { return showsText(f.page->root(), QStringLiteral("已收到：")); }))
+        << "the answer shows in its bubble";
     EXPECT_EQ(f.item(QStringLiteral("aiConnectionLabel"))->property("text").toString(), QStringLiteral("未配置 Key"));
 }
 

@@ -100,7 +100,9 @@ void AIMarkdownDocument::refresh()
         show(std::move(hit));
         return;
     }
-    if (rendersInline(shown)) {
+    // Short plain texts render here, once the Markdown module is loaded: the
+    // first message of the process loads it on the pool.
+    if (rendersInline(shown) && AIMarkdownRenderer::moduleLoaded()) {
         AIRenderedMarkdown rendered = AIMarkdownRenderer::render(shown, options);
         measure(rendered);
         auto made = std::make_shared<const AIRenderedMarkdown>(std::move(rendered));

@@ -122,8 +122,9 @@ Q_SIGNALS:
 
 public:
     // Texts up to this long without code or a table render at once on the GUI
-    // thread (a paragraph or a list: well under a millisecond); the others on
-    // the pool, the last rendering showing meanwhile.
+    // thread (a paragraph or a list: well under a millisecond) once the Markdown
+    // module is loaded; the others on the pool, the last rendering showing
+    // meanwhile.
     static constexpr qsizetype kInlineRenderChars = 1024;
     // Whether `text` (as shown) renders at once on the GUI thread.
     [[nodiscard]] static bool rendersInline(const QString &text);

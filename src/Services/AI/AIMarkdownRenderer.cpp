@@ -29,6 +29,7 @@ namespace AIMarkdownRenderer {
 namespace {
 
 std::atomic<qint64> g_renderCount{0};
+std::atomic<bool> g_moduleLoaded{false};
 
 AIMarkdownModule::RenderFunction moduleRender()
 {
@@ -40,6 +41,7 @@ AIMarkdownModule::RenderFunction moduleRender()
             TulnLog::ai().error(QStringLiteral("The Markdown module did not load (%1): messages show as plain text").arg(error));
         return found;
     }();
+    g_moduleLoaded.store(true, std::memory_order_release);
     return function;
 }
 
@@ -74,6 +76,11 @@ AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions
         });
     }
     return plainText(markdown, options);
+}
+
+bool moduleLoaded()
+{
+    return g_moduleLoaded.load(std::memory_order_acquire);
 }
 
 qint64 renderCount()

@@ -86,6 +86,12 @@ inline constexpr qsizetype kMaxBlocks = 1'000;
 // filter, task lists; raw HTML left out) and lays it into blocks. Never fails.
 [[nodiscard]] AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions &options);
 
+// Whether the Markdown module has been looked for (found or not): until then
+// the first render() loads it, which takes milliseconds (the module and the
+// libraries it links), so a caller on the GUI thread leaves that render to
+// the pool.
+[[nodiscard]] bool moduleLoaded();
+
 // How many times render() has run in this process: the caches are checked by it.
 [[nodiscard]] qint64 renderCount();
 
