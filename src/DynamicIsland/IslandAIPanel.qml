@@ -305,24 +305,31 @@ Item {
                 spacing: 10
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                T.ScrollBar.vertical: IslandScrollBar {}
+                T.ScrollBar.vertical: IslandScrollBar {
+                    id: messageScrollBar
+                }
                 // Set by hand, not bound: a new list keeps the place read, and a
                 // list of another length scrolls to its newest message.
                 property bool replacing: false
                 property real keptY: 0
                 property int shownCount: 0
                 // Scrolled to the newest message, the list stays at its end while
-                // the bubbles grow (an answer with code or a table arrives
-                // rendered a moment later), until the list is scrolled.
+                // it takes its size (the island opens around it) and while the
+                // bubbles grow (an answer with code or a table arrives rendered a
+                // moment later), until the reader scrolls it. The list's own
+                // corrections (a new size, bubbles measured) move it too.
                 property bool followingEnd: false
                 property bool following: false
                 onContentYChanged: {
                     if (!replacing)
                         keptY = contentY
-                    if (!replacing && !following)
+                    if (!replacing && !following && (moving || messageScrollBar.pressed))
                         followingEnd = false
                 }
-                onContentHeightChanged: {
+                onMovementStarted: followingEnd = false
+                onHeightChanged: followEnd()
+                onContentHeightChanged: followEnd()
+                function followEnd() {
                     if (!followingEnd || replacing || following)
                         return
                     following = true

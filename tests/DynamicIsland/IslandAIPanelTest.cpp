@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,9 @@ struct PanelFixture {
     QQmlEngine engine;
     std::unique_ptr<QmlPage> page;
 
-    PanelFixture()
+    // `stored`: the active session's messages after the default ones, there when
+    // the panel is made at `size`.
+    explicit PanelFixture(const QList<ChatMessage> &stored = {}, QSize size = QSize(920, 440))
     {
         AppStateEnvironment env;
         env.preferences = prefs.domain.get();
@@ -65,9 +68,11 @@ struct PanelFixture {
         env.enableSitTracker = false;
         env.aiEndpoints.deepseek = AIServiceEndpoints::join(server.baseUrl(), QStringLiteral("/deepseek"));
         app = std::make_unique<AppState>(std::move(env));
-        page = std::make_unique<QmlPage>(engine, QStringLiteral("DynamicIsland/IslandAIPanel.qml"),
-                                         QVariantMap{{QStringLiteral("appState"), QVariant::fromValue(app.get())}},
-                                         QSize(920, 440));
+        if (!stored.isEmpty())
+            app->aiChat()->setMessages(AIChatEngine::defaultMessages(clock.now()) + stored);
+        page =
+            std::make_unique<QmlPage>(engine, QStringLiteral("DynamicIsland/IslandAIPanel.qml"),
+                                      QVariantMap{{QStringLiteral("appState"), QVariant::fromValue(app.get())}}, size);
         EXPECT_TRUE(page->root()) << "the panel loads";
     }
     AIChatEngine &ai() const { return *app->aiChat(); }
@@ -294,6 +299,48 @@ TEST(IslandAIPanel, TheListStaysAtItsEndWhileTheNewestAnswerRenders)
     drainEvents();
     EXPECT_TRUE(list->property("atYEnd").toBool())
         << "contentY " << list->property("contentY").toReal() << " of " << list->property("contentHeight").toReal();
+}
+
+// The island opens around the panel: its list is made a few pixels high and
+// takes its size step by step, while a stored answer with a table renders on
+// the pool. The chat opens at its newest message's last line; the reader's
+// wheel lets go of the end, and the list then stays where it was put.
+TEST(IslandAIPanel, AStoredChatOpensAtItsNewestMessageUntilTheReaderScrolls)
+{
+    ChatMessage question;
+    question.role = QStringLiteral("user");
+    question.content = QStringLiteral("列个表");
+    ChatMessage reply;
+    reply.role = QStringLiteral("assistant");
+    reply.content = QStringLiteral("结果：\n\n| 项目 | 数值 |\n|---|---|\n");
+    for (int row = 1; row <= 30; ++row)
+        reply.content += QStringLiteral("| 第 %1 行 | %2 |\n").arg(row).arg(row * 7);
+    PanelFixture f({question, reply}, QSize(920, 120));
+    QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
+    ASSERT_NE(list, nullptr);
+    const auto atEnd = [list] { return list->property("atYEnd").toBool(); };
+    for (int height = 160; height <= 440; height += 40) {
+        f.page->view->resize(920, height);
+        drainEvents();
+    }
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        return list->property("contentHeight").toReal() > 2 * list->height();
+    })) << "the table did not render";
+    drainEvents();
+    EXPECT_TRUE(atEnd()) << "contentY " << list->property("contentY").toReal() << " of "
+                         << list->property("contentHeight").toReal();
+
+    const QPointF inside = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    QWheelEvent up(inside, f.page->view->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(f.page->view.get(), &up);
+    ASSERT_TRUE(spinUntil([&] { return !list->property("moving").toBool(); }));
+    ASSERT_FALSE(atEnd()) << "the wheel scrolled the list up";
+    const qreal readerY = list->property("contentY").toReal();
+    f.page->view->resize(920, 400);
+    drainEvents();
+    EXPECT_NEAR(list->property("contentY").toReal(), readerY, 1) << "the list stays where the reader put it";
 }
 
 // The model menu makes its entries when it shows: every model of the catalog,

@@ -35,10 +35,11 @@ AIMarkdownModule::RenderFunction moduleRender()
 {
     static const AIMarkdownModule::RenderFunction function = [] {
         QString error;
-        const auto found = reinterpret_cast<AIMarkdownModule::RenderFunction>(
-            LoadableModule::resolve(QString::fromLatin1(AIMarkdownModule::name), AIMarkdownModule::renderSymbol, &error));
+        const auto found = reinterpret_cast<AIMarkdownModule::RenderFunction>(LoadableModule::resolve(
+            QString::fromLatin1(AIMarkdownModule::name), AIMarkdownModule::renderSymbol, &error));
         if (!found)
-            TulnLog::ai().error(QStringLiteral("The Markdown module did not load (%1): messages show as plain text").arg(error));
+            TulnLog::ai().error(
+                QStringLiteral("The Markdown module did not load (%1): messages show as plain text").arg(error));
         return found;
     }();
     g_moduleLoaded.store(true, std::memory_order_release);
@@ -72,7 +73,8 @@ AIRenderedMarkdown render(const QString &markdown, const AIMarkdownRenderOptions
     if (function) {
         static std::once_flag reported;
         std::call_once(reported, [] {
-            TulnLog::ai().error(QStringLiteral("The Markdown module was built for another version: messages show as plain text"));
+            TulnLog::ai().error(
+                QStringLiteral("The Markdown module was built for another version: messages show as plain text"));
         });
     }
     return plainText(markdown, options);
