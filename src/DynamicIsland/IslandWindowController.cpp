@@ -185,9 +185,26 @@ void IslandWindowController::observe()
         if (m_root->shouldMountExpanded())
             return;
         m_clock.schedule(releaseAfterUnmount, this, [this] {
-            if (!m_root->shouldMountExpanded())
-                QuickMemory::giveBack(*m_panel->engine(), *m_panel);
+            if (m_root->shouldMountExpanded())
+                return;
+            QuickMemory::giveBack(*m_panel->engine(), *m_panel);
+            trimAfterFontSweeps(fontSweepTrims);
         });
+    });
+}
+
+void IslandWindowController::trimAfterFontSweeps(int left)
+{
+    if (m_nextTrim)
+        m_nextTrim->cancel();
+    if (left <= 0)
+        return;
+    m_nextTrim = m_clock.schedule(trimAfterFontSweep, this, [this, left] {
+        // Opened again: its next close gives back and trims anew.
+        if (m_root->shouldMountExpanded())
+            return;
+        QuickMemory::trimHeap();
+        trimAfterFontSweeps(left - 1);
     });
 }
 

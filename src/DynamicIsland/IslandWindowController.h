@@ -47,6 +47,13 @@ public:
     // How long after the open island's cards were unmounted what they held is
     // given back (QuickMemory::giveBack).
     static constexpr std::chrono::milliseconds releaseAfterUnmount{2000};
+    // Qt's font cache lets go of the font engines nothing draws with any more
+    // (the dropped cards', each with its glyph caches) over its next sweeps, one
+    // every ten seconds; while the island stays closed, what they freed goes back
+    // to the system at a trim of the heap this long after each give-back or trim,
+    // this many times.
+    static constexpr std::chrono::milliseconds trimAfterFontSweep{10000};
+    static constexpr int fontSweepTrims = 6;
     ~IslandWindowController() override;
 
     // The island's root view, which an engine may start loading ahead of the panel.
@@ -94,6 +101,7 @@ private:
     void expandedStateChanged();
     void repositionOrDefer();
     void later(std::function<void()> work);
+    void trimAfterFontSweeps(int left);
 
     void applyPanelFrame(const QRect &frame);
     void applyFrameNow(const QRect &frame);
@@ -139,4 +147,5 @@ private:
     QRect m_frame;
     // The window's geometry while a morph runs (see islandFrame()).
     std::optional<QRect> m_morphBox;
+    std::shared_ptr<ScheduledWork> m_nextTrim;
 };

@@ -37,8 +37,13 @@ void giveBack(QQmlEngine &engine)
     engine.collectGarbage();
     engine.trimComponentCache();
     purgeImageCaches();
-    malloc_trim(0);
+    trimHeap();
     MappedFontPages::drop();
+}
+
+void trimHeap()
+{
+    malloc_trim(0);
 }
 
 } // namespace QuickMemory

@@ -23,4 +23,8 @@ void giveBack(QQmlEngine &engine, QQuickWindow &window);
 // The same where no window stays: a deleted window took its scene graph along.
 void giveBack(QQmlEngine &engine);
 
+// Hands the heap's free pages back to the system, as giveBack does last: for
+// what was freed after it (by Qt's own caches, on their own timers).
+void trimHeap();
+
 } // namespace QuickMemory

@@ -11,9 +11,12 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 // Qt's object hooks (the ones object inspectors use): called as any QObject is
 // made and destroyed, on whatever thread.
@@ -161,6 +164,34 @@ TEST_F(IslandGivesBack, LetsGoOfTheFontFilesPagesTheCardsRead)
     ASSERT_GT(open, 0);
     closeAndGiveBack();
     EXPECT_EQ(MappedResidency::residentKbOfFontFiles(), 0) << "of " << open << " kB";
+}
+
+// What is freed after the give-back (Qt's font cache lets go of the dropped
+// cards' fonts over the next seconds) goes back to the system too, while the
+// island stays closed.
+TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
+{
+    host({IslandModuleID::quickNote});
+    ASSERT_TRUE(open(QStringLiteral("quickNote")));
+    closeAndGiveBack();
+    const auto heapKb = [] {
+        return MappedResidency::residentKb([](const QByteArray &line) { return line.trimmed().endsWith("[heap]"); });
+    };
+    // Blocks freed between blocks that stay: only a trim hands their pages back.
+    constexpr std::size_t blockSize = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> freed;
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (int i = 0; i < 64; ++i) {
+        freed.emplace_back(new char[blockSize]);
+        std::memset(freed.back().get(), 1, blockSize);
+        kept.emplace_back(new char[blockSize]);
+    }
+    const qint64 held = heapKb();
+    freed.clear();
+    ASSERT_GT(heapKb(), held - 1024) << "freed, still resident";
+    store.clock.advance(IslandWindowController::trimAfterFontSweep);
+    drainEvents();
+    EXPECT_LT(heapKb(), held - 3 * 1024) << "of " << held << " kB";
 }
 
 // The software renderer draws a card into a layer only while the open or close
