@@ -642,11 +642,11 @@ Item {
     // Black under a card or a panel while the music backdrop moves behind it. The
     // software renderer paints again whatever lies over a changed item, except
     // where an opaque item hides it; a rounded rectangle is not opaque (its corners
-    // show what is below), so a plain rectangle covers it between the bands of its
-    // corners. Each backdrop frame then paints only those bands and what is
-    // outside (four rectangles to send to the server: fewer, larger ones cost less
-    // than many small ones), and the card or panel over the veil stays as it was
-    // drawn. Unlike a layer, the veil is painted only when it changes.
+    // show what is below), so two plain rectangles, one across and one down, cover
+    // all of it but its four corner squares. Each backdrop frame then paints only
+    // those squares and what is outside, and the card or panel over the veil,
+    // texts near its edges included, stays as it was drawn. Unlike a layer, the
+    // veil is painted only when it changes.
     component Veil: Item {
         id: veil
         property real radius: 18
@@ -660,6 +660,12 @@ Item {
             y: veil.radius
             width: veil.width
             height: Math.max(0, veil.height - 2 * veil.radius)
+            color: "black"
+        }
+        Rectangle {
+            x: veil.radius
+            width: Math.max(0, veil.width - 2 * veil.radius)
+            height: veil.height
             color: "black"
         }
     }

@@ -232,6 +232,41 @@ TEST_F(IslandMusicViews, WhatLiesOverAMovingVisualizerIsDrawnFromLayers)
     EXPECT_EQ(unlayeredContentOver(backdrop, item(QStringLiteral("moduleCard_musicStream"))).toStdString(), "");
 }
 
+// Each frame of the backdrop draws again everything over it that no opaque item
+// hides. The black veil under the music card hides all of the card but its four
+// rounded corners, so the card's texts, even those near its edges, stay as drawn.
+TEST_F(IslandMusicViews, TheCardsVeilLeavesOnlyItsCornersToTheMovingBackdrop)
+{
+    ASSERT_TRUE(expand());
+    QQuickItem *backdrop = item(QStringLiteral("backgroundVisualizer"));
+    ASSERT_TRUE(spinUntil([&] { return backdrop->property("ticking").toBool(); }, 3000));
+    QQuickItem *veil = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            veil = item(QStringLiteral("islandCardVeil"));
+            return veil && veil->isVisible() && veil->width() > 0 && item(QStringLiteral("cardTitle"));
+        },
+        3000));
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+
+    QRegion opaque; // what the software renderer treats as hiding what lies under it
+    for (QQuickItem *child : veil->childItems())
+        if (child->inherits("QQuickRectangle") && child->isVisible() && child->property("radius").toReal() == 0 &&
+            child->property("color").value<QColor>().alpha() == 255)
+            opaque += sceneRect(child).toRect();
+    const double radius = veil->property("radius").toReal();
+    const QRegion exposed = QRegion(sceneRect(veil).toRect()) - opaque;
+    int area = 0;
+    for (const QRect &r : exposed)
+        area += r.width() * r.height();
+    EXPECT_LE(area, int(4 * radius * radius)) << "more than the corners is drawn again with each frame";
+    for (const char *name : {"cardTitle", "cardArtistLine", "elapsedText", "durationText"}) {
+        QQuickItem *text = item(QString::fromLatin1(name));
+        ASSERT_TRUE(text) << name;
+        EXPECT_TRUE((QRegion(sceneRect(text).toAlignedRect()) - opaque).isEmpty()) << name << " is drawn again";
+    }
+}
+
 TEST(MusicVisualizerPreview, SameStyleSameFrameSlowerWhenNotSelectedAndStillOnTheSoftwareRenderer)
 {
     QQuickWindow view;
