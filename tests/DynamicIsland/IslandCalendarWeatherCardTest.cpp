@@ -20,6 +20,7 @@
 #include <QQmlIncubationController>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 #include <optional>
@@ -316,6 +317,8 @@ TEST_F(CalendarWeatherCardMadeInSteps, TheMonthGridShowsWholeOrNotAtAll)
     ASSERT_TRUE(cardReady()) << "the card was not made in " << steps << " steps";
     EXPECT_GT(steps, 10) << "made in steps";
     EXPECT_GT(shownWhole, 0);
+    // The grid places its days when it is next polished, before the frame that shows them.
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(controller->panel()));
     EXPECT_EQ(item(QStringLiteral("calendarDay_2026-12-01"))->position(), QPointF(30, 0));
 
     // A new month makes the days again; the grid shows them all.
