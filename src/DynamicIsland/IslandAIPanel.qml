@@ -754,6 +754,10 @@ Item {
             id: modelPopup
             objectName: "aiModelMenu"
             y: -height - 6
+            // Its entries are made as it opens and take their place a frame before
+            // it takes its size and moves up: clipped, none of them lies under the
+            // pointer on the button meanwhile and stays lit there.
+            clip: true
             padding: 6
             implicitWidth: implicitContentWidth + leftPadding + rightPadding
             implicitHeight: implicitContentHeight + topPadding + bottomPadding

@@ -13,8 +13,15 @@ Item {
     required property IslandExpandedViewModel shell
     required property PomodoroEngine pomodoro
 
+    // The island's hover region is its whole window. That is the root, and the
+    // menus and popups its controls open, which Qt Quick puts in the window's
+    // overlay beside the root: a pointer on one of them (or under one still
+    // taking its size) takes the hover from a handler of the root, and the
+    // island would close under it. The window's input region is the island's
+    // outline, so nothing outside the island counts.
     HoverHandler {
         id: hover
+        parent: island.Window.contentItem ?? island
         onHoveredChanged: island.root.handleHover(hovered)
     }
 

@@ -1143,7 +1143,26 @@ TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
 // The same island with one card, without the clipboard tool.
 class AIPanelProcess : public QuickNoteProcess {
 protected:
+    // The AI panel at the top centre.
+    const QRect panel{276, 0, 960, 500};
+
     void SetUp() override { CorvaneProcess::SetUp(); }
+
+    // The AI card alone in the island opens the AI panel.
+    void openAIPanel()
+    {
+        {
+            PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+            prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("aiChat")});
+            prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+            ASSERT_TRUE(prefs.flush());
+        }
+        launch("1");
+        ASSERT_NO_FATAL_FAILURE(openIsland());
+        ASSERT_EQ(clickAt(cardLeft + 84, 140), 0); // anywhere on the AI card
+        ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << describeWindows();
+        spinUntil([] { return false; }, 600); // let the panel come in
+    }
 };
 
 // The AI card alone in the island opens the AI panel (960 by 500 at the top
@@ -1151,18 +1170,7 @@ protected:
 // and the island stays open, and Return then sends what was typed.
 TEST_F(AIPanelProcess, TypingInTheAIComposerKeepsTheIslandOpenWhenThePointerLeaves)
 {
-    {
-        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
-        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("aiChat")});
-        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
-        ASSERT_TRUE(prefs.flush());
-    }
-    launch("1");
-    ASSERT_NO_FATAL_FAILURE(openIsland());
-    ASSERT_EQ(clickAt(cardLeft + 84, 140), 0); // anywhere on the AI card
-    const QRect panel(276, 0, 960, 500);
-    ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << (island() ? island()->width() : -1);
-    spinUntil([] { return false; }, 600); // let the panel come in
+    ASSERT_NO_FATAL_FAILURE(openAIPanel());
 
     // The composer's field: the chat column's bottom box, above its control row.
     ASSERT_NO_FATAL_FAILURE(clickIntoField(panel.x() + 560, 413));
@@ -1175,6 +1183,31 @@ TEST_F(AIPanelProcess, TypingInTheAIComposerKeepsTheIslandOpenWhenThePointerLeav
     EXPECT_TRUE(spinUntil([&] { return stored("ai.sessions").toByteArray().contains("hello island"); }, 15000))
         << "what was typed reached the composer and was sent";
     EXPECT_EQ(island(), panel);
+    terminateAndExpectCleanExit();
+}
+
+// The model menu opens above its button in the composer. In hover mode the
+// island stays open while the pointer rests on the button and then on the menu,
+// well past the leave delay, and closes once the pointer leaves it.
+TEST_F(AIPanelProcess, TheModelMenuKeepsTheIslandOpenUntilThePointerLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(openAIPanel());
+
+    // Where the menu opens: the empty message list, dark until the menu's names show.
+    const QRect menuArea(panel.x() + 230, 150, 220, 260);
+    const int darkBefore = lightPixels(menuArea);
+    // The model button: the composer's control row, left.
+    ASSERT_EQ(clickAt(panel.x() + 295, 452), 0);
+    ASSERT_TRUE(spinUntil([&] { return lightPixels(menuArea) > darkBefore + 500; }, 5000))
+        << "the menu did not show: " << describeWindows();
+    EXPECT_FALSE(spinUntil([&] { return island() != panel; }, 2000)) << "closed with the pointer on the button";
+    ASSERT_EQ(movePointer(panel.x() + 330, 300), 0);
+    EXPECT_FALSE(spinUntil([&] { return island() != panel; }, 2000)) << "closed with the pointer on the menu";
+    ASSERT_EQ(movePointer(panel.x() + 360, 200), 0);
+    EXPECT_FALSE(spinUntil([&] { return island() != panel; }, 2000)) << "closed as the pointer moved in the menu";
+
+    ASSERT_EQ(movePointer(756, 900), 0);
+    EXPECT_TRUE(waitFor([&] { return collapsed(); }, 15000)) << describeWindows();
     terminateAndExpectCleanExit();
 }
 
@@ -1206,7 +1239,6 @@ TEST_F(AIPanelProcess, ATableAndCodeTakeThePointerAfterThePoolHasGoneIdle)
     launch("1");
     ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_EQ(clickAt(cardLeft + 84, 140), 0);
-    const QRect panel(276, 0, 960, 500);
     ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << describeWindows();
     // The chat column, right of the history list: the answer is in there.
     const QRect chat(panel.x() + 230, 50, 700, 330);

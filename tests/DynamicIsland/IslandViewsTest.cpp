@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
 #include "DynamicIsland/IslandPanel.h"
+#include "DynamicIsland/IslandRootViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
@@ -710,6 +711,117 @@ TEST_F(IslandViews, GuideHintFollowsItsMode)
     settings.setGuideMode(QStringLiteral("once"));
     drainEvents();
     EXPECT_TRUE(hint->property("shown").toBool());
+}
+
+// The AI panel alone: its menus open in the window's overlay, beside the
+// island's root, not inside it.
+class IslandAIMenus : public IslandViews {
+protected:
+    void SetUp() override
+    {
+        IslandViews::SetUp();
+        settings.setEnabledModules({IslandModuleID::aiChat});
+        drainEvents();
+    }
+
+    QQuickView &window() const { return *controller->panel(); }
+
+    static QPoint centre(QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+    // The pointer at a point of the window, as the window and the window system see it.
+    void pointTo(QPoint at)
+    {
+        ws.pointer = window().mapToGlobal(at);
+        QTest::mouseMove(&window(), at);
+    }
+    // The pointer off the window: the window system says it left.
+    void pointOutside()
+    {
+        ws.pointer = QPoint(756, 900);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&window(), &leave);
+    }
+    // The popup shown in the window's overlay, if one is.
+    QQuickItem *shownPopup() const
+    {
+        for (QQuickItem *layer : window().contentItem()->childItems())
+            if (layer->inherits("QQuickOverlay"))
+                for (QQuickItem *popup : layer->childItems())
+                    if (popup->isVisible())
+                        return popup;
+        return nullptr;
+    }
+    // Whether an entry below `item` shows the pointer on it.
+    static bool lit(QQuickItem *item)
+    {
+        for (QQuickItem *child : item->childItems())
+            if (child->property("containsMouse").toBool() || child->property("hovered").toBool() || lit(child))
+                return true;
+        return false;
+    }
+    void advance(std::chrono::milliseconds ms)
+    {
+        store.clock.advance(ms);
+        drainEvents();
+    }
+};
+
+// In hover mode a pointer resting on an open menu, or moving inside it, is on
+// the island: it stays open past the leave delay. A pointer that leaves the
+// window with the menu open closes the island as any leave does.
+TEST_F(IslandAIMenus, AnOpenMenuUnderThePointerKeepsTheIslandOpenUntilThePointerLeaves)
+{
+    using namespace std::chrono_literals;
+    struct Row {
+        const char *trigger;
+        Qt::MouseButton button;
+        const char *menu; // the popup's object name
+    };
+    for (const Row &r : {Row{"aiModelMenuButton", Qt::LeftButton, "aiModelMenu"},
+                         Row{"aiSessionRow_0", Qt::RightButton, "tlBorderlessMenuList"}}) {
+        SCOPED_TRACE(r.menu);
+        ASSERT_NO_FATAL_FAILURE(openIsland());
+        app.setIslandPanel(IslandPanelMode::ai);
+        // The panel is made between frames and laid out as the window takes its
+        // size: the trigger has come to rest when the window has the panel's size
+        // and the trigger stays put from one turn to the next.
+        QQuickItem *trigger = nullptr;
+        QPoint on(-1, -1);
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                trigger = item(QString::fromLatin1(r.trigger));
+                if (!trigger || !trigger->isVisible() || !madeWhole(trigger) ||
+                    window().size() != expandedSize(IslandPanelMode::ai).toSize() ||
+                    QQuickTest::qIsPolishScheduled(&window()))
+                    return false;
+                const QPoint now = centre(trigger);
+                return std::exchange(on, now) == now;
+            },
+            5000));
+        pointTo(on);
+        ASSERT_TRUE(controller->rootViewModel()->pointerInside());
+        QTest::mouseClick(&window(), r.button, {}, on);
+        QQuickItem *menu = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (menu = shownPopup()) != nullptr; }, 3000));
+        ASSERT_EQ(menu->parent()->objectName(), QString::fromLatin1(r.menu));
+        ASSERT_TRUE(spinUntil([&] { return menu->parent()->property("opened").toBool(); }, 3000));
+        // A context menu opens at the pointer; one off the pointer shows no entry lit.
+        if (!menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height())).contains(on)) {
+            EXPECT_FALSE(lit(menu)) << "an entry is lit under the pointer on the trigger";
+        }
+        advance(2000ms);
+        EXPECT_TRUE(settings.islandExpanded()) << "closed under the pointer resting on the menu's trigger";
+        pointTo(centre(menu));
+        advance(2000ms);
+        EXPECT_TRUE(settings.islandExpanded()) << "closed under the pointer resting on the menu";
+        pointTo(centre(menu) + QPoint(0, int(menu->height() / 4)));
+        advance(2000ms);
+        EXPECT_TRUE(settings.islandExpanded()) << "closed under the pointer moving inside the menu";
+
+        pointOutside();
+        advance(std::chrono::milliseconds(qint64(IslandRootViewModel::leaveCollapseDelay * 1000)));
+        EXPECT_FALSE(settings.islandExpanded()) << "the pointer left the island and its menu";
+        EXPECT_EQ(shownPopup(), nullptr) << "the menu outlived the island";
+    }
 }
 
 } // namespace
