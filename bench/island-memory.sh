@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Memory of the whole process tree around the island's expansions, every module
-# card enabled, on a private Xvfb 1512x982 with openbox and a tray host (so the
+# card enabled (or those in MODULES), on a private Xvfb 1512x982 with openbox and a tray host (so the
 # main window does not open at start), Qt Quick's software renderer as Corvane
 # picks it without a GPU:
 #   - RSS before the first expand (collapsed, settled);
@@ -31,9 +31,10 @@ trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1
 sleep 0.5
 xdotool mousemove 20 900
 
+# MODULES (module ids, space-separated) enables only those cards, to see what each brings.
 modules=""
-for m in musicStream calendarWeather systemMonitor appLauncher shortcuts todos quickNote mirror pomodoro photos \
-  fileStaging aiChat; do modules+="${modules:+,}{\"string\":\"$m\"}"; done
+for m in ${MODULES:-musicStream calendarWeather systemMonitor appLauncher shortcuts todos quickNote mirror pomodoro \
+  photos fileStaging aiChat}; do modules+="${modules:+,}{\"string\":\"$m\"}"; done
 start_corvane "{\"tulnar.enabledModules\":{\"array\":[$modules]}}"
 pid=${pids[-1]}
 window=""
