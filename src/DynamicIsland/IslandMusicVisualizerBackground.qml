@@ -29,6 +29,7 @@ Item {
         color: "black"
     }
     AlbumArtBlurBackdrop {
+        id: artBackdrop
         objectName: "visualizerArtBackdrop"
         anchors.fill: parent
         fusedCornerRadius: background.bottomCornerRadius
@@ -51,6 +52,9 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
         glow: true
         fusedCornerRadius: background.bottomCornerRadius
+        // Over plain black (no artwork showing) each frame carries the black
+        // itself: opaque, it is copied to the window with nothing drawn under it.
+        underColor: artBackdrop.visible ? "transparent" : "black"
         compact: false
         bandCount: 32
         music: background.music

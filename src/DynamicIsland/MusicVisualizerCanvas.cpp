@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ struct MusicVisualizerCanvas::FrameJob {
     bool compact = false;
     bool glow = false;
     double fusedCornerRadius = 0;
+    QColor underColor;
     QImage glowSprite;
     bool glowSpriteStale = true;
     quint64 glowGeneration = 0;
@@ -30,6 +32,8 @@ struct MusicVisualizerCanvas::FrameJob {
 
 struct MusicVisualizerCanvas::FrameResult {
     QImage frame;
+    // The frame's top pixel rows that are opaque (the under colour fills them).
+    int opaqueRows = 0;
     QImage glowSprite;
     quint64 glowGeneration = 0;
 };
@@ -70,7 +74,54 @@ QImage paintGlowSprite(QSizeF area, qreal dpr, IslandVisualizerStyle style, cons
     return sprite;
 }
 
+// Rows [top, top + count) of `frame` as an image of `format` over the same
+// pixels, which it keeps alive: no copy.
+QImage rowsOf(const QImage &frame, int top, int count, QImage::Format format)
+{
+    auto *kept = new QImage(frame);
+    QImage rows(
+        kept->constScanLine(top), kept->width(), count, kept->bytesPerLine(), format,
+        [](void *image) { delete static_cast<QImage *>(image); }, kept);
+    rows.setDevicePixelRatio(frame.devicePixelRatio());
+    return rows;
+}
+
 } // namespace
+
+// The frame as the item shows it: one image with its alpha, and over it, when
+// the frame's top rows are opaque, those rows again as an opaque image of the
+// same pixels. The software renderer draws nothing under an opaque image (so
+// the first image only in the rows of the rounded corners), and draws the
+// opaque one by copying it.
+class MusicVisualizerCanvas::FrameNodes final : public QSGNode {
+public:
+    // The images a frame is shown in.
+    static int partsFor(int opaqueRows) { return opaqueRows > 0 ? 2 : 1; }
+
+    // Shows `frame` in partsFor(opaqueRows) images: a node that had another
+    // number of them is made anew, since the software renderer places an image
+    // added under a node it already drew at the window's origin.
+    void show(QQuickWindow &window, const QImage &frame, int opaqueRows)
+    {
+        std::vector<std::pair<QImage, QQuickWindow::CreateTextureOptions>> parts;
+        parts.emplace_back(frame, QQuickWindow::TextureHasAlphaChannel);
+        if (opaqueRows > 0)
+            parts.emplace_back(rowsOf(frame, 0, std::min(opaqueRows, frame.height()), QImage::Format_RGB32),
+                               QQuickWindow::CreateTextureOptions{});
+        Q_ASSERT(childCount() == 0 || childCount() == int(parts.size()));
+        const bool fresh = childCount() == 0;
+        auto *part = static_cast<ImageFrameNode *>(firstChild());
+        for (const auto &[image, options] : parts) {
+            if (fresh)
+                part = new ImageFrameNode(window.createImageNode());
+            part->show(window.createTextureFromImage(image, options),
+                       QRectF(QPointF(0, 0), QSizeF(image.size()) / frame.devicePixelRatio()));
+            if (fresh)
+                appendChildNode(part);
+            part = static_cast<ImageFrameNode *>(part->nextSibling());
+        }
+    }
+};
 
 MusicVisualizerCanvas::MusicVisualizerCanvas(QQuickItem *parent)
     : QQuickItem(parent), m_channel(std::make_shared<FrameChannel>())
@@ -138,6 +189,15 @@ void MusicVisualizerCanvas::setFusedCornerRadius(double r)
     requestFrame();
 }
 
+void MusicVisualizerCanvas::setUnderColor(const QColor &color)
+{
+    if (color == m_underColor)
+        return;
+    m_underColor = color;
+    Q_EMIT underColorChanged();
+    requestFrame();
+}
+
 void MusicVisualizerCanvas::setBands(MusicVisualizerBands bands)
 {
     // A frame asks for a frame of the whole window even while this item is
@@ -160,11 +220,23 @@ void MusicVisualizerCanvas::refreshGlowSprite(QSizeF area)
 namespace {
 // The glow's fade is the same every frame but for its strength: drawn once
 // (already clipped), then blended at this frame's opacity.
-void drawFrame(QPainter &painter, QSizeF area, const QImage &glowSprite, IslandVisualizerStyle style,
-               const QColor &tint, const MusicVisualizerBands &bands, bool compact, bool glow, double fusedRadius)
+void drawFrame(QPainter &painter, QSizeF area, const QColor &under, const QImage &glowSprite,
+               IslandVisualizerStyle style, const QColor &tint, const MusicVisualizerBands &bands, bool compact,
+               bool glow, double fusedRadius)
 {
     if (area.isEmpty())
         return;
+    if (under.alpha() > 0) {
+        const QRectF all(QPointF(0, 0), area);
+        if (fusedRadius > 0) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(IslandTopFusedShape{fusedRadius}.path(all), under);
+            painter.restore();
+        } else {
+            painter.fillRect(all, under);
+        }
+    }
     if (glow) {
         painter.save();
         painter.setOpacity(MusicVisualizerPainter::glowOpacity(bands));
@@ -186,7 +258,8 @@ void MusicVisualizerCanvas::paint(QPainter *painter)
         return;
     if (m_glow)
         refreshGlowSprite(area);
-    drawFrame(*painter, area, m_glowSprite, m_style, m_tint, m_bands, m_compact, m_glow, m_fusedCornerRadius);
+    drawFrame(*painter, area, m_underColor, m_glowSprite, m_style, m_tint, m_bands, m_compact, m_glow,
+              m_fusedCornerRadius);
 }
 
 void MusicVisualizerCanvas::requestFrame()
@@ -210,11 +283,17 @@ bool MusicVisualizerCanvas::paintsInPlace() const
 
 MusicVisualizerCanvas::FrameJob MusicVisualizerCanvas::snapshot() const
 {
-    return FrameJob{size(),          window()->effectiveDevicePixelRatio(),
-                    m_style,         m_tint,
-                    m_bands,         m_compact,
-                    m_glow,          m_fusedCornerRadius,
-                    m_glowSprite,    m_glowSpriteStale,
+    return FrameJob{size(),
+                    window()->effectiveDevicePixelRatio(),
+                    m_style,
+                    m_tint,
+                    m_bands,
+                    m_compact,
+                    m_glow,
+                    m_fusedCornerRadius,
+                    m_underColor,
+                    m_glowSprite,
+                    m_glowSpriteStale,
                     m_glowGeneration};
 }
 
@@ -234,8 +313,16 @@ MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const Fram
         result.frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     result.frame.setDevicePixelRatio(job.dpr);
     result.frame.fill(Qt::transparent);
+    // Rows the under colour fills whole: all of them, or those above the rounded
+    // corners (none where the area ends inside a pixel, which stays partly clear).
+    if (job.underColor.alpha() == 255 && job.area * job.dpr == QSizeF(pixels)) {
+        const double corner = job.fusedCornerRadius > 0
+                                  ? std::min({job.area.width() / 2, job.area.height() / 2, job.fusedCornerRadius})
+                                  : 0;
+        result.opaqueRows = std::max(0, pixels.height() - int(std::ceil(corner * job.dpr)));
+    }
     QPainter p(&result.frame);
-    drawFrame(p, job.area, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
+    drawFrame(p, job.area, job.underColor, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
               job.fusedCornerRadius);
     return result;
 }
@@ -285,6 +372,7 @@ void MusicVisualizerCanvas::takeFrame(const FrameResult &result)
         m_glowSpriteStale = false;
     }
     m_frame = result.frame;
+    m_opaqueRows = result.opaqueRows;
     m_frameIsNew = true;
 }
 
@@ -307,19 +395,19 @@ QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
         m_spareFrame = m_frame;
         takeFrame(result);
     }
-    auto *node = static_cast<ImageFrameNode *>(old);
-    if (m_frame.isNull()) {
+    auto *node = static_cast<FrameNodes *>(old);
+    if (m_frame.isNull() || (node && node->childCount() != FrameNodes::partsFor(m_opaqueRows))) {
         delete node;
-        return nullptr;
+        node = nullptr;
     }
-    const QRectF rect(QPointF(0, 0), QSizeF(m_frame.size()) / m_frame.devicePixelRatio());
+    if (m_frame.isNull())
+        return nullptr;
     if (!node)
-        node = new ImageFrameNode(window()->createImageNode());
-    if (m_frameIsNew || !node->hasTexture()) {
-        node->show(window()->createTextureFromImage(m_frame, QQuickWindow::TextureHasAlphaChannel), rect);
+        node = new FrameNodes;
+    if (m_frameIsNew || node->childCount() == 0) {
+        node->show(*window(), m_frame, m_opaqueRows);
         m_frameIsNew = false;
     }
-    node->setRect(rect);
     return node;
 }
 

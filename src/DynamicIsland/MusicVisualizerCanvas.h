@@ -35,6 +35,11 @@ class MusicVisualizerCanvas : public QQuickItem {
     // Above 0: drawing is clipped to the expanded island's outline with this
     // bottom corner radius.
     Q_PROPERTY(double fusedCornerRadius READ fusedCornerRadius WRITE setFusedCornerRadius NOTIFY glowChanged)
+    // Painted under each frame, inside the outline: what the item stands on, when
+    // that is one plain colour. Opaque, it makes the frame opaque but for the
+    // outline's rounded corners, and the software renderer then draws nothing
+    // under those rows and shows them by copying. Transparent (the default): none.
+    Q_PROPERTY(QColor underColor READ underColor WRITE setUnderColor NOTIFY underColorChanged)
 
 public:
     explicit MusicVisualizerCanvas(QQuickItem *parent = nullptr);
@@ -51,6 +56,8 @@ public:
     void setGlow(bool glow);
     [[nodiscard]] double fusedCornerRadius() const { return m_fusedCornerRadius; }
     void setFusedCornerRadius(double r);
+    [[nodiscard]] QColor underColor() const { return m_underColor; }
+    void setUnderColor(const QColor &color);
 
     [[nodiscard]] const MusicVisualizerBands &bands() const { return m_bands; }
     // The glow at full strength, clipped to the outline, as the last frame drew
@@ -70,6 +77,7 @@ Q_SIGNALS:
     void tintChanged();
     void compactChanged();
     void glowChanged();
+    void underColorChanged();
 
 protected:
     virtual void styleWasChanged() {}
@@ -83,6 +91,7 @@ private:
     struct FrameResult;
     struct FrameChannel;
     struct FrameBatch;
+    class FrameNodes;
 
     void refreshGlowSprite(QSizeF area);
     // Something drawn changed: paint a new frame once the item can be seen.
@@ -100,6 +109,7 @@ private:
     bool m_compact = false;
     bool m_glow = false;
     double m_fusedCornerRadius = 0;
+    QColor m_underColor = Qt::transparent;
     MusicVisualizerBands m_bands;
     QImage m_glowSprite;
     bool m_glowSpriteStale = true;
@@ -108,7 +118,8 @@ private:
     quint64 m_glowGeneration = 0;
 
     QImage m_frame;
-    QImage m_spareFrame; // the frame shown before m_frame, painted over by the next in-place frame
+    int m_opaqueRows = 0; // of m_frame
+    QImage m_spareFrame;  // the frame shown before m_frame, painted over by the next in-place frame
     bool m_frameIsNew = false;
     bool m_frameWanted = false;
     bool m_frameInFlight = false;

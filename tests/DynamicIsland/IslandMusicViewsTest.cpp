@@ -415,6 +415,48 @@ TEST(MusicVisualizerCanvas, ShowsTheLatestFrameAsPaintedAndNoneWhileHidden)
     drainEvents();
 }
 
+// A canvas that carries what it stands on (an under colour) shows the same
+// picture as one drawn over that colour, painted in place or on the pool, and
+// its outline's rounded corners still show what lies under the item.
+TEST(MusicVisualizerCanvas, UnderColourLooksAsDrawnOverItAndKeepsTheCornersClear)
+{
+    QQuickWindow view;
+    const QColor behind(200, 0, 0);
+    view.setColor(behind);
+    view.resize(220, 140);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    double t = 5;
+    for (const int height : {60, 120}) { // under and over the height painted on the pool
+        auto canvas = std::make_unique<MusicVisualizerCanvas>(view.contentItem());
+        canvas->setPosition(QPointF(10, 10));
+        canvas->setSize(QSizeF(200, height));
+        canvas->setGlow(true);
+        canvas->setFusedCornerRadius(20);
+        canvas->setTint(QColor(60, 200, 90));
+        const auto shown = [&] {
+            return view.grabWindow().copy(10, 10, 200, height).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        for (const QColor &under : {QColor(Qt::black), QColor(Qt::transparent), QColor(20, 20, 40)}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 high, under %2").arg(height).arg(under.name(QColor::HexArgb)).toStdString());
+            canvas->setUnderColor(under);
+            canvas->setBands(MusicVisualizerEngine::bands(t += 0.3, 245, true, QStringLiteral("夜航星|不才"), 32));
+            QImage reference(200, height, QImage::Format_ARGB32_Premultiplied);
+            reference.fill(behind);
+            QPainter p(&reference);
+            canvas->paint(&p);
+            p.end();
+            ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(shown(), reference) <= 2; }, 3000));
+            EXPECT_EQ(shown().pixelColor(0, height - 1), behind) << "the bottom corner";
+            EXPECT_EQ(shown().pixelColor(199, height - 1), behind) << "the bottom corner";
+        }
+        canvas.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        drainEvents();
+    }
+}
+
 // A strip low enough to paint in place does not allocate a frame per frame: two
 // images take turns, and one painted over shows nothing of its older frame.
 TEST(MusicVisualizerCanvas, LowCanvasPaintsOverTwoImagesInTurn)
