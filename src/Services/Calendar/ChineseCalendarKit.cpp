@@ -1,6 +1,7 @@
 #include "Services/Calendar/ChineseCalendarKit.h"
 
 #include "Models/DayKey.h"
+#include "Services/Calendar/LunarMonthTable.h"
 #include "Services/Calendar/SolarLongitude.h"
 #include "Services/Calendar/StatutoryHolidays.h"
 
@@ -10,7 +11,9 @@
 #include <unicode/calendar.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 
 namespace ChineseCalendarKit {
@@ -61,6 +64,11 @@ constexpr CorrectionRow kCorrections[] = {
     {2070, 3, 12, 30, 2, false},  // new moon 23:51: ICU starts the month on the 13th
 };
 
+// The days the month table answers, as Julian day numbers.
+constexpr qint64 kTableFirstDay = LunarMonthTable::kRows[0].firstDay;
+constexpr const LunarMonthTable::Row &kLastMonth = LunarMonthTable::kRows[std::size(LunarMonthTable::kRows) - 1];
+constexpr qint64 kTableLastDay = qint64(kLastMonth.firstDay) + kLastMonth.length - 1;
+
 struct Caches {
     QMutex mutex;
     QHash<qint64, LunarDate> lunar;
@@ -106,9 +114,39 @@ LunarDate icuLunarDate(QDate day)
     return U_SUCCESS(status) ? date : LunarDate{};
 }
 
+LunarDate correctedIcuLunarDate(QDate day)
+{
+    if (!day.isValid())
+        return {};
+    const qint64 key = day.toJulianDay();
+    for (const MonthCorrection &row : monthCorrections()) {
+        const qint64 offset = key - row.start.toJulianDay();
+        if (offset >= 0 && offset < row.length)
+            return {row.month, int(offset) + 1, row.isLeapMonth};
+    }
+    return icuLunarDate(day);
+}
+
+QDate lunarTableFirstDay()
+{
+    return QDate::fromJulianDay(kTableFirstDay);
+}
+
+QDate lunarTableLastDay()
+{
+    return QDate::fromJulianDay(kTableLastDay);
+}
+
 LunarDate lunarDate(QDate day)
 {
     const qint64 key = day.toJulianDay();
+    if (day.isValid() && key >= kTableFirstDay && key <= kTableLastDay) {
+        // The last month starting on or before the day.
+        const auto next = std::upper_bound(std::begin(LunarMonthTable::kRows), std::end(LunarMonthTable::kRows), key,
+                                           [](qint64 k, const LunarMonthTable::Row &row) { return k < row.firstDay; });
+        const LunarMonthTable::Row &row = *std::prev(next);
+        return {row.month, int(key - row.firstDay) + 1, row.leap};
+    }
     Caches &c = caches();
     {
         QMutexLocker lock(&c.mutex);
@@ -116,18 +154,7 @@ LunarDate lunarDate(QDate day)
         if (it != c.lunar.constEnd())
             return *it;
     }
-    LunarDate date;
-    bool corrected = false;
-    for (const MonthCorrection &row : monthCorrections()) {
-        const qint64 offset = key - row.start.toJulianDay();
-        if (offset >= 0 && offset < row.length) {
-            date = {row.month, int(offset) + 1, row.isLeapMonth};
-            corrected = true;
-            break;
-        }
-    }
-    if (!corrected)
-        date = icuLunarDate(day);
+    const LunarDate date = correctedIcuLunarDate(day);
     QMutexLocker lock(&c.mutex);
     if (c.lunar.size() > 8192) // a calendar page or two a day: never near this
         c.lunar.clear();

@@ -13,8 +13,11 @@
 //
 // Lunar dates come from ICU's Chinese calendar, corrected for the months of
 // 2000-2100 in which ICU 72 starts a month on another day than the official
-// calendar (GB/T 33661: new moon day in UTC+8). Solar terms come from the sun's
-// apparent longitude (SolarLongitude), not from a fitted formula.
+// calendar (GB/T 33661: new moon day in UTC+8). For 1900-2100 they are read
+// from a month table generated from that (LunarMonthTable.h), so the common
+// days never build ICU's calendar or touch its data; other days ask ICU. Solar
+// terms come from the sun's apparent longitude (SolarLongitude), not from a
+// fitted formula.
 namespace ChineseCalendarKit {
 
 struct LunarDate {
@@ -43,8 +46,15 @@ struct MonthCorrection {
 };
 [[nodiscard]] const QList<MonthCorrection> &monthCorrections();
 
-// The lunar date of a day (kept per day, so asking again costs a look-up).
+// The lunar date of a day: from the month table within its days, from ICU
+// with the corrections (kept per day) outside them.
 [[nodiscard]] LunarDate lunarDate(QDate day);
+// The first and last day the month table answers.
+[[nodiscard]] QDate lunarTableFirstDay();
+[[nodiscard]] QDate lunarTableLastDay();
+// ICU's answer with the corrected months: what the month table is generated
+// from (tests/support/lunar-month-table).
+[[nodiscard]] LunarDate correctedIcuLunarDate(QDate day);
 // ICU's answer alone, without the corrections (for tests and benchmarks).
 [[nodiscard]] LunarDate icuLunarDate(QDate day);
 

@@ -1,4 +1,5 @@
 #include "Services/Calendar/ChineseCalendarKit.h"
+#include "Services/Calendar/LunarMonthTable.h"
 #include "Services/Calendar/SolarLongitude.h"
 #include "support/Fixtures.h"
 
@@ -56,6 +57,41 @@ TEST(ChineseCalendarKit, EveryDayFrom2000To2100MatchesTheOfficialCalendar)
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The month table answers every day it holds as ICU with the corrected months
+// does (what it is generated from), and the days beyond its ends go to ICU.
+TEST(ChineseCalendarKit, TheMonthTableAnswersEveryDayAsIcuWithTheCorrections)
+{
+    const QDate first = lunarTableFirstDay(), last = lunarTableLastDay();
+    ASSERT_LE(first, QDate(1900, 2, 28));
+    ASSERT_GE(last, QDate(2100, 12, 31));
+    int mismatches = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const LunarDate want = correctedIcuLunarDate(d);
+        const LunarDate got = lunarDate(d);
+        if (!(got == want) && ++mismatches < 10)
+            ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << ": table " << testing::PrintToString(got)
+                          << ", ICU " << testing::PrintToString(want);
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Each month's length ends it where the next one starts.
+    const auto &rows = LunarMonthTable::kRows;
+    for (size_t i = 0; i + 1 < std::size(rows); ++i)
+        EXPECT_EQ(rows[i].firstDay + rows[i].length, rows[i + 1].firstDay) << "row " << i;
+
+    // The table holds whole months: it starts on a first day and the day after
+    // it starts the next month, both by ICU.
+    EXPECT_EQ(lunarDate(first).day, 1);
+    EXPECT_GE(lunarDate(first.addDays(-1)).day, 29);
+    EXPECT_EQ(lunarDate(last.addDays(1)).day, 1);
+    EXPECT_GE(lunarDate(last).day, 29);
+    for (const QDate &outside : {first.addDays(-1), last.addDays(1), QDate(1850, 6, 1), QDate(2150, 6, 1)}) {
+        SCOPED_TRACE(outside.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(lunarDate(outside), icuLunarDate(outside));
+        EXPECT_GE(lunarDate(outside).month, 1);
+    }
+    EXPECT_EQ(lunarDate(QDate()), LunarDate{});
 }
 
 // Each corrected month is one ICU 72 gets wrong; without the correction the
