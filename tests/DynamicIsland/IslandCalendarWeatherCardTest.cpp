@@ -638,4 +638,71 @@ TEST_F(CalendarWeatherBackdrop, ReduceMotionFreezesIt)
     EXPECT_EQ(drawn()->phase(), 0);
 }
 
+// While the weather moves, the texts over it come to the screen as one picture.
+// The texts stay on screen as the picture takes over from them, and two changes
+// in frames one after the other, then nothing but the weather, both reach the
+// screen within a few frames (the software renderer's copy of such a picture
+// stays one change behind unless the picture's item is updated after it is
+// drawn: the texts were missing at first, and the second change never came).
+TEST_F(CalendarWeatherBackdrop, ChangesOverMovingWeatherReachTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    QQuickItem *picture = item(QStringLiteral("calendarOverlayPicture"));
+    ASSERT_TRUE(picture && !picture->isVisible()) << "still weather: the texts are drawn as they stand";
+    QQuickItem *condition = item(QStringLiteral("calendarConditionText"));
+    QQuickItem *month = item(QStringLiteral("calendarMonthTitle"));
+    ASSERT_TRUE(condition && month);
+    ASSERT_TRUE(spinUntil( // the card has bloomed into place
+        [&] {
+            for (QQuickItem *i = condition; i; i = i->parentItem())
+                if (i->scale() != 1 || i->opacity() != 1)
+                    return false;
+            return true;
+        },
+        3000));
+    const auto lit = [&](QQuickItem *text) {
+        const QImage shot = window()->grabWindow();
+        const QRect r = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
+        return n;
+    };
+    const int conditionBefore = lit(condition);
+    const int monthBefore = lit(month);
+    ASSERT_GT(conditionBefore, 20);
+    ASSERT_GT(monthBefore, 20);
+    // The weather starts moving: at every frame while the picture takes over
+    // from the texts, and after, they are there.
+    setReduceMotion(false);
+    ASSERT_TRUE(clock() && spinUntil([&] { return clock()->isTicking(); }, 3000));
+    const int started = clock()->ticks();
+    while (clock()->ticks() < started + 6) {
+        const int tick = clock()->ticks();
+        EXPECT_GT(lit(condition), conditionBefore / 2) << "tick " << tick - started;
+        EXPECT_GT(lit(month), monthBefore / 2) << "tick " << tick - started;
+        ASSERT_TRUE(spinUntil([&] { return clock()->ticks() > tick; }, 3000));
+    }
+    ASSERT_TRUE(picture->isVisible() && picture->opacity() == 1)
+        << "the texts are shown as a picture while the weather moves";
+
+    int frames = 0;
+    QObject::connect(window(), &QQuickWindow::afterRendering, window(), [&] { ++frames; });
+    const auto nextFrame = [&] {
+        const int seen = frames;
+        return spinUntil([&] { return frames > seen; }, 3000);
+    };
+    condition->setProperty("text", QString());
+    ASSERT_TRUE(nextFrame());
+    month->setProperty("text", QString());
+    ASSERT_TRUE(nextFrame());
+    // A few frames of the weather alone.
+    const int ticks = clock()->ticks();
+    ASSERT_TRUE(spinUntil([&] { return clock()->ticks() >= ticks + 3; }, 3000));
+    drainEvents();
+    EXPECT_LT(lit(condition), conditionBefore / 5) << "the first change is on screen";
+    EXPECT_LT(lit(month), monthBefore / 5) << "the second change is on screen";
+}
+
 } // namespace
