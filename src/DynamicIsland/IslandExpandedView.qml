@@ -28,6 +28,20 @@ Item {
     // the cards' faint fill and under every text.
     // (Set by the backdrop while it is made.)
     property bool contentVeiled: false
+    // What hides the music backdrop: the plain parts of the panel's veil and of
+    // each card's (the cards' row lists its delegates as they come and go).
+    readonly property list<Item> backdropCovers: {
+        const covers = [];
+        const veils = [panelVeil];
+        for (let i = 0; i < cards.children.length; ++i) {
+            const veil = cards.children[i].veil;
+            if (veil)
+                veils.push(veil);
+        }
+        for (const veil of veils)
+            covers.push(veil.across, veil.down);
+        return covers;
+    }
     // The built card of each module id; the others keep their place as pending cards.
     readonly property int contentMs: IslandTheme.reduceMotion() ? IslandTheme.fadeQuickMs()
                                                                 : IslandTheme.contentBloomMs(settings.expandSpeedKind)
@@ -61,6 +75,7 @@ Item {
             music: shell.appState.music
             settings: shell.settings
             bottomCornerRadius: 30
+            covers: shell.backdropCovers
             onActiveChanged: shell.contentVeiled = active
             Component.onCompleted: shell.contentVeiled = active
             Component.onDestruction: shell.contentVeiled = false
@@ -232,6 +247,7 @@ Item {
 
             // The veil of a panel (launchpad, files, AI): it fills the panel's room.
             Veil {
+                id: panelVeil
                 objectName: "islandPanelVeil"
                 anchors.fill: parent
                 visible: shell.contentVeiled && shell.appState.islandPanelMode !== "home"
@@ -329,8 +345,10 @@ Item {
                             Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
                             Behavior on scale { NumberAnimation { duration: shell.contentMs } }
 
+                            readonly property alias veil: cardVeil
                             // The card's veil over the music backdrop, under the card.
                             Veil {
+                                id: cardVeil
                                 objectName: "islandCardVeil"
                                 z: -1
                                 visible: shell.contentVeiled && card.item !== null
@@ -650,6 +668,9 @@ Item {
     component Veil: Item {
         id: veil
         property real radius: 18
+        // The two plain rectangles: what hides the backdrop.
+        readonly property alias across: across
+        readonly property alias down: down
 
         Rectangle {
             anchors.fill: parent
@@ -657,12 +678,14 @@ Item {
             color: "black"
         }
         Rectangle {
+            id: across
             y: veil.radius
             width: veil.width
             height: Math.max(0, veil.height - 2 * veil.radius)
             color: "black"
         }
         Rectangle {
+            id: down
             x: veil.radius
             width: Math.max(0, veil.width - 2 * veil.radius)
             height: veil.height

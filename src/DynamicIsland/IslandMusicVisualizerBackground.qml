@@ -12,6 +12,8 @@ Item {
     required property AppSettings settings
     // The outline's bottom corner radius; every layer is clipped to it.
     property real bottomCornerRadius: 30
+    // Plain opaque items over the backdrop (the veils under the cards).
+    property list<Item> covers
 
     IslandMusicViewModel {
         id: vm
@@ -55,6 +57,7 @@ Item {
         // Over plain black (no artwork showing) each frame carries the black
         // itself: opaque, it is copied to the window with nothing drawn under it.
         underColor: artBackdrop.visible ? "transparent" : "black"
+        covers: background.covers
         compact: false
         bandCount: 32
         music: background.music

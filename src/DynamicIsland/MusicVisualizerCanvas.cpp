@@ -32,8 +32,8 @@ struct MusicVisualizerCanvas::FrameJob {
 
 struct MusicVisualizerCanvas::FrameResult {
     QImage frame;
-    // The frame's top pixel rows that are opaque (the under colour fills them).
-    int opaqueRows = 0;
+    // The frame's pixels that are opaque (the under colour fills them).
+    QRegion opaque;
     QImage glowSprite;
     quint64 glowGeneration = 0;
 };
@@ -74,48 +74,56 @@ QImage paintGlowSprite(QSizeF area, qreal dpr, IslandVisualizerStyle style, cons
     return sprite;
 }
 
-// Rows [top, top + count) of `frame` as an image of `format` over the same
-// pixels, which it keeps alive: no copy.
-QImage rowsOf(const QImage &frame, int top, int count, QImage::Format format)
+// The pixels `rect` of a 32-bit `frame` as an opaque image over the same
+// memory, which it keeps alive: no copy.
+QImage opaquePartOf(const QImage &frame, const QRect &rect)
 {
     auto *kept = new QImage(frame);
-    QImage rows(
-        kept->constScanLine(top), kept->width(), count, kept->bytesPerLine(), format,
-        [](void *image) { delete static_cast<QImage *>(image); }, kept);
-    rows.setDevicePixelRatio(frame.devicePixelRatio());
-    return rows;
+    QImage part(
+        kept->constScanLine(rect.y()) + rect.x() * 4, rect.width(), rect.height(), kept->bytesPerLine(),
+        QImage::Format_RGB32, [](void *image) { delete static_cast<QImage *>(image); }, kept);
+    part.setDevicePixelRatio(frame.devicePixelRatio());
+    return part;
+}
+
+// The device pixels (at `dpr`) that lie wholly inside `rect`.
+QRect innerPixels(const QRectF &rect, qreal dpr)
+{
+    const QRectF r(rect.topLeft() * dpr, rect.size() * dpr);
+    const QPoint topLeft(int(std::ceil(r.left())), int(std::ceil(r.top())));
+    const QPoint end(int(std::floor(r.right())), int(std::floor(r.bottom())));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
 }
 
 } // namespace
 
-// The frame as the item shows it: one image with its alpha, and over it, when
-// the frame's top rows are opaque, those rows again as an opaque image of the
+// The frame as the item shows it: one image with its alpha and over it, one
+// opaque image for each given rectangle of the frame's opaque pixels, over the
 // same pixels. The software renderer draws nothing under an opaque image (so
-// the first image only in the rows of the rounded corners), and draws the
-// opaque one by copying it.
+// the first image only where none lies over it), and copies an opaque image
+// whose clip is a plain rectangle.
 class MusicVisualizerCanvas::FrameNodes final : public QSGNode {
 public:
-    // The images a frame is shown in.
-    static int partsFor(int opaqueRows) { return opaqueRows > 0 ? 2 : 1; }
-
-    // Shows `frame` in partsFor(opaqueRows) images: a node that had another
-    // number of them is made anew, since the software renderer places an image
-    // added under a node it already drew at the window's origin.
-    void show(QQuickWindow &window, const QImage &frame, int opaqueRows)
+    // Shows `frame` and its `opaqueParts`: a node that had another number of
+    // images is made anew, since the software renderer places an image added
+    // under a node it already drew at the window's origin.
+    void show(QQuickWindow &window, const QImage &frame, const std::vector<QRect> &opaqueParts)
     {
-        std::vector<std::pair<QImage, QQuickWindow::CreateTextureOptions>> parts;
-        parts.emplace_back(frame, QQuickWindow::TextureHasAlphaChannel);
-        if (opaqueRows > 0)
-            parts.emplace_back(rowsOf(frame, 0, std::min(opaqueRows, frame.height()), QImage::Format_RGB32),
-                               QQuickWindow::CreateTextureOptions{});
+        std::vector<std::pair<QImage, QRect>> parts;
+        parts.emplace_back(frame, frame.rect());
+        for (const QRect &rect : opaqueParts)
+            parts.emplace_back(opaquePartOf(frame, rect), rect);
         Q_ASSERT(childCount() == 0 || childCount() == int(parts.size()));
         const bool fresh = childCount() == 0;
+        const qreal dpr = frame.devicePixelRatio();
         auto *part = static_cast<ImageFrameNode *>(firstChild());
-        for (const auto &[image, options] : parts) {
+        for (const auto &[image, rect] : parts) {
             if (fresh)
                 part = new ImageFrameNode(window.createImageNode());
-            part->show(window.createTextureFromImage(image, options),
-                       QRectF(QPointF(0, 0), QSizeF(image.size()) / frame.devicePixelRatio()));
+            part->show(window.createTextureFromImage(image, image.hasAlphaChannel()
+                                                                ? QQuickWindow::TextureHasAlphaChannel
+                                                                : QQuickWindow::CreateTextureOptions{}),
+                       QRectF(QPointF(rect.topLeft()) / dpr, QSizeF(rect.size()) / dpr));
             if (fresh)
                 appendChildNode(part);
             part = static_cast<ImageFrameNode *>(part->nextSibling());
@@ -196,6 +204,59 @@ void MusicVisualizerCanvas::setUnderColor(const QColor &color)
     m_underColor = color;
     Q_EMIT underColorChanged();
     requestFrame();
+}
+
+QQmlListProperty<QQuickItem> MusicVisualizerCanvas::coverList()
+{
+    using List = QQmlListProperty<QQuickItem>;
+    return List(
+        this, nullptr,
+        [](List *list, QQuickItem *cover) {
+            auto *canvas = static_cast<MusicVisualizerCanvas *>(list->object);
+            canvas->m_covers.append(cover);
+            Q_EMIT canvas->coversChanged();
+        },
+        [](List *list) { return static_cast<MusicVisualizerCanvas *>(list->object)->m_covers.size(); },
+        [](List *list, qsizetype i) -> QQuickItem * {
+            return static_cast<MusicVisualizerCanvas *>(list->object)->m_covers.at(i);
+        },
+        [](List *list) {
+            auto *canvas = static_cast<MusicVisualizerCanvas *>(list->object);
+            canvas->m_covers.clear();
+            Q_EMIT canvas->coversChanged();
+        });
+}
+
+void MusicVisualizerCanvas::setCovers(const QList<QQuickItem *> &covers)
+{
+    m_covers.clear();
+    for (QQuickItem *cover : covers)
+        m_covers.append(cover);
+    Q_EMIT coversChanged();
+}
+
+QRegion MusicVisualizerCanvas::coveredPixels() const
+{
+    QRegion covered;
+    const qreal dpr = window()->effectiveDevicePixelRatio();
+    for (const QPointer<QQuickItem> &cover : m_covers) {
+        if (!cover || !cover->isVisible() || cover->window() != window())
+            continue;
+        const QRectF own(QPointF(0, 0), cover->size());
+        QRectF rect = cover->mapRectToItem(this, own);
+        // Scaled or turned on its way here: the renderer does not count it as opaque.
+        if (std::abs(rect.width() - own.width()) > 1e-6 || std::abs(rect.height() - own.height()) > 1e-6)
+            continue;
+        double opacity = 1;
+        for (QQuickItem *up = cover; up; up = up->parentItem()) {
+            opacity *= up->opacity();
+            if (up != cover && up->clip())
+                rect &= up->mapRectToItem(this, up->clipRect());
+        }
+        if (opacity >= 1)
+            covered += innerPixels(rect, dpr);
+    }
+    return covered;
 }
 
 void MusicVisualizerCanvas::setBands(MusicVisualizerBands bands)
@@ -313,13 +374,17 @@ MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const Fram
         result.frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     result.frame.setDevicePixelRatio(job.dpr);
     result.frame.fill(Qt::transparent);
-    // Rows the under colour fills whole: all of them, or those above the rounded
-    // corners (none where the area ends inside a pixel, which stays partly clear).
+    // Pixels the under colour fills whole: all but the squares of the outline's
+    // rounded bottom corners (none where the area ends inside a pixel, which
+    // stays partly clear).
     if (job.underColor.alpha() == 255 && job.area * job.dpr == QSizeF(pixels)) {
         const double corner = job.fusedCornerRadius > 0
                                   ? std::min({job.area.width() / 2, job.area.height() / 2, job.fusedCornerRadius})
                                   : 0;
-        result.opaqueRows = std::max(0, pixels.height() - int(std::ceil(corner * job.dpr)));
+        const int side = int(std::ceil(corner * job.dpr));
+        result.opaque = QRegion(QRect(QPoint(0, 0), pixels));
+        result.opaque -= QRect(0, pixels.height() - side, side, side);
+        result.opaque -= QRect(pixels.width() - side, pixels.height() - side, side, side);
     }
     QPainter p(&result.frame);
     drawFrame(p, job.area, job.underColor, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
@@ -372,7 +437,7 @@ void MusicVisualizerCanvas::takeFrame(const FrameResult &result)
         m_glowSpriteStale = false;
     }
     m_frame = result.frame;
-    m_opaqueRows = result.opaqueRows;
+    m_opaque = result.opaque;
     m_frameIsNew = true;
 }
 
@@ -396,7 +461,12 @@ QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
         takeFrame(result);
     }
     auto *node = static_cast<FrameNodes *>(old);
-    if (m_frame.isNull() || (node && node->childCount() != FrameNodes::partsFor(m_opaqueRows))) {
+    std::vector<QRect> parts;
+    if (!m_frame.isNull() && !m_opaque.isEmpty()) {
+        const QRegion shown = m_opaque - coveredPixels();
+        parts.assign(shown.begin(), shown.end());
+    }
+    if (m_frame.isNull() || (node && node->childCount() != 1 + int(parts.size()))) {
         delete node;
         node = nullptr;
     }
@@ -404,8 +474,9 @@ QSGNode *MusicVisualizerCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
         return nullptr;
     if (!node)
         node = new FrameNodes;
-    if (m_frameIsNew || node->childCount() == 0) {
-        node->show(*window(), m_frame, m_opaqueRows);
+    if (m_frameIsNew || node->childCount() == 0 || parts != m_shownParts) {
+        node->show(*window(), m_frame, parts);
+        m_shownParts = std::move(parts);
         m_frameIsNew = false;
     }
     return node;

@@ -5,10 +5,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
+#include <QQmlListProperty>
 #include <QQuickItem>
+#include <QRegion>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 // Draws one visualizer frame (MusicVisualizerPainter) in the resolved style and
 // one tint, filling the item; with `glow`, the radial glow of the full-size
@@ -38,8 +42,18 @@ class MusicVisualizerCanvas : public QQuickItem {
     // Painted under each frame, inside the outline: what the item stands on, when
     // that is one plain colour. Opaque, it makes the frame opaque but for the
     // outline's rounded corners, and the software renderer then draws nothing
-    // under those rows and shows them by copying. Transparent (the default): none.
+    // under those pixels and shows them by copying. Transparent (the default): none.
     Q_PROPERTY(QColor underColor READ underColor WRITE setUnderColor NOTIFY underColorChanged)
+    // Items over the canvas that hide it where they stand: plain opaque
+    // rectangles, such as the black veils under the island's cards. An opaque
+    // frame is shown again, over itself, in opaque rectangles that leave them
+    // out, and the software renderer copies each such rectangle whole. Over one
+    // image that a cover hides in part, the renderer's clip is a region of many
+    // rectangles, and Qt's raster engine blends through such a clip in strips
+    // it hands to its thread pool and waits for. Covers change where the frame
+    // is copied from, never what shows; a hidden, faded, scaled or turned item
+    // counts as none.
+    Q_PROPERTY(QQmlListProperty<QQuickItem> covers READ coverList NOTIFY coversChanged)
 
 public:
     explicit MusicVisualizerCanvas(QQuickItem *parent = nullptr);
@@ -58,6 +72,8 @@ public:
     void setFusedCornerRadius(double r);
     [[nodiscard]] QColor underColor() const { return m_underColor; }
     void setUnderColor(const QColor &color);
+    [[nodiscard]] QQmlListProperty<QQuickItem> coverList();
+    void setCovers(const QList<QQuickItem *> &covers);
 
     [[nodiscard]] const MusicVisualizerBands &bands() const { return m_bands; }
     // The glow at full strength, clipped to the outline, as the last frame drew
@@ -71,6 +87,9 @@ public:
     [[nodiscard]] const QImage &shownFrame() const { return m_frame; }
     // Frames painted so far (at most one per change of what is drawn).
     [[nodiscard]] int paintedFrames() const { return m_paintedFrames; }
+    // The rectangles (device pixels) the shown frame is copied in, over the
+    // frame itself: the frame's opaque part less what the covers hide.
+    [[nodiscard]] const std::vector<QRect> &shownOpaqueParts() const { return m_shownParts; }
 
 Q_SIGNALS:
     void styleChanged();
@@ -78,6 +97,7 @@ Q_SIGNALS:
     void compactChanged();
     void glowChanged();
     void underColorChanged();
+    void coversChanged();
 
 protected:
     virtual void styleWasChanged() {}
@@ -103,6 +123,8 @@ private:
     void takeFrame(const FrameResult &result);
     static void paintBatch(std::shared_ptr<FrameBatch> batch);
     void frameDone(const FrameResult &result);
+    // What the covers hide of the item now, in device pixels.
+    [[nodiscard]] QRegion coveredPixels() const;
 
     IslandVisualizerStyle m_style = IslandVisualizerStyle::mirror;
     QColor m_tint = QColor::fromRgbF(0.42f, 0.36f, 0.95f);
@@ -117,9 +139,12 @@ private:
     // frame painted for an older look is not kept.
     quint64 m_glowGeneration = 0;
 
+    QList<QPointer<QQuickItem>> m_covers;
+
     QImage m_frame;
-    int m_opaqueRows = 0; // of m_frame
-    QImage m_spareFrame;  // the frame shown before m_frame, painted over by the next in-place frame
+    QRegion m_opaque; // of m_frame, in device pixels
+    std::vector<QRect> m_shownParts;
+    QImage m_spareFrame; // the frame shown before m_frame, painted over by the next in-place frame
     bool m_frameIsNew = false;
     bool m_frameWanted = false;
     bool m_frameInFlight = false;

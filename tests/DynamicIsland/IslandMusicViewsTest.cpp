@@ -17,6 +17,8 @@
 #include "support/TempPreferences.h"
 
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -249,11 +251,16 @@ TEST_F(IslandMusicViews, TheCardsVeilLeavesOnlyItsCornersToTheMovingBackdrop)
         3000));
     const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
 
-    QRegion opaque; // what the software renderer treats as hiding what lies under it
-    for (QQuickItem *child : veil->childItems())
-        if (child->inherits("QQuickRectangle") && child->isVisible() && child->property("radius").toReal() == 0 &&
-            child->property("color").value<QColor>().alpha() == 255)
-            opaque += sceneRect(child).toRect();
+    // What the software renderer treats as hiding what lies under it.
+    const auto plainParts = [&] {
+        QRegion opaque;
+        for (QQuickItem *child : veil->childItems())
+            if (child->inherits("QQuickRectangle") && child->isVisible() && child->property("radius").toReal() == 0 &&
+                child->property("color").value<QColor>().alpha() == 255)
+                opaque += sceneRect(child).toRect();
+        return opaque;
+    };
+    const QRegion opaque = plainParts();
     const double radius = veil->property("radius").toReal();
     const QRegion exposed = QRegion(sceneRect(veil).toRect()) - opaque;
     int area = 0;
@@ -265,6 +272,24 @@ TEST_F(IslandMusicViews, TheCardsVeilLeavesOnlyItsCornersToTheMovingBackdrop)
         ASSERT_TRUE(text) << name;
         EXPECT_TRUE((QRegion(sceneRect(text).toAlignedRect()) - opaque).isEmpty()) << name << " is drawn again";
     }
+
+    // Once the card stands still, the backdrop copies its opaque frame around the
+    // veil: no copy reaches under it (where the renderer would clip it to many
+    // rectangles).
+    auto *canvas = qobject_cast<MusicVisualizerCanvas *>(backdrop);
+    ASSERT_TRUE(canvas);
+    ASSERT_TRUE(spinUntil([&] { return sceneRect(veil).size() == veil->size(); }, 3000));
+    // The bands stand still on the test's clock: a frame of the window without a new one.
+    backdrop->update();
+    const auto copiesAvoidTheVeil = [&] {
+        if (canvas->shownOpaqueParts().empty())
+            return false;
+        const QPoint origin = backdrop->mapToScene(QPointF(0, 0)).toPoint();
+        const QRegion veiled = plainParts();
+        return std::none_of(canvas->shownOpaqueParts().begin(), canvas->shownOpaqueParts().end(),
+                            [&](const QRect &part) { return veiled.intersects(part.translated(origin)); });
+    };
+    EXPECT_TRUE(spinUntil(copiesAvoidTheVeil, 3000));
 }
 
 TEST(MusicVisualizerPreview, SameStyleSameFrameSlowerWhenNotSelectedAndStillOnTheSoftwareRenderer)
@@ -455,6 +480,107 @@ TEST(MusicVisualizerCanvas, UnderColourLooksAsDrawnOverItAndKeepsTheCornersClear
         QThreadPool::globalInstance()->waitForDone();
         drainEvents();
     }
+}
+
+// Items over the canvas that hide it change where its opaque frame is copied
+// from, never what shows: the copies leave out exactly the pixels that visible,
+// unfaded, unscaled covers stand on (as far as a clipping parent shows them),
+// follow a cover that moves, and the window shows the frame as painted directly
+// wherever no opaque cover stands, under a cover that draws nothing too.
+TEST(MusicVisualizerCanvas, CoversChangeWhereTheFrameIsCopiedFromNotWhatShows)
+{
+    QQuickWindow view;
+    const QColor behind(200, 0, 0);
+    view.setColor(behind);
+    view.resize(240, 160);
+    auto canvas = std::make_unique<MusicVisualizerCanvas>(view.contentItem());
+    canvas->setPosition(QPointF(10, 10));
+    canvas->setSize(QSizeF(200, 120));
+    canvas->setGlow(true);
+    canvas->setFusedCornerRadius(20);
+    canvas->setTint(QColor(60, 200, 90));
+    canvas->setUnderColor(Qt::black);
+
+    QQmlEngine engine;
+    QQmlComponent blackRectangle(&engine);
+    blackRectangle.setData("import QtQuick\nRectangle { color: \"black\" }", QUrl());
+    std::vector<std::unique_ptr<QQuickItem>> items;
+    const auto place = [&](QQuickItem *item, QQuickItem *parent, QRect at) {
+        item->setParentItem(parent);
+        item->setPosition(at.topLeft());
+        item->setSize(at.size());
+        items.emplace_back(item);
+        return item;
+    };
+    const auto black = [&](QQuickItem *parent, QRect at) {
+        return place(qobject_cast<QQuickItem *>(blackRectangle.create()), parent, at);
+    };
+    QQuickItem *root = view.contentItem();
+    QQuickItem *plain = black(root, {40, 30, 60, 50});
+    QQuickItem *overEdge = black(root, {180, 100, 60, 50}); // reaches out of the canvas
+    QQuickItem *clipper = place(new QQuickItem, root, {120, 20, 30, 30});
+    clipper->setClip(true);
+    QQuickItem *clipped = black(clipper, {0, 0, 80, 80});
+    // Covers that do not count (drawing nothing, to keep the picture plain).
+    QQuickItem *faded = place(new QQuickItem, root, {20, 90, 30, 20});
+    faded->setOpacity(0.5);
+    QQuickItem *hidden = black(root, {60, 90, 30, 20});
+    hidden->setVisible(false);
+    QQuickItem *scaled = place(new QQuickItem, root, {100, 90, 30, 20});
+    scaled->setScale(0.9);
+    QQuickItem *drawsNothing = place(new QQuickItem, root, {160, 60, 20, 20});
+    canvas->setCovers({plain, overEdge, clipped, faded, hidden, scaled, drawsNothing});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // In the canvas's pixels: what it shows opaque, and what the covers that count hide.
+    const QRect area(0, 0, 200, 120);
+    const QRegion opaque = QRegion(area) - QRect(0, 100, 20, 20) - QRect(180, 100, 20, 20);
+    const auto hiddenBy = [&](std::initializer_list<QQuickItem *> covers) {
+        QRegion region;
+        for (QQuickItem *cover : covers) {
+            QRect rect = cover->mapRectToItem(canvas.get(), QRectF(0, 0, cover->width(), cover->height())).toRect();
+            if (cover->parentItem() == clipper)
+                rect &= clipper->mapRectToItem(canvas.get(), QRectF(0, 0, 30, 30)).toRect();
+            region += rect & area;
+        }
+        return region;
+    };
+    double t = 5;
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step == 0 ? "as placed" : "a cover moved");
+        if (step == 1)
+            plain->setX(70);
+        canvas->setBands(MusicVisualizerEngine::bands(t += 0.3, 245, true, QStringLiteral("夜航星|不才"), 32));
+        QImage reference(240, 160, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(behind);
+        QPainter p(&reference);
+        p.translate(10, 10);
+        canvas->paint(&p);
+        p.resetTransform();
+        p.setClipping(false);
+        for (QQuickItem *cover : {plain, overEdge})
+            p.fillRect(QRectF(cover->position(), cover->size()), Qt::black);
+        p.fillRect(QRect(120, 20, 30, 30), Qt::black);
+        p.end();
+        const auto shown = [&] { return view.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+        ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(shown(), reference) <= 2; }, 3000));
+
+        QRegion copied;
+        int copiedPixels = 0;
+        for (const QRect &part : canvas->shownOpaqueParts()) {
+            copied += part;
+            copiedPixels += part.width() * part.height();
+        }
+        EXPECT_EQ(copied, opaque - hiddenBy({plain, overEdge, clipped, drawsNothing}));
+        int pixels = 0;
+        for (const QRect &r : copied)
+            pixels += r.width() * r.height();
+        EXPECT_EQ(copiedPixels, pixels) << "copies overlap";
+    }
+    canvas.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    drainEvents();
 }
 
 // A strip low enough to paint in place does not allocate a frame per frame: two
