@@ -115,7 +115,7 @@ Item {
         paused: !visible || !card.settings.islandExpanded || card.appState.islandCollapseMorphing
     }
     // Everything over the backdrop. While the weather moves on the software
-    // renderer, the picture below shows it (see there).
+    // renderer, the picture below shows it.
     Item {
         id: overlay
         anchors.fill: parent
@@ -465,61 +465,18 @@ Item {
             }
         }
     }
-    // Over moving weather the software renderer draws again, at every frame of
-    // the backdrop, whatever lies over it. While the backdrop moves, the texts
-    // above come to the screen as one picture of them, which Qt draws anew
-    // whenever one of them changes. Qt 6.4's software renderer shows such a
-    // picture through a copy that it renews only when the picture's item is
-    // updated in a frame after the picture was drawn: a picture drawn in the
-    // frame that updated its item stays off the screen until something else
-    // changes (a new picture showed nothing, a city field stayed after Return).
-    // So each frame of the backdrop updates the picture's item, a change is on
-    // screen by the next frame, and the texts themselves stay on screen until
-    // the picture has been through a few frames (it shows faintly till then, so
-    // that it is drawn at all).
-    Item {
+    // Over moving weather the texts above come to the screen as one picture
+    // (PictureOverMotion), renewed at each frame of the backdrop.
+    PictureOverMotion {
         id: overlayPicture
-        readonly property bool used: !TL.shaderEffects && backdrop.visible && backdrop.timeline.running
-        property int framesInUse: 0
-        readonly property bool ready: used && framesInUse >= 3
         objectName: "calendarOverlayPicture"
-        anchors.fill: overlay
-        visible: used
-        opacity: ready ? 1 : 0.01
-        onUsedChanged: framesInUse = 0
-        // In three strips: the software renderer hands an image of 96 rows or
-        // more to another thread in parts and waits for them, at every frame.
-        component Strip: ShaderEffectSource {
-            required property int strip
-            readonly property real stripTop: Math.round(overlay.height * strip / 3)
-            y: stripTop
-            width: overlay.width
-            height: Math.round(overlay.height * (strip + 1) / 3) - stripTop
-            sourceItem: overlayPicture.used ? overlay : null
-            sourceRect: Qt.rect(0, stripTop, width, height)
-            hideSource: overlayPicture.ready
-        }
-        Strip {
-            id: strip0
-            strip: 0
-        }
-        Strip {
-            id: strip1
-            strip: 1
-        }
-        Strip {
-            id: strip2
-            strip: 2
-        }
+        source: overlay
+        active: !TL.shaderEffects && backdrop.visible && backdrop.timeline.running
+        strips: 3
         Connections {
             target: backdrop.timeline
-            enabled: overlayPicture.used
             function onSecondsChanged() {
-                if (overlayPicture.framesInUse < 3)
-                    ++overlayPicture.framesInUse
-                strip0.update()
-                strip1.update()
-                strip2.update()
+                overlayPicture.renew()
             }
         }
     }

@@ -49,6 +49,7 @@ Item {
             artScale: 1.35
         }
         IslandCompactWaveStrip {
+            id: wave
             objectName: "barWaveStrip"
             anchors.fill: parent
             visible: opacity > 0
@@ -58,15 +59,12 @@ Item {
             settings: bar.settings
             tint: vm.visualTint
             active: bar.visualActive
+            onFrameRendered: rowPicture.renew()
         }
     }
 
     Row {
         id: row
-        // The software renderer draws everything over the wave strip again at
-        // each of its frames; from a layer, the art and texts are one image,
-        // drawn again only when they change.
-        layer.enabled: !TL.shaderEffects
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
@@ -141,5 +139,13 @@ Item {
             font.weight: Font.DemiBold
             color: Qt.rgba(1, 1, 1, 0.85)
         }
+    }
+    // While the strip moves, the art and texts come to the screen as one
+    // picture, renewed at each of its frames.
+    PictureOverMotion {
+        id: rowPicture
+        objectName: "barPicture"
+        source: row
+        active: !TL.shaderEffects && wave.visible && wave.ticking
     }
 }

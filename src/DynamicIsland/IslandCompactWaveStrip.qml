@@ -11,8 +11,12 @@ Item {
     required property AppSettings settings
     required property color tint
     required property bool active
+    // Whether it moves, and each of its frames.
+    readonly property alias ticking: canvas.ticking
+    signal frameRendered
 
     MusicVisualizerLive {
+        id: canvas
         objectName: "waveStripCanvas"
         anchors.fill: parent
         anchors.leftMargin: 14
@@ -24,5 +28,6 @@ Item {
         active: strip.active
         style: strip.settings.islandVisualizerStyle
         tint: strip.tint
+        onFrameRendered: strip.frameRendered()
     }
 }

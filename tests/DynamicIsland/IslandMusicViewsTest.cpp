@@ -222,10 +222,64 @@ TEST_F(IslandMusicViews, ExpandedBackdropIsBlackBetweenTheBars)
 // The software renderer paints again, at each frame of a moving visualizer,
 // whatever lies over it: the bar's art and texts, and the music card over the
 // expanded backdrop, come from layers, images made again only when they change.
+// The bar's art and texts come to the screen as one picture over the moving
+// strip: two changes in frames one after the other, then nothing but the strip,
+// both reach the screen (from the layer it had, the second never came).
+TEST_F(IslandMusicViews, BarChangesOverTheMovingStripReachTheScreen)
+{
+    QQuickWindow *window = controller->panel();
+    QQuickItem *strip = item(QStringLiteral("waveStripCanvas"));
+    ASSERT_TRUE(strip && strip->property("ticking").toBool());
+    QQuickItem *title = item(QStringLiteral("barTitle"));
+    QQuickItem *trailing = item(QStringLiteral("barTrailing"));
+    ASSERT_TRUE(title && trailing);
+    const auto lit = [&](QQuickItem *text) {
+        const QImage shot = window->grabWindow();
+        const QRect r = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
+        return n;
+    };
+    QQuickItem *picture = item(QStringLiteral("barPicture"));
+    ASSERT_TRUE(picture);
+    for (int frame = 0; frame < 10 && picture->opacity() != 1; ++frame) {
+        clock.advance(std::chrono::milliseconds(MusicVisualizerLive::frameIntervalMs));
+        QTest::qWait(MusicVisualizerLive::frameIntervalMs);
+    }
+    ASSERT_EQ(picture->opacity(), 1) << "the texts are shown as a picture while the strip moves";
+    ASSERT_TRUE(spinUntil([&] { return lit(title) > 20 && lit(trailing) > 20; }, 3000));
+    const int titleBefore = lit(title);
+    const int trailingBefore = lit(trailing);
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::afterRendering, window, [&] { ++frames; });
+    const auto nextFrame = [&] {
+        const int seen = frames;
+        return spinUntil([&] { return frames > seen; }, 3000);
+    };
+    title->setProperty("color", QColor(Qt::black));
+    ASSERT_TRUE(nextFrame());
+    trailing->setProperty("color", QColor(Qt::black));
+    ASSERT_TRUE(nextFrame());
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(std::chrono::milliseconds(MusicVisualizerLive::frameIntervalMs));
+        QTest::qWait(MusicVisualizerLive::frameIntervalMs);
+    }
+    EXPECT_LT(lit(title), titleBefore / 5) << "the first change is on screen";
+    EXPECT_LT(lit(trailing), trailingBefore / 5) << "the second change is on screen";
+}
+
 TEST_F(IslandMusicViews, WhatLiesOverAMovingVisualizerIsDrawnFromLayers)
 {
     QQuickItem *strip = item(QStringLiteral("waveStripCanvas"));
     ASSERT_TRUE(strip && strip->property("ticking").toBool());
+    // The bar's texts go to a picture once it has been through a few frames.
+    for (int frame = 0; frame < 10 && !unlayeredContentOver(strip, item(QStringLiteral("compactMusicBar"))).isEmpty();
+         ++frame) {
+        clock.advance(std::chrono::milliseconds(MusicVisualizerLive::frameIntervalMs));
+        QTest::qWait(MusicVisualizerLive::frameIntervalMs);
+    }
     EXPECT_EQ(unlayeredContentOver(strip, item(QStringLiteral("compactMusicBar"))).toStdString(), "");
 
     ASSERT_TRUE(expand());

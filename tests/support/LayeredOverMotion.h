@@ -10,11 +10,23 @@
 // What the software renderer paints again at each frame of `moving`: the items
 // of `root`'s tree that draw something, lie over `moving` (painted after it, or
 // anywhere in `root` when `moving` is outside it), overlap it and are not drawn
-// from a layer, which is an image made again only when its own items change.
+// from a layer, which is an image made again only when its own items change (an
+// item's own layer, or a shown ShaderEffectSource that hides its source item).
 // Class and object names, for the failure message; empty when all is layered.
 inline QString unlayeredContentOver(QQuickItem *moving, QQuickItem *root)
 {
     QStringList out;
+    QList<QQuickItem *> pictured;
+    const std::function<void(QQuickItem *)> findPictured = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (item->inherits("QQuickShaderEffectSource") && item->property("hideSource").toBool())
+            if (auto *source = item->property("sourceItem").value<QQuickItem *>())
+                pictured << source;
+        for (QQuickItem *child : item->childItems())
+            findPictured(child);
+    };
+    findPictured(root);
     const QRectF area = moving->mapRectToScene(QRectF(0, 0, moving->width(), moving->height()));
     bool over = !root->isAncestorOf(moving);
     const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
@@ -25,7 +37,7 @@ inline QString unlayeredContentOver(QQuickItem *moving, QQuickItem *root)
         if (!item->isVisible() || item->opacity() == 0)
             return;
         const QObject *layer = item->property("layer").value<QObject *>();
-        if (over && layer && layer->property("enabled").toBool())
+        if (over && ((layer && layer->property("enabled").toBool()) || pictured.contains(item)))
             return; // one image, however much it holds
         if (item->inherits("QQuickShaderEffectSource"))
             return; // a layer's image, which the layer's item places beside itself
