@@ -19,6 +19,8 @@
 #   reason (IslandRootView, IslandExpandedView).
 # - A QVariantList reaches QML as an array, which qmllint does not know: one
 #   `.map` in TLCard.
+# - It takes a QML list of items for another type than a C++ list property of
+#   items: the visualizer's `covers` in IslandMusicVisualizerBackground.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"

@@ -57,7 +57,9 @@ Item {
         // Over plain black (no artwork showing) each frame carries the black
         // itself: opaque, it is copied to the window with nothing drawn under it.
         underColor: artBackdrop.visible ? "transparent" : "black"
-        covers: background.covers
+        // Qt 6.4's qmllint takes a QML list of items for another type than the
+        // canvas's list property of items, which it is assigned to as it stands.
+        covers: background.covers // qmllint disable type
         compact: false
         bandCount: 32
         music: background.music
