@@ -660,15 +660,7 @@ TEST_F(CalendarWeatherBackdrop, ChangesOverMovingWeatherReachTheScreen)
             return true;
         },
         3000));
-    const auto lit = [&](QQuickItem *text) {
-        const QImage shot = window()->grabWindow();
-        const QRect r = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                n += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
-        return n;
-    };
+    const auto lit = [](QQuickItem *text) { return lightPixelsOver(text); };
     const int conditionBefore = lit(condition);
     const int monthBefore = lit(month);
     ASSERT_GT(conditionBefore, 20);

@@ -233,15 +233,7 @@ TEST_F(IslandMusicViews, BarChangesOverTheMovingStripReachTheScreen)
     QQuickItem *title = item(QStringLiteral("barTitle"));
     QQuickItem *trailing = item(QStringLiteral("barTrailing"));
     ASSERT_TRUE(title && trailing);
-    const auto lit = [&](QQuickItem *text) {
-        const QImage shot = window->grabWindow();
-        const QRect r = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                n += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
-        return n;
-    };
+    const auto lit = [](QQuickItem *text) { return lightPixelsOver(text); };
     QQuickItem *picture = item(QStringLiteral("barPicture"));
     ASSERT_TRUE(picture);
     for (int frame = 0; frame < 10 && picture->opacity() != 1; ++frame) {

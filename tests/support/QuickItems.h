@@ -2,9 +2,12 @@
 
 #include "support/EventLoop.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
 
 // Finds items by objectName through the visual item tree, where repeaters and
 // loaders put what they make, and clicks them where a user would.
@@ -39,4 +42,17 @@ inline void clickItem(QQuickItem *item)
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
     drainEvents();
+}
+
+// Light pixels (grey above 170) over `item` in a fresh grab of its window: how
+// much of a light text is on screen.
+inline int lightPixelsOver(QQuickItem *item)
+{
+    const QImage shot = item->window()->grabWindow();
+    const QRect r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    int n = 0;
+    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), shot.height() - 1); ++y)
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), shot.width() - 1); ++x)
+            n += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
+    return n;
 }
