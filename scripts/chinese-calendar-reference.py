@@ -4,15 +4,18 @@
 tests/data/calendar/solar-terms-2000-2100.tsv: year, term index (0 = 小寒 at 285°),
 China-time (UTC+8) date and time of the moment the sun's apparent longitude
 reaches 285° + 15° x index.
-tests/data/calendar/lunar-months-2000-2100.tsv: first day (UTC+8 day of the new
+tests/data/calendar/lunar-months-1900-2100.tsv: first day (UTC+8 day of the new
 moon), month number and leap flag of every lunar month, by the rules of the
 official calendar: the month holding the winter solstice is the eleventh; in a
 year of thirteen months the first month without a principal term is the leap one.
+China time is UTC+8 throughout, also before 1929, when some almanacs reckoned
+with Beijing's local mean time.
 
 Positions come from PyEphem (VSOP87 and ELP2000; Debian package python3-ephem).
 Every moment is turned into UT with the ΔT model the program itself uses for the
 solar terms (SolarLongitude::deltaT, Espenak and Meeus), not PyEphem's own, so
-both tables and the program's correction rows rest on one ΔT. ΔT of coming
+both tables and the program's correction rows rest on one ΔT; before 1986, where
+the program computes no terms, with Espenak and Meeus's polynomials of those years. ΔT of coming
 decades is a guess: a new moon on which the two models disagree about the China
 day lies within that guess of midnight, and its day is the published almanac's
 (ALMANAC_DAYS); the script stops on such a new moon that the table lacks.
@@ -27,7 +30,8 @@ import sys
 import ephem
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "calendar")
-FIRST, LAST = 2000, 2100
+FIRST, LAST = 2000, 2100  # the solar terms, as the program shows them
+MONTHS_FIRST = 1900
 
 
 # New moons within ΔT's uncertainty of China midnight: the published first day of
@@ -38,7 +42,22 @@ ALMANAC_DAYS = {
 
 
 def delta_t(year):
-    """TT - UT in seconds, as SolarLongitude::deltaT computes it."""
+    """TT - UT in seconds, as SolarLongitude::deltaT computes it from 1986 on."""
+    if year < 1900:
+        t = year - 1860
+        return 7.62 + 0.5737 * t - 0.251754 * t**2 + 0.01680668 * t**3 - 0.0004473624 * t**4 + t**5 / 233174
+    if year < 1920:
+        t = year - 1900
+        return -2.79 + 1.494119 * t - 0.0598939 * t**2 + 0.0061966 * t**3 - 0.000197 * t**4
+    if year < 1941:
+        t = year - 1920
+        return 21.20 + 0.84493 * t - 0.076100 * t**2 + 0.0020936 * t**3
+    if year < 1961:
+        t = year - 1950
+        return 29.07 + 0.407 * t - t**2 / 233 + t**3 / 2547
+    if year < 1986:
+        t = year - 1975
+        return 45.45 + 1.067 * t - t**2 / 260 - t**3 / 718
     if year < 2005:
         t = year - 2000
         return 63.86 + 0.3345 * t - 0.060374 * t**2 + 0.0017275 * t**3 + 0.000651814 * t**4 + 0.00002373599 * t**5
@@ -78,13 +97,13 @@ def china_time(moment):
 
 
 def main():
-    terms = {(y, k): china_time(term_moment(y, k)) for y in range(FIRST - 1, LAST + 2) for k in range(24)}
+    terms = {(y, k): china_time(term_moment(y, k)) for y in range(MONTHS_FIRST - 1, LAST + 2) for k in range(24)}
     with open(os.path.join(ROOT, "solar-terms-2000-2100.tsv"), "w") as out:
         for (y, k), t in sorted(terms.items()):
             if FIRST <= y <= LAST:
                 out.write(f"{y}\t{k}\t{t:%Y-%m-%d}\t{t:%H:%M:%S}\n")
 
-    starts, moment = [], ephem.Date(f"{FIRST - 2}/11/1")
+    starts, moment = [], ephem.Date(f"{MONTHS_FIRST - 2}/11/1")
     while moment < ephem.Date(f"{LAST + 2}/3/1"):
         moment = ephem.next_new_moon(moment)
         theirs, ours = china_time(moment).date(), china_time(with_our_delta_t(moment)).date()
@@ -100,7 +119,7 @@ def main():
         return next(i for i in range(len(starts) - 1) if starts[i] <= day < starts[i + 1])
 
     months = []
-    for y in range(FIRST - 1, LAST + 1):
+    for y in range(MONTHS_FIRST - 1, LAST + 1):
         a, b = month_holding(terms[(y, 23)].date()), month_holding(terms[(y + 1, 23)].date())
         leap_done, number = b - a == 12, 11
         for i in range(a, b):
@@ -112,9 +131,9 @@ def main():
                     continue
                 number = number % 12 + 1
             months.append((starts[i], number, 0))
-    with open(os.path.join(ROOT, "lunar-months-2000-2100.tsv"), "w") as out:
+    with open(os.path.join(ROOT, "lunar-months-1900-2100.tsv"), "w") as out:
         for start, number, leap in months:
-            if datetime.date(FIRST - 1, 12, 1) <= start <= datetime.date(LAST + 1, 1, 31):
+            if datetime.date(MONTHS_FIRST - 1, 12, 1) <= start <= datetime.date(LAST + 1, 1, 31):
                 out.write(f"{start}\t{number}\t{leap}\n")
 
 

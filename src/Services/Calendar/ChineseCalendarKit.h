@@ -12,8 +12,9 @@
 // caller picks the day in the user's time zone); safe on any thread.
 //
 // Lunar dates come from ICU's Chinese calendar, corrected for the months of
-// 2000-2100 in which ICU 72 starts a month on another day than the official
-// calendar (GB/T 33661: new moon day in UTC+8). For 1900-2100 they are read
+// 1900-2100 in which ICU 72 starts or numbers a month otherwise than the
+// official calendar (GB/T 33661: new moon day and principal terms in UTC+8,
+// also before 1929). For 1900-2100 they are read
 // from a month table generated from that (LunarMonthTable.h), so the common
 // days never build ICU's calendar or touch its data; other days ask ICU. Solar
 // terms come from the sun's apparent longitude (SolarLongitude), not from a

@@ -28,11 +28,11 @@ struct MonthStart {
     bool leap;
 };
 
-// Every lunar month of 2000-2100 by the official rules, from the reference table.
+// Every lunar month of 1900-2100 by the official rules, from the reference table.
 std::vector<MonthStart> referenceMonths()
 {
     std::vector<MonthStart> months;
-    for (const QByteArray &line : readFixture(QStringLiteral("calendar/lunar-months-2000-2100.tsv")).split('\n')) {
+    for (const QByteArray &line : readFixture(QStringLiteral("calendar/lunar-months-1900-2100.tsv")).split('\n')) {
         const QList<QByteArray> f = line.split('\t');
         if (f.size() == 3)
             months.push_back({QDate::fromString(QString::fromLatin1(f[0]), Qt::ISODate), f[1].toInt(), f[2] == "1"});
@@ -40,14 +40,14 @@ std::vector<MonthStart> referenceMonths()
     return months;
 }
 
-TEST(ChineseCalendarKit, EveryDayFrom2000To2100MatchesTheOfficialCalendar)
+TEST(ChineseCalendarKit, EveryDayFrom1900To2100MatchesTheOfficialCalendar)
 {
     const auto months = referenceMonths();
-    ASSERT_GT(months.size(), 1240u);
+    ASSERT_GT(months.size(), 2480u);
     int mismatches = 0;
     for (size_t i = 0; i + 1 < months.size(); ++i) {
         for (QDate d = months[i].start; d < months[i + 1].start; d = d.addDays(1)) {
-            if (d.year() < 2000 || d.year() > 2100)
+            if (d.year() < 1900 || d.year() > 2100)
                 continue;
             const LunarDate want{months[i].month, int(months[i].start.daysTo(d)) + 1, months[i].leap};
             const LunarDate got = lunarDate(d);
@@ -103,9 +103,19 @@ TEST(ChineseCalendarKit, EachCorrectedMonthFixesADayIcuGetsWrong)
         LunarDate official;
     };
     const Case cases[] = {
-        {QDate(2012, 8, 17), {7, 1, false}}, {QDate(2018, 11, 7), {9, 30, false}}, {QDate(2018, 11, 8), {10, 1, false}},
-        {QDate(2027, 2, 6), {1, 1, false}},  {QDate(2030, 2, 2), {12, 30, false}}, {QDate(2030, 2, 3), {1, 1, false}},
-        {QDate(2070, 3, 12), {2, 1, false}},
+        // For each corrected month a day ICU reads otherwise: its first day, or its last one where ICU
+        // starts the next month a day early. In 1917, 1922 and 1987 ICU puts the leap month one late.
+        {QDate(1914, 11, 17), {9, 30, false}}, {QDate(1914, 11, 18), {10, 1, false}},
+        {QDate(1916, 2, 3), {12, 30, false}},  {QDate(1916, 2, 4), {1, 1, false}},
+        {QDate(1917, 3, 23), {2, 1, true}},    {QDate(1917, 4, 21), {3, 1, false}},
+        {QDate(1920, 11, 10), {9, 30, false}}, {QDate(1920, 11, 11), {10, 1, false}},
+        {QDate(1922, 6, 25), {5, 1, true}},    {QDate(1922, 7, 24), {6, 1, false}},
+        {QDate(1954, 2, 3), {1, 1, false}},    {QDate(1955, 2, 22), {2, 1, false}},
+        {QDate(1987, 7, 26), {6, 1, true}},    {QDate(1987, 8, 24), {7, 1, false}},
+        {QDate(1999, 1, 17), {12, 1, false}},  {QDate(2012, 8, 17), {7, 1, false}},
+        {QDate(2018, 11, 7), {9, 30, false}},  {QDate(2018, 11, 8), {10, 1, false}},
+        {QDate(2027, 2, 6), {1, 1, false}},    {QDate(2030, 2, 2), {12, 30, false}},
+        {QDate(2030, 2, 3), {1, 1, false}},    {QDate(2070, 3, 12), {2, 1, false}},
     };
     ASSERT_EQ(monthCorrections().size(), qsizetype(std::size(cases)));
     for (const Case &c : cases) {
@@ -113,7 +123,11 @@ TEST(ChineseCalendarKit, EachCorrectedMonthFixesADayIcuGetsWrong)
         EXPECT_FALSE(icuLunarDate(c.day) == c.official);
         EXPECT_EQ(lunarDate(c.day), c.official);
     }
-    // 2027's new year is the 6th: its eve is the 5th, not the 6th.
+    // 1954's new year is the 3rd and 2027's the 6th: their eves are the day before.
+    EXPECT_TRUE(isLunarNewYearEve(QDate(1954, 2, 2)));
+    EXPECT_EQ(dayInfo(QDate(1954, 2, 3)).festival, QStringLiteral("春节"));
+    EXPECT_EQ(lunarFullLabel(QDate(1987, 8, 20)), QStringLiteral("闰六月 / 廿六"));
+    EXPECT_EQ(lunarFullLabel(QDate(1987, 8, 24)), QStringLiteral("七月 / 初一"));
     EXPECT_TRUE(isLunarNewYearEve(QDate(2027, 2, 5)));
     EXPECT_EQ(dayInfo(QDate(2027, 2, 6)).festival, QStringLiteral("春节"));
 }
