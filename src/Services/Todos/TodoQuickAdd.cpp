@@ -11,13 +11,10 @@ namespace {
 
 constexpr qint64 kLastMinute = 1439;
 
-// The number of a group of ASCII digits; nothing for any other digits (ICU's \d
-// also takes other scripts' digits, which are not read as a time).
-std::optional<qint64> asciiNumber(const QString &text, const IcuRegex::Match &m, int group)
+// The number ASCII digits write; nothing for any other digits (ICU's \d also
+// takes other scripts' digits, which are not read as a time).
+std::optional<qint64> asciiNumber(const QString &digits)
 {
-    if (!m.has(group))
-        return std::nullopt;
-    const QString digits = m.captured(text, group);
     qint64 value = 0;
     for (QChar c : digits) {
         if (c < u'0' || c > u'9')
@@ -25,6 +22,12 @@ std::optional<qint64> asciiNumber(const QString &text, const IcuRegex::Match &m,
         value = value * 10 + (c.unicode() - u'0');
     }
     return digits.isEmpty() ? std::nullopt : std::optional<qint64>(value);
+}
+
+// The number of a group of ASCII digits.
+std::optional<qint64> asciiNumber(const QString &text, const IcuRegex::Match &m, int group)
+{
+    return m.has(group) ? asciiNumber(m.captured(text, group)) : std::nullopt;
 }
 
 // An hour or minute written in Chinese numerals: 三, 两, 十, 十二, 二十, 三十五, 零五.
@@ -53,12 +56,19 @@ std::optional<qint64> chineseNumber(const QString &digits)
     return *tens * 10 + *ones;
 }
 
-// A group's number, in ASCII digits or Chinese numerals.
+// A group's number, in ASCII digits or Chinese numerals, or ASCII digits after
+// 零 (8点零5分).
 std::optional<qint64> numberOf(const QString &text, const IcuRegex::Match &m, int group)
 {
-    if (const std::optional<qint64> ascii = asciiNumber(text, m, group))
+    if (!m.has(group))
+        return std::nullopt;
+    const QString digits = m.captured(text, group);
+    if (const std::optional<qint64> ascii = asciiNumber(digits))
         return ascii;
-    return m.has(group) ? chineseNumber(m.captured(text, group)) : std::nullopt;
+    if (digits.size() > 1 && (digits.front() == u'零' || digits.front() == u'〇'))
+        if (const std::optional<qint64> ascii = asciiNumber(digits.mid(1)))
+            return ascii;
+    return chineseNumber(digits);
 }
 
 // The input method's full-width digits (１２月２０日) read as ASCII ones. One
@@ -196,9 +206,9 @@ const QString &clockAt()
     // Minutes without 分 stand right after 点, and not before a unit: 3点5个人,
     // 8点30分钟 and 9点 2楼 hold no minutes.
     static const QString clock =
-        hourPattern() + QStringLiteral(R"(\s*点(?:\s*(\d{1,2}|[零〇一二三四五六七八九十]{1,3})\s*分(?!钟))"
+        hourPattern() + QStringLiteral(R"(\s*点(?:\s*([零〇]?\d{1,2}|[零〇一二三四五六七八九十]{1,3})\s*分(?!钟))"
                                        R"(|\s*(半)|\s*([一三])刻)"
-                                       R"(|([0-5]?\d|[二三四五]?十[一二三四五六七八九]?|[零〇][一二三四五六七八九]))"
+                                       R"(|([0-5]?\d|[二三四五]?十[一二三四五六七八九]?|[零〇][一二三四五六七八九1-9]))"
                                        R"((?![\d０-９个位名号次本页张件条份元块岁人天周月年日分秒钟小度倍层楼栋%％.．)"
                                        R"(零〇一二两三四五六七八九十百千万])|(钟|整))?)");
     return clock;
@@ -319,16 +329,39 @@ std::optional<TimeRead> readTime(const QString &text)
 
 // Day words, tried as one pattern so that the first in the text wins. Groups:
 // 1 a relative day; 2 下/下下/这/本/每 before a weekday; 3 the weekday after
-// 星期/礼拜; 4 the weekday (or 末) after 周; 5-6 month and day of 12月20日.
+// 星期/礼拜; 4 the weekday (or 末) after 周; 5-6 the year before a month and day,
+// in digits (2027年) or a word (明年); 7-8 month and day of 12月20日.
 // "12-20" is no day: ranges (买3-5个, 读1-2章) are common in todos. 上周三 and
 // a count of weeks (一周一次, 两周一次) are no day either.
+const QString &dayWordsPattern()
+{
+    static const QString pattern = QStringLiteral(
+        R"((大后天|后天|明天|今天|今晚|明晚|今早|明早))"
+        R"(|(?<![每上这本下个两几\d零〇一二三四五六七八九十])(下下个?|下个?|这个?|本|每个?)?)"
+        R"((?:(?:星期|礼拜)([一二三四五六日天])|周([一二三四五六日末])))"
+        R"(|(?:(?<!\d)(\d{4})\s*年\s*|(今年|明年|后年|去年|前年)\s*)?(?<!\d)(\d{1,2})月(\d{1,2})[日号])");
+    return pattern;
+}
 const std::optional<IcuRegex> &dayWords()
 {
+    static const std::optional<IcuRegex> regex = IcuRegex::compile(dayWordsPattern());
+    return regex;
+}
+
+// What goes with a day word out of the title: the end of a range of days
+// (周一到周五) and 前/之前/以前 (周五前交报告: the day is the deadline). 前 that
+// begins a word of its own (前往, 前台, 前端, 前三名) stays; 前 before 提交,
+// 面试, 进行 or 同步 is the deadline's.
+const std::optional<IcuRegex> &dayRangeEnd()
+{
     static const std::optional<IcuRegex> regex = IcuRegex::compile(
-        QStringLiteral(R"((大后天|后天|明天|今天|今晚|明晚|今早|明早))"
-                       R"(|(?<![每上这本下个两几\d零〇一二三四五六七八九十])(下下个?|下个?|这个?|本|每个?)?)"
-                       R"((?:(?:星期|礼拜)([一二三四五六日天])|周([一二三四五六日末])))"
-                       R"(|(?<!\d)(\d{1,2})月(\d{1,2})[日号])"));
+        QStringLiteral(R"(\A)") + rangeWord() + QStringLiteral("(?:") + dayWordsPattern() + QStringLiteral(")"));
+    return regex;
+}
+const std::optional<IcuRegex> &beforeDay()
+{
+    static const std::optional<IcuRegex> regex = IcuRegex::compile(QStringLiteral(
+        R"(\A\s*(?:[之以]前|前(?![往去来台端后天辈夕景门沿奏身途程者厅院锋卫妻夫男女额缀科\d零〇一二两三四五六七八九十几])))"));
     return regex;
 }
 
@@ -374,6 +407,26 @@ std::optional<QDate> weekdayFrom(QDate today, const QString &prefix, QChar name,
     return today.addDays(ahead);
 }
 
+// The year written before a month and day (2027年, 明年), counted from
+// `today`'s; none without one.
+std::optional<int> yearOf(const QString &text, const IcuRegex::Match &m, QDate today)
+{
+    if (m.has(5)) // other scripts' digits read as no year (year 0 has no dates)
+        return int(asciiNumber(text, m, 5).value_or(0));
+    if (!m.has(6))
+        return std::nullopt;
+    static const QStringList words{QStringLiteral("前年"), QStringLiteral("去年"), QStringLiteral("今年"),
+                                   QStringLiteral("明年"), QStringLiteral("后年")};
+    return today.year() + int(words.indexOf(m.captured(text, 6))) - 2;
+}
+
+// A date said with its year names a day only from today on: 去年12月1日 and
+// a date of this year gone by are no day of the future.
+std::optional<QDate> onOrAfter(QDate today, QDate date)
+{
+    return date.isValid() && date >= today ? std::optional<QDate>(date) : std::nullopt;
+}
+
 struct DayRead {
     QDate day;
     IcuRegex::Group words;
@@ -400,9 +453,14 @@ std::optional<DayRead> readDay(const QString &text, const QDateTime &now, bool l
         } else if (m.has(3) || m.has(4)) {
             day = weekdayFrom(today, m.captured(text, 2), m.captured(text, m.has(3) ? 3 : 4).front(), laterToday);
         } else {
-            const std::optional<qint64> month = asciiNumber(text, m, 5);
-            const std::optional<qint64> dayOfMonth = asciiNumber(text, m, 6);
-            if (month && dayOfMonth)
+            const std::optional<qint64> month = asciiNumber(text, m, 7);
+            const std::optional<qint64> dayOfMonth = asciiNumber(text, m, 8);
+            if (!month || !dayOfMonth)
+                continue;
+            if (const std::optional<int> year = yearOf(text, m, today))
+                day = onOrAfter(
+                    today, QDate(*year, int(std::min<qint64>(*month, 99)), int(std::min<qint64>(*dayOfMonth, 99))));
+            else
                 day = nextDate(today, *month, *dayOfMonth);
         }
         if (day && day->isValid())
@@ -521,8 +579,12 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
         // A day without a time of day is a todo for the whole of that day.
         if (out.kind == TodoScheduleKind::none)
             out.kind = TodoScheduleKind::allDay;
-        if (!day->keepWords)
-            text.replace(day->words.start, day->words.length, QStringLiteral(" "));
+        if (!day->keepWords) {
+            qsizetype end = day->words.start + day->words.length;
+            end += lengthAtStart(dayRangeEnd(), text.read.mid(end));
+            end += lengthAtStart(beforeDay(), text.read.mid(end));
+            text.replace(day->words.start, end - day->words.start, QStringLiteral(" "));
+        }
     }
     // Small hours said tonight (夜里2点, 今晚1点, 凌晨3点) are the next such
     // time: tomorrow once today's has passed. After another day's evening

@@ -59,8 +59,12 @@ struct Schedule {
 // - 下周X, 下个星期X: that weekday of the next week, so 下周一 said on a Sunday
 //   is the next day; 下下周X the week after.
 // - 12月20日 (or 号): the next such date from today on, into next year
-//   when this year's has passed.
+//   when this year's has passed. After a year (2027年12月20日, 今年, 明年,
+//   后年) that year's date; a date so said that has passed (去年12月1日) is
+//   no day and stays.
 // Weekdays after 上 (上周三) or a count of weeks (一周一次) are no day and stay.
+// A range of days (周一到周五) is read at its start, and 前/之前 after a day
+// word (周五前交报告) go with it out of the title: the day is the deadline.
 //
 // The small hours said for tonight (夜里2点, 今晚1点, 凌晨3点 without a day)
 // are the next such time: tomorrow once today's has passed. After another

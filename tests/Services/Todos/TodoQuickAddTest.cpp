@@ -212,6 +212,23 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"12月31日 跨年", "跨年", std::nullopt, K::allDay, normal, "2026-12-31", "2026-12-31T23:00"},
         {"1月1日 元旦", "元旦", std::nullopt, K::allDay, normal, "2027-01-01", "2026-12-31T23:00"},
         {"2月29日 交年报", "交年报", std::nullopt, K::allDay, normal, "2028-02-29"},
+        // A year before the date is that year's; a date of a year gone by is no day.
+        {"2027年12月20日年会", "年会", std::nullopt, K::allDay, normal, "2027-12-20", "2026-12-16T09:00"},
+        {"2028年1月5日续签合同", "续签合同", std::nullopt, K::allDay, normal, "2028-01-05", "2026-12-16T09:00"},
+        {"明年12月20日年会", "年会", std::nullopt, K::allDay, normal, "2027-12-20", "2026-12-16T09:00"},
+        {"去年12月1日的发票", "去年12月1日的发票", std::nullopt, K::none, normal, nullptr, "2026-12-16T09:00"},
+        {"今年12月1日的体检报告", "今年12月1日的体检报告", std::nullopt, K::none, normal, nullptr, "2026-12-16T09:00"},
+        // 前/之前 after a day goes with it; 前 that begins a word stays. A range of days is read at its start.
+        {"周五前交报告", "交报告", std::nullopt, K::allDay, normal, "2026-12-18", "2026-12-16T09:00"},
+        {"周五之前交报告", "交报告", std::nullopt, K::allDay, normal, "2026-12-18", "2026-12-16T09:00"},
+        {"明天前交材料", "交材料", std::nullopt, K::allDay, normal, "2026-12-17", "2026-12-16T09:00"},
+        {"12月20日前交材料", "交材料", std::nullopt, K::allDay, normal, "2026-12-20", "2026-12-16T09:00"},
+        {"周五前", "周五前", std::nullopt, K::allDay, normal, "2026-12-18", "2026-12-16T09:00"},
+        {"周五前提交报告", "提交报告", std::nullopt, K::allDay, normal, "2026-12-18", "2026-12-16T09:00"},
+        {"明天前往机场", "前往机场", std::nullopt, K::allDay, normal, "2026-12-17", "2026-12-16T09:00"},
+        {"周五前端评审", "前端评审", std::nullopt, K::allDay, normal, "2026-12-18", "2026-12-16T09:00"},
+        {"周一到周五晨跑", "晨跑", std::nullopt, K::allDay, normal, "2026-12-21", "2026-12-16T09:00"},
+        {"8点零5分出发", "出发", 485, K::timed, normal, nullptr, "2026-12-16T09:00"},
         // Not a day: no such date, a past week, a count of weeks, a date in a longer number.
         {"2月30日开会", "2月30日开会", std::nullopt, K::none},
         {"13-40 开会", "13-40开会", std::nullopt, K::none},
