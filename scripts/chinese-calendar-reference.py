@@ -8,8 +8,10 @@ tests/data/calendar/lunar-months-1900-2100.tsv: first day (UTC+8 day of the new
 moon), month number and leap flag of every lunar month, by the rules of the
 official calendar: the month holding the winter solstice is the eleventh; in a
 year of thirteen months the first month without a principal term is the leap one.
-China time is UTC+8 throughout, also before 1929, when some almanacs reckoned
-with Beijing's local mean time.
+China time is UTC+8 throughout but for three new moons of 1914-1920 that fall
+minutes after midnight: the almanacs of those years reckoned with Beijing's
+local mean time (UTC+7:45:40) and start those months a day earlier, and the
+table takes their days (ALMANAC_DAYS).
 
 Positions come from PyEphem (VSOP87 and ELP2000; Debian package python3-ephem).
 Every moment is turned into UT with the ΔT model the program itself uses for the
@@ -34,9 +36,17 @@ FIRST, LAST = 2000, 2100  # the solar terms, as the program shows them
 MONTHS_FIRST = 1900
 
 
-# New moons within ΔT's uncertainty of China midnight: the published first day of
-# the month (the almanacs and ICU agree), keyed by the PyEphem China-time day.
+# The published first day of the month (the almanacs and ICU agree), keyed by the
+# PyEphem China-time day of its new moon, where that day is not the almanacs'.
 ALMANAC_DAYS = {
+    # Pre-1929 almanacs reckoned with Beijing's local mean time, 14 min 20 s behind
+    # UTC+8, and these new moons fall within minutes after midnight UTC+8: before
+    # it by the almanacs' clock. (Not every almanac day of those years follows
+    # local mean time: 1906's fourth month, new moon 00:06, starts on 24 April.)
+    datetime.date(1914, 11, 18): datetime.date(1914, 11, 17),  # 00:01:42 UTC+8
+    datetime.date(1916, 2, 4): datetime.date(1916, 2, 3),  # 00:05:15 UTC+8: 春节
+    datetime.date(1920, 11, 11): datetime.date(1920, 11, 10),  # 00:04:48 UTC+8
+    # A new moon within ΔT's uncertainty of China midnight.
     datetime.date(2057, 9, 28): datetime.date(2057, 9, 29),  # 23:59:49 by PyEphem's ΔT, 00:00:04 by ours
 }
 
@@ -107,10 +117,10 @@ def main():
     while moment < ephem.Date(f"{LAST + 2}/3/1"):
         moment = ephem.next_new_moon(moment)
         theirs, ours = china_time(moment).date(), china_time(with_our_delta_t(moment)).date()
-        if theirs != ours:
-            if theirs not in ALMANAC_DAYS:
-                sys.exit(f"new moon of {theirs} is within ΔT's uncertainty of midnight: add its almanac day")
+        if theirs in ALMANAC_DAYS:
             ours = ALMANAC_DAYS[theirs]
+        elif theirs != ours:
+            sys.exit(f"new moon of {theirs} is within ΔT's uncertainty of midnight: add its almanac day")
         starts.append(ours)
         moment = ephem.Date(moment + 1)
     principal = sorted(t.date() for (y, k), t in terms.items() if k % 2 == 1)

@@ -49,10 +49,11 @@ constexpr DayName kGregorianFestivals[] = {
 // moons and principal terms computed from VSOP87/ELP and turned into UT with
 // the ΔT the solar terms use (scripts/chinese-calendar-reference.py); each new
 // moon or term here falls within minutes of midnight China time, well beyond
-// ΔT's uncertainty. Before 1929 China time is UTC+8 here too; Beijing's local
-// mean time (UTC+7:45:40), which some almanacs of those years use, would start
-// the tenth months of 1914 and 1920 and the first of 1916 a day earlier, as ICU
-// does, and the fourth of 1906 as well.
+// ΔT's uncertainty. Before 1929 the almanacs reckoned with Beijing's local mean
+// time (UTC+7:45:40): the new moons that start the tenth months of 1914 and 1920
+// and the first of 1916 fall minutes after midnight UTC+8, and those months
+// start a day earlier there, as ICU has them, so they need no row. (The fourth
+// month of 1906, new moon 00:06, starts on 24 April in the almanacs and ICU.)
 struct CorrectionRow {
     int year, month, day; // official first day
     int length;
@@ -60,28 +61,22 @@ struct CorrectionRow {
     bool leap;
 };
 constexpr CorrectionRow kCorrections[] = {
-    {1914, 10, 19, 30, 9, false},  // ICU ends it a day early (see the next row)
-    {1914, 11, 18, 29, 10, false}, // new moon 00:01: ICU starts the month on the 17th
-    {1916, 1, 5, 30, 12, false},   // ICU ends it a day early (see the next row)
-    {1916, 2, 4, 29, 1, false},    // new moon 00:05: ICU puts the new year on the 3rd
-    {1917, 3, 23, 29, 2, true},    // 谷雨 00:17 on 21 April, in the next month: ICU leaps after 三月
-    {1917, 4, 21, 30, 3, false},   // ICU's 闰三月
-    {1920, 10, 12, 30, 9, false},  // ICU ends it a day early (see the next row)
-    {1920, 11, 11, 29, 10, false}, // new moon 00:04: ICU starts the month on the 10th
-    {1922, 6, 25, 29, 5, true},    // 大暑 00:19 on 24 July, in the next month: ICU leaps after 六月
-    {1922, 7, 24, 30, 6, false},   // ICU's 闰六月
-    {1954, 2, 3, 30, 1, false},    // new moon 23:55: ICU puts the new year on the 4th
-    {1955, 2, 22, 30, 2, false},   // new moon 23:54: ICU starts the month on the 23rd
-    {1987, 7, 26, 29, 6, true},    // 处暑 00:09 on 24 August, in the next month: ICU leaps after 七月
-    {1987, 8, 24, 30, 7, false},   // ICU's 闰七月
-    {1999, 1, 17, 30, 12, false},  // new moon 23:46: ICU starts the month on the 18th
-    {2012, 8, 17, 30, 7, false},   // new moon 23:54: ICU starts the month on the 18th
-    {2018, 10, 9, 30, 9, false},   // ICU ends it a day early (see the next row)
-    {2018, 11, 8, 29, 10, false},  // new moon 00:02: ICU starts the month on the 7th
-    {2027, 2, 6, 30, 1, false},    // new moon 23:56: ICU puts the new year on the 7th
-    {2030, 1, 4, 30, 12, false},   // ICU ends it a day early (see the next row)
-    {2030, 2, 3, 29, 1, false},    // ICU puts the new year on 2 February
-    {2070, 3, 12, 30, 2, false},   // new moon 23:51: ICU starts the month on the 13th
+    {1917, 3, 23, 29, 2, true},   // 谷雨 00:17 on 21 April, in the next month: ICU leaps after 三月
+    {1917, 4, 21, 30, 3, false},  // ICU's 闰三月
+    {1922, 6, 25, 29, 5, true},   // 大暑 00:19 on 24 July, in the next month: ICU leaps after 六月
+    {1922, 7, 24, 30, 6, false},  // ICU's 闰六月
+    {1954, 2, 3, 30, 1, false},   // new moon 23:55: ICU puts the new year on the 4th
+    {1955, 2, 22, 30, 2, false},  // new moon 23:54: ICU starts the month on the 23rd
+    {1987, 7, 26, 29, 6, true},   // 处暑 00:09 on 24 August, in the next month: ICU leaps after 七月
+    {1987, 8, 24, 30, 7, false},  // ICU's 闰七月
+    {1999, 1, 17, 30, 12, false}, // new moon 23:46: ICU starts the month on the 18th
+    {2012, 8, 17, 30, 7, false},  // new moon 23:54: ICU starts the month on the 18th
+    {2018, 10, 9, 30, 9, false},  // ICU ends it a day early (see the next row)
+    {2018, 11, 8, 29, 10, false}, // new moon 00:02: ICU starts the month on the 7th
+    {2027, 2, 6, 30, 1, false},   // new moon 23:56: ICU puts the new year on the 7th
+    {2030, 1, 4, 30, 12, false},  // ICU ends it a day early (see the next row)
+    {2030, 2, 3, 29, 1, false},   // ICU puts the new year on 2 February
+    {2070, 3, 12, 30, 2, false},  // new moon 23:51: ICU starts the month on the 13th
 };
 
 // The days the month table answers, as Julian day numbers.

@@ -13,8 +13,9 @@
 //
 // Lunar dates come from ICU's Chinese calendar, corrected for the months of
 // 1900-2100 in which ICU 72 starts or numbers a month otherwise than the
-// official calendar (GB/T 33661: new moon day and principal terms in UTC+8,
-// also before 1929). For 1900-2100 they are read
+// official calendar (GB/T 33661: new moon day and principal terms in UTC+8;
+// before 1929 the almanacs' days where a new moon falls minutes after midnight,
+// as they reckoned Beijing's local mean time). For 1900-2100 they are read
 // from a month table generated from that (LunarMonthTable.h), so the common
 // days never build ICU's calendar or touch its data; other days ask ICU. Solar
 // terms come from the sun's apparent longitude (SolarLongitude), not from a

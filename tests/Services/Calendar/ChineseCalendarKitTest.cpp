@@ -105,17 +105,12 @@ TEST(ChineseCalendarKit, EachCorrectedMonthFixesADayIcuGetsWrong)
     const Case cases[] = {
         // For each corrected month a day ICU reads otherwise: its first day, or its last one where ICU
         // starts the next month a day early. In 1917, 1922 and 1987 ICU puts the leap month one late.
-        {QDate(1914, 11, 17), {9, 30, false}}, {QDate(1914, 11, 18), {10, 1, false}},
-        {QDate(1916, 2, 3), {12, 30, false}},  {QDate(1916, 2, 4), {1, 1, false}},
-        {QDate(1917, 3, 23), {2, 1, true}},    {QDate(1917, 4, 21), {3, 1, false}},
-        {QDate(1920, 11, 10), {9, 30, false}}, {QDate(1920, 11, 11), {10, 1, false}},
-        {QDate(1922, 6, 25), {5, 1, true}},    {QDate(1922, 7, 24), {6, 1, false}},
-        {QDate(1954, 2, 3), {1, 1, false}},    {QDate(1955, 2, 22), {2, 1, false}},
-        {QDate(1987, 7, 26), {6, 1, true}},    {QDate(1987, 8, 24), {7, 1, false}},
-        {QDate(1999, 1, 17), {12, 1, false}},  {QDate(2012, 8, 17), {7, 1, false}},
-        {QDate(2018, 11, 7), {9, 30, false}},  {QDate(2018, 11, 8), {10, 1, false}},
-        {QDate(2027, 2, 6), {1, 1, false}},    {QDate(2030, 2, 2), {12, 30, false}},
-        {QDate(2030, 2, 3), {1, 1, false}},    {QDate(2070, 3, 12), {2, 1, false}},
+        {QDate(1917, 3, 23), {2, 1, true}},  {QDate(1917, 4, 21), {3, 1, false}},  {QDate(1922, 6, 25), {5, 1, true}},
+        {QDate(1922, 7, 24), {6, 1, false}}, {QDate(1954, 2, 3), {1, 1, false}},   {QDate(1955, 2, 22), {2, 1, false}},
+        {QDate(1987, 7, 26), {6, 1, true}},  {QDate(1987, 8, 24), {7, 1, false}},  {QDate(1999, 1, 17), {12, 1, false}},
+        {QDate(2012, 8, 17), {7, 1, false}}, {QDate(2018, 11, 7), {9, 30, false}}, {QDate(2018, 11, 8), {10, 1, false}},
+        {QDate(2027, 2, 6), {1, 1, false}},  {QDate(2030, 2, 2), {12, 30, false}}, {QDate(2030, 2, 3), {1, 1, false}},
+        {QDate(2070, 3, 12), {2, 1, false}},
     };
     ASSERT_EQ(monthCorrections().size(), qsizetype(std::size(cases)));
     for (const Case &c : cases) {
@@ -132,8 +127,10 @@ TEST(ChineseCalendarKit, EachCorrectedMonthFixesADayIcuGetsWrong)
     EXPECT_EQ(dayInfo(QDate(2027, 2, 6)).festival, QStringLiteral("春节"));
 }
 
-// New moons within seconds of China midnight, where the day hangs on ΔT: the
-// months start on the published almanac's day, as ICU has them.
+// New moons within seconds of China midnight, where the day hangs on ΔT, and
+// those minutes after it before 1929, when the almanacs reckoned with Beijing's
+// local mean time: the months start on the published almanac's day, as ICU has
+// them.
 TEST(ChineseCalendarKit, NewMoonsAtMidnightStartTheMonthOnThePublishedDay)
 {
     struct Case {
@@ -141,6 +138,19 @@ TEST(ChineseCalendarKit, NewMoonsAtMidnightStartTheMonthOnThePublishedDay)
         LunarDate official;
     };
     const Case cases[] = {
+        // 00:01, 00:05 and 00:04 UTC+8, the evening before by local mean time.
+        {QDate(1914, 11, 16), {9, 29, false}},
+        {QDate(1914, 11, 17), {10, 1, false}},
+        {QDate(1914, 12, 16), {10, 30, false}},
+        {QDate(1916, 2, 2), {12, 29, false}},
+        {QDate(1916, 2, 3), {1, 1, false}},
+        {QDate(1916, 3, 3), {1, 30, false}},
+        {QDate(1920, 11, 9), {9, 29, false}},
+        {QDate(1920, 11, 10), {10, 1, false}},
+        {QDate(1920, 12, 9), {10, 30, false}},
+        // 00:06 UTC+8, yet the almanacs start the fourth month on the 24th.
+        {QDate(1906, 4, 23), {3, 30, false}},
+        {QDate(1906, 4, 24), {4, 1, false}},
         // 23:59:49 by one ΔT model, 00:00:04 by the one the solar terms use.
         {QDate(2057, 9, 28), {8, 30, false}},
         {QDate(2057, 9, 29), {9, 1, false}},
@@ -152,6 +162,9 @@ TEST(ChineseCalendarKit, NewMoonsAtMidnightStartTheMonthOnThePublishedDay)
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(lunarDate(c.day), c.official);
     }
+    EXPECT_TRUE(isLunarNewYearEve(QDate(1916, 2, 2)));
+    EXPECT_EQ(dayInfo(QDate(1916, 2, 3)).festival, QStringLiteral("春节"));
+    EXPECT_EQ(lunarFullLabel(QDate(1916, 2, 3)), QStringLiteral("正月 / 初一"));
     EXPECT_EQ(lunarText(QDate(2057, 9, 29)), QStringLiteral("九月"));
     EXPECT_EQ(dayInfo(QDate(2057, 10, 7)).festival, QStringLiteral("重阳节"));
 }
