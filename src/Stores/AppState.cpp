@@ -118,15 +118,20 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
         connect(m_preferences, &PreferencesDomain::storingRecovered, this,
                 [this] { m_notifications->dismiss(kPreferencesNotStoredNotice); });
     }
-    // The same for todo changes that their reminders could not take.
-    connect(m_todoSync.get(), &TodoSyncService::writeProblemChanged, this, [this] {
+    // The same for todo changes that their reminders could not take, also
+    // those a former run left unsent.
+    m_todoSync->setTodoStore(m_todos.get());
+    const auto showWriteProblem = [this] {
         const QString problem = m_todoSync->writeProblem();
         if (problem.isEmpty())
             m_notifications->dismiss(kRemindersNotWrittenNotice);
         else
             m_notifications->enqueueLasting(kRemindersNotWrittenNotice, problem, NotificationPriority::high,
                                             m_clock->now());
-    });
+    };
+    connect(m_todoSync.get(), &TodoSyncService::writeProblemChanged, this, showWriteProblem);
+    if (!m_todoSync->writeProblem().isEmpty())
+        showWriteProblem();
 
     if (m_music) {
         // Read afresh on every poll, so a changed access setting applies at the next one.

@@ -199,6 +199,10 @@ public:
     void flushPendingWrite();
     // A change of the list is not yet in the preferences domain.
     [[nodiscard]] bool hasPendingWrite() const { return m_storedGeneration < m_changeGeneration; }
+    // Each change of the list takes the next generation; stored() says which one
+    // is in the preferences domain.
+    [[nodiscard]] quint64 generation() const { return m_changeGeneration; }
+    [[nodiscard]] quint64 storedGeneration() const { return m_storedGeneration; }
 
 Q_SIGNALS:
     void itemsChanged();

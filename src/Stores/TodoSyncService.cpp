@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -88,9 +89,18 @@ TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKe
         if (const std::optional<QUuid> uuid = StoredJson::uuidFromText(id.toString()))
             m_unsent.insert(*uuid);
     refreshAuthStatus();
+    // Changes a former run could not write are still to be written: the user
+    // hears of them from the start, not only after the next pass.
+    if (!m_unsent.isEmpty())
+        m_writeProblem = m_remindersAuth == AuthState::restricted ? WriteProblem::readOnly : WriteProblem::notWritten;
 }
 
 TodoSyncService::~TodoSyncService() = default;
+
+void TodoSyncService::setTodoStore(TodoStore *todos)
+{
+    m_todoStore = todos;
+}
 
 void TodoSyncService::refreshAuthStatus()
 {
@@ -208,6 +218,8 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
     // The pass's own scan brings the list titles: no second scan for them.
     readAuthStatus();
     if (m_remindersAuth != AuthState::authorized && m_calendarAuth != AuthState::authorized) {
+        if (!m_unsent.isEmpty() && m_remindersAuth == AuthState::restricted)
+            setWriteProblem(WriteProblem::readOnly);
         finishPass(store, Plan{}, Outcome{}, completion);
         return;
     }
@@ -222,30 +234,33 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
             }
             applyTargets(snapshot.listTitles);
             Plan plan = this->plan(*storeGuard, snapshot);
-            BackgroundWork::run(
-                this, BackgroundWork::QoS::userInitiated,
-                [backend = m_backend, plan] {
-                    Outcome out;
-                    for (const auto &[id, reminder] : plan.newReminders)
-                        out.newReminders.append(backend->createReminder(reminder));
-                    for (const auto &[id, reminder] : plan.changedReminders)
-                        out.changedReminders.append(backend->updateReminder(reminder));
-                    for (const auto &[id, event] : plan.newEvents)
-                        out.newEvents.append(backend->createEvent(event));
-                    for (const auto &[identifier, title] : plan.renamedEvents)
-                        out.renamedEvents.append(backend->renameEvent(identifier, title));
-                    for (const auto &[id, identifier] : plan.removedEvents)
-                        out.removedEvents.append(backend->removeItem(identifier));
-                    return out;
-                },
-                [this, storeGuard, plan, completion](const Outcome &outcome) {
-                    if (!storeGuard) {
-                        m_isSyncing = false;
-                        Q_EMIT syncStateChanged();
-                        return;
-                    }
-                    finishPass(*storeGuard, plan, outcome, completion);
-                });
+            // The todos it writes are on the disk first, as for a push.
+            whenStored(storeGuard, [this, storeGuard, plan, completion] {
+                BackgroundWork::run(
+                    this, BackgroundWork::QoS::userInitiated,
+                    [backend = m_backend, plan] {
+                        Outcome out;
+                        for (const auto &[id, reminder] : plan.newReminders)
+                            out.newReminders.append(backend->createReminder(reminder));
+                        for (const auto &[id, reminder] : plan.changedReminders)
+                            out.changedReminders.append(backend->updateReminder(reminder));
+                        for (const auto &[id, event] : plan.newEvents)
+                            out.newEvents.append(backend->createEvent(event));
+                        for (const auto &[identifier, title] : plan.renamedEvents)
+                            out.renamedEvents.append(backend->renameEvent(identifier, title));
+                        for (const auto &[id, identifier] : plan.removedEvents)
+                            out.removedEvents.append(backend->removeItem(identifier));
+                        return out;
+                    },
+                    [this, storeGuard, plan, completion](const Outcome &outcome) {
+                        if (!storeGuard) {
+                            m_isSyncing = false;
+                            Q_EMIT syncStateChanged();
+                            return;
+                        }
+                        finishPass(*storeGuard, plan, outcome, completion);
+                    });
+            });
         });
 }
 
@@ -331,7 +346,14 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
         for (const TodoItem &todo : store.items()) {
             if (todo.reminderIdentifier) {
                 const auto it = byId.constFind(*todo.reminderIdentifier);
-                if (it == byId.cend() || cameIn.contains(*todo.reminderIdentifier))
+                if (it == byId.cend()) {
+                    // Read whole without its reminder: nothing is left to take
+                    // the change, which the todo keeps.
+                    if (snapshot.complete && plan.unsent.contains(todo.id))
+                        plan.settled.insert(todo.id);
+                    continue;
+                }
+                if (cameIn.contains(*todo.reminderIdentifier))
                     continue;
                 const ReminderRecord wanted = TodoReminderMerge::pushed(*it, todo, true);
                 if (wanted != *it)
@@ -426,7 +448,7 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
         }
     }
     QSet<QUuid> settled = plan.settled;
-    std::optional<bool> refused; // whether an unsent change was refused for want of room
+    std::optional<WriteProblem> refused; // why an unsent change was refused
     for (qsizetype i = 0; i < outcome.changedReminders.size(); ++i) {
         const CalendarWrite &write = outcome.changedReminders[i];
         const QUuid &id = plan.changedReminders[i].first;
@@ -435,8 +457,8 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
             settled.insert(id);
         } else {
             ++failed;
-            if (plan.unsent.contains(id))
-                refused = refused.value_or(false) || write.noSpace;
+            if (plan.unsent.contains(id) && refused != WriteProblem::noSpace)
+                refused = failedWrite(write);
         }
     }
     for (qsizetype i = 0; i < outcome.newEvents.size(); ++i) {
@@ -472,7 +494,7 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
     if (refused)
         setWriteProblem(*refused);
     else if (plan.reminders && failed == 0)
-        setWriteProblem(std::nullopt);
+        setWriteProblem(WriteProblem::none);
 
     const qint64 imported = plan.added + plan.updated + plan.deleted;
     const qint64 exported = reminders + events;
@@ -497,6 +519,8 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
         if (!plan.calendar)
             parts.append(QStringLiteral("日历未授权"));
         message = parts.join(QStringLiteral(" · "));
+    } else if (m_remindersAuth == AuthState::restricted) {
+        message = kReadOnlyStatus;
     } else {
         message = QStringLiteral("请先允许访问提醒事项或日历，再点立即同步");
     }
@@ -510,15 +534,24 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
 
 void TodoSyncService::pushReminderMirror(const TodoItem &todo)
 {
-    if (m_remindersAuth != AuthState::authorized || !todo.reminderIdentifier) {
+    if (!todo.reminderIdentifier) {
         Q_EMIT mirrorFinished();
         return;
     }
-    // Unsent until the reminder holds it; marked first, so that a pass that
-    // reads the reminder before this write lands keeps the change.
+    // Unsent until the reminder holds it, whatever the access; marked first, so
+    // that a pass that reads the reminder before this write lands keeps the
+    // change.
     markUnsent(todo.id);
     const quint64 push = ++m_pushCount;
     m_pushes.insert(todo.id, push);
+    if (m_remindersAuth != AuthState::authorized)
+        refreshAuthStatus(); // the folders may take writes again
+    if (m_remindersAuth != AuthState::authorized) {
+        // Written by the first pass that can.
+        setWriteProblem(m_remindersAuth == AuthState::restricted ? WriteProblem::readOnly : WriteProblem::notWritten);
+        Q_EMIT mirrorFinished();
+        return;
+    }
     runMirror(
         [backend = m_backend, todo]() -> std::optional<CalendarWrite> {
             const std::optional<ReminderRecord> reminder = backend->reminder(*todo.reminderIdentifier);
@@ -532,14 +565,15 @@ void TodoSyncService::pushReminderMirror(const TodoItem &todo)
             if (!write || !m_unsent.contains(id))
                 return;
             if (!*write) {
-                setWriteProblem(write->noSpace);
+                setWriteProblem(failedWrite(*write));
                 return;
             }
             // A pass under way may have read the reminder before this landed:
             // it settles the change itself.
             if (m_pushes.value(id) == push && !m_isSyncing)
                 markSent({id});
-        });
+        },
+        true);
 }
 
 void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
@@ -554,13 +588,13 @@ void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
                 return CalendarWrite{backend->removeItem(identifier), false};
             return std::nullopt;
         },
-        [](std::optional<CalendarWrite>) {});
+        [](std::optional<CalendarWrite>) {}, false);
 }
 
 void TodoSyncService::runMirror(std::function<std::optional<CalendarWrite>()> work,
-                                std::function<void(std::optional<CalendarWrite>)> done)
+                                std::function<void(std::optional<CalendarWrite>)> done, bool afterStored)
 {
-    m_mirrorJobs.append({std::move(work), std::move(done)});
+    m_mirrorJobs.append({std::move(work), std::move(done), afterStored});
     if (!m_mirrorRunning)
         startNextMirror();
 }
@@ -573,12 +607,51 @@ void TodoSyncService::startNextMirror()
     }
     m_mirrorRunning = true;
     MirrorJob job = m_mirrorJobs.takeFirst();
-    BackgroundWork::run(this, BackgroundWork::QoS::userInitiated, std::move(job.work),
-                        [this, done = std::move(job.done)](std::optional<CalendarWrite> write) {
-                            done(write);
-                            Q_EMIT mirrorFinished();
-                            startNextMirror();
-                        });
+    auto write = [this, work = std::move(job.work), done = std::move(job.done)]() mutable {
+        BackgroundWork::run(this, BackgroundWork::QoS::userInitiated, std::move(work),
+                            [this, done = std::move(done)](std::optional<CalendarWrite> written) {
+                                done(written);
+                                Q_EMIT mirrorFinished();
+                                startNextMirror();
+                            });
+    };
+    if (job.afterStored)
+        whenStored(m_todoStore, std::move(write));
+    else
+        write();
+}
+
+void TodoSyncService::whenStored(TodoStore *store, std::function<void()> then)
+{
+    // Written or not, the write goes ahead: held back, the change would be lost
+    // with the program all the same, and the reminder may keep it.
+    auto writePreferences = [this, then = std::move(then)]() mutable {
+        m_defaults.whenWritten(this, [then = std::move(then)](bool) { then(); });
+    };
+    if (!store || store->storedGeneration() >= store->generation()) {
+        writePreferences();
+        return;
+    }
+    // The store hands its list to the preferences within a few turns.
+    struct Wait {
+        QMetaObject::Connection stored;
+        QMetaObject::Connection gone;
+        std::function<void()> go;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->go = std::move(writePreferences);
+    const auto proceed = [wait] {
+        QObject::disconnect(wait->stored);
+        QObject::disconnect(wait->gone);
+        if (auto go = std::exchange(wait->go, {}))
+            go();
+    };
+    const quint64 wanted = store->generation();
+    wait->stored = connect(store, &TodoStore::stored, this, [proceed, wanted](quint64 generation) {
+        if (generation >= wanted)
+            proceed();
+    });
+    wait->gone = connect(store, &QObject::destroyed, this, proceed);
 }
 
 void TodoSyncService::markUnsent(const QUuid &id)
@@ -600,7 +673,7 @@ void TodoSyncService::markSent(const QSet<QUuid> &ids)
         return;
     storeUnsent();
     if (m_unsent.isEmpty())
-        setWriteProblem(std::nullopt);
+        setWriteProblem(WriteProblem::none);
 }
 
 void TodoSyncService::storeUnsent()
@@ -616,19 +689,33 @@ void TodoSyncService::storeUnsent()
     m_defaults.set(kUnsentKey, ids);
 }
 
-void TodoSyncService::setWriteProblem(std::optional<bool> noSpace)
+void TodoSyncService::setWriteProblem(WriteProblem problem)
 {
-    if (noSpace == m_writeProblem)
+    if (problem == m_writeProblem)
         return;
-    m_writeProblem = noSpace;
+    m_writeProblem = problem;
     Q_EMIT writeProblemChanged();
+}
+
+TodoSyncService::WriteProblem TodoSyncService::failedWrite(const CalendarWrite &write) const
+{
+    if (write.noSpace)
+        return WriteProblem::noSpace;
+    // One stat of the root, as for the access state.
+    return m_backend->access() == CalendarAccess::restricted ? WriteProblem::readOnly : WriteProblem::notWritten;
 }
 
 QString TodoSyncService::writeProblem() const
 {
-    if (!m_writeProblem)
+    switch (m_writeProblem) {
+    case WriteProblem::none:
         return {};
-    if (*m_writeProblem)
+    case WriteProblem::noSpace:
         return QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步");
+    case WriteProblem::readOnly:
+        return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹只读，请让它可写后再同步");
+    case WriteProblem::notWritten:
+        break;
+    }
     return QStringLiteral("待办未能写入提醒事项：请检查提醒与日历文件夹能否写入，再同步");
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
@@ -64,11 +65,18 @@ struct SyncResult {
 // write leaves no link behind.
 //
 // A change made here to a linked todo is "unsent" from the moment it is pushed
-// until its reminder holds it (kept in the preferences, across restarts). A pass
-// does not let the reminder of an unsent todo overwrite it: it writes the todo
-// to the reminder instead, and only a write that landed clears the mark. So a
-// write the disk refused (full, read-only) never turns into the stale reminder
-// undoing the user's change; writeProblem tells the user meanwhile.
+// until its reminder holds it (kept in the preferences, across restarts), also
+// when the folders cannot be written at all then (read-only). A pass does not
+// let the reminder of an unsent todo overwrite it: it writes the todo to the
+// reminder instead, and only a write that landed clears the mark. So a write the
+// disk refused (full, read-only) never turns into the stale reminder undoing the
+// user's change; writeProblem tells the user meanwhile, from the start on when
+// stored marks are found.
+//
+// A reminder never takes a change before the todos and the marks that hold it
+// are on the disk: a program killed in between would otherwise leave a reminder
+// newer than the stored todo, which the next pass, finding the todo unsent,
+// would overwrite with the older one.
 class TodoSyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString remindersAuth READ remindersAuthRaw NOTIFY authChanged)
@@ -87,6 +95,9 @@ public:
     static inline const QString kCalendarNameKey = QStringLiteral("tulnar.todo.calendarName");
     static inline const QString kNeverSynced = QStringLiteral("最近同步：尚未同步");
     static inline const QString kCheckPrefix = QStringLiteral("✓ ");
+    // The status of a pass while the folders can be read but not written.
+    static inline const QString kReadOnlyStatus =
+        QStringLiteral("提醒与日历文件夹只读，无法写入：请检查该文件夹的权限或磁盘挂载，让它可写后再点立即同步");
     // The todos whose changes made here have not reached their reminders yet.
     static inline const QString kUnsentKey = QStringLiteral("tulnar.todo.unsentReminderChanges");
 
@@ -94,6 +105,10 @@ public:
     TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey, QString calendarNameKey,
                     Clock &clock, std::shared_ptr<CalendarBackend> backend = nullptr, QObject *parent = nullptr);
     ~TodoSyncService() override;
+
+    // The store whose todos the mirror pushes carry: a push is written to its
+    // reminder once the store has the change in the preferences, on the disk.
+    void setTodoStore(TodoStore *todos);
 
     [[nodiscard]] AuthState remindersAuth() const { return m_remindersAuth; }
     [[nodiscard]] AuthState calendarAuth() const { return m_calendarAuth; }
@@ -134,7 +149,8 @@ public:
 
     // Between passes: write a linked todo onto its reminder, or remove the
     // reminder of a todo about to be deleted. One at a time, in call order. A
-    // push that does not land leaves the todo unsent and sets writeProblem.
+    // push that does not land, or that cannot be written without access, leaves
+    // the todo unsent and sets writeProblem.
     void pushReminderMirror(const TodoItem &todo);
     void removeLinkedReminder(const TodoItem &todo);
 
@@ -150,6 +166,7 @@ Q_SIGNALS:
 private:
     struct Plan;
     struct Outcome;
+    enum class WriteProblem { none, notWritten, noSpace, readOnly };
     void readAuthStatus();
     void reloadTargets();
     void applyTargets(QStringList titles);
@@ -160,12 +177,17 @@ private:
     // Mirror writes, one after the other: a later change of a todo never lands
     // before an earlier one.
     void runMirror(std::function<std::optional<CalendarWrite>()> work,
-                   std::function<void(std::optional<CalendarWrite>)> done);
+                   std::function<void(std::optional<CalendarWrite>)> done, bool afterStored);
     void startNextMirror();
+    // Calls `then` once the todos of `store` as they stand now, and all else set
+    // in the preferences so far, are on the disk (or could not be written).
+    void whenStored(TodoStore *store, std::function<void()> then);
     void markUnsent(const QUuid &id);
     void markSent(const QSet<QUuid> &ids);
     void storeUnsent();
-    void setWriteProblem(std::optional<bool> noSpace);
+    void setWriteProblem(WriteProblem problem);
+    // Why a write that did not land failed, as far as the folders tell.
+    [[nodiscard]] WriteProblem failedWrite(const CalendarWrite &write) const;
 
     PreferencesDomain &m_defaults;
     QString m_handlingKey;
@@ -173,6 +195,7 @@ private:
     QString m_calendarNameKey;
     Clock &m_clock;
     std::shared_ptr<CalendarBackend> m_backend;
+    QPointer<TodoStore> m_todoStore;
 
     AuthState m_remindersAuth = AuthState::notDetermined;
     AuthState m_calendarAuth = AuthState::notDetermined;
@@ -190,11 +213,12 @@ private:
     // from 1): a write settles only the change it carried, never a later one.
     QHash<QUuid, quint64> m_pushes;
     quint64 m_pushCount = 0;
-    // Set while writes of unsent changes fail: whether for want of room.
-    std::optional<bool> m_writeProblem;
+    // Set while unsent changes could not be written, with why.
+    WriteProblem m_writeProblem = WriteProblem::none;
     struct MirrorJob {
         std::function<std::optional<CalendarWrite>()> work;
         std::function<void(std::optional<CalendarWrite>)> done;
+        bool afterStored = false; // starts once the todos are stored
     };
     QList<MirrorJob> m_mirrorJobs;
     bool m_mirrorRunning = false;

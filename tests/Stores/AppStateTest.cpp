@@ -125,8 +125,8 @@ TEST(AppState, SettingsThatCannotBeStoredShowOneNoticeUntilStoredAgain)
 }
 
 // A todo change that its reminder cannot take (a full disk; here a file size
-// limit) shows one notice that says so and what to do; it goes once a sync pass
-// has written the change.
+// limit) shows one notice that says so and what to do, again at the next start
+// while the change is still unsent; it goes once a sync pass has written it.
 TEST(AppState, ATodoChangeItsReminderRefusedShowsANoticeUntilWritten)
 {
     TempPreferences preferences;
@@ -134,37 +134,41 @@ TEST(AppState, ATodoChangeItsReminderRefusedShowsANoticeUntilWritten)
     QTemporaryDir folder;
     auto calendars = std::make_shared<VdirCalendarBackend>(folder.filePath(QStringLiteral("calendars")));
     ASSERT_TRUE(calendars->requestAccess());
-    const std::unique_ptr<AppState> app = makeQuietAppState(*preferences, clock, nullptr, {}, calendars);
-    AppState &state = *app;
-    TodoStore &todos = *state.todos();
-    TodoSyncService &sync = *state.todoSync();
+    std::unique_ptr<AppState> app = makeQuietAppState(*preferences, clock, nullptr, {}, calendars);
     const auto pass = [&] {
         bool done = false;
-        sync.syncOnce(todos, [&](const SyncResult &) { done = true; });
+        app->todoSync()->syncOnce(*app->todos(), [&](const SyncResult &) { done = true; });
         EXPECT_TRUE(spinUntil([&] { return done; }));
     };
     const auto titles = [&] {
         QStringList found;
-        for (const PendingIslandNotice &notice : state.notifications()->pendingNotices())
+        for (const PendingIslandNotice &notice : app->notifications()->pendingNotices())
             if (notice.id == AppState::kRemindersNotWrittenNotice)
                 found << notice.title;
         return found;
     };
-    const TodoItem todo = todos.add(QStringLiteral("交水电费"), todos.todayKey(), TodoPriority::normal,
-                                    TodoScheduleKind::none, std::nullopt);
+    TodoStore *todos = app->todos();
+    const TodoItem todo = todos->add(QStringLiteral("交水电费"), todos->todayKey(), TodoPriority::normal,
+                                     TodoScheduleKind::none, std::nullopt);
     pass();
-    ASSERT_TRUE(todos.item(todo.id)->reminderIdentifier);
+    ASSERT_TRUE(todos->item(todo.id)->reminderIdentifier);
 
     limitFileSize(16); // less than any item file
-    todos.setDone(todo.id, true);
-    sync.pushReminderMirror(*todos.item(todo.id));
+    todos->setDone(todo.id, true);
+    app->todoSync()->pushReminderMirror(*todos->item(todo.id));
     EXPECT_TRUE(spinUntil([&] {
         return titles() == QStringList{QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步")};
     })) << titles().join(u'|').toStdString();
     limitFileSize(RLIM_INFINITY);
+
+    app.reset();
+    preferences.reopen();
+    app = makeQuietAppState(*preferences, clock, nullptr, {}, calendars);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("待办未能写入提醒事项：请检查提醒与日历文件夹能否写入，再同步")});
     pass();
     EXPECT_TRUE(titles().isEmpty());
-    EXPECT_TRUE(calendars->reminder(*todos.item(todo.id)->reminderIdentifier)->isCompleted);
+    EXPECT_TRUE(app->todos()->item(todo.id)->isDone);
+    EXPECT_TRUE(calendars->reminder(*app->todos()->item(todo.id)->reminderIdentifier)->isCompleted);
 }
 
 // The test notice is asked for to be seen: a player, playing or paused, does not

@@ -4,7 +4,9 @@
 #include "Stores/TodoStore.h"
 #include "support/ChildProcess.h"
 #include "support/EventLoop.h"
+#include "support/KillMidWrite.h"
 #include "support/ManualClock.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TempPreferences.h"
 
@@ -49,12 +51,16 @@ protected:
         return b;
     }
 
-    std::unique_ptr<TodoSyncService> makeService()
+    // As the program starts it; with access, once the lists are read.
+    std::unique_ptr<TodoSyncService> makeService(bool withAccess = true)
     {
         auto s =
             std::make_unique<TodoSyncService>(*prefs, TodoSyncService::kHandlingKey, TodoSyncService::kReminderListKey,
                                               TodoSyncService::kCalendarNameKey, clock, backend);
-        EXPECT_TRUE(spinUntil([&] { return !s->availableReminderLists().isEmpty(); }));
+        s->setTodoStore(&store);
+        if (withAccess) {
+            EXPECT_TRUE(spinUntil([&] { return !s->availableReminderLists().isEmpty(); }));
+        }
         return s;
     }
 
@@ -279,6 +285,9 @@ TEST_F(TodoSyncFixture, AChangeItsReminderCouldNotTakeIsWrittenLaterNeverUndone)
         service.reset();
         backend = makeBackend();
         service = makeService();
+        // Told from the start, before the pass finds out why.
+        EXPECT_EQ(service->writeProblem(),
+                  QStringLiteral("待办未能写入提醒事项：请检查提醒与日历文件夹能否写入，再同步"));
         EXPECT_EQ(pass().message, QStringLiteral("失败 1"));
         EXPECT_TRUE(current(todo).isDone);
         EXPECT_EQ(service->writeProblem(), diskFull);
@@ -303,6 +312,44 @@ TEST_F(TodoSyncFixture, AChangeItsReminderCouldNotTakeIsWrittenLaterNeverUndone)
     ASSERT_TRUE(other.updateReminder(reopened));
     pass();
     EXPECT_FALSE(current(todo).isDone);
+}
+
+// The folders read-only from the start (a read-only mount, a disk the kernel
+// remounted read-only): a todo completed then is kept and marked unsent, the
+// user is told that the folder cannot be written, also by the pass and after a
+// restart, and the first pass once the folder takes writes writes the change
+// instead of reopening the todo.
+TEST_F(TodoSyncFixture, AChangeMadeWhileTheFolderIsReadOnlyFromTheStartIsWrittenOnceItTakesWrites)
+{
+    if (!ReadOnlyFolder::inHere())
+        return;
+    const TodoItem todo = add(QStringLiteral("续签合同"), QStringLiteral("2027-01-16"));
+    pass();
+    const QString id = current(todo).reminderIdentifier.value();
+    const QString readOnly = QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹只读，请让它可写后再同步");
+    service.reset();
+    {
+        ReadOnlyFolder folder(root);
+        ASSERT_TRUE(folder.refusesWrites());
+        service = makeService(false);
+        EXPECT_EQ(service->remindersAuth(), AuthState::restricted);
+
+        setDone(todo, true);
+        EXPECT_EQ(service->unsentChanges(), QSet<QUuid>{todo.id});
+        EXPECT_EQ(service->writeProblem(), readOnly);
+        EXPECT_EQ(pass().message, TodoSyncService::kReadOnlyStatus);
+        EXPECT_TRUE(current(todo).isDone);
+
+        service.reset();
+        service = makeService(false);
+        EXPECT_EQ(service->writeProblem(), readOnly);
+        EXPECT_FALSE(other.reminder(id)->isCompleted);
+    }
+    EXPECT_EQ(pass().message, QStringLiteral("写入提醒事项 1"));
+    EXPECT_TRUE(current(todo).isDone);
+    EXPECT_TRUE(other.reminder(id)->isCompleted);
+    EXPECT_EQ(service->writeProblem(), QString());
+    EXPECT_FALSE(prefs->contains(TodoSyncService::kUnsentKey));
 }
 
 TEST_F(TodoSyncFixture, ARemovedOrMissingEventIsForgottenSoReopeningRecreatesIt)
@@ -668,6 +715,107 @@ TEST_F(TodoSyncWithOtherTools, ATimedEventKeepsItsZoneForOtherTools)
         QString::fromUtf8(run(QStringLiteral("khal"), {QStringLiteral("-c"), khalConfig, QStringLiteral("list"),
                                                        QStringLiteral("2027-01-18"), QStringLiteral("2027-01-19")}));
     EXPECT_TRUE(agenda.contains(QStringLiteral("08:00-09:00 视频会议"))) << agenda.toStdString();
+}
+
+// Renaming a linked todo over and over, each rename pushed to its reminder, and
+// the program killed at random as the reminder's file is replaced: the next
+// start's pass never writes an older title over a reminder that holds a newer
+// one, and the todo and its reminder end on the same title, the last one
+// written or the one being written.
+TEST(TodoSyncKilledMidPush, TheNextPassKeepsTheNewestTitle)
+{
+    static const QString prefix = QStringLiteral("改名 ");
+    const auto titleOf = [](qint64 state) { return prefix + QString::number(state); };
+    const auto stateOf = [](const QString &title) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 state = title.mid(prefix.size()).toLongLong(&ok);
+        return title.startsWith(prefix) && ok ? std::optional(state) : std::nullopt;
+    };
+    // The writer is handed the list folder, whose files the kills aim at; the
+    // root and the preferences lie above it.
+    struct Folders {
+        QString list, root, preferences;
+        explicit Folders(const QString &listFolder)
+            : list(listFolder), root(QFileInfo(listFolder).path()),
+              preferences(QFileInfo(root).path() + QStringLiteral("/config"))
+        {
+        }
+    };
+    ManualClock clock{kNow};
+    const auto makeService = [&](PreferencesDomain &prefs, TodoStore &store, const QString &root) {
+        auto s = std::make_unique<TodoSyncService>(prefs, TodoSyncService::kHandlingKey,
+                                                   TodoSyncService::kReminderListKey, TodoSyncService::kCalendarNameKey,
+                                                   clock, std::make_shared<VdirCalendarBackend>(root));
+        s->setTodoStore(&store);
+        return s;
+    };
+    const auto pass = [](TodoSyncService &service, TodoStore &store) {
+        std::optional<SyncResult> result;
+        service.syncOnce(store, [&](SyncResult r) { result = r; });
+        return spinUntil([&] { return result.has_value(); }, 20000);
+    };
+
+    if (const std::optional<KillMidWrite::Writer> writer = KillMidWrite::writer()) {
+        const Folders folders(writer->folder);
+        PreferencesDomain prefs(folders.preferences);
+        TodoStore store(prefs, TodoStore::kStorageKey, clock);
+        const std::unique_ptr<TodoSyncService> service = makeService(prefs, store, folders.root);
+        if (store.items().size() != 1 || service->remindersAuth() != AuthState::authorized)
+            ::_exit(3);
+        const QUuid id = store.items().first().id;
+        writer->writeStates([&](qint64 state) {
+            store.updateTitle(id, titleOf(state));
+            bool done = false;
+            const auto c = QObject::connect(service.get(), &TodoSyncService::mirrorFinished, [&] { done = true; });
+            service->pushReminderMirror(store.item(id).value());
+            if (!spinUntil([&] { return done; }, 20000))
+                ::_exit(4);
+            QObject::disconnect(c);
+        });
+    }
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("calendars"));
+    const Folders folders(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder));
+    QUuid id;
+    QString reminderId;
+    {
+        PreferencesDomain prefs(folders.preferences);
+        TodoStore store(prefs, TodoStore::kStorageKey, clock);
+        id = store.add(titleOf(0)).id;
+        auto backend = std::make_shared<VdirCalendarBackend>(root);
+        ASSERT_TRUE(backend->requestAccess());
+        const std::unique_ptr<TodoSyncService> service = makeService(prefs, store, root);
+        ASSERT_TRUE(pass(*service, store));
+        reminderId = store.item(id)->reminderIdentifier.value_or(QString());
+        ASSERT_FALSE(reminderId.isEmpty());
+        store.flushPendingWrite();
+    }
+    constexpr int kRounds = 12;
+    const KillMidWrite::Summary summary = KillMidWrite::run(
+        folders.list, kRounds,
+        [&](const KillMidWrite::Round &round) -> std::optional<qint64> {
+            PreferencesDomain prefs(folders.preferences);
+            TodoStore store(prefs, TodoStore::kStorageKey, clock);
+            VdirCalendarBackend other(root);
+            const std::optional<ReminderRecord> before = other.reminder(reminderId);
+            const std::optional<qint64> reminderState = before ? stateOf(before->title) : std::nullopt;
+            const std::unique_ptr<TodoSyncService> service = makeService(prefs, store, root);
+            if (!reminderState || !pass(*service, store) || !store.item(id)) {
+                ADD_FAILURE() << "round " << round.number << ": the todo or its reminder is lost";
+                return std::nullopt;
+            }
+            const std::optional<qint64> found = stateOf(store.item(id)->title);
+            const std::optional<ReminderRecord> after = other.reminder(reminderId);
+            EXPECT_EQ(found, after ? stateOf(after->title) : std::nullopt) << "round " << round.number;
+            EXPECT_GE(found.value_or(-1), *reminderState)
+                << "round " << round.number << ": an older title written over the reminder's";
+            store.flushPendingWrite();
+            return found;
+        },
+        100, KillMidWrite::Aim{reminderId + QStringLiteral(".ics")});
+    EXPECT_EQ(summary.rounds, kRounds);
+    EXPECT_GE(summary.killedMidWrite, kRounds / 2);
 }
 
 } // namespace

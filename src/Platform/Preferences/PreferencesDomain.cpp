@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -658,6 +659,38 @@ bool PreferencesDomain::flush()
         generation = m_generation;
     }
     return writeSnapshot(snapshot, generation);
+}
+
+void PreferencesDomain::whenWritten(QObject *context, std::function<void(bool)> then)
+{
+    StoredValues snapshot;
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&m_dataLock);
+        snapshot = m_values;
+        generation = m_generation;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        then(writeSnapshot(snapshot, generation));
+        return;
+    }
+    // The guard is read on the context's thread only; a GUI-thread context is
+    // reached through the application object, which outlives the writer.
+    QPointer<QObject> guard(context);
+    QObject *receiver = context && context->thread() == app->thread() ? app : context;
+    m_writer.start([this, snapshot, generation, guard, receiver, then = std::move(then)]() mutable {
+        const bool written = writeSnapshot(snapshot, generation);
+        if (receiver != QCoreApplication::instance() && !guard)
+            return;
+        QMetaObject::invokeMethod(
+            receiver,
+            [guard, written, then = std::move(then)] {
+                if (guard)
+                    then(written);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool PreferencesDomain::writeSnapshot(const StoredValues &snapshot, quint64 generation)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 // A typed key-value store kept in one JSON file, standing in for the user's
@@ -92,6 +93,11 @@ public:
     // Writes pending changes now, on the calling thread. Returns false when the
     // file could not be written (the failure is logged, and the file is as it was).
     bool flush();
+    // Writes the values as they stand now, on the writer thread (after the writes
+    // queued before), then calls `then` on the thread of `context` with whether
+    // they are on the disk; dropped when `context` is gone by then. For what must
+    // not reach the disk elsewhere before the values stored here that name it.
+    void whenWritten(QObject *context, std::function<void(bool written)> then);
 
     // Set when something stood at the file's path that could not be read; it was
     // moved aside to this path (or, when that failed, the file's own path).
