@@ -466,19 +466,12 @@ Item {
         }
     }
     // Over moving weather the texts above come to the screen as one picture
-    // (PictureOverMotion), renewed at each frame of the backdrop.
+    // (PictureOverMotion).
     PictureOverMotion {
-        id: overlayPicture
         objectName: "calendarOverlayPicture"
         source: overlay
         active: !TL.shaderEffects && backdrop.visible && backdrop.timeline.running
         strips: 3
-        Connections {
-            target: backdrop.timeline
-            function onSecondsChanged() {
-                overlayPicture.renew()
-            }
-        }
     }
 
     Component {

@@ -59,7 +59,6 @@ Item {
             settings: bar.settings
             tint: vm.visualTint
             active: bar.visualActive
-            onFrameRendered: rowPicture.renew()
         }
     }
 
@@ -141,9 +140,8 @@ Item {
         }
     }
     // While the strip moves, the art and texts come to the screen as one
-    // picture, renewed at each of its frames.
+    // picture.
     PictureOverMotion {
-        id: rowPicture
         objectName: "barPicture"
         source: row
         active: !TL.shaderEffects && wave.visible && wave.ticking

@@ -11,9 +11,8 @@ Item {
     required property AppSettings settings
     required property color tint
     required property bool active
-    // Whether it moves, and each of its frames.
+    // Whether it moves.
     readonly property alias ticking: canvas.ticking
-    signal frameRendered
 
     MusicVisualizerLive {
         id: canvas
@@ -28,6 +27,5 @@ Item {
         active: strip.active
         style: strip.settings.islandVisualizerStyle
         tint: strip.tint
-        onFrameRendered: strip.frameRendered()
     }
 }

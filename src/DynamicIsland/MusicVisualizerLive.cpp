@@ -59,5 +59,4 @@ void MusicVisualizerLive::renderFrame(const QDateTime &at)
         key = info.title + QLatin1Char('|') + info.artist;
     }
     setBands(MusicVisualizerEngine::bands(elapsed, duration, m_active, key, m_bandCount));
-    Q_EMIT frameRendered();
 }

@@ -44,9 +44,6 @@ Q_SIGNALS:
     void activeChanged();
     void bandCountChanged();
     void tickingChanged();
-    // Each frame, once its bands are set: what lies over the strip may renew
-    // what it shows (PictureOverMotion).
-    void frameRendered();
 
 private:
     QPointer<MusicNowPlayingStore> m_music;

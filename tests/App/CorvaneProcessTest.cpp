@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include <functional>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -220,8 +222,8 @@ protected:
         ASSERT_TRUE(taken) << "the field did not take the keyboard";
     }
 
-    // Light pixels (text) in an area of the screen.
-    [[nodiscard]] int lightPixels(const QRect &area) const
+    // What the X server shows in an area of the screen.
+    [[nodiscard]] QImage screenArea(const QRect &area) const
     {
         QByteArray png;
         session->run(QStringLiteral("import"),
@@ -229,7 +231,13 @@ protected:
                       QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
                       QStringLiteral("png:-")},
                      &png);
-        const QImage shot = QImage::fromData(png, "PNG");
+        return QImage::fromData(png, "PNG");
+    }
+
+    // Light pixels (text) in an area of the screen.
+    [[nodiscard]] int lightPixels(const QRect &area) const
+    {
+        const QImage shot = screenArea(area);
         int light = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
@@ -676,13 +684,7 @@ protected:
         const std::optional<QRect> at = island();
         if (!at)
             return {};
-        QByteArray png;
-        session->run(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                      QStringLiteral("%1x%2+%3+%4").arg(columnWidth).arg(100).arg(at->x() + 20 + 14).arg(firstRowY),
-                      QStringLiteral("png:-")},
-                     &png);
-        return QImage::fromData(png, "PNG");
+        return screenArea(QRect(at->x() + 20 + 14, firstRowY, columnWidth, 100));
     }
     // Pixels of `area` (in the column's coordinates, y from the screen's top) that `is` picks.
     static int count(const QImage &shot, QRect area, const std::function<bool(QColor)> &is)
@@ -700,6 +702,25 @@ protected:
         return count(shot, QRect(70, firstRowY, columnWidth - 70, 30), [](QColor c) {
                    return c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 90;
                }) > 40;
+    }
+    // Which pixels of the large temperature are orange: the shape of the number shown.
+    static std::vector<bool> temperatureShape(const QImage &shot)
+    {
+        std::vector<bool> shape;
+        const QRect area(70, 0, columnWidth - 70, 30);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = x < shot.width() && y < shot.height() ? shot.pixelColor(x, y) : QColor();
+                shape.push_back(c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 90);
+            }
+        return shape;
+    }
+    static int differing(const std::vector<bool> &a, const std::vector<bool> &b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            n += a[i] != b[i] ? 1 : 0;
+        return n;
     }
     // The city as a cyan button, and no white text of the field.
     static bool cityButtonShown(const QImage &shot)
@@ -751,6 +772,17 @@ protected:
         ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
     }
     [[nodiscard]] int requestsFor(const QString &path) const { return int(server.requestedPaths().count(path)); }
+    // Starts the program with its weather services at the loopback server and
+    // opens the island, the pointer resting inside it, off the tabs.
+    void launchWithTheIslandOpen()
+    {
+        extraEnvironment = {QStringLiteral("CORVANE_WEATHER_URL=") + server.baseUrl().toString()};
+        launch("0");
+        ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000)) << describeWindows();
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
+        ASSERT_EQ(movePointer(756, 40), 0);
+    }
 };
 
 TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
@@ -764,12 +796,7 @@ TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
         prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
         ASSERT_TRUE(prefs.flush());
     }
-    extraEnvironment = {QStringLiteral("CORVANE_WEATHER_URL=") + server.baseUrl().toString()};
-    launch("0");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000)) << describeWindows();
-    ASSERT_EQ(movePointer(756, 10), 0);
-    ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
-    ASSERT_EQ(movePointer(756, 40), 0); // inside the island, off the tabs
+    ASSERT_NO_FATAL_FAILURE(launchWithTheIslandOpen());
     ASSERT_TRUE(waitFor([&] { return brightPixelsOverTheDays() > 100; }, 10000)) << "the card is not drawn";
     ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/")) == 1; }, 15000)) << "no place asked for";
     std::string seen;
@@ -816,6 +843,199 @@ TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
                             1000 - int(forecastSentAt.elapsed())))
         << seen;
     EXPECT_TRUE(expanded()) << "the island stayed open throughout";
+    terminateAndExpectCleanExit();
+}
+
+// The program's own refresh brings a new forecast while the card stays open
+// over moving rain, where the card's texts come to the screen as a picture of
+// them: the new temperature is on screen within a second of being served.
+TEST_F(CalendarWeatherProcess, ARefreshedForecastOverMovingRainShowsWithinASecond)
+{
+    std::atomic<int> temperature{14};
+    QElapsedTimer since;
+    since.start();
+    std::atomic<qint64> changedSentAt{-1}; // since `since`, once the new temperature was served
+    server.route(QStringLiteral("/v1/search"),
+                 LoopbackHttpServer::Response{
+                     200, R"({"results":[{"name":"北京市","latitude":39.9075,"longitude":116.39723}]})"});
+    server.route(QStringLiteral("/v1/forecast"), [&](const LoopbackHttpServer::Request &) {
+        const int t = temperature.load();
+        if (t != 14 && changedSentAt.load() < 0)
+            changedSentAt = since.elapsed();
+        return LoopbackHttpServer::Response{
+            200, QStringLiteral(R"({"current":{"temperature_2m":%1,"relative_humidity_2m":80,"apparent_temperature":%1,
+              "weather_code":63,"wind_speed_10m":9},"daily":{"time":["2026-07-20","2026-07-21"],
+              "weather_code":[63,61],"temperature_2m_max":[29,26],"temperature_2m_min":[12,17]}})")
+                     .arg(t)
+                     .toUtf8()};
+    });
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        prefs.set(QStringLiteral("tulnar.weather.city"), QStringLiteral("Beijing"));
+        prefs.set(QStringLiteral("tulnar.weatherCheckMinutes"), qint64(1));
+        ASSERT_TRUE(prefs.flush());
+    }
+    ASSERT_NO_FATAL_FAILURE(launchWithTheIslandOpen());
+    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/v1/forecast")) >= 1; }, 20000))
+        << "no forecast asked for";
+    // The first forecast's temperature, as the screen shows it once it holds
+    // from one look to the next.
+    std::vector<bool> before;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage first = column();
+            const QImage second = column();
+            if (!temperatureInOrange(first) || !temperatureInOrange(second) ||
+                differing(temperatureShape(first), temperatureShape(second)) > 8)
+                return false;
+            before = temperatureShape(second);
+            return true;
+        },
+        20000))
+        << "no temperature shown";
+
+    // The next refresh (a minute after the last) serves 27°.
+    temperature = 27;
+    ASSERT_TRUE(waitFor([&] { return changedSentAt.load() >= 0; }, 90000)) << "no refresh: " << describeWindows();
+    const int lit = int(std::count(before.begin(), before.end(), true));
+    std::string seen;
+    EXPECT_TRUE(shownWithin(
+        [&](const QImage &shot) {
+            return temperatureInOrange(shot) && differing(temperatureShape(shot), before) > lit / 3;
+        },
+        seen, 1000 - int(since.elapsed() - changedSentAt.load())))
+        << seen << ", " << differing(temperatureShape(column()), before) << " of " << lit
+        << " pixels of the old temperature changed";
+    EXPECT_TRUE(expanded()) << "the island stayed open throughout";
+    terminateAndExpectCleanExit();
+}
+
+// The collapsed island's music bar while a track plays: its title and lyric
+// line lie over the moving wave strip, where they come to the screen as a
+// picture of them. Lyric lines that alternate between one character and ten,
+// and a title that grows from one character to ten, tell from the bar's white
+// pixels which of each it shows.
+class MusicBarProcess : public CorvaneWithTray {
+protected:
+    static constexpr int kLineSeconds = 3;
+
+    // The white pixels (text; the strip's bars are tinted) in the title's and the
+    // lyric line's parts of the bar.
+    struct BarTexts {
+        int title = 0;
+        int line = 0;
+    };
+    [[nodiscard]] BarTexts barTexts() const
+    {
+        const std::optional<QRect> at = island();
+        if (!at)
+            return {};
+        const QImage shot = screenArea(*at);
+        const auto white = [&](int left, int right) {
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = std::max(left, 0); x < std::min(right, shot.width()); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    const int lo = std::min({c.red(), c.green(), c.blue()});
+                    n += lo > 150 && std::max({c.red(), c.green(), c.blue()}) - lo < 40 ? 1 : 0;
+                }
+            return n;
+        };
+        // The art, then the title (at most 180 wide); the lyric line (at most 140)
+        // ends before the activity symbol at the right.
+        return {white(30, 220), white(shot.width() - 165, shot.width() - 28)};
+    }
+    [[nodiscard]] static std::string describe(const BarTexts &t)
+    {
+        return "title " + std::to_string(t.title) + ", line " + std::to_string(t.line) + " white pixels";
+    }
+    // Looks at the bar until `state` holds or `deadline` (of `since`) passes; the
+    // last look taken is one that began before it.
+    bool shownBy(const QElapsedTimer &since, qint64 deadline, const std::function<bool(const BarTexts &)> &state,
+                 std::string &seen) const
+    {
+        while (since.elapsed() <= deadline) {
+            const BarTexts texts = barTexts();
+            seen = describe(texts);
+            if (state(texts))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowWithinASecond)
+{
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        prefs.set(QStringLiteral("tulnar.expandMode"), QStringLiteral("click"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("musicStream")});
+        ASSERT_TRUE(prefs.flush());
+    }
+    QString lyrics;
+    for (int i = 0; i < 60; ++i)
+        lyrics += QStringLiteral("[%1:%2.00]%3\n")
+                      .arg(i * kLineSeconds / 60, 2, 10, QLatin1Char('0'))
+                      .arg(i * kLineSeconds % 60, 2, 10, QLatin1Char('0'))
+                      .arg(i % 2 == 0 ? QStringLiteral("啊") : QStringLiteral("一二三四五六七八九十"));
+    FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(vlc.isReady());
+    ASSERT_TRUE(vlc.setSungTrack(QStringLiteral("歌"), 200'000'000, lyrics));
+    ASSERT_TRUE(vlc.setStatus(QStringLiteral("Playing")));
+    launch("0");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon().has_value(); }, 20000)) << describeWindows();
+    ASSERT_EQ(movePointer(756, 700), 0);
+    // The bar is up, wider than the plain pill, with its short title and a line.
+    std::string seen;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const BarTexts t = barTexts();
+            seen = describe(t);
+            return island() && island()->width() >= 420 && t.title > 10 && t.line > 10;
+        },
+        30000))
+        << seen << "; " << describeWindows();
+
+    // The lines from the start, each due every kLineSeconds: line i is long when i is odd.
+    ASSERT_TRUE(vlc.setPosition(0));
+    ASSERT_TRUE(vlc.setRunning(true));
+    QElapsedTimer playing;
+    playing.start();
+    // What one line shows: the long one has several times the short one's pixels.
+    const auto isLong = [](const BarTexts &t) { return t.line > 100; };
+    const auto isShort = [](const BarTexts &t) { return t.line > 10 && t.line < 70; };
+    for (int i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        // From when line i is due (the one before it shows the other length);
+        // the store looks at the lines four times a second.
+        const qint64 due = qint64(i) * kLineSeconds * 1000;
+        spinUntil([&] { return playing.elapsed() >= due; }, int(due + 1000));
+        EXPECT_TRUE(shownBy(playing, due + 250 + 1000, i % 2 ? isLong : isShort, seen)) << seen;
+    }
+
+    // The next tracks, their titles ten characters long and one by turns, each
+    // with a cover of its own, which the player announces as it changes.
+    for (int track = 1; track <= 4; ++track) {
+        SCOPED_TRACE(track);
+        QImage cover(64, 64, QImage::Format_RGB32);
+        cover.fill(QColor::fromHsv(track * 70, 200, 200));
+        const QString coverPath = home.filePath(QStringLiteral("cover%1.png").arg(track));
+        ASSERT_TRUE(cover.save(coverPath));
+        const bool longTitle = track % 2 == 1;
+        QElapsedTimer changed;
+        ASSERT_TRUE(vlc.setTrack(longTitle ? QStringLiteral("一二三四五六七八九十") : QStringLiteral("歌"),
+                                 QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000,
+                                 QUrl::fromLocalFile(coverPath).toString()));
+        changed.start();
+        EXPECT_TRUE(shownBy(
+            changed, 1000, [&](const BarTexts &t) { return longTitle ? t.title > 200 : t.title > 10 && t.title < 150; },
+            seen))
+            << seen;
+        spinUntil([] { return false; }, 1500);
+    }
+    EXPECT_GE(island()->width(), 420) << "the bar stayed up throughout";
     terminateAndExpectCleanExit();
 }
 

@@ -641,9 +641,9 @@ TEST_F(CalendarWeatherBackdrop, ReduceMotionFreezesIt)
 // While the weather moves, the texts over it come to the screen as one picture.
 // The texts stay on screen as the picture takes over from them, and two changes
 // in frames one after the other, then nothing but the weather, both reach the
-// screen within a few frames (the software renderer's copy of such a picture
-// stays one change behind unless the picture's item is updated after it is
-// drawn: the texts were missing at first, and the second change never came).
+// screen within a few frames (Qt's own drawing of such a picture on the software
+// renderer lost changes: the texts were missing at first, and the second change
+// never came).
 TEST_F(CalendarWeatherBackdrop, ChangesOverMovingWeatherReachTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(openCard());
