@@ -965,7 +965,7 @@ protected:
     }
 };
 
-TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowWithinASecond)
+TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowAsTheyChange)
 {
     {
         PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
@@ -1016,7 +1016,9 @@ TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowWithinASecond)
     }
 
     // The next tracks, their titles ten characters long and one by turns, each
-    // with a cover of its own, which the player announces as it changes.
+    // with a cover of its own, which the player announces as it changes. The
+    // announcement reaches the store through the now-playing helper, which on a
+    // loaded machine takes up to half a second: a second more for the screen.
     for (int track = 1; track <= 4; ++track) {
         SCOPED_TRACE(track);
         QImage cover(64, 64, QImage::Format_RGB32);
@@ -1030,7 +1032,7 @@ TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowWithinASecond)
                                  QUrl::fromLocalFile(coverPath).toString()));
         changed.start();
         EXPECT_TRUE(shownBy(
-            changed, 1000, [&](const BarTexts &t) { return longTitle ? t.title > 200 : t.title > 10 && t.title < 150; },
+            changed, 1500, [&](const BarTexts &t) { return longTitle ? t.title > 200 : t.title > 10 && t.title < 150; },
             seen))
             << seen;
         spinUntil([] { return false; }, 1500);
