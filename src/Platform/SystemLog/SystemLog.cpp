@@ -16,6 +16,15 @@ namespace SystemLog {
 namespace {
 QMutex observerLock;
 Observer observer;
+
+constexpr char kJournalSocket[] = "/run/systemd/journal/socket";
+
+// sd_journal_send reports success when the journal's socket does not exist at
+// all (it drops the entry silently); any other failure to reach it is reported.
+bool journalSocketExists()
+{
+    return ::access(kJournalSocket, F_OK) == 0;
+}
 } // namespace
 
 int journalPriority(Type type)
@@ -60,7 +69,7 @@ bool journalAvailable()
         return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, "/run/systemd/journal/socket", sizeof(address.sun_path) - 1);
+    std::strncpy(address.sun_path, kJournalSocket, sizeof(address.sun_path) - 1);
     const bool listening = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
     ::close(fd);
     return listening;
@@ -84,7 +93,7 @@ void write(const Entry &entry)
     const QByteArray text = entry.text.toUtf8();
     const QByteArray subsystem = entry.subsystem.toUtf8();
     const QByteArray category = entry.category.toUtf8();
-    {
+    if (journalSocketExists()) {
         const int rc = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%d", journalPriority(entry.type),
                                        "SYSLOG_IDENTIFIER=corvane", "CORVANE_LOG_SUBSYSTEM=%s", subsystem.constData(),
                                        "CORVANE_LOG_CATEGORY=%s", category.constData(), nullptr);

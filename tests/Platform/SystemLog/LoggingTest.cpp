@@ -3,16 +3,23 @@
 #include "Platform/SystemLog/TulnSystemLogSink.h"
 
 #include "support/CapturedSystemLog.h"
+#include "support/ChildProcess.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +150,36 @@ TEST(TulnLog, RecordReachesTheJournal)
         QThread::msleep(100); // journald indexes asynchronously
     }
     FAIL() << "record not found in the journal";
+}
+
+// Where no journal runs (a container, a session without systemd), a record goes
+// to standard error: the journal's library takes a missing socket for success.
+TEST(TulnLog, WithoutAJournalRecordsGoToStandardError)
+{
+    if (QFileInfo::exists(QStringLiteral("/run/systemd/journal/socket")))
+        GTEST_SKIP() << "a journal runs on this machine";
+    TulnLog::bootstrapIfNeeded();
+    QTemporaryFile standardError;
+    ASSERT_TRUE(standardError.open());
+    const int fd = int(standardError.handle());
+    // In a child, whose standard error is the file, with nothing capturing the log.
+    const std::optional<int> exitCode = exitCodeOfChild([fd] {
+        if (::dup2(fd, STDERR_FILENO) < 0)
+            return 2;
+        SystemLog::setObserverForTesting({});
+        TulnLog::ai().warning(QStringLiteral("no journal here"), {{QStringLiteral("k"), QStringLiteral("v")}});
+        qCWarning(lcProbe) << "probe without journal";
+        std::fflush(stderr);
+        return 0;
+    });
+    ASSERT_EQ(exitCode, 0);
+    QFile written(standardError.fileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("corvane [com.tulnarix.ai:ai] default: no journal here | k=v\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[com.tulnarix.qt:corvane.probe] default: probe without journal")))
+        << text.toStdString();
 }
 
 } // namespace
