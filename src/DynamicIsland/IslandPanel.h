@@ -10,7 +10,10 @@ class EwmhConnection;
 
 // The island's window: frameless, above other windows, on every desktop, out of
 // task lists, and not taking keyboard focus unless an island text field edits.
-// Its root QML item always fills it.
+// Its root QML item always fills it. Window managers stack docks (panels, task
+// bars) on the layer of windows kept above the others, a dock mapped later on
+// top: the panel rises over any dock stacked above it. A close request of the
+// window manager is declined: the program shows and hides its panels itself.
 class IslandPanel : public QQuickView {
     Q_OBJECT
 public:
@@ -48,6 +51,7 @@ protected:
 
 private:
     [[nodiscard]] bool focusedItemTakesText() const;
+    void riseAboveDocks();
 
     EwmhConnection *m_ewmh;
     QRegion m_inputRegion;
@@ -62,4 +66,6 @@ private:
     // panel still reads as active until the window manager's answer arrives, and
     // a second release then must not drop the focus the first handed back.
     bool m_keyboardGivenBack = false;
+    // When the panel last rose over docks (ms on a monotonic clock), oldest first.
+    QList<qint64> m_risesOverDocks;
 };

@@ -7,6 +7,7 @@
 
 #include "support/EventLoop.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/ForeignWindow.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
@@ -1617,6 +1618,80 @@ TEST_F(PhotosProcess, PhotoDraggedOutDropsItsFileOnAnotherWindow)
         ASSERT_EQ(ended(), "");
     }
     EXPECT_EQ(recorded(QStringLiteral("drop")).size(), 1) << "the given-up drag dropped nothing";
+    terminateAndExpectCleanExit();
+}
+
+// A desktop panel that starts after the program (late at login, or started again)
+// is a dock, which the window manager stacks on the island's layer, the newest on
+// top: the island rises over it each time, so the pointer at the pill reaches it.
+TEST_F(CorvaneProcess, TheIslandRisesOverADockMappedAfterItAndMappedAgain)
+{
+    launch("1");
+    ASSERT_TRUE(waitFor([&] { return island().has_value(); }, 45000)) << describeWindows();
+    const quint32 panel = *islandWindow();
+    ForeignWindow dock(session->display(), 4242, {0, 0, 1512, 24}, ForeignWindow::Kind::dock, 24);
+    const auto listed = [&] {
+        std::vector<quint32> stacking; // bottom to top
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            stacking.push_back(w.id);
+        return stacking;
+    };
+    const auto islandOverDock = [&] {
+        const std::vector<quint32> stacking = listed();
+        const auto d = std::find(stacking.begin(), stacking.end(), dock.id());
+        const auto i = std::find(stacking.begin(), stacking.end(), panel);
+        return d != stacking.end() && i != stacking.end() && i > d;
+    };
+    for (const char *round : {"mapped after the program", "mapped again"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitFor(islandOverDock, 15000)) << describeWindows();
+        ASSERT_EQ(movePointer(756, 10), 0);
+        ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
+        ASSERT_EQ(movePointer(756, 700), 0);
+        ASSERT_TRUE(waitFor([&] { return island() && island()->height() < 100; }, 15000)) << describeWindows();
+        dock.unmap();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const std::vector<quint32> stacking = listed();
+                return std::find(stacking.begin(), stacking.end(), dock.id()) == stacking.end();
+            },
+            15000));
+        dock.map();
+    }
+    terminateAndExpectCleanExit();
+}
+
+// A close request of the window manager (its close key, wmctrl -c) is declined:
+// the island stays up and answers the pointer.
+TEST_F(CorvaneProcess, AWindowManagerCloseRequestLeavesTheIslandUp)
+{
+    launch("1");
+    ASSERT_TRUE(waitFor([&] { return collapsed(); }, 45000)) << describeWindows();
+    const quint32 panel = *islandWindow();
+    ForeignWindow marker(session->display(), 4242, {100, 300, 200, 100});
+    const auto markerBounds = [&]() -> std::optional<QRect> {
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            if (w.id == marker.id())
+                return w.bounds;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return markerBounds().has_value(); }, 15000));
+    const QRect before = *markerBounds();
+    ASSERT_EQ(
+        session->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(panel)}),
+        0);
+    // The window manager serves requests in turn: once it has moved the marker,
+    // it has sent the island its close request.
+    ASSERT_EQ(session->run(QStringLiteral("wmctrl"),
+                           {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(marker.id()),
+                            QStringLiteral("-e"), QStringLiteral("0,400,500,-1,-1")}),
+              0);
+    ASSERT_TRUE(waitFor([&] { return markerBounds() && markerBounds()->topLeft() != before.topLeft(); }, 15000));
+    // The program reads its events in turn too: the hover comes after the request.
+    ASSERT_EQ(movePointer(756, 10), 0);
+    EXPECT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
+    // Closed, it would come back only as a new window at a later placement.
+    EXPECT_EQ(islandWindow(), panel) << "the island's window was closed";
     terminateAndExpectCleanExit();
 }
 

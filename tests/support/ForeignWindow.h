@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
-// A plain client window owned by a second connection, as another application's.
+// A plain client window owned by a second connection, as another application's;
+// or a dock (a desktop panel) that reserves `strutTop` rows at the screen's top.
 class ForeignWindow {
 public:
-    ForeignWindow(const QByteArray &display, qint32 pid, QRect geometry)
+    enum class Kind { normal, dock };
+
+    ForeignWindow(const QByteArray &display, qint32 pid, QRect geometry, Kind kind = Kind::normal, int strutTop = 0)
     {
         m_conn = xcb_connect(display.constData(), nullptr);
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
@@ -29,7 +32,33 @@ public:
         static const char wmClass[] = "editor\0Texteditor"; // instance, class
         xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             sizeof wmClass, wmClass);
+        if (kind == Kind::dock) {
+            const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE_DOCK");
+            xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                                1, &type);
+            const uint32_t strut[4] = {0, 0, uint32_t(strutTop), 0}; // left, right, top, bottom
+            xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32,
+                                4, strut);
+        }
+        map();
+    }
+    // Mapped again after unmap(), as a panel that restarts comes back.
+    void map()
+    {
         xcb_map_window(m_conn, m_window);
+        xcb_flush(m_conn);
+    }
+    void unmap()
+    {
+        xcb_unmap_window(m_conn, m_window);
+        // A client withdraws its window with a synthetic UnmapNotify to the root (ICCCM).
+        char event[32] = {}; // what the server sends is 32 bytes long
+        auto *withdrawn = reinterpret_cast<xcb_unmap_notify_event_t *>(event);
+        withdrawn->response_type = XCB_UNMAP_NOTIFY;
+        withdrawn->event = root();
+        withdrawn->window = m_window;
+        xcb_send_event(m_conn, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       event);
         xcb_flush(m_conn);
     }
     ~ForeignWindow() { xcb_disconnect(m_conn); }
@@ -55,6 +84,7 @@ public:
     [[nodiscard]] QString hexId() const { return QStringLiteral("0x%1").arg(m_window, 0, 16); }
 
 private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root; }
     xcb_atom_t atom(const char *name)
     {
         auto *r = xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, uint16_t(std::strlen(name)), name), nullptr);

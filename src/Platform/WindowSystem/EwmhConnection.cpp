@@ -66,6 +66,19 @@ struct EwmhConnection::Private {
         return atoms;
     }
 
+    // The managed clients, bottom to top; empty when the list cannot be read.
+    std::vector<xcb_window_t> clientStacking() const
+    {
+        auto *e = const_cast<xcb_ewmh_connection_t *>(&ewmh);
+        xcb_ewmh_get_windows_reply_t list;
+        if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, screenNumber), &list,
+                                                     nullptr))
+            return {};
+        std::vector<xcb_window_t> windows(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+        return windows;
+    }
+
     bool fullScreen(xcb_window_t window) const
     {
         auto s = states(window);
@@ -129,7 +142,7 @@ void EwmhConnection::takeQueuedEvents() const
 void EwmhConnection::readEvents()
 {
     d->drainScheduled = false;
-    bool activeChanged = false, desktopChanged = false, stateChanged = false;
+    bool activeChanged = false, desktopChanged = false, stateChanged = false, stackingChanged = false;
     std::vector<xcb_generic_event_t *> events;
     events.swap(d->queued);
     while (xcb_generic_event_t *raw = xcb_poll_for_event(d->conn))
@@ -143,6 +156,8 @@ void EwmhConnection::readEvents()
             activeChanged = true;
         else if (e->window == d->root && e->atom == d->ewmh._NET_CURRENT_DESKTOP)
             desktopChanged = true;
+        else if (e->window == d->root && e->atom == d->ewmh._NET_CLIENT_LIST_STACKING)
+            stackingChanged = true;
         else if (e->window == d->watchedActive && e->atom == d->ewmh._NET_WM_STATE)
             stateChanged = true;
     }
@@ -162,6 +177,8 @@ void EwmhConnection::readEvents()
     }
     if (desktopChanged)
         Q_EMIT currentDesktopChanged();
+    if (stackingChanged)
+        Q_EMIT clientStackingChanged();
     takeQueuedEvents();
 }
 
@@ -217,12 +234,7 @@ bool EwmhConnection::isFullScreen(quint32 window) const
 QList<WindowInfo> EwmhConnection::clientWindows(bool onlyShownNow) const
 {
     QueryScope scope{this};
-    xcb_ewmh_get_windows_reply_t list;
-    if (!xcb_ewmh_get_client_list_stacking_reply(&d->ewmh, xcb_ewmh_get_client_list_stacking(&d->ewmh, d->screenNumber),
-                                                 &list, nullptr))
-        return {};
-    const std::vector<xcb_window_t> windows(list.windows, list.windows + list.windows_len);
-    xcb_ewmh_get_windows_reply_wipe(&list);
+    const std::vector<xcb_window_t> windows = d->clientStacking();
     const std::optional<quint32> desktop = currentDesktop();
 
     // Send every request first, then collect: one round trip for the whole list.
@@ -278,6 +290,30 @@ QList<WindowInfo> EwmhConnection::clientWindows(bool onlyShownNow) const
         out.append(info);
     }
     return out;
+}
+
+QList<quint32> EwmhConnection::docksAbove(quint32 window) const
+{
+    QueryScope scope{this};
+    const std::vector<xcb_window_t> stacking = d->clientStacking();
+    const auto at = std::find(stacking.begin(), stacking.end(), xcb_window_t(window));
+    if (at == stacking.end())
+        return {};
+    // Mostly nothing lies above a window kept above the others; else one round
+    // trip for the types of all that do.
+    std::vector<xcb_get_property_cookie_t> types;
+    for (auto it = at + 1; it != stacking.end(); ++it)
+        types.push_back(xcb_ewmh_get_wm_window_type(&d->ewmh, *it));
+    QList<quint32> docks;
+    for (size_t i = 0; i < types.size(); ++i) {
+        xcb_ewmh_get_atoms_reply_t atoms;
+        if (!xcb_ewmh_get_wm_window_type_reply(&d->ewmh, types[i], &atoms, nullptr))
+            continue;
+        if (hasAtom(atoms, d->ewmh._NET_WM_WINDOW_TYPE_DOCK))
+            docks.append(*(at + 1 + std::ptrdiff_t(i)));
+        xcb_ewmh_get_atoms_reply_wipe(&atoms);
+    }
+    return docks;
 }
 
 void EwmhConnection::applyPanelStates(quint32 window)

@@ -36,6 +36,10 @@ public:
     // Managed client windows in stacking order (bottom to top), with their facts.
     [[nodiscard]] QList<WindowInfo> clientWindows(bool onlyShownNow) const;
     [[nodiscard]] bool isFullScreen(quint32 window) const;
+    // The docks (_NET_WM_WINDOW_TYPE_DOCK: panels, task bars) that the window
+    // manager stacks above `window`, bottom to top; empty when `window` is not
+    // one of its clients.
+    [[nodiscard]] QList<quint32> docksAbove(quint32 window) const;
 
     // Keeps the panel above other windows, on every desktop and out of task lists.
     // Call after the window is mapped (the window manager owns the state then).
@@ -63,6 +67,8 @@ Q_SIGNALS:
     void activeWindowChanged();
     void activeWindowFullScreenChanged();
     void currentDesktopChanged();
+    // The window manager restacked its clients, or one came or went.
+    void clientStackingChanged();
 
 private:
     struct Private;
