@@ -8,9 +8,37 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 #include <malloc.h>
+#include <pthread.h>
 
 namespace QuickMemory {
+namespace {
+enum TrimState : int { idle, trimming, trimmingAndAskedAgain };
+std::atomic<int> trimState{idle};
+
+void trimOnce()
+{
+    malloc_trim(0);
+}
+std::atomic<void (*)()> heapTrim{&trimOnce};
+
+void runTrims()
+{
+    pthread_setname_np(pthread_self(), "corvane-trim");
+    for (;;) {
+        heapTrim.load()();
+        int state = trimming;
+        if (trimState.compare_exchange_strong(state, idle))
+            return;
+        // Asked again while trimming: what was freed meanwhile goes too.
+        trimState.store(trimming);
+    }
+}
+} // namespace
 
 void purgeImageCaches()
 {
@@ -43,7 +71,28 @@ void giveBack(QQmlEngine &engine)
 
 void trimHeap()
 {
-    malloc_trim(0);
+    int state = trimState.load();
+    for (;;) {
+        if (state == idle) {
+            if (!trimState.compare_exchange_weak(state, trimming))
+                continue;
+            // A thread of its own rather than the pool's, whose threads the
+            // application waits for when it quits. Detached: nothing joins it.
+            try {
+                std::thread(&runTrims).detach();
+            } catch (const std::system_error &) {
+                trimState.store(idle); // no thread to be had now: the next call trims
+            }
+            return;
+        }
+        if (state == trimmingAndAskedAgain || trimState.compare_exchange_weak(state, trimmingAndAskedAgain))
+            return;
+    }
+}
+
+void setHeapTrimForTesting(void (*trim)())
+{
+    heapTrim.store(trim ? trim : &trimOnce);
 }
 
 } // namespace QuickMemory

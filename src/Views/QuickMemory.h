@@ -24,7 +24,14 @@ void giveBack(QQmlEngine &engine, QQuickWindow &window);
 void giveBack(QQmlEngine &engine);
 
 // Hands the heap's free pages back to the system, as giveBack does last: for
-// what was freed after it (by Qt's own caches, on their own timers).
+// what was freed after it (by Qt's own caches, on their own timers). The trim
+// walks every free block of the heap and can take a second after a large view
+// was dropped, so it runs on a thread of its own and this returns at once. One
+// trim runs at a time: asked while one runs, another follows it (for what was
+// freed meanwhile). Nothing waits for it, quitting included.
 void trimHeap();
+
+// Tests: what a trim runs in place of malloc_trim(0); null restores it.
+void setHeapTrimForTesting(void (*trim)());
 
 } // namespace QuickMemory
