@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +71,9 @@ pid_t spawnWithDisplay(const QByteArray &display, const QString &program, const 
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepFd)
             ::close(fd);
+    if (keepFd >= 0)
+        fcntl(keepFd, F_SETFD, 0); // made close-on-exec for every other child
+
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
@@ -97,13 +102,56 @@ bool XvfbSession::xvfbInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
+namespace {
+// How long each part of a session may take to come up. Xvfb compiles its keymap
+// with a child process and openbox reads its themes: on two cores at a load of
+// 20 each has taken several seconds, and a start held to 10 s failed there now
+// and then. The spans only bound a start that is stuck; a ready part ends the
+// wait at once.
+constexpr int kPartStartMs = 45'000;
+
+// Whether the server is still running; reaps it when it ended, and says how.
+bool serverRunning(pid_t server, std::string &how)
+{
+    int status = 0;
+    const pid_t reaped = waitpid(server, &status, WNOHANG);
+    if (reaped == 0)
+        return true;
+    if (reaped == server)
+        how = WIFEXITED(status)     ? "ended with status " + std::to_string(WEXITSTATUS(status))
+              : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "ended";
+    else
+        how = "is gone";
+    return false;
+}
+} // namespace
+
 std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
 {
     if (!xvfbInstalled())
         return nullptr;
+    // A server that ends before it names its display (it found no display number
+    // free, or lost a race for one) is tried again with a new one.
+    std::string problem;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::unique_ptr<XvfbSession> session = startOnce(options, problem);
+        if (session)
+            return session;
+        std::fprintf(stderr, "XvfbSession: attempt %d: %s\n", attempt, problem.c_str());
+        if (problem.find("did not name") == std::string::npos)
+            break; // the server ran: what did not come up is not the server's doing
+    }
+    return nullptr;
+}
+
+std::unique_ptr<XvfbSession> XvfbSession::startOnce(const Options &options, std::string &problem)
+{
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        problem = std::string("no pipe: ") + std::strerror(errno);
         return nullptr;
+    }
     std::unique_ptr<XvfbSession> session(new XvfbSession);
     const QString geometry = QStringLiteral("%1x%2x24").arg(options.screen.width()).arg(options.screen.height());
     session->m_server =
@@ -113,29 +161,46 @@ std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
                           QStringLiteral("+extension"), QStringLiteral("RANDR")},
                          {}, fds[1]);
     ::close(fds[1]);
-    // The server writes its display number once it accepts connections.
+    // The server writes its display number once it accepts connections. A signal
+    // (a child of this test program ending) may cut a wait short: wait on.
     QByteArray number;
     pollfd pfd{fds[0], POLLIN, 0};
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(kPartStartMs);
     while (!number.endsWith('\n') && !deadline.hasExpired()) {
-        if (poll(&pfd, 1, int(deadline.remainingTime())) <= 0)
+        const int ready = poll(&pfd, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
             break;
         char buf[16];
         const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         number.append(buf, n);
     }
     ::close(fds[0]);
-    if (!number.endsWith('\n'))
+    if (!number.endsWith('\n')) {
+        std::string how;
+        if (serverRunning(session->m_server, how)) {
+            problem = "Xvfb did not name its display within " + std::to_string(kPartStartMs / 1000) + " s";
+        } else {
+            problem = "Xvfb " + how + " and did not name its display";
+            session->m_server = -1; // nothing left for the destructor to stop
+        }
         return nullptr;
+    }
     session->m_display = ':' + number.trimmed();
     if (options.windowManager) {
         // The window manager needs the system's data folders (its themes), which
         // test programs may have pointed elsewhere.
         session->spawn(QStringLiteral("openbox"), {}, {QStringLiteral("XDG_DATA_DIRS=/usr/local/share:/usr/share")});
-        if (!session->waitForWindowManager(10000))
+        if (!session->waitForWindowManager(kPartStartMs)) {
+            problem = "openbox did not manage a window on " + session->m_display.toStdString() + " within " +
+                      std::to_string(kPartStartMs / 1000) + " s";
             return nullptr;
+        }
     }
     if (options.trayHost) {
         session->spawn(QStringLiteral("trayer"),
@@ -143,8 +208,11 @@ std::unique_ptr<XvfbSession> XvfbSession::start(Options options)
                         QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
                         QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
                         QStringLiteral("24")});
-        if (!session->waitForTrayHost(10000))
+        if (!session->waitForTrayHost(kPartStartMs)) {
+            problem = "trayer did not take the tray on " + session->m_display.toStdString() + " within " +
+                      std::to_string(kPartStartMs / 1000) + " s";
             return nullptr;
+        }
     }
     return session;
 }
@@ -177,7 +245,9 @@ int XvfbSession::run(const QString &program, const QStringList &args, QByteArray
     env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_display));
     process.setProcessEnvironment(env);
     process.start(program, args);
-    if (!process.waitForFinished(10000))
+    // Only a guard against a tool that hangs: on a busy machine import and
+    // xdotool have taken seconds.
+    if (!process.waitForFinished(60'000))
         return -1;
     if (out)
         *out = process.readAllStandardOutput();

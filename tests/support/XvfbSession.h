@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <sys/types.h>
 
 // A private X server (Xvfb, display number chosen by the server through
@@ -31,7 +32,8 @@ public:
         QByteArray type;               // first _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_TOOLTIP"
     };
 
-    // Null when Xvfb is not installed (callers GTEST_SKIP then) or fails to start.
+    // Null when Xvfb is not installed (callers GTEST_SKIP then) or fails to start;
+    // why it failed is written to standard error.
     static std::unique_ptr<XvfbSession> start(Options options);
     static std::unique_ptr<XvfbSession> start() { return start(Options{}); }
     static bool xvfbInstalled();
@@ -55,6 +57,7 @@ public:
 
 private:
     XvfbSession() = default;
+    static std::unique_ptr<XvfbSession> startOnce(const Options &options, std::string &problem);
     bool waitForWindowManager(int timeoutMs) const;
     bool waitForTrayHost(int timeoutMs) const;
 
