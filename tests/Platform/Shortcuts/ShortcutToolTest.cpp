@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -92,20 +95,41 @@ TEST_F(ShortcutToolTest, StartFailureAndTimeOutAreErrors)
     EXPECT_EQ(failed.output, "");
     EXPECT_EQ(failed.errorOutput, "「Broken」没能启动，请检查脚本第一行写的解释器是否存在。");
 
-    ShortcutTool impatient(m_tool.folder(), 200ms);
+    // Scripts stopped at the time limit. What is checked is what the limit does
+    // to a script that has written, so the script must have had its first output
+    // before the limit struck: on a busy machine a script may not even run within
+    // 0.2 s. A run that ended before its script wrote is run again with twice the
+    // limit.
+    const auto runPastTheLimit = [&](const QString &name, const std::function<bool(const ProcessResult &)> &wrote) {
+        std::chrono::milliseconds limit = 200ms;
+        ProcessResult result = ShortcutTool(m_tool.folder(), limit).run(name);
+        while (!wrote(result) && limit < 12800ms) {
+            limit *= 2;
+            result = ShortcutTool(m_tool.folder(), limit).run(name);
+        }
+        return std::pair{result, limit};
+    };
+    const auto stopped = [](const QString &name, std::chrono::milliseconds limit) {
+        return QStringLiteral("\n「%1」在 %2 秒内没有结束，已被停止。").arg(name).arg(double(limit.count()) / 1000.0);
+    };
     ASSERT_TRUE(writeExecutableScript(path("Slow"), "echo started; exec sleep 30"));
-    const auto slow = impatient.run("Slow");
+    const auto [slow, slowLimit] = runPastTheLimit("Slow", [](const ProcessResult &r) { return !r.output.isEmpty(); });
     EXPECT_EQ(slow.status, ShortcutTool::timedOutStatus);
     EXPECT_EQ(slow.output, "started\n");
-    EXPECT_EQ(slow.errorOutput, "\n「Slow」在 0.2 秒内没有结束，已被停止。");
+    EXPECT_EQ(slow.errorOutput, stopped("Slow", slowLimit));
+    if (slowLimit == 200ms) {
+        EXPECT_EQ(slow.errorOutput, "\n「Slow」在 0.2 秒内没有结束，已被停止。");
+    }
 
     // Writers without end on both streams, stopped at the time limit: their heads are all that is kept.
     ASSERT_TRUE(writeExecutableScript(path("Endless"), "yes >&2 & exec yes"));
-    const auto endless = impatient.run("Endless");
+    const QString head = QStringLiteral("y\n").repeated(ShortcutTool::maxOutputBytes / 2);
+    const auto [endless, endlessLimit] = runPastTheLimit("Endless", [&](const ProcessResult &r) {
+        return r.output.size() == head.size() && r.errorOutput.startsWith(head);
+    });
     EXPECT_EQ(endless.status, ShortcutTool::timedOutStatus);
-    EXPECT_EQ(endless.output, QStringLiteral("y\n").repeated(ShortcutTool::maxOutputBytes / 2));
-    EXPECT_TRUE(
-        endless.errorOutput.startsWith(QStringLiteral("y\n").repeated(ShortcutTool::maxOutputBytes / 2) + "\n「Endless」"))
+    EXPECT_EQ(endless.output, head);
+    EXPECT_EQ(endless.errorOutput, head + stopped("Endless", endlessLimit))
         << endless.errorOutput.left(200).toStdString();
 }
 
