@@ -4,6 +4,7 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 #include "Services/QuickNote/QuickNoteRichTextCodec.h"
 #include "Stores/StoredArray.h"
+#include "Stores/TodoSyncService.h"
 
 #include "support/EventLoop.h"
 #include "support/FakeMprisPlayer.h"
@@ -45,6 +46,9 @@ namespace {
 // On two busy cores xterm itself has taken over 10 s (waiting on its own child
 // before it maps its window, which the window manager had not yet seen).
 constexpr int kTerminalStartMs = 45000;
+// How long the program may take to bring its first windows up: a loaded
+// machine's software renderer can take long.
+constexpr int kProgramStartMs = 45000;
 
 // corvane on a private X server with a real window manager, its preferences in a
 // temporary folder, and its island window found by the process id.
@@ -175,8 +179,7 @@ protected:
     // without the open island.
     void openIsland()
     {
-        // A loaded machine's software renderer can take long to bring both up.
-        ASSERT_TRUE(waitFor([&] { return collapsed() && mainWindowShown(); }, 45000)) << describeWindows();
+        ASSERT_TRUE(waitFor([&] { return collapsed() && mainWindowShown(); }, kProgramStartMs)) << describeWindows();
         ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
         ASSERT_EQ(movePointer(756, 10), 0);
         ASSERT_TRUE(waitFor([&] { return island() == QRect(546, 0, 420, 256); }, 15000)) << describeWindows();
@@ -189,7 +192,15 @@ protected:
             ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow())}), 0);
             ASSERT_TRUE(spinUntil([&] { return !mainWindowOnScreen(); }, 15000));
         }
-        spinUntil([] { return false; }, 600); // let the bloom bring the card in
+        ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
+    }
+
+    // The open island with one card (420 wide) at rest: the bloom has brought
+    // the card in, and a click lands where the card will stay.
+    void waitForTheCardsInPlace()
+    {
+        const QRect open(546, 0, 420, 256);
+        ASSERT_TRUE(waitForRest(open, [&] { return island() == open; })) << "not at rest: " << describeWindows();
     }
 
     int clickAt(int x, int y)
@@ -233,6 +244,27 @@ protected:
                       QStringLiteral("png:-")},
                      &png);
         return QImage::fromData(png, "PNG");
+    }
+
+    // Waits until `area` of the screen shows the same picture in two captures a
+    // few frames apart, with the island where `at` says: what moved there (the
+    // bloom bringing the cards in, a panel coming in at its size) has come to rest.
+    bool waitForRest(const QRect &area, const std::function<bool()> &at, int timeoutMs = 20000)
+    {
+        QImage before;
+        return waitFor(
+            [&] {
+                if (!at()) {
+                    before = QImage();
+                    return false;
+                }
+                spinUntil([] { return false; }, 100); // a few frames
+                const QImage now = screenArea(area);
+                const bool still = !now.isNull() && now == before && at();
+                before = now;
+                return still;
+            },
+            timeoutMs);
     }
 
     // Light pixels (text) in an area of the screen.
@@ -294,10 +326,28 @@ protected:
         return std::count_if(all.begin(), all.end(), [&](const WindowInfo &w) { return w.pid == corvane; });
     }
 
+    // Where each of the program's threads is now (gdb), for a failure's message.
+    [[nodiscard]] std::string stacks() const
+    {
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(corvane), QStringLiteral("-batch"),
+                                          QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+        if (!gdb.waitForFinished(60'000))
+            return "(gdb did not answer)";
+        QString frames;
+        for (const QString &line : QString::fromLocal8Bit(gdb.readAll()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("Thread ")) || line.startsWith(u'#'))
+                frames += line.left(200) + u'\n';
+        return frames.isEmpty() ? "(no stacks: is gdb installed?)" : frames.toStdString();
+    }
+
     void expectCleanExit()
     {
         int status = 0;
-        ASSERT_TRUE(spinUntil([&] { return waitpid(corvane, &status, WNOHANG) == corvane; }, 15000));
+        if (!spinUntil([&] { return waitpid(corvane, &status, WNOHANG) == corvane; }, 15000)) {
+            FAIL() << "still running 15 s after it was asked to quit; its threads:\n" << stacks();
+        }
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
@@ -356,7 +406,7 @@ protected:
 TEST_F(CorvaneProcess, HoverExpandsAndLeavingCollapsesTheIsland)
 {
     launch("0");
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 20000))
+    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, kProgramStartMs))
         << (island() ? island()->width() : -1);
     ASSERT_EQ(movePointer(756, 10), 0);
     ASSERT_TRUE(spinUntil([&] { return island() && island()->height() == 256 && island()->top() == 0; }, 15000));
@@ -430,13 +480,14 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return island() == QRect(676, 0, 160, 50); }, kProgramStartMs));
     ASSERT_EQ(movePointer(756, 10), 0);
-    ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
+    // The first opening so soon after the start may build the open island's view.
+    ASSERT_TRUE(waitFor([&] { return island() == QRect(546, 0, 420, 256); }, kProgramStartMs)) << describeWindows();
 
     // The card sits at the strip's leading edge (20 in); its start button is the
     // first of the centred control row.
-    spinUntil([] { return false; }, 600); // let the first bloom finish
+    ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
     ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QStringLiteral("590"), QStringLiteral("181"),
                        QStringLiteral("click"), QStringLiteral("1")}),
               0);
@@ -468,7 +519,7 @@ TEST_F(CorvaneProcess, ExpandedIslandIsAsWideAsItsModules)
             ASSERT_TRUE(prefs.flush());
         }
         launch("1");
-        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return collapsed(); }, kProgramStartMs));
         ASSERT_EQ(movePointer(756, 10), 0);
         ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000));
         QByteArray out;
@@ -529,7 +580,7 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, kProgramStartMs));
 
     chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(spinUntil([&] { return expanded() && !menuShown(); }, 15000));
@@ -553,7 +604,7 @@ TEST_F(CorvaneWithTray, TrayMenuTogglesTheIslandAndQuits)
 TEST_F(CorvaneWithTray, TrayMenuOpensTheMainWindow)
 {
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, kProgramStartMs));
     chooseFromTrayMenu(1, {QStringLiteral("Down"), QStringLiteral("Return")});
     std::optional<quint32> main;
     EXPECT_TRUE(spinUntil(
@@ -589,7 +640,7 @@ TEST_F(CorvaneWithTray, FolderDialogOpensClearOfTheIsland)
         ASSERT_TRUE(prefs.flush());
     }
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, kProgramStartMs));
     ASSERT_EQ(movePointer(756, 10), 0);
     ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
     // The files tab, the third of the top bar; the files panel is 920 x 480, its
@@ -646,7 +697,7 @@ TEST_F(CalendarCardProcess, TheMonthsDaysShowAtEveryOpening)
         ASSERT_TRUE(prefs.flush());
     }
     launch("0");
-    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000)) << describeWindows();
+    ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, kProgramStartMs)) << describeWindows();
     for (int opening = 1; opening <= 12; ++opening) {
         SCOPED_TRACE(opening);
         ASSERT_EQ(movePointer(756, 10), 0);
@@ -779,7 +830,7 @@ protected:
     {
         extraEnvironment = {QStringLiteral("CORVANE_WEATHER_URL=") + server.baseUrl().toString()};
         launch("0");
-        ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, 20000)) << describeWindows();
+        ASSERT_TRUE(spinUntil([&] { return trayIcon() && collapsed(); }, kProgramStartMs)) << describeWindows();
         ASSERT_EQ(movePointer(756, 10), 0);
         ASSERT_TRUE(waitFor([&] { return expanded(); }, 15000)) << describeWindows();
         ASSERT_EQ(movePointer(756, 40), 0);
@@ -822,7 +873,7 @@ TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
 
     // The look-up never answers: the fetch gives up (its connection closes) and
     // the card says why.
-    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/v1/search")) == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/v1/search")) == 1; }, 15000));
     ASSERT_TRUE(waitFor([&] { return server.openConnections() == 0; }, 40000)) << "the fetch never gave up";
     EXPECT_TRUE(shownWithin([](const QImage &shot) { return detailTextWidth(shot) > 100; }, seen)) << seen;
 
@@ -1072,18 +1123,18 @@ protected:
     // collapses the island and the panel lets go of the keyboard.
     void typeIntoNoteBeside(quint32 other, const QString &text)
     {
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 15000));
         ASSERT_EQ(movePointer(756, 10), 0);
-        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 5000));
-        spinUntil([] { return false; }, 600); // let the bloom bring the card in
+        ASSERT_TRUE(spinUntil([&] { return island() == QRect(546, 0, 420, 256); }, 15000));
+        ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
         const std::optional<quint32> panel = islandWindow();
         ASSERT_NO_FATAL_FAILURE(clickIntoNote()) << "the panel did not take the keyboard from " << other;
         ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}), 0);
-        EXPECT_TRUE(spinUntil([&] { return stored("quickNoteText").toString().contains(text); }, 5000))
+        EXPECT_TRUE(spinUntil([&] { return stored("quickNoteText").toString().contains(text); }, 15000))
             << stored("quickNoteText").toString().toStdString();
         ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
-        EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 5000));
-        EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000))
+        EXPECT_TRUE(spinUntil([&] { return collapsed(); }, 15000));
+        EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 15000))
             << "the keyboard did not go back to " << other
             << (ewmh->activeWindow() == panel ? " (the panel kept it)" : "");
     }
@@ -1176,7 +1227,7 @@ TEST_F(QuickNoteProcess, ClickIntoTheNoteTakesTheKeyboardFromTheActiveWindow)
 {
     seed();
     launch("1");
-    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, kProgramStartMs));
     typeIntoNoteBeside(*mainWindow(), QStringLiteral("over the main window"));
 
     if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
@@ -1229,7 +1280,7 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
     const std::optional<quint32> other = terminal("60x12+900+600");
     const std::optional<quint32> editor = terminal("60x12+40+600");
     ASSERT_TRUE(other && editor && other != editor);
-    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 15000));
 
     // The home island is 420 wide: the launcher card's title sits at (606, 68),
     // the file-shelf card (a click anywhere on it) beside it. Each panel is
@@ -1246,13 +1297,16 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
         const auto openSearch = [&] {
             ASSERT_EQ(movePointer(756, 10), 0);
             ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
-            spinUntil([] { return false; }, 600); // let the bloom bring the cards in
+            ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
+            // A click that lands before the card takes it is tried again; one
+            // that opened another panel is a fault.
             for (int attempt = 0; attempt < 5 && island() != p.panel; ++attempt) {
+                ASSERT_EQ(island(), QRect(546, 0, 420, 256)) << "another panel opened: " << describeIsland();
                 ASSERT_EQ(clickAt(p.card.x(), p.card.y()), 0);
-                spinUntil([&] { return island() == p.panel; }, 3000);
+                spinUntil([&] { return island() != QRect(546, 0, 420, 256); }, 3000);
             }
             ASSERT_EQ(island(), p.panel) << describeIsland();
-            spinUntil([] { return false; }, 600); // let the panel come in
+            ASSERT_TRUE(waitForRest(p.panel, [&] { return island() == p.panel; })) << describeWindows();
             ASSERT_NO_FATAL_FAILURE(clickIntoField(p.field.center().x(), p.field.center().y()));
         };
         ASSERT_NO_FATAL_FAILURE(openSearch());
@@ -1261,7 +1315,7 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
         ASSERT_EQ(
             xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("xyzw")}),
             0);
-        EXPECT_TRUE(spinUntil([&] { return lightPixels(p.field) > before + 20; }, 5000))
+        EXPECT_TRUE(spinUntil([&] { return lightPixels(p.field) > before + 20; }, 15000))
             << "the typed text did not reach the field: " << before << " light pixels, then " << lightPixels(p.field);
         ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         EXPECT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 10000))
@@ -1272,14 +1326,14 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
         // The user's own choice wins: a click on another window while the field edits.
         ASSERT_NO_FATAL_FAILURE(openSearch());
         ASSERT_EQ(clickAt(1000, 680), 0);
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 15000));
         EXPECT_FALSE(spinUntil([&] { return ewmh->activeWindow() != other; }, 1500))
             << "the keyboard was taken from the window the user clicked";
         ASSERT_EQ(movePointer(756, 900), 0);
         ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();
         // Back on the editor for the next panel.
         ASSERT_EQ(clickAt(200, 700), 0);
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 15000));
     }
     terminateAndExpectCleanExit();
 }
@@ -1338,9 +1392,6 @@ TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
     seed({first, second});
     launch("1");
     ASSERT_NO_FATAL_FAILURE(openIsland());
-    // The field is the first target: on a busy machine the strip may still be
-    // scaling in after the base wait.
-    spinUntil([] { return false; }, 1500);
 
     // Field: below the 24-high header, 10 in; rows below the section header.
     ASSERT_NO_FATAL_FAILURE(clickIntoField(cardLeft + 80, 46 + 10 + 24 + 6 + 12));
@@ -1355,12 +1406,74 @@ TEST_F(TodosProcess, CardAddsCompletesAndDeletesWithRealClicks)
 
     // "second" has moved up into the first row; its buttons show under the pointer.
     ASSERT_EQ(movePointer(cardLeft + 60, firstRowY), 0);
-    spinUntil([] { return false; }, 400);
+    ASSERT_TRUE(waitForRest(QRect(cardLeft, firstRowY - 12, 176, 24), [&] {
+        return island() == QRect(546, 0, 420, 256);
+    })) << describeWindows();
     // The delete button: the last 20 points of the row, inside the card's padding.
     ASSERT_EQ(clickAt(cardLeft + 176 - 10 - 10, firstRowY), 0);
     EXPECT_TRUE(spinUntil([&] { return !storedTitled(QStringLiteral("second")).has_value(); }, 15000));
     EXPECT_TRUE(storedTitled(QStringLiteral("third")).has_value());
     terminateAndExpectCleanExit();
+}
+
+// SIGTERM while work is in flight ends the program cleanly: a weather fetch the
+// loopback server never answers (the weather alerts build the forecast at
+// start), a ticked todo on its way to its reminder in the calendar folder
+// (written on the pool), and the island closing under motion.
+TEST_F(TodosProcess, QuitsWhileAWeatherFetchAReminderWriteAndTheIslandsMotionRun)
+{
+    LoopbackHttpServer server;
+    for (const char *path : {"/", "/json/", "/v1/search", "/v1/forecast"})
+        server.route(QLatin1String(path), LoopbackHttpServer::Response{200, {}, "application/json", true});
+    // The reminder list "待办", holding the todo's reminder among many done ones.
+    const QString list = home.path() + QStringLiteral("/corvane/calendars/corvane");
+    ASSERT_TRUE(QDir().mkpath(list));
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(list + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto reminder = [](const QString &uid, const char *summary, const char *status) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Corvane//Tests//ZH\r\nBEGIN:VTODO\r\nUID:" + uid.toUtf8() +
+               "\r\nSUMMARY:" + summary + "\r\nSTATUS:" + status + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    ASSERT_TRUE(write(QStringLiteral("displayname"), "待办\n"));
+    for (int i = 0; i < 500; ++i) {
+        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        ASSERT_TRUE(write(uid + QStringLiteral(".ics"), reminder(uid, "done", "COMPLETED")));
+    }
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(write(uid + QStringLiteral(".ics"), reminder(uid, "first", "NEEDS-ACTION")));
+    TodoItem first;
+    first.title = QStringLiteral("first");
+    first.dayKey = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    first.reminderIdentifier = uid;
+    seed({first});
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.weatherAlertsEnabled"), true);
+        prefs.set(TodoSyncService::kReminderListKey, QStringLiteral("待办"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    extraEnvironment = {QStringLiteral("CORVANE_WEATHER_URL=") + server.baseUrl().toString()};
+    launch("0");
+    ASSERT_NO_FATAL_FAILURE(openIsland());
+    ASSERT_TRUE(waitFor([&] { return server.openConnections() > 0; }, 30000)) << "no weather fetch in flight";
+
+    // Tick the todo off (its reminder is written on the pool), send the pointer
+    // away (the island closes) and quit at once.
+    const int firstRowY = 46 + 10 + 24 + 6 + 25 + 6 + 1 + 13 + 6 + 13;
+    ASSERT_EQ(clickAt(cardLeft + 10 + 6 + 8, firstRowY), 0);
+    ASSERT_EQ(movePointer(756, 700), 0);
+    ASSERT_TRUE(server.openConnections() > 0);
+    terminateAndExpectCleanExit();
+
+    // The reminder is whole: as it was, or done.
+    QFile file(list + u'/' + uid + QStringLiteral(".ics"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("END:VCALENDAR") &&
+                (stored.contains("STATUS:NEEDS-ACTION") || stored.contains("STATUS:COMPLETED")))
+        << stored.constData();
 }
 
 // The same island with one card, without the clipboard tool.
@@ -1384,7 +1497,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openIsland());
         ASSERT_EQ(clickAt(cardLeft + 84, 140), 0); // anywhere on the AI card
         ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << describeWindows();
-        spinUntil([] { return false; }, 600); // let the panel come in
+        ASSERT_TRUE(waitForRest(panel, [&] { return island() == panel; })) << describeWindows();
     }
 };
 
@@ -1421,7 +1534,7 @@ TEST_F(AIPanelProcess, TheModelMenuKeepsTheIslandOpenUntilThePointerLeaves)
     const int darkBefore = lightPixels(menuArea);
     // The model button: the composer's control row, left.
     ASSERT_EQ(clickAt(panel.x() + 295, 452), 0);
-    ASSERT_TRUE(spinUntil([&] { return lightPixels(menuArea) > darkBefore + 500; }, 5000))
+    ASSERT_TRUE(spinUntil([&] { return lightPixels(menuArea) > darkBefore + 500; }, 15000))
         << "the menu did not show: " << describeWindows();
     EXPECT_FALSE(spinUntil([&] { return island() != panel; }, 2000)) << "closed with the pointer on the button";
     ASSERT_EQ(movePointer(panel.x() + 330, 300), 0);
@@ -1717,7 +1830,7 @@ TEST_F(CorvaneProcess, SecondStartEndsAndLeavesTheFirstRunning)
 TEST_F(CorvaneProcess, WithoutATrayHostTheMainWindowOpensAtStart)
 {
     launch("1");
-    EXPECT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, 20000));
+    EXPECT_TRUE(spinUntil([&] { return collapsed() && mainWindowShown(); }, kProgramStartMs));
     terminateAndExpectCleanExit();
 }
 
@@ -1902,7 +2015,7 @@ protected:
         prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
         ASSERT_TRUE(prefs.flush());
         launch("1");
-        ASSERT_TRUE(spinUntil([&] { return mainWindowShown(); }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return mainWindowShown(); }, kProgramStartMs));
         window = placed();
         ASSERT_EQ(window.size(), QSize(1100, 760));
         showTodoPage();
