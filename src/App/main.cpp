@@ -43,6 +43,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -83,6 +84,13 @@ int main(int argc, char *argv[])
     SingleInstance singleInstance;
     if (!singleInstance.claim())
         return 0;
+
+    // Tests that check what outlives the pools' idle threads name a shorter span
+    // than Qt's 30 s after which such a thread ends.
+    if (const int expiryMs = qEnvironmentVariableIntValue("CORVANE_POOL_EXPIRY_MS"); expiryMs > 0) {
+        BackgroundWork::pool().setExpiryTimeout(expiryMs);
+        QThreadPool::globalInstance()->setExpiryTimeout(expiryMs);
+    }
 
     // The font list is read on a pool thread while the shell starts (QFontDatabase
     // is thread-safe): the pill's first text finds it ready. The list belongs to

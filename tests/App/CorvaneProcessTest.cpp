@@ -326,6 +326,20 @@ protected:
         return std::count_if(all.begin(), all.end(), [&](const WindowInfo &w) { return w.pid == corvane; });
     }
 
+    // The threads of the program's pool of blocking work now (Qt names them
+    // after the pool).
+    [[nodiscard]] int backgroundWorkThreads() const
+    {
+        int count = 0;
+        for (const QString &task :
+             QDir(QStringLiteral("/proc/%1/task").arg(corvane)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(corvane).arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("BackgroundWork"))
+                ++count;
+        }
+        return count;
+    }
+
     // Where each of the program's threads is now (gdb), for a failure's message.
     [[nodiscard]] std::string stacks() const
     {
@@ -1548,9 +1562,9 @@ TEST_F(AIPanelProcess, TheModelMenuKeepsTheIslandOpenUntilThePointerLeaves)
 }
 
 // A stored chat whose answer holds a table and a code block, open in the AI
-// panel. Both are painted on the pool, whose threads end after 30 s idle and
-// take their fonts with them: hovering and pressing them after that must leave
-// the program running.
+// panel. Both are painted on the pool, whose threads end when idle (after 30 s;
+// here after 1 s) and take their fonts with them: hovering and pressing them
+// after that must leave the program running.
 TEST_F(AIPanelProcess, ATableAndCodeTakeThePointerAfterThePoolHasGoneIdle)
 {
     {
@@ -1572,17 +1586,24 @@ TEST_F(AIPanelProcess, ATableAndCodeTakeThePointerAfterThePoolHasGoneIdle)
         prefs.set(QStringLiteral("tulnar.ai.activeSession"), session.id.toString(QUuid::WithoutBraces));
         ASSERT_TRUE(prefs.flush());
     }
+    extraEnvironment = {QStringLiteral("CORVANE_POOL_EXPIRY_MS=1000")};
     launch("1");
     ASSERT_NO_FATAL_FAILURE(openIsland());
     ASSERT_EQ(clickAt(cardLeft + 84, 140), 0);
     ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << describeWindows();
     // The chat column, right of the history list: the answer is in there.
     const QRect chat(panel.x() + 230, 50, 700, 330);
+    // The answer on screen: its pictures were painted on the pool.
+    ASSERT_TRUE(waitFor([&] { return lightPixels(chat) > 1000; }, 20'000))
+        << lightPixels(chat) << " light pixels over the chat; " << describeWindows();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        // Rest inside the panel, clear of the chat, past the pool's idle expiry.
+        // Rest inside the panel, clear of the chat, until every pool thread has
+        // ended (the pictures were painted by then: the first round's wait
+        // starts once the panel is open).
         ASSERT_EQ(movePointer(panel.x() + 100, panel.bottom() - 20), 0);
-        spinUntil([] { return false; }, 45'000);
+        ASSERT_TRUE(waitFor([&] { return backgroundWorkThreads() == 0; }, 60'000))
+            << backgroundWorkThreads() << " pool threads left; " << describeWindows();
         ASSERT_TRUE(ended().empty()) << ended();
         // One sweep a row, in one xdotool call.
         for (int y = chat.top(); y < chat.bottom(); y += 12) {
@@ -1595,7 +1616,7 @@ TEST_F(AIPanelProcess, ATableAndCodeTakeThePointerAfterThePoolHasGoneIdle)
         if (round == 3) // a press puts the selectable text in the pictures' place
             for (int y = chat.top(); y < chat.bottom(); y += 24)
                 clickAt(chat.left() + 200, y);
-        ASSERT_TRUE(waitFor([&] { return island() == panel; }, 3000)) << describeWindows();
+        ASSERT_TRUE(waitFor([&] { return island() == panel; }, 15000)) << describeWindows();
     }
     terminateAndExpectCleanExit();
 }
