@@ -25,19 +25,39 @@ QList<ChatMessage> visibleChatMessages(const QList<ChatMessage> &messages, qint6
     return shown.mid(std::max<qint64>(0, shown.size() - limit));
 }
 
-QString chatSnippet(const QString &text, qint64 maxLength)
+namespace {
+
+QString oneLine(QString s)
 {
-    QString s = text;
     s.replace(QStringLiteral("```"), QStringLiteral(" "));
     s.remove(QStringLiteral("**"));
     s.replace(u'\n', u' ');
-    s = UnicodeText::trimmed(s);
+    return UnicodeText::trimmed(s);
+}
+
+} // namespace
+
+QString chatSnippet(const QString &text, qint64 maxLength)
+{
+    const int max = int(std::clamp<qint64>(maxLength, 0, text.size()));
+    // An answer may be megabytes: only its start is made one line, as much of it
+    // as the snippet needs. What lies beyond the piece's last few characters (a
+    // mark or a character cut in two, space trimmed at its end) cannot change
+    // the snippet's characters before them.
+    constexpr qsizetype kEdge = 8;
+    for (qsizetype piece = 8 * qsizetype(max) + 64; piece < text.size(); piece *= 4) {
+        const QString s = oneLine(text.left(piece));
+        const QString settled = s.left(s.size() - kEdge);
+        if (UnicodeText::prefixGraphemes(settled, max) != settled)
+            return UnicodeText::prefixGraphemes(settled, std::max(1, max - 1)) + QStringLiteral("…");
+    }
+    const QString s = oneLine(text);
     if (s.isEmpty())
         return QStringLiteral("…");
-    const int max = int(std::clamp<qint64>(maxLength, 0, s.size()));
-    if (maxLength >= s.size() || UnicodeText::prefixGraphemes(s, max) == s)
+    if (maxLength >= s.size() || UnicodeText::prefixGraphemes(s, int(std::min<qint64>(maxLength, s.size()))) == s)
         return s;
-    return UnicodeText::prefixGraphemes(s, std::max(1, max - 1)) + QStringLiteral("…");
+    return UnicodeText::prefixGraphemes(s, std::max(1, int(std::min<qint64>(maxLength, s.size())) - 1)) +
+           QStringLiteral("…");
 }
 
 QString chatRoleLabel(const QString &role)

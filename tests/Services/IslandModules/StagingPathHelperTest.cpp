@@ -105,6 +105,11 @@ TEST(IslandModulePreview, RecentItemsMessagesSnippetsAndRoles)
     EXPECT_EQ(IslandModulePreview::chatSnippet("👍🏽👍🏽👍🏽", 2), "👍🏽…")
         << "cut between user-perceived characters";
     EXPECT_EQ(IslandModulePreview::chatSnippet("abc", 1), "a…");
+    // A long answer is made one line only as far as the snippet needs, to the same result.
+    const QString answer = QStringLiteral("\n\n**粗体**") + QString(4'000'000, u'字');
+    EXPECT_EQ(IslandModulePreview::chatSnippet(answer, 44), QStringLiteral("粗体") + QString(41, u'字') + u'…');
+    EXPECT_EQ(IslandModulePreview::chatSnippet(QString(3000, u' ') + QStringLiteral("**") + QString(600, u'a'), 44),
+              QString(43, u'a') + u'…');
 
     EXPECT_EQ(IslandModulePreview::chatRoleLabel("user"), "你");
     EXPECT_EQ(IslandModulePreview::chatRoleLabel("assistant"), "AI");
