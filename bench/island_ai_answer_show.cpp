@@ -5,9 +5,12 @@
 // time the GUI thread spent on it (the island renders on the GUI thread), the
 // median of the runs, and frames the frames drawn until then; the pool's work is not part of it. Target: under a frame,
 // 16 ms, for every answer.
-// BM_LongestGap shows answers as long as a reply may be (4 MB) and measures the
-// event loop's longest gap while they are made, rendered and drawn: a 1 ms
-// timer that cannot fire while the GUI thread is busy. Target: under 100 ms.
+// BM_LongestGap shows answers as long as a reply may be (4 MB) in the island's AI
+// panel, as a click on their stored session shows them, then scrolls them with
+// the wheel and with the list's scroll bar, and shows them again after another
+// session, and measures the event loop's longest gap in each: a 1 ms timer that
+// cannot fire while the GUI thread is busy. Target: under 100 ms. The same
+// steps are measured from outside, in the real program, by bench/ai-panel-gaps.sh.
 // BM_OpenPanel opens the island's AI panel on a stored session whose answer has
 // a table and code, as the island does at each opening (its loader makes the
 // panel anew, at the size it is given), and times the GUI thread until the
@@ -36,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -333,69 +337,163 @@ QString longAnswer(int which)
 
 const char *const kLongAnswers[] = {"4 MB of prose",          "10,000 list items", "250 words of 16,000 chars",
                                     "1,000 short paragraphs", "1,000 list items",  "20,000 images",
-                                    "20,000 links",           "table and code"};
+                                    "20,000 links",           "table and code",    "1.29 MB list"};
 
-void BM_LongestGap(benchmark::State &state)
+QString longList()
 {
-    const QString content = longAnswer(int(state.range(0)));
-    state.SetLabel(kLongAnswers[state.range(0)]);
-    BubbleStage stage;
-    QQuickView &view = stage.view;
-    QQmlComponent &component = stage.component;
-    std::vector<double> gaps;
-    std::vector<double> untilShown;
-    for (auto _ : state) {
-        AIMarkdownCache::shared().removeAll();
-        AIMarkdownPicture::clearCache();
-        QElapsedTimer clock;
+    return repeatedUpTo(QStringLiteral("- 第 %n 项：列表里较长的一项，说明它是什么、为什么要做、什么时候做完，"
+                                       "再补充一句备注让它折成两三行。\n"),
+                        qsizetype(1.29 * 1024 * 1024));
+}
+
+// The event loop's longest gap over one stretch of work: a 1 ms timer that
+// cannot fire while the GUI thread is busy.
+struct GapWatch {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticks;
+    GapWatch()
+    {
         clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer ticks;
         ticks.setTimerType(Qt::PreciseTimer);
         ticks.setInterval(1);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
+        QObject::connect(&ticks, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
             longest = std::max(longest, now - last);
             last = now;
         });
         ticks.start();
-        std::unique_ptr<QObject> bubble;
-        QTimer::singleShot(0, [&] {
-            bubble.reset(component.createWithInitialProperties(
-                {{QStringLiteral("messageId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                 {QStringLiteral("content"), content}}));
-            if (auto *item = qobject_cast<QQuickItem *>(bubble.get()))
-                item->setParentItem(view.contentItem());
-        });
-        // Until every block is shown and the window has stopped drawing.
-        qint64 shownAt = 0;
-        for (int round = 0; round < 20'000; ++round) {
-            const bool drew = frameWithin(view, 150);
-            const auto *item = qobject_cast<QQuickItem *>(bubble.get());
-            const bool complete = item && item->property("implicitHeight").toReal() > 20 && !drew;
-            if (drew)
-                shownAt = clock.nsecsElapsed();
-            if (complete)
-                break;
+    }
+    // The longest gap since the last call, in ms.
+    double take()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        const double gap = double(std::max(longest, now - last)) / 1e6;
+        longest = 0;
+        last = now;
+        return gap;
+    }
+};
+
+// Lets the window draw until it has been still for `stillMs`.
+void drawUntilStill(QQuickView &view, int stillMs)
+{
+    for (int round = 0; round < 20'000 && frameWithin(view, stillMs); ++round) {
+    }
+}
+
+// The island's AI panel at its size (960 x 500), as the program shows it, over a
+// stored session with one long answer that is not the one shown at first.
+struct LongChatStage : PanelStage {
+    QUuid longSession;
+    std::unique_ptr<QObject> panel;
+
+    explicit LongChatStage(const QString &answer)
+    {
+        ChatMessage question;
+        question.role = QStringLiteral("user");
+        question.content = QStringLiteral("写一个很长的回答");
+        ChatMessage reply;
+        reply.role = QStringLiteral("assistant");
+        reply.content = answer;
+        AIChatEngine &ai = *app->aiChat();
+        ai.setMessages(AIChatEngine::defaultMessages(QDateTime::currentDateTimeUtc()) +
+                       QList<ChatMessage>{question, reply});
+        longSession = ai.activeSessionID();
+        ai.createSession();
+        view.resize(960, 500);
+        panel.reset(component.createWithInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.get())},
+                                                           {QStringLiteral("width"), 960},
+                                                           {QStringLiteral("height"), 500}}));
+        if (auto *item = qobject_cast<QQuickItem *>(panel.get()))
+            item->setParentItem(view.contentItem());
+        drawUntilStill(view, 200);
+    }
+    QQuickItem *find(const QString &name) const { return view.contentItem()->findChild<QQuickItem *>(name); }
+};
+
+void wheel(QQuickView &view, QPointF at, int delta)
+{
+    QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+void mouse(QQuickView &view, QEvent::Type type, QPointF at)
+{
+    QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+void BM_LongestGap(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    const QString content = which == 8 ? longList() : longAnswer(which);
+    state.SetLabel(kLongAnswers[which]);
+    LongChatStage stage(content);
+    QQuickView &view = stage.view;
+    QQuickItem *list = stage.find(QStringLiteral("aiMessageList"));
+    if (!list) {
+        state.SkipWithError("no message list");
+        return;
+    }
+    std::vector<double> show, wheels, bar, again;
+    for (auto _ : state) {
+        AIMarkdownCache::shared().removeAll();
+        AIMarkdownPicture::clearCache();
+        GapWatch watch;
+        // Shown, as a click on its session shows it, until drawn and still.
+        QTimer::singleShot(0, [&] { stage.app->aiChat()->switchSession(stage.longSession); });
+        drawUntilStill(view, 300);
+        BackgroundWork::pool().waitForDone();
+        drawUntilStill(view, 300);
+        show.push_back(watch.take());
+        // Twenty notches up and twenty down, a frame apart.
+        const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int i = 0; i < 40; ++i) {
+            wheel(view, middle, i < 20 ? 120 : -120);
+            frameWithin(view, 50);
         }
-        ticks.stop();
-        gaps.push_back(double(longest) / 1e6);
-        untilShown.push_back(double(shownAt) / 1e6);
-        state.SetIterationTime(double(shownAt) / 1e9);
+        drawUntilStill(view, 200);
+        wheels.push_back(watch.take());
+        // The scroll bar dragged from the end to the top and back in 40 moves.
+        const QPointF barBottom = list->mapToScene(QPointF(list->width() - 3, list->height() - 4));
+        const QPointF barTop = list->mapToScene(QPointF(list->width() - 3, 4));
+        mouse(view, QEvent::MouseButtonPress, barBottom);
+        for (int i = 1; i <= 40; ++i) {
+            const qreal t = i <= 20 ? i / 20.0 : (40 - i) / 20.0;
+            mouse(view, QEvent::MouseMove, barBottom + (barTop - barBottom) * t);
+            frameWithin(view, 50);
+        }
+        mouse(view, QEvent::MouseButtonRelease, barBottom);
+        drawUntilStill(view, 200);
+        bar.push_back(watch.take());
+        // Another session and back: the answer shown again.
+        stage.app->aiChat()->switchSession(stage.app->aiChat()->sessions().first().id);
+        drawUntilStill(view, 200);
+        watch.take();
+        QTimer::singleShot(0, [&] { stage.app->aiChat()->switchSession(stage.longSession); });
+        drawUntilStill(view, 300);
+        again.push_back(watch.take());
+        state.SetIterationTime(show.back() / 1e3);
         state.PauseTiming();
-        bubble.reset();
-        while (frameWithin(view, 50)) {
-        }
+        stage.app->aiChat()->switchSession(stage.app->aiChat()->sessions().first().id);
+        drawUntilStill(view, 100);
         state.ResumeTiming();
     }
-    std::sort(gaps.begin(), gaps.end());
-    std::sort(untilShown.begin(), untilShown.end());
-    state.counters["longest_gap_ms"] = gaps[gaps.size() / 2];
-    state.counters["longest_gap_max_ms"] = gaps.back();
-    state.counters["until_drawn_ms"] = untilShown[untilShown.size() / 2];
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["show_gap_ms"] = median(show);
+    state.counters["show_gap_max_ms"] = show.back();
+    state.counters["wheel_gap_ms"] = median(wheels);
+    state.counters["bar_gap_ms"] = median(bar);
+    state.counters["again_gap_ms"] = median(again);
 }
-BENCHMARK(BM_LongestGap)->DenseRange(0, 7)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestGap)->DenseRange(0, 8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -378,6 +378,9 @@ Item {
                             lightAssistantFill: "white"
                             fontSize: 12
                             maxBubbleWidth: Math.min(360, parent.width - 40)
+                            // The list's part on screen: a long answer makes only what shows.
+                            visibleTop: messageList.contentY - row.y
+                            visibleBottom: visibleTop + messageList.height
                             onAttachmentRefused: message => panelModel.showToast(message)
                         }
                     }

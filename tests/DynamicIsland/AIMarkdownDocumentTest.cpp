@@ -36,6 +36,7 @@ TEST(AIMarkdownDocument, TheFirstMessageLoadsTheModuleOffTheGuiThread)
         GTEST_SKIP() << "an earlier test in this process loaded the module";
     AIMarkdownDocument document;
     document.setContent(QStringLiteral("**你好**"));
+    document.setWrapWidth(336);
     document.componentComplete();
     EXPECT_EQ(document.count(), 0);
     EXPECT_FALSE(AIMarkdownRenderer::moduleLoaded());
@@ -49,6 +50,7 @@ TEST(AIMarkdownDocument, RendersALongAnswerOffTheGuiThreadAndShowsOnlyItsLatestT
     loadTheMarkdownModule();
     AIMarkdownDocument document;
     document.setContent(QStringLiteral("**开始**"));
+    document.setWrapWidth(336);
     document.componentComplete();
     const auto firstHtml = [&] { return document.data(document.index(0), AIMarkdownDocument::HtmlRole).toString(); };
     ASSERT_EQ(document.count(), 1); // a short text shows at once
@@ -80,6 +82,7 @@ TEST(AIMarkdownDocument, AStaleRenderNeverReplacesTheMessageNowShown)
     AIMarkdownDocument document;
     document.setCacheKey(QStringLiteral("old"));
     document.setContent(table);
+    document.setWrapWidth(336);
     document.componentComplete();
     const auto html = [&] {
         return document.count() ? document.data(document.index(0), AIMarkdownDocument::HtmlRole).toString() : QString();
@@ -100,6 +103,7 @@ TEST(AIMarkdownDocument, AStaleRenderNeverReplacesTheMessageNowShown)
     AIMarkdownDocument again;
     again.setCacheKey(QStringLiteral("old"));
     again.setContent(table);
+    again.setWrapWidth(336);
     again.componentComplete();
     ASSERT_EQ(again.count(), 1); // found ready: no blank frame, no second render
     EXPECT_TRUE(again.data(again.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("旧消息")));
@@ -116,15 +120,18 @@ TEST(AIMarkdownDocument, TwoViewsOfOneMessageShareTheRenderThatRuns)
     auto first = std::make_unique<AIMarkdownDocument>();
     first->setCacheKey(QStringLiteral("shared-render"));
     first->setContent(table);
+    first->setWrapWidth(336);
     first->componentComplete();
     first.reset(); // scrolled out while rendering
     AIMarkdownDocument second;
     second.setCacheKey(QStringLiteral("shared-render"));
     second.setContent(table);
+    second.setWrapWidth(336);
     second.componentComplete();
     AIMarkdownDocument third; // and another view of it besides
     third.setCacheKey(QStringLiteral("shared-render"));
     third.setContent(table);
+    third.setWrapWidth(336);
     third.componentComplete();
     ASSERT_TRUE(spinUntil([&] { return second.count() > 0 && third.count() > 0; }));
     BackgroundWork::pool().waitForDone();
@@ -133,10 +140,11 @@ TEST(AIMarkdownDocument, TwoViewsOfOneMessageShareTheRenderThatRuns)
     EXPECT_TRUE(second.data(second.index(0), AIMarkdownDocument::HtmlRole).toString().contains(QStringLiteral("共用")));
 }
 
-// A long answer's blocks reach the view a few at a time, each step a small
-// slice of the GUI thread, so that showing it never holds the event loop; all
-// of them in the end, in order. An answer that streams keeps what it showed.
-TEST(AIMarkdownDocument, HandsALongAnswerToTheViewInSteps)
+// A long answer is measured with its rendering: the body knows its height and
+// where each block lies before any is laid out. Only the blocks in and near the
+// part on screen are made, wherever that is, and blocks made stay while they
+// are near; the measured heights follow the width the text wraps at.
+TEST(AIMarkdownDocument, MakesOnlyTheBlocksNearThePartOnScreen)
 {
     QString answer;
     for (int i = 0; i < 900; ++i)
@@ -145,26 +153,59 @@ TEST(AIMarkdownDocument, HandsALongAnswerToTheViewInSteps)
                 "第 %1 段：一段普通的回答文字，写得稍长一些，好让每一段都有分量，也像模型真正会写的那样多说几句。\n\n")
                 .arg(i);
     AIMarkdownDocument document;
-    QList<int> steps;
-    qreal widthAtFirst = 0;
-    QObject::connect(&document, &AIMarkdownDocument::renderedChanged, [&] {
-        if (steps.isEmpty())
-            widthAtFirst = document.naturalWidth();
-    });
-    QObject::connect(&document, &AIMarkdownDocument::countChanged, [&] { steps << document.count(); });
     document.setCacheKey(QStringLiteral("long-answer"));
     document.setContent(answer);
+    document.setWrapWidth(336);
+    document.setVisibleTop(0);
+    document.setVisibleBottom(400);
     document.componentComplete();
-    ASSERT_TRUE(spinUntil([&] { return document.count() == 900; }));
-    EXPECT_EQ(document.totalCount(), 900);
-    EXPECT_GT(widthAtFirst, 100); // known before any block reaches the view
-    ASSERT_GT(steps.size(), 2);
-    EXPECT_LT(steps.first(), 900);
-    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
-    EXPECT_TRUE(document.data(document.index(899), AIMarkdownDocument::HtmlRole).toString().contains(u"第 899 段"));
+    ASSERT_TRUE(spinUntil([&] { return document.totalCount() == 900 && document.count() > 0; }));
+    BackgroundWork::pool().waitForDone();
+    drainEvents();
+    const auto made = [&] { return std::pair(document.firstMade(), document.endMade()); };
+    const auto shownText = [&](int row) {
+        return document.data(document.index(row), AIMarkdownDocument::HtmlRole).toString();
+    };
+    EXPECT_GT(document.naturalWidth(), 100);
+    // Every paragraph wraps at 336 px: two lines or more each.
+    EXPECT_GT(document.contentHeight(), 900 * 2 * 13);
+    EXPECT_EQ(made().first, 0);
+    EXPECT_LT(document.count(), 40) << "made blocks far below the part on screen";
+    EXPECT_GE(document.blockTop(document.endMade() - 1) + document.blockHeight(document.endMade() - 1), 400);
 
-    // The same message with more text: what was shown stays shown.
-    document.setContent(answer + QStringLiteral("最后一段。"));
-    ASSERT_TRUE(spinUntil([&] { return document.totalCount() == 901; }));
-    EXPECT_GE(document.count(), 900);
+    for (const qreal at : {0.5, 0.25, 0.99, 0.0}) {
+        SCOPED_TRACE(at);
+        const qreal top = at * (document.contentHeight() - 400);
+        document.setVisibleTop(top);
+        document.setVisibleBottom(top + 400);
+        const auto [first, end] = made();
+        ASSERT_LT(first, end);
+        EXPECT_LT(end - first, 80);
+        // The part on screen lies within the blocks made, which lie one after the other.
+        EXPECT_LE(document.blockTop(first), top);
+        EXPECT_GE(document.blockTop(end - 1) + document.blockHeight(end - 1),
+                  std::min(top + 400, document.contentHeight() - 1));
+        for (int row = 0; row < end - first; ++row) {
+            const QModelIndex index = document.index(row);
+            const int block = document.data(index, AIMarkdownDocument::BlockIndexRole).toInt();
+            EXPECT_EQ(block, first + row);
+            EXPECT_TRUE(shownText(row).contains(QStringLiteral("第 %1 段").arg(block)));
+            EXPECT_DOUBLE_EQ(document.data(index, AIMarkdownDocument::TopRole).toReal(), document.blockTop(block));
+        }
+    }
+    // A small step keeps what was made and adds what comes near.
+    const auto before = made();
+    document.setVisibleTop(60);
+    document.setVisibleBottom(460);
+    EXPECT_EQ(made().first, before.first);
+    EXPECT_GE(made().second, before.second);
+
+    // Narrower, the paragraphs take more lines: the heights are measured again.
+    const qreal tall = document.contentHeight();
+    document.setWrapWidth(200);
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        return document.contentHeight() > tall * 1.3;
+    })) << document.contentHeight()
+        << " against " << tall;
 }

@@ -11,6 +11,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualClock.h"
 #include "support/QmlPage.h"
+#include "support/QuickItems.h"
 #include "support/TempPreferences.h"
 
 #include <QClipboard>
@@ -341,6 +342,78 @@ TEST(IslandAIPanel, AStoredChatOpensAtItsNewestMessageUntilTheReaderScrolls)
     f.page->view->resize(920, 400);
     drainEvents();
     EXPECT_NEAR(list->property("contentY").toReal(), readerY, 1) << "the list stays where the reader put it";
+}
+
+// A long stored answer, with a table and code among its paragraphs, in the
+// panel after the pool's threads have ended (taking what they laid out with
+// them). Wherever the list is scrolled to, the part of the answer on screen is
+// made, every block laid out at the height its place was measured with, and
+// drawn; the blocks far from it are not made.
+TEST(IslandAIPanel, ALongAnswerShowsWhereverItIsScrolledAndMakesOnlyThatPart)
+{
+    ChatMessage question;
+    question.role = QStringLiteral("user");
+    question.content = QStringLiteral("写长一点");
+    ChatMessage reply;
+    reply.role = QStringLiteral("assistant");
+    for (int i = 0; i < 600; ++i) {
+        reply.content += QStringLiteral("第 %1 段：一段普通的回答文字，写得稍长一些，好让每一段都折成几行，"
+                                        "见 [说明](https://example.com/%1)。\n\n")
+                             .arg(i);
+        if (i == 300)
+            reply.content += QStringLiteral("| 项目 | 数值 |\n|---|---|\n| 甲 | 1 |\n| 乙 | 2 |\n\n"
+                                            "```python\ndef add(a, b):\n    return a + b\n```\n\n");
+    }
+    PanelFixture f({question, reply});
+    QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
+    ASSERT_NE(list, nullptr);
+    const auto contentHeight = [list] { return list->property("contentHeight").toReal(); };
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            BackgroundWork::pool().waitForDone();
+            return contentHeight() > 50 * list->height();
+        },
+        15000))
+        << "the answer did not render";
+    BackgroundWork::pool().waitForDone(); // its threads end
+    drainEvents();
+    EXPECT_TRUE(list->property("atYEnd").toBool());
+
+    for (const qreal at : {1.0, 0.0, 0.5, 0.503, 0.37, 0.12, 0.83, 0.999}) {
+        SCOPED_TRACE(at);
+        const qreal originY = list->property("originY").toReal();
+        list->setProperty("contentY", originY + at * (contentHeight() - list->height()));
+        drainEvents();
+        QList<QQuickItem *> made = findItems(list, QStringLiteral("markdownBlock"));
+        // Code and tables are painted on the pool, and new threads start for them.
+        ASSERT_TRUE(spinUntil([&] {
+            BackgroundWork::pool().waitForDone();
+            made = findItems(list, QStringLiteral("markdownBlock"));
+            return std::all_of(made.begin(), made.end(),
+                               [](QQuickItem *b) { return b->property("laidOutHeight").toReal() >= 0; });
+        }));
+        drainEvents();
+        made = findItems(list, QStringLiteral("markdownBlock"));
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_LT(made.size(), 60) << "blocks far from the part on screen were made";
+        // Each block where its measured place says, laid out at that height.
+        for (QQuickItem *block : made)
+            EXPECT_NEAR(block->property("laidOutHeight").toReal(), block->height(), 0.5)
+                << "block " << block->property("blockIndex").toInt() << " of kind " << block->property("kind").toInt();
+        // Every line of the list's part on screen that lies in the answer's text
+        // lies in a block made.
+        QQuickItem *body = made.first()->parentItem();
+        const QRectF bodyInList = body->mapRectToItem(list, QRectF(0, 0, body->width(), body->height()));
+        for (qreal y = std::max<qreal>(0, bodyInList.top()); y < std::min(list->height(), bodyInList.bottom());
+             y += 3) {
+            const bool covered = std::any_of(made.begin(), made.end(), [&](QQuickItem *block) {
+                const QRectF r = block->mapRectToItem(list, QRectF(0, 0, block->width(), block->height()));
+                return r.top() <= y && y < r.bottom();
+            });
+            ASSERT_TRUE(covered) << "nothing made at " << y << " of the list";
+        }
+        EXPECT_GT(lightPixelsOver(list), 800) << "the text is not drawn";
+    }
 }
 
 // The model menu makes its entries when it shows: every model of the catalog,

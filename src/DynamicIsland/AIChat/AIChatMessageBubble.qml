@@ -32,6 +32,10 @@ Item {
     property real maxBubbleWidth: 520
     // The system's appearance, read by the light style's code colours.
     property bool darkAppearance: false
+    // The part of the bubble on screen, in its own coordinates: only the text's
+    // blocks in and near it are made. All of it by default.
+    property real visibleTop: -Infinity
+    property real visibleBottom: Infinity
 
     // A click on a chip was refused (missing file, executable, device ...).
     signal attachmentRefused(string message)
@@ -108,6 +112,8 @@ Item {
             maxWidth: bubble.contentBudget
             userBubble: bubble.isUser
             darkAppearance: bubble.darkAppearance
+            visibleTop: bubble.visibleTop - stack.y - y
+            visibleBottom: bubble.visibleBottom - stack.y - y
         }
     }
 }

@@ -4,7 +4,7 @@
 #include "Services/AI/AIMarkdownCache.h"
 #include "Services/AI/AIMarkdownStrip.h"
 
-#include <QElapsedTimer>
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -12,8 +12,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QTimer>
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +26,27 @@ QHash<QString, QList<QPointer<AIMarkdownDocument>>> &waitingForRender()
     static QHash<QString, QList<QPointer<AIMarkdownDocument>>> waiting;
     return waiting;
 }
+
+// Blocks' heights by rendering and wrap width, so that a message shown again
+// (the chat scrolled back, the panel opened again) stands where it stood at
+// once. GUI thread only.
+QCache<QString, QList<qreal>> &keptHeights()
+{
+    static QCache<QString, QList<qreal>> kept(512);
+    return kept;
+}
+
+QString heightsKeyOf(const QString &renderKey, qreal wrapWidth)
+{
+    return renderKey + u'@' + QString::number(wrapWidth);
+}
+
+// A rendering made on the pool, with its heights at the width known then.
+struct Rendered {
+    std::shared_ptr<const AIRenderedMarkdown> rendered;
+    QList<qreal> heights;
+    qreal width = 0;
+};
 
 } // namespace
 
@@ -95,9 +115,13 @@ void AIMarkdownDocument::refresh()
     const QString shown = AIMarkdownStrip::displayContent(m_content);
     const auto options = AIMarkdownRenderOptions::forBody(m_style, m_userBubble, m_darkAppearance);
     const QString key = m_cacheKey.isEmpty() ? QString::number(qHash(shown), 16) : m_cacheKey;
+    // Names this rendering of this text in the caches and among the renders running.
+    const QString renderKey = key + u'\x1f' + QString::number(qHash(shown), 16) + u'\x1f' +
+                              QString::number(int(m_style)) + (m_userBubble ? u'u' : u'-') +
+                              (m_darkAppearance ? u'd' : u'-');
     AIMarkdownCache &cache = AIMarkdownCache::shared();
     if (auto hit = cache.find(key, shown, options)) {
-        show(std::move(hit));
+        show(std::move(hit), renderKey);
         return;
     }
     // Short plain texts render here, once the Markdown module is loaded: the
@@ -107,35 +131,39 @@ void AIMarkdownDocument::refresh()
         measure(rendered);
         auto made = std::make_shared<const AIRenderedMarkdown>(std::move(rendered));
         cache.insert(key, shown, options, made);
-        show(std::move(made));
+        show(std::move(made), renderKey);
         return;
     }
     // One render at a time; the one running starts the next when it ends
     // overtaken, so a streaming answer renders its latest text, not every step.
     if (m_rendering)
         return;
-    const QString running = key + u'\x1f' + QString::number(qHash(shown), 16) + u'\x1f' +
-                            QString::number(int(m_style)) + (m_userBubble ? u'u' : u'-') +
-                            (m_darkAppearance ? u'd' : u'-');
-    if (auto waiting = waitingForRender().find(running); waiting != waitingForRender().end()) {
+    if (auto waiting = waitingForRender().find(renderKey); waiting != waitingForRender().end()) {
         waiting->append(this);
         return;
     }
-    waitingForRender().insert(running, {});
+    waitingForRender().insert(renderKey, {});
     m_rendering = true;
     // The rendering is kept even when this item is gone by then (the chat
-    // scrolled or closed): showing the message again finds it ready.
+    // scrolled or closed): showing the message again finds it ready. Its heights
+    // are measured at the width known now, so that it shows where it belongs.
     QPointer<AIMarkdownDocument> self(this);
     BackgroundWork::run(
         QCoreApplication::instance(), BackgroundWork::QoS::userInitiated,
-        [shown, options] {
+        [shown, options, width = m_wrapWidth] {
             AIRenderedMarkdown rendered = AIMarkdownRenderer::render(shown, options);
             measure(rendered);
-            return std::make_shared<const AIRenderedMarkdown>(std::move(rendered));
+            Rendered made;
+            made.heights = width > 0 ? measureHeights(rendered, width) : QList<qreal>();
+            made.width = width;
+            made.rendered = std::make_shared<const AIRenderedMarkdown>(std::move(rendered));
+            return made;
         },
-        [self, generation, key, shown, options, running](std::shared_ptr<const AIRenderedMarkdown> rendered) {
-            AIMarkdownCache::shared().insert(key, shown, options, rendered);
-            for (const QPointer<AIMarkdownDocument> &waiter : waitingForRender().take(running))
+        [self, generation, key, shown, options, renderKey](const Rendered &made) {
+            AIMarkdownCache::shared().insert(key, shown, options, made.rendered);
+            if (made.width > 0)
+                keptHeights().insert(heightsKeyOf(renderKey, made.width), new QList<qreal>(made.heights));
+            for (const QPointer<AIMarkdownDocument> &waiter : waitingForRender().take(renderKey))
                 if (waiter)
                     waiter->refresh();
             if (!self)
@@ -145,7 +173,7 @@ void AIMarkdownDocument::refresh()
                 self->refresh();
                 return;
             }
-            self->show(std::move(rendered));
+            self->show(made.rendered, renderKey);
         });
 }
 
@@ -167,22 +195,28 @@ void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
     QFont mono = base;
     mono.setFamily(QStringLiteral("monospace"));
     QFont label = mono;
-    label.setPixelSize(9);
+    label.setPixelSize(kCodeLabelPixelSize);
     label.setWeight(QFont::DemiBold);
     const QFontMetricsF labelMetrics(label);
     for (AIMarkdownBlock &block : rendered.blocks) {
         if (block.kind == AIMarkdownBlock::Kind::rule) {
             block.naturalWidth = 0;
+            block.naturalHeight = kRuleHeight;
             continue;
         }
         QTextDocument document;
         if (block.kind == AIMarkdownBlock::Kind::code) {
+            // TulnMarkdownCodeBlock: its label over the code's picture with 2 px
+            // above and below it, padded on every side.
             setUpAsTheTextItem(document, mono, kCodePixelSize, QFont::Normal);
             document.setHtml(block.html);
             document.setTextWidth(-1);
             const qreal labelWidth =
                 block.language.isEmpty() ? 0 : labelMetrics.horizontalAdvance(block.language.toUpper());
             block.naturalWidth = qMax(std::ceil(document.size().width()), std::ceil(labelWidth));
+            const qreal labelHeight =
+                block.language.isEmpty() ? 0 : std::ceil(labelMetrics.height()) + kCodeLabelSpacing;
+            block.naturalHeight = labelHeight + std::ceil(document.size().height()) + 4 + 2 * kCodePadding;
             continue;
         }
         setUpAsTheTextItem(document, base, block.pixelSize, block.fontWeight);
@@ -194,7 +228,78 @@ void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
             document.setTextWidth(kMaxTableWidth);
             block.naturalWidth = qMin(kMaxTableWidth, document.idealWidth());
         }
+        if (block.kind == AIMarkdownBlock::Kind::table) {
+            // AIMarkdownPicture's size.
+            block.naturalHeight = std::ceil(document.size().height());
+            block.paintedWidth = std::ceil(document.size().width());
+        } else {
+            block.naturalHeight = document.size().height();
+        }
     }
+}
+
+namespace {
+
+// The width a block's content may take at the body's wrap width: none when that is not known.
+qreal roomOf(const AIMarkdownBlock &block, qreal wrapWidth)
+{
+    return wrapWidth > 0 ? qMax<qreal>(0, wrapWidth - AIMarkdownDocument::indentOf(block))
+                         : std::numeric_limits<qreal>::infinity();
+}
+
+// Whether a text block wraps at that room: it is wider unwrapped.
+bool wrapsIn(const AIMarkdownBlock &block, qreal room)
+{
+    return block.kind == AIMarkdownBlock::Kind::text && block.naturalWidth > room;
+}
+
+// A block's height when its text, if it wraps, takes `wrappedHeight`.
+qreal heightOf(const AIMarkdownBlock &block, qreal room, qreal wrappedHeight)
+{
+    qreal content = qMax(0.0, block.naturalHeight);
+    if (block.kind == AIMarkdownBlock::Kind::table) {
+        // Wider than the room it has, the table scrolls and its cue shows under it.
+        const qreal shownWidth = qMin(std::ceil(qMax(0.0, block.naturalWidth)), room);
+        if (block.paintedWidth > shownWidth + 0.5)
+            content += AIMarkdownDocument::kTableCueRoom;
+    } else if (wrapsIn(block, room)) {
+        content = wrappedHeight;
+    }
+    return block.spaceBefore + content + block.spaceAfter;
+}
+
+} // namespace
+
+QList<qreal> AIMarkdownDocument::measureHeights(const AIRenderedMarkdown &rendered, qreal wrapWidth)
+{
+    const QFont base = QGuiApplication::font();
+    QList<qreal> heights;
+    heights.reserve(rendered.blocks.size());
+    for (const AIMarkdownBlock &block : rendered.blocks) {
+        const qreal room = roomOf(block, wrapWidth);
+        qreal wrapped = 0;
+        if (wrapsIn(block, room)) {
+            QTextDocument document;
+            setUpAsTheTextItem(document, base, block.pixelSize, block.fontWeight);
+            document.setHtml(block.html);
+            document.setTextWidth(room);
+            wrapped = document.size().height();
+        }
+        heights.append(heightOf(block, room, wrapped));
+    }
+    return heights;
+}
+
+QList<qreal> AIMarkdownDocument::estimateHeights(const AIRenderedMarkdown &rendered, qreal wrapWidth)
+{
+    QList<qreal> heights;
+    heights.reserve(rendered.blocks.size());
+    for (const AIMarkdownBlock &block : rendered.blocks) {
+        const qreal room = roomOf(block, wrapWidth);
+        const qreal lines = room > 0 ? std::ceil(block.naturalWidth / room) : 1;
+        heights.append(heightOf(block, room, qMax(0.0, block.naturalHeight) * lines));
+    }
+    return heights;
 }
 
 qreal AIMarkdownDocument::indentOf(const AIMarkdownBlock &block)
@@ -214,28 +319,19 @@ void AIMarkdownDocument::setUpAsTheTextItem(QTextDocument &document, QFont base,
     document.setDefaultTextOption(option);
 }
 
-void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered)
+void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered, const QString &renderKey)
 {
-    if (rendered == m_rendered)
+    if (rendered == m_rendered && renderKey == m_renderKey)
         return;
-    // A message shown again (an answer that streams) keeps the blocks it showed;
-    // another message starts with what fits in one step.
-    const QString key = m_cacheKey.isEmpty() ? m_content : m_cacheKey;
-    const int kept = key == m_shownKey ? m_revealed : 0;
-    m_shownKey = key;
     beginResetModel();
     m_rendered = std::move(rendered);
-    const auto &blocks = m_rendered->blocks;
-    qsizetype chars = 0;
-    int first = 0;
-    while (first < blocks.size() && (first == 0 || (chars < kRevealChars && first < kRevealBlocks))) {
-        if (blocks.at(first).kind == AIMarkdownBlock::Kind::text)
-            chars += blocks.at(first).html.size();
-        ++first;
-    }
-    m_revealed = qMin(int(blocks.size()), qMax(first, kept));
+    m_renderKey = renderKey;
+    m_first = m_end = 0;
+    m_heights.clear();
+    m_tops.clear();
+    m_pendingSettles.clear();
     m_naturalWidth = 0;
-    for (const AIMarkdownBlock &block : blocks) {
+    for (const AIMarkdownBlock &block : m_rendered->blocks) {
         const qreal padding = block.kind == AIMarkdownBlock::Kind::code ? 2 * kCodePadding : 0;
         m_naturalWidth = qMax(m_naturalWidth, indentOf(block) + qMax(0.0, block.naturalWidth) + padding);
     }
@@ -243,38 +339,206 @@ void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered
     endResetModel();
     Q_EMIT renderedChanged();
     Q_EMIT countChanged();
-    if (m_revealed < blocks.size() && !m_revealScheduled) {
-        m_revealScheduled = true;
-        QMetaObject::invokeMethod(this, &AIMarkdownDocument::revealMore, Qt::QueuedConnection);
+    takeHeights();
+}
+
+QString AIMarkdownDocument::heightsKey() const
+{
+    return heightsKeyOf(m_renderKey, m_wrapWidth);
+}
+
+void AIMarkdownDocument::takeHeights()
+{
+    if (!m_rendered)
+        return;
+    ++m_heightsGeneration; // heights measured for another width or text are not taken
+    if (m_wrapWidth > 0) {
+        if (const QList<qreal> *kept = keptHeights().object(heightsKey())) {
+            m_heightsExact = true;
+            setHeights(*kept);
+            return;
+        }
+        qsizetype wrapping = 0;
+        for (const AIMarkdownBlock &block : m_rendered->blocks)
+            if (wrapsIn(block, roomOf(block, m_wrapWidth)))
+                wrapping += block.html.size();
+        if (wrapping <= kInlineMeasureChars) {
+            QList<qreal> heights = measureHeights(*m_rendered, m_wrapWidth);
+            keptHeights().insert(heightsKey(), new QList<qreal>(heights));
+            m_heightsExact = true;
+            setHeights(std::move(heights));
+            return;
+        }
+    }
+    // Meanwhile the blocks stand where they would be roughly: the view corrects
+    // a block it makes, and the measured heights replace these.
+    m_heightsExact = false;
+    setHeights(estimateHeights(*m_rendered, m_wrapWidth));
+    if (m_wrapWidth <= 0)
+        return;
+    const quint64 generation = m_heightsGeneration;
+    QPointer<AIMarkdownDocument> self(this);
+    BackgroundWork::run(
+        QCoreApplication::instance(), BackgroundWork::QoS::userInitiated,
+        [rendered = m_rendered, width = m_wrapWidth] { return measureHeights(*rendered, width); },
+        [self, generation, key = heightsKey()](const QList<qreal> &heights) {
+            keptHeights().insert(key, new QList<qreal>(heights));
+            if (!self || generation != self->m_heightsGeneration)
+                return;
+            self->m_heightsExact = true;
+            self->setHeights(heights);
+        });
+}
+
+void AIMarkdownDocument::setHeights(QList<qreal> heights)
+{
+    const qreal before = contentHeight();
+    m_heights = std::move(heights);
+    m_tops.resize(m_heights.size() + 1);
+    qreal y = 0;
+    for (qsizetype i = 0; i < m_heights.size(); ++i) {
+        m_tops[i] = y;
+        y += m_heights.at(i);
+    }
+    m_tops[m_heights.size()] = y;
+    if (m_end > m_first)
+        Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {TopRole, BlockHeightRole});
+    if (!qFuzzyCompare(before + 1, contentHeight() + 1))
+        Q_EMIT contentHeightChanged();
+    updateWindow();
+}
+
+void AIMarkdownDocument::settle(int index, qreal height, qreal wrapWidth)
+{
+    if (!m_rendered || index < 0 || index >= m_heights.size() || !(height >= 0))
+        return;
+    // Laid out for another width: the width's change brings its own heights.
+    if (std::abs(wrapWidth - m_wrapWidth) > 0.01 && (wrapWidth > 0 || m_wrapWidth > 0))
+        return;
+    m_pendingSettles.append({index, height});
+    if (m_windowing)
+        return; // once the rows are in
+    bool changed = false;
+    QList<qreal> heights = m_heights;
+    for (const auto &[i, h] : std::exchange(m_pendingSettles, {})) {
+        if (i < heights.size() && std::abs(heights.at(i) - h) > 0.5) {
+            heights[i] = h;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    if (m_heightsExact && m_wrapWidth > 0)
+        keptHeights().insert(heightsKey(), new QList<qreal>(heights));
+    setHeights(std::move(heights));
+}
+
+int AIMarkdownDocument::firstEndingAfter(qreal y) const
+{
+    // The first block whose end lies below y.
+    return int(std::upper_bound(m_tops.cbegin() + 1, m_tops.cend(), y) - (m_tops.cbegin() + 1));
+}
+
+int AIMarkdownDocument::firstStartingAtOrAfter(qreal y) const
+{
+    return int(std::lower_bound(m_tops.cbegin(), m_tops.cend() - 1, y) - m_tops.cbegin());
+}
+
+void AIMarkdownDocument::updateWindow()
+{
+    if (!m_rendered || m_windowing || m_tops.isEmpty())
+        return;
+    // No block is made before the body knows where its text wraps.
+    if (m_wrapWidth <= 0) {
+        setWindow(0, 0);
+        return;
+    }
+    const qreal top = m_visibleTop;
+    const qreal bottom = qMax(m_visibleTop, m_visibleBottom);
+    int first = firstEndingAfter(top - kMakeMargin);
+    int end = qMax(first, firstStartingAtOrAfter(bottom + kMakeMargin));
+    // Blocks made already stay while they are near: scrolling back and forth
+    // does not make them again and again.
+    if (m_first < m_end && first < m_end && m_first < end) {
+        first = qMin(first, qMax(m_first, firstEndingAfter(top - kKeepMargin)));
+        end = qMax(end, qMin(m_end, firstStartingAtOrAfter(bottom + kKeepMargin)));
+    }
+    setWindow(first, end);
+}
+
+void AIMarkdownDocument::setWindow(int first, int end)
+{
+    if (first == m_first && end == m_end)
+        return;
+    m_windowing = true;
+    if (!(m_first < m_end && first < m_end && m_first < end)) {
+        if (m_end > m_first) {
+            beginRemoveRows({}, 0, m_end - m_first - 1);
+            m_first = m_end = first;
+            endRemoveRows();
+        }
+        m_first = m_end = first;
+        if (end > first) {
+            beginInsertRows({}, 0, end - first - 1);
+            m_end = end;
+            endInsertRows();
+        }
+    } else {
+        if (first > m_first) {
+            beginRemoveRows({}, 0, first - m_first - 1);
+            m_first = first;
+            endRemoveRows();
+        }
+        if (end < m_end) {
+            beginRemoveRows({}, end - m_first, m_end - m_first - 1);
+            m_end = end;
+            endRemoveRows();
+        }
+        if (first < m_first) {
+            beginInsertRows({}, 0, m_first - first - 1);
+            m_first = first;
+            endInsertRows();
+        }
+        if (end > m_end) {
+            beginInsertRows({}, m_end - m_first, end - m_first - 1);
+            m_end = end;
+            endInsertRows();
+        }
+    }
+    m_windowing = false;
+    Q_EMIT countChanged();
+    // Heights the new blocks reported as they were made.
+    if (!m_pendingSettles.isEmpty()) {
+        const auto [index, height] = m_pendingSettles.takeLast();
+        settle(index, height, m_wrapWidth);
     }
 }
 
-// Hands the view the next blocks: as many as it makes within a step, and at
-// least one. The view makes a block's items as it is inserted, so the step's
-// time is what the GUI thread spent on them.
-void AIMarkdownDocument::revealMore()
+void AIMarkdownDocument::setWrapWidth(qreal width)
 {
-    m_revealScheduled = false;
-    const int total = totalCount();
-    if (m_revealed >= total)
+    if (qFuzzyCompare(m_wrapWidth + 1, width + 1))
         return;
-    QElapsedTimer step;
-    step.start();
-    qsizetype chars = 0;
-    do {
-        const AIMarkdownBlock &block = m_rendered->blocks.at(m_revealed);
-        if (block.kind == AIMarkdownBlock::Kind::text)
-            chars += block.html.size();
-        beginInsertRows({}, m_revealed, m_revealed);
-        ++m_revealed;
-        endInsertRows();
-    } while (m_revealed < total && step.elapsed() < kRevealStepMs && chars < kRevealChars);
-    Q_EMIT countChanged();
-    if (m_revealed < total) {
-        m_revealScheduled = true;
-        // A timer, not a queued call: a frame and the input waiting get their turn first.
-        QTimer::singleShot(1, this, &AIMarkdownDocument::revealMore);
-    }
+    m_wrapWidth = width;
+    Q_EMIT wrapWidthChanged();
+    takeHeights();
+}
+
+void AIMarkdownDocument::setVisibleTop(qreal top)
+{
+    if (m_visibleTop == top || std::isnan(top))
+        return;
+    m_visibleTop = top;
+    Q_EMIT visibleTopChanged();
+    updateWindow();
+}
+
+void AIMarkdownDocument::setVisibleBottom(qreal bottom)
+{
+    if (m_visibleBottom == bottom || std::isnan(bottom))
+        return;
+    m_visibleBottom = bottom;
+    Q_EMIT visibleBottomChanged();
+    updateWindow();
 }
 
 QColor AIMarkdownDocument::textColor() const
@@ -294,7 +558,7 @@ bool AIMarkdownDocument::quoteBar() const
 
 int AIMarkdownDocument::count() const
 {
-    return rowCount();
+    return m_end - m_first;
 }
 
 int AIMarkdownDocument::totalCount() const
@@ -304,14 +568,15 @@ int AIMarkdownDocument::totalCount() const
 
 int AIMarkdownDocument::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_rendered ? 0 : m_revealed;
+    return parent.isValid() || !m_rendered ? 0 : m_end - m_first;
 }
 
 QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const AIMarkdownBlock &b = m_rendered->blocks.at(index.row());
+    const int i = m_first + index.row();
+    const AIMarkdownBlock &b = m_rendered->blocks.at(i);
     switch (role) {
     case KindRole:
         return int(b.kind);
@@ -345,6 +610,12 @@ QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
         return b.layoutWidth;
     case IndentRole:
         return indentOf(b);
+    case BlockIndexRole:
+        return i;
+    case TopRole:
+        return m_tops.value(i);
+    case BlockHeightRole:
+        return m_heights.value(i);
     default:
         return {};
     }
@@ -369,5 +640,8 @@ QHash<int, QByteArray> AIMarkdownDocument::roleNames() const
         {NaturalWidthRole, "naturalTextWidth"},
         {LayoutWidthRole, "layoutWidth"},
         {IndentRole, "indent"},
+        {BlockIndexRole, "blockIndex"},
+        {TopRole, "blockTop"},
+        {BlockHeightRole, "blockHeight"},
     };
 }

@@ -5,10 +5,13 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QList>
 #include <QQmlParserStatus>
 #include <QtQml/qqml.h>
 
+#include <limits>
 #include <memory>
+#include <utility>
 
 class QTextDocument;
 
@@ -18,10 +21,13 @@ class QTextDocument;
 // GUI thread, as does one with code or a table. The action block an answer may
 // end with is hidden first.
 //
-// Every block is measured with the rendering, so the body knows its width
-// before any block is laid out. A long answer's blocks are handed to the view a
-// few at a time, each step within a small slice of the GUI thread, so that
-// showing it never holds the event loop for long.
+// Every block is measured with the rendering: its natural width, so the body
+// knows its width before any block is laid out, and its height at the width the
+// text wraps at, so the body knows where each block lies. The view makes only the
+// blocks in and near the part of the body on screen (`visibleTop` to
+// `visibleBottom`): the rows of this model are that window of blocks, each with
+// its place. An answer of a thousand blocks costs the GUI thread what is on
+// screen, whenever it is shown and wherever it is scrolled to.
 class AIMarkdownDocument : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -35,11 +41,19 @@ class AIMarkdownDocument : public QAbstractListModel, public QQmlParserStatus {
     Q_PROPERTY(QColor textColor READ textColor NOTIFY renderedChanged)
     Q_PROPERTY(QColor quoteBarColor READ quoteBarColor NOTIFY renderedChanged)
     Q_PROPERTY(bool quoteBar READ quoteBar NOTIFY renderedChanged)
-    // The blocks handed to the view so far; all of them a few frames after a render.
+    // The blocks the view makes now: those in and near the part on screen.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY renderedChanged)
     // The widest the rendered text needs, indents and code padding included.
     Q_PROPERTY(qreal naturalWidth READ naturalWidth NOTIFY renderedChanged)
+    // Where the body's text wraps (its width less nothing: each block takes its
+    // indent off); 0 or less: not known yet, the blocks are taken unwrapped.
+    Q_PROPERTY(qreal wrapWidth READ wrapWidth WRITE setWrapWidth NOTIFY wrapWidthChanged)
+    // The part of the body on screen, in the body's coordinates; by default all of it.
+    Q_PROPERTY(qreal visibleTop READ visibleTop WRITE setVisibleTop NOTIFY visibleTopChanged)
+    Q_PROPERTY(qreal visibleBottom READ visibleBottom WRITE setVisibleBottom NOTIFY visibleBottomChanged)
+    // The height of every block together: the body's height.
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentHeightChanged)
     Q_PROPERTY(qreal quoteIndent READ quoteIndent CONSTANT)
     Q_PROPERTY(qreal listIndent READ listIndent CONSTANT)
     Q_PROPERTY(qreal codePadding READ codePadding CONSTANT)
@@ -67,6 +81,9 @@ public:
         NaturalWidthRole,
         LayoutWidthRole,
         IndentRole,
+        BlockIndexRole,
+        TopRole,
+        BlockHeightRole,
     };
 
     // The view's geometry of a block, which the natural width is made of.
@@ -78,6 +95,17 @@ public:
     // A table wider than this at its columns' natural widths is laid out at this
     // width (its cells wrap) and scrolls sideways in the bubble.
     static constexpr qreal kMaxTableWidth = 1600;
+    // The code block's label: its language in capitals, 9 px semibold monospace,
+    // 4 px above the code.
+    static constexpr int kCodeLabelPixelSize = 9;
+    static constexpr qreal kCodeLabelSpacing = 4;
+    // Under a table that scrolls sideways: the room of its scroll cue.
+    static constexpr qreal kTableCueRoom = 7;
+    static constexpr qreal kRuleHeight = 5;
+    // Blocks within this distance of the part on screen are made as it nears
+    // them; made blocks go once they are this far from it.
+    static constexpr qreal kMakeMargin = 120;
+    static constexpr qreal kKeepMargin = 600;
 
     explicit AIMarkdownDocument(QObject *parent = nullptr);
 
@@ -101,6 +129,24 @@ public:
     [[nodiscard]] qreal quoteIndent() const { return kQuoteIndent; }
     [[nodiscard]] qreal listIndent() const { return kListIndent; }
     [[nodiscard]] qreal codePadding() const { return kCodePadding; }
+    [[nodiscard]] qreal wrapWidth() const { return m_wrapWidth; }
+    void setWrapWidth(qreal width);
+    [[nodiscard]] qreal visibleTop() const { return m_visibleTop; }
+    void setVisibleTop(qreal top);
+    [[nodiscard]] qreal visibleBottom() const { return m_visibleBottom; }
+    void setVisibleBottom(qreal bottom);
+    [[nodiscard]] qreal contentHeight() const { return m_tops.isEmpty() ? 0 : m_tops.last(); }
+    // The first block made and the one after the last.
+    [[nodiscard]] int firstMade() const { return m_first; }
+    [[nodiscard]] int endMade() const { return m_end; }
+    // Where block `index` starts and how high it is, as the body lays it out now.
+    [[nodiscard]] qreal blockTop(int index) const { return m_tops.value(index); }
+    [[nodiscard]] qreal blockHeight(int index) const { return m_heights.value(index); }
+
+    // The view's height of a block laid out at `wrapWidth` (the body's), as the
+    // delegate makes it: reported once its content is laid out. A height that
+    // differs from the one measured corrects it, and the blocks after it move.
+    Q_INVOKABLE void settle(int index, qreal height, qreal wrapWidth);
     // Where a block's content starts: its quote and list indents.
     [[nodiscard]] static qreal indentOf(const AIMarkdownBlock &block);
 
@@ -113,6 +159,10 @@ public:
 
 Q_SIGNALS:
     void contentChanged();
+    void wrapWidthChanged();
+    void visibleTopChanged();
+    void visibleBottomChanged();
+    void contentHeightChanged();
     void cacheKeyChanged();
     void styleChanged();
     void userBubbleChanged();
@@ -128,14 +178,20 @@ public:
     static constexpr qsizetype kInlineRenderChars = 1024;
     // Whether `text` (as shown) renders at once on the GUI thread.
     [[nodiscard]] static bool rendersInline(const QString &text);
-    // Measures the natural width of every block as the view lays it out, so that
-    // the view lays each out once, at its width. Safe off the GUI thread.
+    // Measures the natural width and height of every block as the view lays it
+    // out, so that the view lays each out once, at its width. Safe off the GUI
+    // thread.
     static void measure(AIRenderedMarkdown &rendered);
-    // Blocks handed to the view at once: up to this many, until this much text;
-    // in each later step, until this much text or this long of the GUI thread.
-    static constexpr int kRevealBlocks = 16;
-    static constexpr qsizetype kRevealChars = 4'000;
-    static constexpr int kRevealStepMs = 8;
+    // The height of each block's view when the body's text wraps at `wrapWidth`,
+    // spaces before and after included, from the measured block: exact, the
+    // paragraphs that wrap laid out again at their width. Safe off the GUI thread.
+    [[nodiscard]] static QList<qreal> measureHeights(const AIRenderedMarkdown &rendered, qreal wrapWidth);
+    // The same without laying anything out: a paragraph that wraps is taken as
+    // its unwrapped lines times the lines it would need.
+    [[nodiscard]] static QList<qreal> estimateHeights(const AIRenderedMarkdown &rendered, qreal wrapWidth);
+    // Text that wraps, up to this many characters, is measured at once on the GUI
+    // thread when the width changes; more is measured on the pool.
+    static constexpr qsizetype kInlineMeasureChars = 4'000;
     // Sets `document` up as AIMarkdownText's text item sets up its own: `base`
     // (the application's font) at the block's size and weight, no margin, design
     // metrics, wrapping anywhere when a word is too long. Safe off the GUI thread.
@@ -143,8 +199,17 @@ public:
 
 private:
     void refresh();
-    void show(std::shared_ptr<const AIRenderedMarkdown> rendered);
-    void revealMore();
+    void show(std::shared_ptr<const AIRenderedMarkdown> rendered, const QString &renderKey);
+    // The heights at the current width: kept, measured here, or estimated while
+    // the pool measures them.
+    void takeHeights();
+    void setHeights(QList<qreal> heights);
+    [[nodiscard]] QString heightsKey() const;
+    // Makes and drops blocks to follow the part on screen.
+    void updateWindow();
+    void setWindow(int first, int end);
+    [[nodiscard]] int firstEndingAfter(qreal y) const;
+    [[nodiscard]] int firstStartingAtOrAfter(qreal y) const;
 
     QString m_content;
     QString m_cacheKey;
@@ -155,8 +220,19 @@ private:
     bool m_rendering = false; // a render runs on the pool
     quint64 m_generation = 0;
     std::shared_ptr<const AIRenderedMarkdown> m_rendered;
-    QString m_shownKey; // the message whose blocks are shown
-    int m_revealed = 0;
-    bool m_revealScheduled = false;
+    QString m_renderKey; // names m_rendered in the caches
     qreal m_naturalWidth = 0;
+    qreal m_wrapWidth = 0;
+    qreal m_visibleTop = -std::numeric_limits<qreal>::infinity();
+    qreal m_visibleBottom = std::numeric_limits<qreal>::infinity();
+    QList<qreal> m_heights; // of every block
+    QList<qreal> m_tops;    // where each block starts, and the end of the last
+    bool m_heightsExact = false;
+    bool m_measuring = false; // heights are measured on the pool
+    quint64 m_heightsGeneration = 0;
+    int m_first = 0; // the blocks made: the model's rows
+    int m_end = 0;
+    bool m_windowing = false; // rows are being inserted or removed
+    // Heights the view reported while rows changed, applied after.
+    QList<std::pair<int, qreal>> m_pendingSettles;
 };

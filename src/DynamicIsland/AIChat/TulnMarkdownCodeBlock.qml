@@ -20,6 +20,8 @@ Item {
     // On the user's coloured bubble: the scroll cue is white, as the text.
     property bool userBubble: false
 
+    // Laid out at its size: the picture painted, or the text in its place.
+    readonly property bool laidOut: picture.ready || scroller.liveCode !== null
     readonly property bool dark: style === AIMarkdown.AIMarkdownStyle.islandDark
     readonly property color textColor: dark ? Qt.rgba(0.84, 0.84, 0.84, 1) : "black"
 

@@ -55,6 +55,12 @@ struct AIMarkdownBlock {
     double naturalWidth = -1;
     // Tables: the width the table is laid out at; -1 for its natural width.
     double layoutWidth = -1;
+    // Measured with the natural width (-1 until then): the height of the block's
+    // view at that width, without the spaces before and after it: a paragraph
+    // unwrapped, a table's picture, a whole code block with its label and padding.
+    double naturalHeight = -1;
+    // Tables: the width their picture takes, which may pass the natural width.
+    double paintedWidth = -1;
 
     bool operator==(const AIMarkdownBlock &) const = default;
 };

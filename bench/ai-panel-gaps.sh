@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The event loop's longest gaps in the real program while the island's AI panel
+# shows a long stored answer, measured from outside: bench/lib/instance-ping.py
+# pings the instance socket every 20 ms, and each step below reads the longest
+# wait between its own marks. Target: under 100 ms for every step.
+#
+# For each answer shape, a fresh program on a private Xvfb (1512 x 982, openbox)
+# with a fresh profile: the active session is a short one and the long answer is
+# stored in the second. Steps:
+#   open     the island and then the AI panel, the long session stored, not shown
+#   show     a click on the long session: its answer shows (4 s)
+#   wheel    20 wheel clicks up, then 20 down, over the messages
+#   bar      the scroll bar dragged from its end to the top and back, in 40 moves
+#   again    the short session, then the long one once more
+#   collapse the pointer leaves and the island collapses (6 s)
+# Usage: bench/ai-panel-gaps.sh [shape ...]   (default: every shape)
+# Shapes: prose list words items10k paragraphs items1k small.
+# CORVANE_CPUS (default 3) is the taskset list the program runs on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/xvfb-session.sh
+export CORVANE_CPUS="${CORVANE_CPUS:-3}"
+export CORVANE_REDUCE_MOTION=1
+shapes=("$@")
+[ ${#shapes[@]} -gt 0 ] || shapes=(prose list words items10k paragraphs items1k small)
+ping=bench/lib/instance-ping.py
+panel_x=276
+list_x=$((panel_x + 4 + 168 + 12 + 14 + 250))
+bar_x=$((panel_x + 960 - 4 - 14 - 3))
+
+start_xvfb
+start_desktop
+
+now() { date +%s.%N; }
+# KEEP_SHOTS=folder keeps a picture of the panel after each step there.
+snap() { [ -n "${KEEP_SHOTS:-}" ] && import -window root -crop 960x500+276+0 +repage "$KEEP_SHOTS/$shape-$1.png" 2>/dev/null || true; }
+longest() { python3 "$ping" --longest "$tmp/ping.txt" "$1" "$2" | cut -d' ' -f1; }
+
+run_shape() {
+  local shape=$1 prefs t0 t1 row
+  prefs=$(python3 - "$shape" <<'EOF'
+import base64, json, sys, time, uuid
+shape = sys.argv[1]
+now = time.time() - 978307200
+MB = 1024 * 1024
+def upto(unit, size, most=10**9):
+    out, i, n = [], 0, 0
+    while i < most and n + len(unit) < size:
+        piece = unit.replace("%n", str(i))
+        out.append(piece); n += len(piece); i += 1
+    return "".join(out)
+answers = {
+    "prose": lambda: upto("Paragraph %n of a long answer: the quick brown fox jumps over the lazy dog, "
+                          "again and again, so that every paragraph wraps over a few lines.\n\n", 4 * MB),
+    "list": lambda: upto("- 第 %n 项：列表里较长的一项，说明它是什么、为什么要做、什么时候做完，"
+                         "再补充一句备注让它折成两三行。\n", int(1.29 * MB)),
+    "words": lambda: upto("w" * 16000 + "\n\n", 4 * MB, 250),
+    "items10k": lambda: upto("- item %n\n", 4 * MB, 10000),
+    "paragraphs": lambda: upto("第 %n 段，简短。\n\n", 4 * MB, 1000),
+    "items1k": lambda: upto("1. 第 %n 项\n", 4 * MB, 1000),
+    "small": lambda: "可以。把 **缓存** 放在渲染之前，见 [说明](https://example.com/docs)。",
+}
+def msg(role, content, ago):
+    return {"id": str(uuid.uuid4()).upper(), "role": role, "content": content,
+            "createdAt": now - ago, "attachments": [], "modelName": "DeepSeek V4 Flash"}
+system = lambda ago: msg("system", "你是 Corvane 灵动岛智能协作助手。", ago)
+active = {"id": str(uuid.uuid4()).upper(), "title": "新对话", "updatedAt": now - 30,
+          "messages": [system(30), msg("user", "你好", 20), msg("assistant", "你好！有什么可以帮你？", 10)]}
+long = {"id": str(uuid.uuid4()).upper(), "title": "长回答", "updatedAt": now - 3600,
+        "messages": [system(3700), msg("user", "写一个很长的回答", 3660), msg("assistant", answers[shape](), 3600)]}
+sessions = json.dumps([active, long], ensure_ascii=False).encode()
+print(json.dumps({
+    "tulnar.enabledModules": {"array": [{"string": "aiChat"}]},
+    "tulnar.guideMode": {"string": "off"},
+    "tulnar.ai.model": {"string": "deepseek.v4-flash"},
+    "tulnar.ai.sessions": {"data": base64.b64encode(sessions).decode()},
+    "tulnar.ai.activeSession": {"string": active["id"]},
+}, ensure_ascii=False))
+EOF
+)
+  xdotool mousemove 20 900
+  start_corvane "$prefs"
+  local corvane_pid=${pids[-1]}
+  sleep 3
+  python3 "$ping" "$XDG_RUNTIME_DIR/corvane.socket" "$tmp/ping.txt" & local ping_pid=$!
+  sleep 1
+  # No tray host: the main window opens at start; out of the way.
+  for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+  done
+  sleep 1
+  local results="$shape"
+  t0=$(now)
+  xdotool mousemove 756 10
+  sleep 1.5
+  xdotool mousemove 650 150 click 1 # the AI card, the island's only one
+  sleep 6
+  t1=$(now); results+=" open=$(longest "$t0" "$t1")"; snap open
+  row=$((46 + 42 + 20 + 61))
+  # PERF=file records the GUI thread's stacks while the answer shows.
+  local perf_pid=
+  if [ -n "${PERF:-}" ]; then perf record -q --call-graph dwarf,16384 -t "$corvane_pid" -o "$PERF" >/dev/null 2>&1 & perf_pid=$!; sleep 0.5; fi
+  t0=$(now)
+  xdotool mousemove $((panel_x + 24 + 84)) $row click 1
+  sleep 4
+  xdotool mousemove "$list_x" 250
+  sleep 1
+  t1=$(now); results+=" show=$(longest "$t0" "$t1")"; snap show
+  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid" 2>/dev/null || true; fi
+  t0=$(now)
+  for _ in $(seq 20); do xdotool click 4; sleep 0.05; done
+  for _ in $(seq 20); do xdotool click 5; sleep 0.05; done
+  sleep 1
+  t1=$(now); results+=" wheel=$(longest "$t0" "$t1")"; snap wheel
+  t0=$(now)
+  xdotool mousemove "$bar_x" 400 mousedown 1
+  for y in $(seq 400 -8 88) $(seq 88 8 400); do xdotool mousemove "$bar_x" "$y"; sleep 0.03; done
+  xdotool mouseup 1
+  sleep 1
+  t1=$(now); results+=" bar=$(longest "$t0" "$t1")"; snap bar
+  t0=$(now)
+  xdotool mousemove $((panel_x + 24 + 84)) $((46 + 42 + 20)) click 1
+  sleep 2
+  xdotool mousemove $((panel_x + 24 + 84)) $row click 1
+  sleep 4
+  t1=$(now); results+=" again=$(longest "$t0" "$t1")"; snap again
+  t0=$(now)
+  xdotool mousemove 756 900
+  sleep 6
+  t1=$(now); results+=" collapse=$(longest "$t0" "$t1")"
+  kill "$ping_pid"; wait "$ping_pid" 2>/dev/null || true
+  kill "$corvane_pid"; wait "$corvane_pid" 2>/dev/null || true
+  echo "$results"
+  if grep -q . "$tmp/corvane.log"; then
+    echo "corvane wrote to stderr:" >&2
+    head -20 "$tmp/corvane.log" >&2
+  fi
+}
+
+echo "longest event-loop gap in ms, per step; program on cpus $CORVANE_CPUS, load $(cut -d' ' -f1-3 /proc/loadavg)"
+for shape in "${shapes[@]}"; do run_shape "$shape"; done
