@@ -416,6 +416,91 @@ TEST(IslandAIPanel, ALongAnswerShowsWhereverItIsScrolledAndMakesOnlyThatPart)
     }
 }
 
+// With a mouse that has no sideways wheel: Shift and the wheel over a table or
+// code wider than the bubble scroll that block sideways and leave the list
+// where it is; the plain wheel scrolls the list. The block's scroll cue can be
+// dragged, and the list does not take the drag.
+TEST(IslandAIPanel, ShiftAndTheWheelOrTheCueScrollAWideBlockSideways)
+{
+    ChatMessage question;
+    question.role = QStringLiteral("user");
+    question.content = QStringLiteral("十个城市的天气，再给段代码");
+    ChatMessage reply;
+    reply.role = QStringLiteral("assistant");
+    for (int i = 0; i < 12; ++i)
+        reply.content += QStringLiteral("第 %1 段，先说几句。\n\n").arg(i);
+    reply.content += QStringLiteral("|");
+    for (int column = 0; column < 16; ++column)
+        reply.content += QStringLiteral(" 城市%1 |").arg(column);
+    reply.content += QStringLiteral("\n|") + QStringLiteral("---|").repeated(16) + QStringLiteral("\n|");
+    for (int column = 0; column < 16; ++column)
+        reply.content += QStringLiteral(" %1 度 |").arg(column + 10);
+    reply.content += QStringLiteral("\n\n```js\nconst total = items.filter(item => item.enabled).map(item => "
+                                    "item.price * item.count).reduce((a, b) => a + b, 0);\n```\n");
+    PanelFixture f({question, reply});
+    QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
+    ASSERT_NE(list, nullptr);
+    QQuickItem *table = nullptr;
+    QQuickItem *code = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        table = findItem(list, QStringLiteral("tablePicture"));
+        code = findItem(list, QStringLiteral("codePicture"));
+        return table && code && table->property("ready").toBool() && code->property("ready").toBool();
+    })) << "the table and the code were not painted";
+    drainEvents();
+    const auto scrollerOf = [](QQuickItem *item) {
+        while (item && !item->inherits("QQuickFlickable"))
+            item = item->parentItem();
+        return item;
+    };
+    const auto wheel = [&](QQuickItem *over, Qt::KeyboardModifiers modifiers, int delta) {
+        const QPointF at = over->mapToScene(QPointF(std::min<qreal>(over->width(), 200) / 2, over->height() / 2));
+        QWheelEvent event(at, f.page->view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.page->view.get(), &event);
+        spinUntil([&] { return !list->property("moving").toBool(); });
+        drainEvents();
+    };
+    for (QQuickItem *block : {table, code}) {
+        SCOPED_TRACE(block->objectName().toStdString());
+        QQuickItem *scroller = scrollerOf(block->parentItem());
+        ASSERT_NE(scroller, nullptr);
+        ASSERT_TRUE(scroller->property("interactive").toBool()) << "not wider than the bubble";
+        const qreal listY = list->property("contentY").toReal();
+        wheel(block, Qt::ShiftModifier, -120);
+        EXPECT_GT(scroller->property("contentX").toReal(), 10) << "Shift and the wheel did not scroll it sideways";
+        EXPECT_NEAR(list->property("contentY").toReal(), listY, 0.5) << "the list moved";
+        const qreal sideways = scroller->property("contentX").toReal();
+        wheel(block, Qt::ShiftModifier, 120);
+        EXPECT_LT(scroller->property("contentX").toReal(), sideways);
+    }
+    // The plain wheel scrolls the list, whatever lies under the pointer.
+    QQuickItem *tableScroller = scrollerOf(table->parentItem());
+    const qreal listY = list->property("contentY").toReal();
+    const qreal tableX = tableScroller->property("contentX").toReal();
+    wheel(table, Qt::NoModifier, 120);
+    EXPECT_LT(list->property("contentY").toReal(), listY - 10);
+    EXPECT_EQ(tableScroller->property("contentX").toReal(), tableX);
+
+    // The table's cue, dragged to the right, brings the last columns into view.
+    list->setProperty("contentY", listY);
+    drainEvents();
+    QQuickItem *grip = nullptr;
+    for (QQuickItem *item : findItems(tableScroller->parentItem(), QStringLiteral("scrollCueGrip")))
+        grip = item;
+    ASSERT_NE(grip, nullptr) << "the cue cannot be taken";
+    const QPointF from = grip->mapToScene(QPointF(12, grip->height() / 2));
+    QTest::mousePress(f.page->view.get(), Qt::LeftButton, {}, from.toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(f.page->view.get(), (from + QPointF(step * 40, step % 2 ? 3 : -3)).toPoint());
+    QTest::mouseRelease(f.page->view.get(), Qt::LeftButton, {}, (from + QPointF(400, 0)).toPoint());
+    drainEvents();
+    const qreal last = tableScroller->property("contentWidth").toReal() - tableScroller->width();
+    EXPECT_NEAR(tableScroller->property("contentX").toReal(), last, 1) << "the drag did not scroll the table";
+    EXPECT_NEAR(list->property("contentY").toReal(), listY, 0.5) << "the list took the drag";
+}
+
 // The model menu makes its entries when it shows: every model of the catalog,
 // a pick selects it and closes the menu.
 TEST(IslandAIPanel, TheModelMenuListsTheModelsWhenItShows)

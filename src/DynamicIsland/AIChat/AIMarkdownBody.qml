@@ -224,6 +224,10 @@ Item {
                     clip: interactive
                     interactive: contentWidth > width + 0.5
 
+                    AIMarkdownShiftWheel {
+                        flickable: tableScroller
+                    }
+
                     AIMarkdownPicture {
                         id: picture
                         objectName: "tablePicture"

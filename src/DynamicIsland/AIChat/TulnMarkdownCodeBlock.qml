@@ -71,6 +71,9 @@ Item {
             clip: true
             interactive: contentWidth > width
 
+            AIMarkdownShiftWheel {
+                flickable: scroller
+            }
             AIMarkdownPicture {
                 id: picture
                 objectName: "codePicture"
