@@ -91,6 +91,7 @@ void BM_GuiThreadShare(benchmark::State &state)
     for (auto _ : state) {
         AIMarkdownCache::shared().removeAll();
         AIMarkdownDocument document;
+        document.setWrapWidth(336); // the island's bubble
         document.componentComplete();
         QElapsedTimer gui;
         gui.start();
@@ -100,7 +101,7 @@ void BM_GuiThreadShare(benchmark::State &state)
         gui.restart();
         QCoreApplication::processEvents(); // takes the blocks back
         nanoseconds += gui.nsecsElapsed();
-        if (document.count() == 0)
+        if (document.totalCount() == 0)
             state.SkipWithError("the rendering did not arrive");
         state.SetIterationTime(double(nanoseconds) / 1e9);
     }
