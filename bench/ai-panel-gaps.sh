@@ -10,7 +10,7 @@
 #   open     the island and then the AI panel, the long session stored, not shown
 #   show     a click on the long session: its answer shows (4 s)
 #   wheel    20 wheel clicks up, then 20 down, over the messages
-#   bar      the scroll bar dragged from its end to the top and back, in 40 moves
+#   bar      the scroll bar dragged from the top to the end and back, in 80 moves
 #   again    the short session, then the long one once more
 #   collapse the pointer leaves and the island collapses (6 s)
 # Usage: bench/ai-panel-gaps.sh [shape ...]   (default: every shape)
@@ -113,8 +113,10 @@ EOF
   sleep 1
   t1=$(now); results+=" wheel=$(longest "$t0" "$t1")"; snap wheel
   t0=$(now)
-  xdotool mousemove "$bar_x" 400 mousedown 1
-  for y in $(seq 400 -8 88) $(seq 88 8 400); do xdotool mousemove "$bar_x" "$y"; sleep 0.03; done
+  # The list shows the answer from its start: the scroll bar's handle is at the
+  # list's top (y 145), its end at y 388.
+  xdotool mousemove "$bar_x" 146 mousedown 1
+  for y in $(seq 146 6 386) $(seq 386 -6 146); do xdotool mousemove "$bar_x" "$y"; sleep 0.03; done
   xdotool mouseup 1
   sleep 1
   t1=$(now); results+=" bar=$(longest "$t0" "$t1")"; snap bar
