@@ -244,7 +244,14 @@ void AppMonitors::fireTestNotice()
 void AppMonitors::previewWeatherNotice(const QString &city)
 {
     const QString id = QStringLiteral("weather-preview");
-    const QString shown = city.isEmpty() ? QStringLiteral("本地") : city;
+    // Without a city: the place of the weather shown (the stored snapshot, read
+    // when the service is made), else "本地".
+    QString shown = city;
+    if (shown.isEmpty() && m_weather)
+        if (const WeatherService *service = m_weather(); service && service->snapshot())
+            shown = service->snapshot()->city;
+    if (shown.isEmpty())
+        shown = QStringLiteral("本地");
     m_notifications.enqueue(id, NotificationRulesEngine::previewWeatherTitle(shown), NotificationPriority::high,
                             m_clock.now());
     m_notifications.scheduleAutoDismiss(id, kHandMadeNoticeSeconds);

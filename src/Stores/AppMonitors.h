@@ -91,7 +91,9 @@ public:
     // condition put away this way stays away until the condition has ended.
     void dismissShownNotice(const QDateTime &now);
 
-    // Hand-made notices that remove themselves after 10 s.
+    // Hand-made notices that remove themselves after 10 s. The preview names the
+    // city given, else that of the weather snapshot (asking may build the
+    // weather service), else "本地".
     void fireTestNotice();
     void previewWeatherNotice(const QString &city = {});
 

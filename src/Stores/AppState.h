@@ -138,7 +138,8 @@ public:
     void firstFrameShown();
     [[nodiscard]] bool hasWeather() const { return m_weather != nullptr; }
 
-    // The notices page's preview: a short-lived weather notice naming the city (else "本地").
+    // The notices page's preview: a short-lived weather notice naming the city, else
+    // that of the weather snapshot, else "本地".
     Q_INVOKABLE void previewWeatherNotice(const QString &city = {});
     // The pill's dismiss gesture: the notice it shows now leaves the queue.
     Q_INVOKABLE void dismissShownNotice();

@@ -1,3 +1,5 @@
+#include "Models/WeatherSnapshot.h"
+#include "Services/Weather/WeatherService.h"
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Views/PageTestFixture.h"
@@ -106,14 +108,37 @@ TEST(NotificationsPage, WaterCountButtonsStayWithinTheGoalAndStepperBounds)
     EXPECT_EQ(s.sleepMinute(), 0);
 }
 
-TEST(NotificationsPage, PreviewQueuesTheShortLivedWeatherNotice)
+// The preview names the place of the weather snapshot, whether the weather is
+// running or only stored from an earlier run, and "本地" without one.
+TEST(NotificationsPage, PreviewQueuesTheShortLivedWeatherNoticeForTheSnapshotsCity)
 {
-    PageFixture f(SidebarItem::notifications);
-    f.click("previewWeather");
-    const auto pending = f.appState->notifications()->pendingNotices();
-    ASSERT_EQ(pending.size(), 1);
-    EXPECT_EQ(pending[0].id, "weather-preview");
-    EXPECT_EQ(pending[0].title, "【预览】本地 可能出现强降雨，请提前备伞");
+    enum class Weather { none, stored, running };
+    const struct {
+        Weather weather;
+        const char *title;
+    } cases[] = {{Weather::none, "【预览】本地 可能出现强降雨，请提前备伞"},
+                 {Weather::stored, "【预览】杭州 可能出现强降雨，请提前备伞"},
+                 {Weather::running, "【预览】杭州 可能出现强降雨，请提前备伞"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        PageFixture f(SidebarItem::notifications);
+        if (c.weather != Weather::none) {
+            WeatherSnapshot snapshot;
+            snapshot.city = QStringLiteral("杭州");
+            snapshot.condition = QStringLiteral("小雨");
+            snapshot.fetchedAt = f.clock.now();
+            f.preferences->set(QStringLiteral("tulnar.weather.snapshot"), snapshot.toJson());
+        }
+        if (c.weather == Weather::running) {
+            ASSERT_NE(f.appState->weather(), nullptr);
+            ASSERT_TRUE(f.appState->weather()->hasSnapshot());
+        }
+        f.click("previewWeather");
+        const auto pending = f.appState->notifications()->pendingNotices();
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_EQ(pending[0].id, "weather-preview");
+        EXPECT_EQ(pending[0].title, QString::fromUtf8(c.title));
+    }
 }
 
 } // namespace
