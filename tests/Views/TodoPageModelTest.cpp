@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +210,107 @@ TEST_F(PageModelFixture, ReorderingMovesTheTodoItNamesEvenUnderASearch)
 
     page.setScopeName(QStringLiteral("inbox"));
     EXPECT_FALSE(page.reorderMode()) << "a scope change leaves reorder mode";
+}
+
+// What a view shows of each row's place: read when the row is made and again
+// only when the model announces it changed, as a list view does.
+class ShownPlaces {
+public:
+    explicit ShownPlaces(TodoPageListModel &model) : m_model(model)
+    {
+        reset();
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { reset(); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
+            for (int r = first; r <= last; ++r)
+                m_rows.insert(r, read(r));
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex &, int first, int last) { m_rows.remove(first, last - first + 1); });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                         [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+                             m_rows.move(from, to > from ? to - 1 : to);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                             if (!roles.isEmpty() && !roles.contains(TodoPageListModel::SectionIndexRole) &&
+                                 !roles.contains(TodoPageListModel::SectionSizeRole))
+                                 return;
+                             for (int r = first.row(); r <= last.row(); ++r)
+                                 m_rows[r] = read(r);
+                         });
+    }
+    [[nodiscard]] QStringList shown() const { return m_rows; }
+    [[nodiscard]] QStringList current() const
+    {
+        QStringList out;
+        for (int r = 0; r < m_model.rowCount(); ++r)
+            out.append(read(r));
+        return out;
+    }
+
+private:
+    // The todo's title with its place, "title 1/3" (headers: "# count").
+    [[nodiscard]] QString read(int row) const
+    {
+        const QModelIndex i = m_model.index(row);
+        if (i.data(TodoListModel::IsHeaderRole).toBool())
+            return QStringLiteral("# %1").arg(i.data(TodoPageListModel::SectionSizeRole).toInt());
+        return QStringLiteral("%1 %2/%3")
+            .arg(i.data(TodoListModel::TitleRole).toString())
+            .arg(i.data(TodoPageListModel::SectionIndexRole).toInt() + 1)
+            .arg(i.data(TodoPageListModel::SectionSizeRole).toInt());
+    }
+    void reset()
+    {
+        m_rows.clear();
+        for (int r = 0; r < m_model.rowCount(); ++r)
+            m_rows.append(read(r));
+    }
+    TodoPageListModel &m_model;
+    QStringList m_rows;
+};
+
+// The reorder arrows of a row follow its place and its section's length: every
+// row whose place or section changed is announced, also when only a row beside
+// it came or went (a todo added at the end leaves the one above it movable down).
+TEST_F(PageModelFixture, EveryRowsPlaceInItsSectionIsAnnouncedWhenItChanges)
+{
+    const TodoItem a = add(QStringLiteral("写提纲"), kToday);
+    const TodoItem b = add(QStringLiteral("买菜"), kToday);
+    page.setReorderMode(true);
+    ShownPlaces view(*page.tasks());
+    const auto titled = [&](const QString &title) {
+        for (const TodoItem &t : store.items())
+            if (t.title == title)
+                return t.id;
+        return QUuid();
+    };
+    const struct {
+        const char *step;
+        std::function<void()> run;
+        QStringList shown;
+    } steps[] = {
+        {"add at the end",
+         [&] { add(QStringLiteral("写正文"), kToday); },
+         {"# 3", "写提纲 1/3", "买菜 2/3", "写正文 3/3"}},
+        {"quick add",
+         [&] { ASSERT_TRUE(page.submitQuickAdd(QStringLiteral("交报告"))); },
+         {"# 4", "写提纲 1/4", "买菜 2/4", "写正文 3/4", "交报告 4/4"}},
+        {"remove the last",
+         [&] { store.remove(titled(QStringLiteral("交报告"))); },
+         {"# 3", "写提纲 1/3", "买菜 2/3", "写正文 3/3"}},
+        {"complete the first", [&] { store.toggleDone(a.id); }, {"# 2", "买菜 1/2", "写正文 2/2", "# 1", "写提纲 1/1"}},
+        {"move down",
+         [&] { page.moveDown(idOf(b), QStringLiteral("open")); },
+         {"# 2", "写正文 1/2", "买菜 2/2", "# 1", "写提纲 1/1"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.run();
+        drainEvents();
+        EXPECT_EQ(view.current(), step.shown);
+        EXPECT_EQ(view.shown(), view.current()) << "a row's place changed unannounced";
+    }
 }
 
 TEST_F(PageModelFixture, MultiSelectActsOnTheVisibleOpenTodosAndClosesAnInspectedOne)

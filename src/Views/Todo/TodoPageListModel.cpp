@@ -20,12 +20,14 @@ TodoListEntry TodoPageListModel::header(TodoSection section, const QString &titl
     return e;
 }
 
-TodoListEntry TodoPageListModel::todo(TodoSection section, const TodoItem &item, const QString &dueText, int index)
+TodoListEntry TodoPageListModel::todo(TodoSection section, const TodoItem &item, const QString &dueText, int index,
+                                      int size)
 {
     TodoListEntry e = TodoListEntry::todo(item, dueText, section == TodoSection::overdue);
     e.key = sectionName(section) + QLatin1Char(':') + item.id.toString(QUuid::WithoutBraces);
     // The place rides in the count, which a todo row does not use otherwise.
     e.sectionCount = index;
+    e.sectionSize = size;
     return e;
 }
 
@@ -55,13 +57,8 @@ QVariant TodoPageListModel::data(const QModelIndex &index, int role) const
         return sectionName(sectionOf(e));
     case SectionIndexRole:
         return e.isHeader ? 0 : e.sectionCount;
-    case SectionSizeRole: {
-        // The header above the row carries the section's length.
-        for (int r = index.row(); r >= 0; --r)
-            if (entries()[r].isHeader)
-                return entries()[r].sectionCount;
-        return 0;
-    }
+    case SectionSizeRole:
+        return e.isHeader ? e.sectionCount : e.sectionSize;
     default:
         return TodoListModel::data(index, role);
     }

@@ -12,7 +12,9 @@
 enum class TodoSection : quint8 { overdue, open, done };
 
 // The todo page's task list: the page model says which entries it holds; this
-// adds each row's section and its place in it, for the reorder arrows. A row's
+// adds each row's section, its place in it and the section's length, for the
+// reorder arrows. Each row carries them itself, so a row whose section grew or
+// shrank around it is announced as changed. A row's
 // key is its section and the todo's id, since the all scope lists an overdue
 // todo twice (under "逾期" and under "全部进行中").
 class TodoPageListModel : public TodoListModel {
@@ -36,7 +38,7 @@ public:
     [[nodiscard]] static TodoListEntry header(TodoSection section, const QString &title, int count,
                                               const QColor &accent = {});
     [[nodiscard]] static TodoListEntry todo(TodoSection section, const TodoItem &item, const QString &dueText,
-                                            int index);
+                                            int index, int size);
     // The section of an entry, by its key.
     [[nodiscard]] static TodoSection sectionOf(const TodoListEntry &entry);
 

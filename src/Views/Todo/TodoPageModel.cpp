@@ -400,7 +400,8 @@ QList<TodoListEntry> TodoPageModel::entries() const
             return;
         out.append(TodoPageListModel::header(section, title, int(shown.size()), accent));
         for (qsizetype i = 0; i < shown.size(); ++i)
-            out.append(TodoPageListModel::todo(section, shown[i], TodoStore::dueLabel(shown[i], days), int(i)));
+            out.append(TodoPageListModel::todo(section, shown[i], TodoStore::dueLabel(shown[i], days), int(i),
+                                               int(shown.size())));
     };
     add(TodoSection::overdue, overdue, QStringLiteral("逾期"),
         TulnTodoStyle::overdueAccent(TulnTodoSurface::Style::mainWindow));

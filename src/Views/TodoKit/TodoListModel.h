@@ -22,6 +22,7 @@ struct TodoListEntry {
     bool isHeader = false;
     QString sectionTitle;
     int sectionCount = 0;
+    int sectionSize = 0;  // a todo's: the length of the section it is listed in, where the list counts it
     QColor sectionAccent; // invalid: the surface's own title colour
     TodoItem item;
     QString dueText;
