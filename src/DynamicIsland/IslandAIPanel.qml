@@ -157,6 +157,7 @@ Item {
                             text: qsTr("删除会话")
                             onTriggered: panelModel.deleteSession(sessionRow.modelData.id)
                         }
+                        IslandMenuKeys { menu: sessionMenu.menu; appState: panel.appState }
                     }
                 }
             }
@@ -757,6 +758,8 @@ Item {
             id: modelPopup
             objectName: "aiModelMenu"
             y: -height - 6
+            // It takes the keys while open: arrows, Return, and Escape, which closes it.
+            focus: true
             // Its entries are made as it opens and take their place a frame before
             // it takes its size and moves up: clipped, none of them lies under the
             // pointer on the button meanwhile and stays lit there.
@@ -771,20 +774,44 @@ Item {
                 border.color: TL.dividerOnDark
             }
             contentItem: ModelMenuList {
+                focus: true
                 shown: modelPopup.visible
                 onPicked: modelPopup.close()
             }
         }
+        IslandMenuKeys { menu: modelPopup; appState: panel.appState }
     }
 
-    // The model menu's list: every provider with its models.
+    // The model menu's list: every provider with its models. The pointer and
+    // the arrow keys move one highlight; a click or Return picks.
     component ModelMenuList: Column {
         id: menuList
         // Wide enough for the longest model name with its "无 Key" mark.
         readonly property real entryWidth: 220
         // Its entries are made when the menu shows, not with every opening of the panel.
         property bool shown: false
+        // Every model's id in the menu's order, and the highlighted one's place (-1: none).
+        readonly property var modelIds: {
+            const ids = []
+            for (const provider of panelModel.modelMenu)
+                for (const model of provider.models)
+                    ids.push(model.id)
+            return ids
+        }
+        property int current: -1
         signal picked
+        onShownChanged: current = -1
+
+        // Picking remakes the entries, the picked one too: nothing of them is read after.
+        function pick(id: string) {
+            const model = panelModel
+            menuList.picked()
+            model.selectModel(id)
+        }
+        Keys.onUpPressed: current = current < 0 ? modelIds.length - 1 : Math.max(0, current - 1)
+        Keys.onDownPressed: current = Math.min(modelIds.length - 1, current + 1)
+        Keys.onReturnPressed: if (current >= 0) pick(modelIds[current])
+        Keys.onEnterPressed: if (current >= 0) pick(modelIds[current])
         Repeater {
             model: menuList.shown ? panelModel.modelMenu : []
             delegate: Column {
@@ -806,10 +833,12 @@ Item {
                         id: modelEntry
                         required property var modelData
                         objectName: "aiModel_" + modelData.id
+                        readonly property bool highlighted: menuList.current >= 0
+                                                            && menuList.modelIds[menuList.current] === modelData.id
                         width: menuList.entryWidth
                         height: entryRow.implicitHeight + 10
                         radius: 6
-                        color: entryArea.containsMouse ? TL.fade(TL.lagoon, 0.28) : "transparent"
+                        color: highlighted ? TL.fade(TL.lagoon, 0.28) : "transparent"
                         Row {
                             id: entryRow
                             x: 10
@@ -839,15 +868,11 @@ Item {
                             id: entryArea
                             anchors.fill: parent
                             hoverEnabled: true
-                            // Both calls remake the entries, this one too: read
-                            // everything first.
-                            onClicked: {
-                                const id = modelEntry.modelData.id
-                                const model = panelModel
-                                const list = menuList
-                                list.picked()
-                                model.selectModel(id)
+                            onContainsMouseChanged: {
+                                if (containsMouse)
+                                    menuList.current = menuList.modelIds.indexOf(modelEntry.modelData.id)
                             }
+                            onClicked: menuList.pick(modelEntry.modelData.id)
                         }
                     }
                 }

@@ -172,6 +172,7 @@ Item {
                         onObjectAdded: (index, object) => kindMenu.menu.insertAction(index, object)
                         onObjectRemoved: (index, object) => kindMenu.menu.removeAction(object)
                     }
+                    IslandMenuKeys { menu: kindMenu.menu; appState: panel.appState }
                 }
             }
         }
@@ -320,6 +321,7 @@ Item {
                                     text: qsTr("移除")
                                     onTriggered: panel.staging.remove(tile.modelData.id)
                                 }
+                                IslandMenuKeys { menu: tileMenu.menu; appState: panel.appState }
                             }
                         }
                     }

@@ -53,6 +53,7 @@ Item {
                 onObjectAdded: (index, object) => sortMenu.menu.insertAction(index, object)
             }
             // qmllint enable unqualified
+            IslandMenuKeys { menu: sortMenu.menu; appState: panel.appState }
         }
         TLBorderlessMenu {
             id: kindMenu
@@ -72,6 +73,7 @@ Item {
                 onObjectAdded: (index, object) => kindMenu.menu.insertAction(index, object)
             }
             // qmllint enable unqualified
+            IslandMenuKeys { menu: kindMenu.menu; appState: panel.appState }
         }
         IslandSearchField {
             id: search

@@ -239,8 +239,22 @@ bool IslandPanel::focusedItemTakesText() const
     return item && item != contentItem() && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
 }
 
+bool IslandPanel::popupHasKeyboard() const
+{
+    for (const QQuickItem *item = activeFocusItem(); item; item = item->parentItem())
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+    return false;
+}
+
 void IslandPanel::keyPressEvent(QKeyEvent *event)
 {
+    // An open menu takes the keys, Escape too: it closes the menu, not the island.
+    if (event->key() == Qt::Key_Escape && popupHasKeyboard()) {
+        QQuickView::keyPressEvent(event);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         // Escape belongs to the island, also when nothing handles it.
         if (onEscape)

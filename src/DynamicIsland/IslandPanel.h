@@ -52,6 +52,8 @@ protected:
 private:
     [[nodiscard]] bool focusedItemTakesText() const;
     void riseAboveDocks();
+    // The keyboard is with a popup (an open menu) on the panel.
+    [[nodiscard]] bool popupHasKeyboard() const;
 
     EwmhConnection *m_ewmh;
     QRegion m_inputRegion;

@@ -171,8 +171,8 @@ void IslandWindowController::observe()
     };
     connect(&m_windowSystem, &WindowSystem::activeWindowChanged, this, frontChanged, Qt::QueuedConnection);
     connect(&m_windowSystem, &WindowSystem::activeWindowFullScreenChanged, this, frontChanged, Qt::QueuedConnection);
-    connect(&m_appState, &AppState::islandTextEditingChanged, this, &IslandWindowController::syncPanelKeyPolicy,
-            Qt::QueuedConnection);
+    for (auto signal : {&AppState::islandTextEditingChanged, &AppState::islandMenuOpenChanged})
+        connect(&m_appState, signal, this, &IslandWindowController::syncPanelKeyPolicy, Qt::QueuedConnection);
     later([this] {
         reposition(false);
         syncPanelKeyPolicy();
@@ -216,6 +216,9 @@ void IslandWindowController::expandedStateChanged()
                              {QStringLiteral("panel"), m_appState.islandPanelModeName()}});
     if (expanded && !m_appState.islandTextEditing())
         m_panel->releaseKeyboardFocus();
+    // The closed island shows no menu, whatever a menu going away with it said.
+    if (!expanded)
+        m_appState.setIslandMenuOpen(false);
     if (!expanded && m_appState.islandPanelMode() != IslandPanelMode::home) {
         m_suppressPanelModeReposition = true;
         m_appState.setIslandPanelMode(IslandPanelMode::home);
@@ -242,9 +245,10 @@ void IslandWindowController::repositionOrDefer()
 
 void IslandWindowController::syncPanelKeyPolicy()
 {
-    const bool editing = m_appState.islandTextEditing();
-    m_panel->setAcceptsFocus(editing);
-    if (!editing)
+    // A text field that edits, or an open menu (its arrows, Return and Escape).
+    const bool takesKeys = m_appState.islandTextEditing() || m_appState.islandMenuOpen();
+    m_panel->setAcceptsFocus(takesKeys);
+    if (!takesKeys)
         m_panel->releaseKeyboardFocus();
 }
 

@@ -306,6 +306,10 @@ void AppState::setIslandTextEditing(bool on)
 {
     assign(m_islandTextEditing, on, &AppState::islandTextEditingChanged);
 }
+void AppState::setIslandMenuOpen(bool on)
+{
+    assign(m_islandMenuOpen, on, &AppState::islandMenuOpenChanged);
+}
 void AppState::setIslandDraggingOut(bool on)
 {
     assign(m_islandDraggingOut, on, &AppState::islandDraggingOutChanged);

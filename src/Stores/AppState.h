@@ -85,6 +85,8 @@ class AppState : public QObject {
     Q_PROPERTY(bool islandContentGated READ islandContentGated NOTIFY islandContentGatedChanged)
     Q_PROPERTY(bool islandExpandPrewarmed READ islandExpandPrewarmed NOTIFY islandExpandPrewarmedChanged)
     Q_PROPERTY(bool islandTextEditing READ islandTextEditing WRITE setIslandTextEditing NOTIFY islandTextEditingChanged)
+    // A menu is open on the island: the island takes the keyboard for it.
+    Q_PROPERTY(bool islandMenuOpen READ islandMenuOpen WRITE setIslandMenuOpen NOTIFY islandMenuOpenChanged)
     // Something is being dragged out of the island: it stays open until the drag ends.
     Q_PROPERTY(bool islandDraggingOut READ islandDraggingOut NOTIFY islandDraggingOutChanged)
     Q_PROPERTY(QString islandPanelMode READ islandPanelModeName NOTIFY islandPanelModeChanged)
@@ -155,6 +157,8 @@ public:
     [[nodiscard]] bool islandTextEditing() const { return m_islandTextEditing; }
     void setIslandExpandImminent(bool on);
     void setIslandTextEditing(bool on);
+    [[nodiscard]] bool islandMenuOpen() const { return m_islandMenuOpen; }
+    void setIslandMenuOpen(bool on);
     [[nodiscard]] bool islandDraggingOut() const { return m_islandDraggingOut; }
     void setIslandDraggingOut(bool on);
 
@@ -211,6 +215,7 @@ Q_SIGNALS:
     void islandContentGatedChanged();
     void islandExpandPrewarmedChanged();
     void islandTextEditingChanged();
+    void islandMenuOpenChanged();
     void islandDraggingOutChanged();
     void islandPanelModeChanged();
     void selectedSidebarChanged();
@@ -252,6 +257,7 @@ private:
     bool m_islandContentGated = false;
     bool m_islandExpandPrewarmed = false;
     bool m_islandTextEditing = false;
+    bool m_islandMenuOpen = false;
     bool m_islandDraggingOut = false;
     IslandPanelMode m_islandPanelMode = IslandPanelMode::home;
     SidebarItem m_selectedSidebar = SidebarItem::home;

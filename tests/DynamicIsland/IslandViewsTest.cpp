@@ -1,8 +1,11 @@
 #include "DynamicIsland/IslandCompactFeed.h"
 #include "DynamicIsland/IslandExpandedViewModel.h"
+#include "DynamicIsland/IslandFilesPanelModel.h"
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandRootViewModel.h"
 #include "DynamicIsland/IslandWindowController.h"
+#include "Services/AI/AIModelCatalog.h"
+#include "Stores/AIChatEngine.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -763,6 +767,29 @@ protected:
         store.clock.advance(ms);
         drainEvents();
     }
+    // Opens the island (unless open) on the panel and waits for the trigger to come to rest:
+    // the panel is made between frames and laid out as the window takes its
+    // size, so the trigger is at rest when the window has the panel's size and
+    // the trigger stays put from one turn to the next. Its centre; (-1, -1) when
+    // it never does.
+    QPoint openOnTrigger(IslandPanelMode mode, const QString &name)
+    {
+        if (!settings.islandExpanded())
+            openIsland();
+        app.setIslandPanel(mode);
+        QPoint on(-1, -1);
+        const bool rests = spinUntil(
+            [&] {
+                QQuickItem *trigger = item(name);
+                if (!trigger || !trigger->isVisible() || !madeWhole(trigger) ||
+                    window().size() != expandedSize(mode).toSize() || QQuickTest::qIsPolishScheduled(&window()))
+                    return false;
+                const QPoint now = centre(trigger);
+                return std::exchange(on, now) == now;
+            },
+            5000);
+        return rests ? on : QPoint(-1, -1);
+    }
 };
 
 // In hover mode a pointer resting on an open menu, or moving inside it, is on
@@ -779,24 +806,8 @@ TEST_F(IslandAIMenus, AnOpenMenuUnderThePointerKeepsTheIslandOpenUntilThePointer
     for (const Row &r : {Row{"aiModelMenuButton", Qt::LeftButton, "aiModelMenu"},
                          Row{"aiSessionRow_0", Qt::RightButton, "tlBorderlessMenuList"}}) {
         SCOPED_TRACE(r.menu);
-        ASSERT_NO_FATAL_FAILURE(openIsland());
-        app.setIslandPanel(IslandPanelMode::ai);
-        // The panel is made between frames and laid out as the window takes its
-        // size: the trigger has come to rest when the window has the panel's size
-        // and the trigger stays put from one turn to the next.
-        QQuickItem *trigger = nullptr;
-        QPoint on(-1, -1);
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                trigger = item(QString::fromLatin1(r.trigger));
-                if (!trigger || !trigger->isVisible() || !madeWhole(trigger) ||
-                    window().size() != expandedSize(IslandPanelMode::ai).toSize() ||
-                    QQuickTest::qIsPolishScheduled(&window()))
-                    return false;
-                const QPoint now = centre(trigger);
-                return std::exchange(on, now) == now;
-            },
-            5000));
+        const QPoint on = openOnTrigger(IslandPanelMode::ai, QString::fromLatin1(r.trigger));
+        ASSERT_NE(on, QPoint(-1, -1));
         pointTo(on);
         ASSERT_TRUE(controller->rootViewModel()->pointerInside());
         QTest::mouseClick(&window(), r.button, {}, on);
@@ -821,6 +832,119 @@ TEST_F(IslandAIMenus, AnOpenMenuUnderThePointerKeepsTheIslandOpenUntilThePointer
         advance(std::chrono::milliseconds(qint64(IslandRootViewModel::leaveCollapseDelay * 1000)));
         EXPECT_FALSE(settings.islandExpanded()) << "the pointer left the island and its menu";
         EXPECT_EQ(shownPopup(), nullptr) << "the menu outlived the island";
+    }
+}
+
+// An open menu takes the keys, as the main window's do: the arrows move its
+// highlight, Return picks the highlighted entry, and Escape closes the menu
+// alone, with the island left open. The island has the keyboard only while the
+// menu is open.
+TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
+{
+    AIChatEngine &ai = *app.aiChat();
+    ai.createSession();
+    ASSERT_EQ(ai.sessions().size(), 2);
+    QStringList models;
+    for (AIProviderID p : allCases<AIProviderID>())
+        for (const AIModelDescriptor &m : AIModelCatalog::models(p))
+            models.append(m.id);
+    ASSERT_GE(models.size(), 2);
+    ASSERT_NE(ai.selectedModelID(), models[1]);
+    const auto filters = [&] {
+        auto *files = window().rootObject()->findChild<IslandFilesPanelModel *>();
+        return files ? files->typeFilterTitle() : QStringLiteral("<no files panel>");
+    };
+    // The entry shown highlighted: its name, else its text.
+    const std::function<QString(QQuickItem *)> highlighted = [&](QQuickItem *item) {
+        if (item->isVisible() && item->property("highlighted").toBool())
+            return item->objectName().isEmpty() ? item->property("text").toString() : item->objectName();
+        for (QQuickItem *child : item->childItems())
+            if (const QString found = highlighted(child); !found.isEmpty())
+                return found;
+        return QString();
+    };
+
+    struct Row {
+        IslandPanelMode mode;
+        const char *trigger;
+        Qt::MouseButton button;
+        QList<Qt::Key> keys;            // before Return
+        QString highlight;              // the entry they leave highlighted
+        std::function<QString()> state; // what Return changes
+        QString picked;                 // the state after Return
+    };
+    const Row rows[] = {
+        {IslandPanelMode::ai,
+         "aiModelMenuButton",
+         Qt::LeftButton,
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up},
+         "aiModel_" + models[1],
+         [&] { return ai.selectedModelID(); },
+         models[1]},
+        {IslandPanelMode::ai,
+         "aiSessionRow_0",
+         Qt::RightButton,
+         {Qt::Key_Down},
+         QStringLiteral("删除会话"),
+         [&] { return QString::number(ai.sessions().size()); },
+         QStringLiteral("1")},
+        {IslandPanelMode::files,
+         "filesKindMenu",
+         Qt::LeftButton,
+         {Qt::Key_Down, Qt::Key_Down},
+         IslandFilesPanelModel::filters().value(1).toMap().value("title").toString(),
+         filters,
+         IslandFilesPanelModel::filters().value(1).toMap().value("title").toString()},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.trigger);
+        const auto openMenu = [&]() -> QQuickItem * {
+            const QPoint on = openOnTrigger(r.mode, QString::fromLatin1(r.trigger));
+            if (on == QPoint(-1, -1))
+                return nullptr;
+            pointTo(on);
+            QTest::mouseClick(&window(), r.button, {}, on);
+            QQuickItem *menu = nullptr;
+            if (!spinUntil([&] { return (menu = shownPopup()) && menu->parent()->property("opened").toBool(); }, 3000))
+                return nullptr;
+            return menu;
+        };
+        const auto key = [&](Qt::Key k) {
+            QTest::keyClick(&window(), k);
+            drainEvents();
+        };
+
+        QQuickItem *menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(spinUntil(
+            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); }, 3000))
+            << "the island did not take the keyboard for its menu";
+        for (Qt::Key k : r.keys)
+            key(k);
+        EXPECT_EQ(highlighted(menu), r.highlight);
+        key(Qt::Key_Return);
+        EXPECT_EQ(r.state(), r.picked);
+        EXPECT_EQ(shownPopup(), nullptr) << "Return picked and left the menu open";
+        EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, 3000))
+            << "the island kept the keyboard after its menu closed";
+
+        // Escape closes the menu only.
+        const QString before = r.state();
+        menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(spinUntil(
+            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); },
+            3000));
+        key(Qt::Key_Down);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(shownPopup(), nullptr) << "Escape left the menu open";
+        EXPECT_TRUE(settings.islandExpanded()) << "Escape closed the island with its menu";
+        EXPECT_EQ(r.state(), before) << "Escape picked an entry";
+        EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, 3000));
+        // Without a menu, Escape is the island's again.
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(settings.islandExpanded());
+        drainEvents();
     }
 }
 
