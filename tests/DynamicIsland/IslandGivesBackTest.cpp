@@ -191,7 +191,9 @@ TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
     ASSERT_GT(heapKb(), held - 1024) << "freed, still resident";
     store.clock.advance(IslandWindowController::trimAfterFontSweep);
     drainEvents();
-    EXPECT_LT(heapKb(), held - 3 * 1024) << "of " << held << " kB";
+    // The trim runs on a thread of its own: wait for what it hands back.
+    EXPECT_TRUE(spinUntil([&] { return heapKb() < held - 3 * 1024; }, 20000))
+        << heapKb() << " of " << held << " kB";
 }
 
 // The software renderer draws a card into a layer only while the open or close
