@@ -174,9 +174,6 @@ TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
     host({IslandModuleID::quickNote});
     ASSERT_TRUE(open(QStringLiteral("quickNote")));
     closeAndGiveBack();
-    const auto heapKb = [] {
-        return MappedResidency::residentKb([](const QByteArray &line) { return line.trimmed().endsWith("[heap]"); });
-    };
     // Blocks freed between blocks that stay: only a trim hands their pages back.
     constexpr std::size_t blockSize = 64 * 1024;
     std::vector<std::unique_ptr<char[]>> freed;
@@ -186,14 +183,22 @@ TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
         std::memset(freed.back().get(), 1, blockSize);
         kept.emplace_back(new char[blockSize]);
     }
-    const qint64 held = heapKb();
+    // The freed blocks' own pages are what is read: the heap as a whole takes
+    // in whatever the event loop (or reading smaps) allocates into their holes
+    // once they are free, and so would show them resident again.
+    const auto [first, last] = std::minmax_element(freed.cbegin(), freed.cend(),
+                                                   [](const auto &a, const auto &b) { return a.get() < b.get(); });
+    const MappedResidency::Pages pages(first->get(), last->get() + blockSize);
+    const auto residentKb = [&] { return pages.residentKb(); };
+    const qint64 held = residentKb();
+    ASSERT_GE(held, qint64(64 * blockSize / 1024)) << "written, so resident";
     freed.clear();
-    ASSERT_GT(heapKb(), held - 1024) << "freed, still resident";
+    ASSERT_GT(residentKb(), held - 1024) << "freed, still resident";
     store.clock.advance(IslandWindowController::trimAfterFontSweep);
     drainEvents();
     // The trim runs on a thread of its own: wait for what it hands back.
-    EXPECT_TRUE(spinUntil([&] { return heapKb() < held - 3 * 1024; }, 20000))
-        << heapKb() << " of " << held << " kB";
+    EXPECT_TRUE(spinUntil([&] { return residentKb() < held - 3 * 1024; }, 20000))
+        << residentKb() << " of " << held << " kB";
 }
 
 // The software renderer draws a card into a layer only while the open or close

@@ -4,6 +4,10 @@
 #include <QFile>
 
 #include <functional>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 // The process's resident kilobytes per mapping, from /proc/self/smaps.
 namespace MappedResidency {
@@ -50,5 +54,32 @@ inline qint64 residentKbOfFontFiles()
         total += residentKbOfFiles(suffix);
     return total;
 }
+
+// The resident pages of a range of this process's memory, read with mincore
+// into a buffer made up front: reading allocates nothing.
+class Pages {
+public:
+    Pages(const void *begin, const void *end)
+        : m_pageSize(std::size_t(sysconf(_SC_PAGESIZE))),
+          m_begin(reinterpret_cast<char *>(reinterpret_cast<quintptr>(begin) & ~quintptr(m_pageSize - 1))),
+          m_flags((static_cast<const char *>(end) - m_begin + m_pageSize - 1) / m_pageSize)
+    {
+    }
+    // -1 when the range is not mapped.
+    qint64 residentKb() const
+    {
+        if (mincore(m_begin, m_flags.size() * m_pageSize, m_flags.data()) != 0)
+            return -1;
+        qint64 resident = 0;
+        for (const unsigned char flag : m_flags)
+            resident += flag & 1;
+        return resident * qint64(m_pageSize) / 1024;
+    }
+
+private:
+    std::size_t m_pageSize;
+    char *m_begin;
+    mutable std::vector<unsigned char> m_flags;
+};
 
 } // namespace MappedResidency
