@@ -135,7 +135,7 @@ void IslandRootViewModel::handleHover(bool inside)
     const quint64 g = ++m_hoverGeneration;
     if (m_settings.islandExpanded() && m_probe.pointer && m_probe.uncoveredByOwnResize) {
         const QPoint at = m_probe.pointer();
-        if (m_probe.uncoveredByOwnResize(at)) {
+        if (m_probe.uncoveredByOwnResize(at) || (m_probe.onIsland && m_probe.onIsland(at))) {
             watchPointerLeftBehind(g, at);
             return;
         }

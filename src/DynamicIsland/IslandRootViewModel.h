@@ -50,13 +50,16 @@ public:
 
     // The island's own window as the hover rule sees it. When the island resizes
     // itself out from under a resting pointer, the window system reports a leave
-    // although the pointer never moved; such a leave waits until the pointer
-    // moves. Without a probe every leave counts at once.
+    // although the pointer never moved; so does the view when the item under a
+    // resting pointer goes away (a row removed from its own menu). Such a leave
+    // waits until the pointer moves. Without a probe every leave counts at once.
     struct WindowProbe {
         std::function<QPoint()> pointer; // global position now
         // `point` lies where the panel was just before its own latest resize, and
         // no longer is.
         std::function<bool(QPoint point)> uncoveredByOwnResize;
+        // `point` lies on the island as it is now (its input region).
+        std::function<bool(QPoint point)> onIsland;
     };
     void setWindowProbe(WindowProbe probe) { m_probe = std::move(probe); }
     // How often a pointer left behind by a resize is looked at.

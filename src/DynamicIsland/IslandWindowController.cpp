@@ -120,7 +120,11 @@ void IslandWindowController::buildPanel()
     for (const QQmlError &error : m_panel->errors())
         TulnLog::island().error(QStringLiteral("Island view failed to load: %1").arg(error.toString()));
     m_root->setWindowProbe({[this] { return m_windowSystem.pointerPosition(); },
-                            [this](QPoint point) { return uncoveredByOwnResize(point); }});
+                            [this](QPoint point) { return uncoveredByOwnResize(point); },
+                            [this](QPoint point) {
+                                return m_panel->isVisible() &&
+                                       m_panel->inputRegion().contains(point - m_panel->position());
+                            }});
     m_panel->onEscape = [self = QPointer<IslandWindowController>(this)] {
         if (self && self->m_settings.islandExpanded())
             self->m_appState.performIslandEvent(IslandExpandEvent::clickToggle());

@@ -1561,6 +1561,45 @@ TEST_F(AIPanelProcess, TheModelMenuKeepsTheIslandOpenUntilThePointerLeaves)
     terminateAndExpectCleanExit();
 }
 
+// A session deleted from its menu, with the pointer resting on its row, by
+// Return and by a click: the row goes from under the pointer, which never left
+// the island, so the island stays open until the pointer moves off it.
+TEST_F(AIPanelProcess, DeletingTheSessionUnderTheRestingPointerKeepsTheIslandOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(openAIPanel());
+    const auto sessions = [&] { return QJsonDocument::fromJson(stored("ai.sessions").toByteArray()).array().size(); };
+    // The session list's rows, 61 px apart from its top; its "+" makes one more.
+    const QPoint row1(panel.x() + 108, 175);
+    const QPoint deleteEntry = row1 + QPoint(60, 20); // the menu opens at the pointer
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Return" : "click");
+        ASSERT_EQ(clickAt(panel.x() + 172, 68), 0);
+        ASSERT_TRUE(spinUntil([&] { return sessions() >= 2; }, 15000));
+        const qsizetype before = sessions();
+        const QRect rowArea(row1.x() - 60, row1.y() - 20, 140, 40);
+        ASSERT_TRUE(spinUntil([&] { return lightPixels(rowArea) > 50; }, 15000)) << "no second row";
+        const QRect menuArea(deleteEntry.x() - 30, deleteEntry.y() - 10, 120, 20);
+        const int darkBefore = lightPixels(menuArea);
+        ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(row1.x()), QString::number(row1.y()),
+                           QStringLiteral("click"), QStringLiteral("3")}),
+                  0);
+        ASSERT_TRUE(spinUntil([&] { return lightPixels(menuArea) != darkBefore; }, 15000)) << "the menu did not show";
+        if (byKey) {
+            const std::optional<quint32> island = islandWindow();
+            ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == island; }, 5000))
+                << "the island did not take the keyboard for its menu";
+            ASSERT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}), 0);
+        } else {
+            ASSERT_EQ(clickAt(deleteEntry.x(), deleteEntry.y()), 0);
+        }
+        ASSERT_TRUE(spinUntil([&] { return sessions() == before - 1; }, 15000)) << "the session was not deleted";
+        ASSERT_FALSE(spinUntil([&] { return island() != panel; }, 2500)) << "the island closed under the pointer";
+    }
+    ASSERT_EQ(movePointer(756, 900), 0);
+    EXPECT_TRUE(waitFor([&] { return collapsed(); }, 15000)) << describeWindows();
+    terminateAndExpectCleanExit();
+}
+
 // A stored chat whose answer holds a table and a code block, open in the AI
 // panel. Both are painted on the pool, whose threads end when idle (after 30 s;
 // here after 1 s) and take their fonts with them: hovering and pressing them
