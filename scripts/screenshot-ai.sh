@@ -4,6 +4,7 @@
 #   island-ai-card.png              the expanded island with the AI card beside the shelf card
 #   island-ai-panel-standby.png     the AI panel after a question without a key: the stand-by answer
 #   island-ai-panel-pasted-lines.png  a pasted text of several lines in the composer
+#   island-ai-panel-model-menu-keys.png  the model menu with its highlight moved by the arrow keys
 #   island-ai-panel-action-card.png a stored session whose answer carries a todos card with its drafts
 #   island-ai-panel-markdown.png    a stored answer in Markdown with a table and a code block
 #   island-ai-panel-file.png        the file summary action naming the shelf file before sending
@@ -149,6 +150,18 @@ sleep 0.5
 island_shot island-ai-panel-pasted-lines "$panel"
 xdotool key ctrl+a BackSpace
 sleep 0.3
+
+# The model menu by the keyboard: opened by a click, the pointer moved off it,
+# the arrows move the highlight; Escape closes the menu alone.
+xdotool mousemove $((276 + 295)) 452 click 1
+sleep 1
+xdotool mousemove $((276 + 800)) 300
+sleep 0.3
+xdotool key Down Down Down Down
+sleep 0.5
+island_shot island-ai-panel-model-menu-keys "$panel"
+xdotool key Escape
+sleep 0.5
 
 # The older session: its answer carries the todos card.
 xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 80)) click 1
