@@ -26,7 +26,8 @@ shapes=("$@")
 ping=bench/lib/instance-ping.py
 panel_x=276
 list_x=$((panel_x + 4 + 168 + 12 + 14 + 250))
-bar_x=$((panel_x + 960 - 4 - 14 - 3))
+# The panel is 940 wide: the scroll bar is the 6 px at the message list's right edge.
+bar_x=$((panel_x + 940 - 4 - 14 - 3))
 
 start_xvfb
 start_desktop

@@ -305,9 +305,15 @@ Item {
                 anchors.rightMargin: 14
                 spacing: 10
                 clip: true
+                // Every message's delegate is kept (each makes only the blocks of its
+                // text on screen): a list that lets one go guesses its height from
+                // the others, and beside a long answer that guess is thousands of
+                // pixels off, so the scroll bar's handle jumped away under a drag.
+                cacheBuffer: 100000000
                 boundsBehavior: Flickable.StopAtBounds
                 T.ScrollBar.vertical: IslandScrollBar {
                     id: messageScrollBar
+                    objectName: "aiMessageScrollBar"
                 }
                 // Set by hand, not bound: a new list keeps the place read, and a
                 // list of another length scrolls to its newest message.

@@ -48,6 +48,26 @@ bool showsText(QQuickItem *item, const QString &part)
     return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return showsText(c, part); });
 }
 
+// A question and its answer of `paragraphs` paragraphs that wrap, each with a
+// link; a table and code follow paragraph `tableAfter` (none when negative).
+QList<ChatMessage> askedForALongAnswer(int paragraphs, int tableAfter = -1)
+{
+    ChatMessage question;
+    question.role = QStringLiteral("user");
+    question.content = QStringLiteral("写长一点");
+    ChatMessage reply;
+    reply.role = QStringLiteral("assistant");
+    for (int i = 0; i < paragraphs; ++i) {
+        reply.content += QStringLiteral("第 %1 段：一段普通的回答文字，写得稍长一些，好让每一段都折成几行，"
+                                        "见 [说明](https://example.com/%1)。\n\n")
+                             .arg(i);
+        if (i == tableAfter)
+            reply.content += QStringLiteral("| 项目 | 数值 |\n|---|---|\n| 甲 | 1 |\n| 乙 | 2 |\n\n"
+                                            "```python\ndef add(a, b):\n    return a + b\n```\n\n");
+    }
+    return {question, reply};
+}
+
 // The AI panel in a window over an application state whose AI services are a
 // loopback server; the default model is DeepSeek's.
 struct PanelFixture {
@@ -351,20 +371,7 @@ TEST(IslandAIPanel, AStoredChatOpensAtItsNewestMessageUntilTheReaderScrolls)
 // drawn; the blocks far from it are not made.
 TEST(IslandAIPanel, ALongAnswerShowsWhereverItIsScrolledAndMakesOnlyThatPart)
 {
-    ChatMessage question;
-    question.role = QStringLiteral("user");
-    question.content = QStringLiteral("写长一点");
-    ChatMessage reply;
-    reply.role = QStringLiteral("assistant");
-    for (int i = 0; i < 600; ++i) {
-        reply.content += QStringLiteral("第 %1 段：一段普通的回答文字，写得稍长一些，好让每一段都折成几行，"
-                                        "见 [说明](https://example.com/%1)。\n\n")
-                             .arg(i);
-        if (i == 300)
-            reply.content += QStringLiteral("| 项目 | 数值 |\n|---|---|\n| 甲 | 1 |\n| 乙 | 2 |\n\n"
-                                            "```python\ndef add(a, b):\n    return a + b\n```\n\n");
-    }
-    PanelFixture f({question, reply});
+    PanelFixture f(askedForALongAnswer(600, 300));
     QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
     ASSERT_NE(list, nullptr);
     const auto contentHeight = [list] { return list->property("contentHeight").toReal(); };
@@ -414,6 +421,54 @@ TEST(IslandAIPanel, ALongAnswerShowsWhereverItIsScrolledAndMakesOnlyThatPart)
         }
         EXPECT_GT(lightPixelsOver(list), 800) << "the text is not drawn";
     }
+}
+
+// The message list's scroll bar dragged from the top of a stored chat through
+// its long answer and back: the list follows the handle the whole way, past the
+// question that leaves the screen, and the handle stays under the pointer.
+TEST(IslandAIPanel, TheScrollBarDraggedThroughALongAnswerMovesTheListWithIt)
+{
+    PanelFixture f(askedForALongAnswer(200));
+    QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
+    QQuickItem *bar = f.item(QStringLiteral("aiMessageScrollBar"));
+    ASSERT_TRUE(list && bar);
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        return list->property("contentHeight").toReal() > 20 * list->height();
+    })) << "the answer did not render";
+    list->setProperty("contentY", list->property("originY").toReal());
+    drainEvents();
+    ASSERT_NEAR(bar->property("position").toReal(), 0, 0.001);
+
+    const qreal handle = bar->property("size").toReal() * bar->height();
+    const QPointF top = bar->mapToScene(QPointF(bar->width() / 2, handle / 2));
+    const qreal travel = bar->height() - handle;
+    QTest::mousePress(f.page->view.get(), Qt::LeftButton, {}, top.toPoint());
+    drainEvents();
+    ASSERT_TRUE(bar->property("pressed").toBool()) << "the press missed the handle";
+    qreal lastY = list->property("contentY").toReal();
+    const auto moveTo = [&](int y, bool down) {
+        QTest::mouseMove(f.page->view.get(), (top + QPointF(0, y)).toPoint());
+        drainEvents();
+        const qreal contentY = list->property("contentY").toReal();
+        const qreal under = (top.y() + y - bar->mapToScene(QPointF()).y()) / bar->height();
+        ASSERT_TRUE(bar->property("pressed").toBool()) << "the handle let go at " << y;
+        ASSERT_TRUE(down ? contentY >= lastY - 0.5 : contentY <= lastY + 0.5)
+            << "the list went the other way at " << y << ": " << lastY << " to " << contentY;
+        const qreal position = bar->property("position").toReal();
+        ASSERT_TRUE(position <= under + 0.01 && under <= position + bar->property("size").toReal() + 0.01)
+            << "the handle left the pointer at " << y << ": it stands at " << position;
+        lastY = contentY;
+    };
+    const int bottom = int(std::ceil(travel)) + 2;
+    for (int y = 4; y < bottom + 4; y += 4)
+        moveTo(std::min(y, bottom), true);
+    EXPECT_TRUE(list->property("atYEnd").toBool()) << "the drag did not reach the end";
+    for (int y = bottom - 4; y > -4; y -= 4)
+        moveTo(std::max(y, 0), false);
+    QTest::mouseRelease(f.page->view.get(), Qt::LeftButton, {}, top.toPoint());
+    drainEvents();
+    EXPECT_TRUE(list->property("atYBeginning").toBool()) << "the drag back did not reach the question";
 }
 
 // With a mouse that has no sideways wheel: Shift and the wheel over a table or
