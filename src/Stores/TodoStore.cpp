@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,8 +211,23 @@ EncodedTodoList EncodedTodoList::encode(const QList<TodoItem> &items, const QHas
 
 void TodoStore::changed()
 {
-    Q_EMIT itemsChanged();
+    announce();
     persist();
+}
+
+void TodoStore::announce()
+{
+    if (m_batchDepth > 0) {
+        m_batchChanged = true;
+        return;
+    }
+    Q_EMIT itemsChanged();
+}
+
+TodoStore::Batch::~Batch()
+{
+    if (--m_store.m_batchDepth == 0 && std::exchange(m_store.m_batchChanged, false))
+        Q_EMIT m_store.itemsChanged();
 }
 
 template <typename Change> bool TodoStore::edit(const QUuid &id, Change change)
@@ -679,8 +695,7 @@ TodoItem TodoStore::upsertExternal(const TodoItem &incoming)
             existing.dueMinuteOfDay = incoming.dueMinuteOfDay;
         }
         const TodoItem merged = existing;
-        Q_EMIT itemsChanged();
-        persist();
+        changed();
         return merged;
     }
     append(incoming);

@@ -204,6 +204,20 @@ public:
     [[nodiscard]] quint64 generation() const { return m_changeGeneration; }
     [[nodiscard]] quint64 storedGeneration() const { return m_storedGeneration; }
 
+    // While one lives, changes of the list are stored as usual but announced
+    // once, when the outermost batch ends: a sync pass over thousands of todos
+    // changes the list once for the views, not once per todo.
+    class Batch {
+    public:
+        explicit Batch(TodoStore &store) : m_store(store) { ++m_store.m_batchDepth; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        TodoStore &m_store;
+    };
+
 Q_SIGNALS:
     void itemsChanged();
     void loadedChanged();
@@ -224,6 +238,8 @@ private:
     void persist();
     // Publishes a change of the list and stores it.
     void changed();
+    // Says that the list changed, now or when the open batch ends.
+    void announce();
     // Changes the todo with the identifier and stores; false when there is none.
     template <typename Change> bool edit(const QUuid &id, Change change);
     void startWrite();
@@ -254,6 +270,8 @@ private:
     quint64 m_changeGeneration = 0;
     quint64 m_storedGeneration = 0;
     bool m_writeQueued = false;
+    int m_batchDepth = 0;
+    bool m_batchChanged = false; // a change waits for the batch to end
     // The todos of the newest stored list, as encoded.
     QHash<QUuid, EncodedTodoList::Todo> m_encoded;
 };

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -279,6 +280,8 @@ std::optional<TodoItem> linkedTo(const TodoStore &store, const QString &reminder
 
 TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnapshot &snapshot)
 {
+    // The views see the pass's changes of the list at once, when it ends.
+    const TodoStore::Batch batch(store);
     Plan plan;
     plan.reminders = m_remindersAuth == AuthState::authorized;
     plan.calendar = m_calendarAuth == AuthState::authorized;
@@ -432,7 +435,8 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
     qint64 reminders = 0;
     qint64 events = 0;
     qint64 failed = 0;
-    // Links are made only to what was written.
+    // Links are made only to what was written, announced to the views together.
+    std::optional<TodoStore::Batch> batch(std::in_place, store);
     auto link = [&store](const QUuid &id, auto change) {
         if (std::optional<TodoItem> todo = store.item(id)) {
             change(*todo);
@@ -479,6 +483,7 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
             ++failed;
         }
     }
+    batch.reset();
 
     // Settled are the changes that the reminders hold as the plan saw them,
     // unless the todo was pushed again since: that push settles its own change.

@@ -321,37 +321,52 @@ TEST_F(TodoListModelTest, SwipeActionsRunLaterForTheirIdOnly)
     EXPECT_TRUE(todos.item(a.id)->isDone);
 }
 
-// Completing and deleting through the list mirror the todo onto its linked
-// reminder in the user's reminder folders: ticked, then removed.
-TEST(TodoListModelMirror, CompletingAndDeletingReachTheLinkedReminder)
-{
+// A list over an application whose reminders live in vdir folders that
+// another program also writes.
+class TodoListModelSync : public ::testing::Test {
+protected:
     TestAppSettings store;
     QTemporaryDir tmp;
-    const QString root = tmp.filePath(QStringLiteral("calendars"));
-    auto backend = std::make_shared<VdirCalendarBackend>(root);
-    ASSERT_TRUE(backend->requestAccess());
-    VdirCalendarBackend other(root); // another program reading the same folders
-    AppStateEnvironment env;
-    env.preferences = &*store.prefs;
-    env.clock = &store.clock;
-    env.calendars = backend;
-    env.startMonitors = false;
-    env.enableSitTracker = false;
-    AppState state(std::move(env));
-    TodoStore &todos = *state.todos();
-    TodoSyncService &sync = *state.todoSync();
-    ASSERT_TRUE(spinUntil([&] { return !sync.availableReminderLists().isEmpty(); }));
+    QString root = tmp.filePath(QStringLiteral("calendars"));
+    std::shared_ptr<VdirCalendarBackend> backend = std::make_shared<VdirCalendarBackend>(root);
+    VdirCalendarBackend other{root}; // another program reading the same folders
+    std::unique_ptr<AppState> state;
 
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend->requestAccess());
+        AppStateEnvironment env;
+        env.preferences = &*store.prefs;
+        env.clock = &store.clock;
+        env.calendars = backend;
+        env.startMonitors = false;
+        env.enableSitTracker = false;
+        state = std::make_unique<AppState>(std::move(env));
+        ASSERT_TRUE(spinUntil([&] { return !state->todoSync()->availableReminderLists().isEmpty(); }));
+    }
+
+    void pass()
+    {
+        bool passed = false;
+        state->todoSync()->syncOnce(*state->todos(), [&](SyncResult) { passed = true; });
+        ASSERT_TRUE(spinUntil([&] { return passed; }));
+    }
+};
+
+// Completing and deleting through the list mirror the todo onto its linked
+// reminder in the user's reminder folders: ticked, then removed.
+TEST_F(TodoListModelSync, CompletingAndDeletingReachTheLinkedReminder)
+{
+    TodoStore &todos = *state->todos();
+    TodoSyncService &sync = *state->todoSync();
     const TodoItem todo = todos.add(QStringLiteral("交房租"));
-    bool passed = false;
-    sync.syncOnce(todos, [&](SyncResult) { passed = true; });
-    ASSERT_TRUE(spinUntil([&] { return passed; }));
+    ASSERT_NO_FATAL_FAILURE(pass());
     const std::optional<QString> reminder = todos.item(todo.id)->reminderIdentifier;
     ASSERT_TRUE(reminder);
     ASSERT_TRUE(other.reminder(*reminder));
 
     ScriptedTodoList model;
-    model.setAppState(&state);
+    model.setAppState(state.get());
     QSignalSpy mirrored(&sync, &TodoSyncService::mirrorFinished);
     model.toggle(todo.id.toString(QUuid::WithoutBraces));
     ASSERT_TRUE(spinUntil([&] { return mirrored.count() == 1; }));
@@ -363,4 +378,24 @@ TEST(TodoListModelMirror, CompletingAndDeletingReachTheLinkedReminder)
     EXPECT_FALSE(other.reminder(*reminder));
 }
 
+// A pass that brings in many reminders made elsewhere, and one that links each
+// todo made here to a new reminder, rebuild the list a few times, not once per
+// todo: a list rebuilt for each of thousands of todos held the GUI for seconds.
+TEST_F(TodoListModelSync, APassOverManyTodosRebuildsTheListAFewTimes)
+{
+    constexpr int n = 60;
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(other.createReminder(
+            {{}, VdirCalendarBackend::kDefaultTitle, QStringLiteral("外来 %1").arg(i), false, 0, std::nullopt}));
+    for (int i = 0; i < n; ++i)
+        state->todos()->add(QStringLiteral("本地 %1").arg(i));
+    ScriptedTodoList model;
+    model.setAppState(state.get());
+    QSignalSpy refreshed(&model, &TodoListModel::refreshed);
+    ASSERT_NO_FATAL_FAILURE(pass());
+    ASSERT_EQ(state->todos()->items().size(), 2 * n);
+    for (const TodoItem &t : state->todos()->items())
+        ASSERT_TRUE(t.reminderIdentifier) << t.title.toStdString();
+    EXPECT_LE(refreshed.count(), 3);
+}
 } // namespace
