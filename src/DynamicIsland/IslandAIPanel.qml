@@ -890,6 +890,8 @@ Item {
         policy: T.ScrollBar.AsNeeded
         // The template leaves showing to the style: only a list that overflows has one.
         visible: size < 1
+        // Over a long answer the handle would be a pixel or two: too small to take.
+        minimumSize: height > 0 ? Math.min(1, 24 / height) : 0
         implicitWidth: 6
         contentItem: Rectangle {
             radius: 3

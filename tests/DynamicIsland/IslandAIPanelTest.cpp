@@ -424,8 +424,9 @@ TEST(IslandAIPanel, ALongAnswerShowsWhereverItIsScrolledAndMakesOnlyThatPart)
 }
 
 // The message list's scroll bar dragged from the top of a stored chat through
-// its long answer and back: the list follows the handle the whole way, past the
-// question that leaves the screen, and the handle stays under the pointer.
+// its long answer and back: its handle is large enough to take, the list
+// follows it the whole way, past the question that leaves the screen, and the
+// handle stays under the pointer.
 TEST(IslandAIPanel, TheScrollBarDraggedThroughALongAnswerMovesTheListWithIt)
 {
     PanelFixture f(askedForALongAnswer(200));
@@ -440,7 +441,10 @@ TEST(IslandAIPanel, TheScrollBarDraggedThroughALongAnswerMovesTheListWithIt)
     drainEvents();
     ASSERT_NEAR(bar->property("position").toReal(), 0, 0.001);
 
-    const qreal handle = bar->property("size").toReal() * bar->height();
+    QQuickItem *grip = bar->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_GE(grip->height(), 24) << "the handle is too small to take";
+    const qreal handle = grip->height();
     const QPointF top = bar->mapToScene(QPointF(bar->width() / 2, handle / 2));
     const qreal travel = bar->height() - handle;
     QTest::mousePress(f.page->view.get(), Qt::LeftButton, {}, top.toPoint());
@@ -455,8 +459,8 @@ TEST(IslandAIPanel, TheScrollBarDraggedThroughALongAnswerMovesTheListWithIt)
         ASSERT_TRUE(bar->property("pressed").toBool()) << "the handle let go at " << y;
         ASSERT_TRUE(down ? contentY >= lastY - 0.5 : contentY <= lastY + 0.5)
             << "the list went the other way at " << y << ": " << lastY << " to " << contentY;
-        const qreal position = bar->property("position").toReal();
-        ASSERT_TRUE(position <= under + 0.01 && under <= position + bar->property("size").toReal() + 0.01)
+        const qreal position = bar->property("visualPosition").toReal();
+        ASSERT_TRUE(position <= under + 0.01 && under <= position + bar->property("visualSize").toReal() + 0.01)
             << "the handle left the pointer at " << y << ": it stands at " << position;
         lastY = contentY;
     };
