@@ -90,12 +90,15 @@ protected:
     {
         app.performIslandEvent(IslandExpandEvent::clickToggle());
         drainEvents();
+        // Its top bar shows in the scene while the view is still being made, its
+        // repeaters empty and its size the one it was made at; on a busy machine
+        // that lasts a second or more.
         ASSERT_TRUE(spinUntil(
             [&] {
-                return item(QStringLiteral("islandTopBar")) != nullptr &&
-                       !QQuickTest::qIsPolishScheduled(controller->panel());
+                const QQuickItem *bar = item(QStringLiteral("islandTopBar"));
+                return bar != nullptr && madeWhole(bar) && !QQuickTest::qIsPolishScheduled(controller->panel());
             },
-            3000));
+            10000));
     }
 
     // Opens the island and waits for the focus card to bloom in; null when it never does.
