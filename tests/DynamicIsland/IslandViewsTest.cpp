@@ -30,6 +30,12 @@
 
 namespace {
 
+// How long a wait for a view gives a loaded machine: the first open builds the
+// cards between frames, a fixed span of each frame, and frames come late, so
+// cards made in 0.1 s on an idle machine took over 3 s with a tenth of a core.
+// Only a failing test waits this long.
+constexpr int loadedMachineMs = 30000;
+
 // Tooltips are plain objects declared inside their control (their chip, a popup,
 // is made when they first show): children of the control's object, not items
 // of the scene.
@@ -98,7 +104,7 @@ protected:
                 const QQuickItem *bar = item(QStringLiteral("islandTopBar"));
                 return bar != nullptr && madeWhole(bar) && !QQuickTest::qIsPolishScheduled(controller->panel());
             },
-            10000));
+            loadedMachineMs));
     }
 
     // Opens the island and waits for the focus card to bloom in; null when it never does.
@@ -115,7 +121,7 @@ protected:
                 // The card is made between frames: ready, not only asked for.
                 return focus && focus->property("status").toInt() == 1 /* Loader.Ready */;
             },
-            3000);
+            loadedMachineMs);
         return shown ? focus : nullptr;
     }
 };
@@ -161,7 +167,8 @@ TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
         QQuickItem *title = item(QStringLiteral("compactNoticeTitle"));
         QQuickItem *capsule = item(QStringLiteral("compactCapsule"));
         ASSERT_TRUE(title && capsule);
-        ASSERT_TRUE(spinUntil([&] { return title->isVisible() && title->property("text") == r.title; }, 3000));
+        ASSERT_TRUE(
+            spinUntil([&] { return title->isVisible() && title->property("text") == r.title; }, loadedMachineMs));
         drainEvents();
         const double room = controller->panel()->width() - 12;
         if (r.fits) {
@@ -183,7 +190,7 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     QQuickItem *weather = item(QStringLiteral("moduleCard_calendarWeather"));
     ASSERT_TRUE(weather);
     // The strip lays out on the next frame.
-    EXPECT_TRUE(spinUntil([&] { return weather->x() == 0 && focus->x() == weather->width() + 16; }, 3000))
+    EXPECT_TRUE(spinUntil([&] { return weather->x() == 0 && focus->x() == weather->width() + 16; }, loadedMachineMs))
         << weather->x() << " " << focus->x();
     QQuickItem *time = item(QStringLiteral("focusTime"));
     ASSERT_TRUE(time);
@@ -210,7 +217,7 @@ TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
     QQuickItem *strip = item(QStringLiteral("islandFirstTab")); // where the tab strip starts
     ASSERT_TRUE(strip);
     const auto screenX = [&] { return controller->panel()->x() + strip->mapToScene(QPointF(0, 0)).x(); };
-    ASSERT_TRUE(spinUntil([&] { return strip->width() > 0; }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return strip->width() > 0; }, loadedMachineMs));
     drainEvents();
     const double home = screenX();
     for (IslandPanelMode mode :
@@ -222,7 +229,7 @@ TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
         if (mode != IslandPanelMode::home) {
             EXPECT_NE(controller->panel()->width(), widthBefore) << "the panel changes its width";
         }
-        EXPECT_TRUE(spinUntil([&] { return screenX() == home; }, 2000)) << screenX() << " against " << home;
+        EXPECT_TRUE(spinUntil([&] { return screenX() == home; }, loadedMachineMs)) << screenX() << " against " << home;
     }
 }
 
@@ -246,7 +253,8 @@ TEST_F(IslandViews, TheTopBarKeepsEveryTabInsideTheIsland)
         QQuickItem *ai = item(QStringLiteral("islandAITab"));
         QQuickItem *gear = item(QStringLiteral("islandSettingsGear"));
         ASSERT_TRUE(bar && ai && gear);
-        ASSERT_TRUE(spinUntil([&] { return ai->width() > 0 && !QQuickTest::qIsPolishScheduled(controller->panel()); }));
+        ASSERT_TRUE(spinUntil([&] { return ai->width() > 0 && !QQuickTest::qIsPolishScheduled(controller->panel()); },
+                              loadedMachineMs));
         const double right = bar->mapToScene(QPointF(bar->width(), 0)).x();
         EXPECT_LE(ai->mapToScene(QPointF(ai->width(), 0)).x(), right);
         EXPECT_LE(gear->mapToScene(QPointF(gear->width(), 0)).x(), right);
@@ -271,8 +279,9 @@ TEST_F(IslandViews, PinButtonLooksClearlyDifferentPinnedAndUnpinned)
     QQuickItem *glyph = item(QStringLiteral("islandPinGlyph"));
     ASSERT_TRUE(pin && glyph);
     // Shown, and placed beside the gear by the bar's layout.
-    ASSERT_TRUE(spinUntil(
-        [&] { return pin->opacity() == 1.0 && pin->scale() == 1.0 && pin->width() > 0 && pin->x() > 0; }, 3000));
+    ASSERT_TRUE(
+        spinUntil([&] { return pin->opacity() == 1.0 && pin->scale() == 1.0 && pin->width() > 0 && pin->x() > 0; },
+                  loadedMachineMs));
     const auto shot = [&] {
         drainEvents();
         const QRect r = pin->mapRectToScene(QRectF(0, 0, pin->width(), pin->height())).toAlignedRect();
@@ -345,7 +354,7 @@ protected:
                                                      strip->property("contentWidth").toDouble() > strip->width() &&
                                                      everyCardMade(strip);
                                           },
-                                          10000);
+                                          loadedMachineMs);
         return bloomed ? strip : nullptr;
     }
 
@@ -358,7 +367,7 @@ TEST_F(CrowdedIslandViews, PinSitsClearOfTheCardsAndPanels)
     ASSERT_TRUE(strip);
     QQuickItem *pin = item(QStringLiteral("islandPinButton"));
     ASSERT_TRUE(pin);
-    ASSERT_TRUE(spinUntil([&] { return pin->opacity() == 1.0; }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return pin->opacity() == 1.0; }, loadedMachineMs));
     drainEvents();
     const QRectF pinRect = sceneRect(pin);
     QQuickItem *panel = strip->parentItem();
@@ -388,7 +397,7 @@ TEST_F(CrowdedIslandViews, StripKeepsItsPlaceAcrossReopeningAndShowsIt)
     QQuickItem *thumb = indicator->childItems().value(0);
     ASSERT_TRUE(thumb);
     // The cards are made between frames; the strip measures them as they come.
-    EXPECT_TRUE(spinUntil([&] { return indicator->isVisible(); }, 2000));
+    EXPECT_TRUE(spinUntil([&] { return indicator->isVisible(); }, loadedMachineMs));
     // A thin bar under the strip, inside the island, thumb at the start.
     EXPECT_LE(indicator->height(), 6);
     EXPECT_GE(sceneRect(indicator).top(), sceneRect(strip).bottom());
@@ -407,7 +416,7 @@ TEST_F(CrowdedIslandViews, StripKeepsItsPlaceAcrossReopeningAndShowsIt)
     ASSERT_FALSE(settings.islandExpanded());
     strip = openStrip();
     ASSERT_TRUE(strip);
-    EXPECT_TRUE(spinUntil([&] { return strip->property("contentX").toDouble() == place; }, 2000))
+    EXPECT_TRUE(spinUntil([&] { return strip->property("contentX").toDouble() == place; }, loadedMachineMs))
         << strip->property("contentX").toDouble();
     indicator = item(QStringLiteral("islandStripIndicator"));
     ASSERT_TRUE(indicator && indicator->isVisible());
@@ -463,7 +472,7 @@ TEST_F(CrowdedIslandViews, WheelOverTheStripScrollsItSideways)
             continue;
         }
         // A sideways wheel flicks: the strip moves on over a few frames.
-        ASSERT_TRUE(spinUntil([&] { return place() != from; }, 2000));
+        ASSERT_TRUE(spinUntil([&] { return place() != from; }, loadedMachineMs));
         EXPECT_EQ(place() > from ? 1 : -1, c.direction) << place();
         EXPECT_GE(place(), 0);
         EXPECT_LE(place(), end());
@@ -538,7 +547,7 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
             return start && start->isVisible() && settled(start) &&
                    !QQuickTest::qIsPolishScheduled(controller->panel());
         },
-        3000));
+        loadedMachineMs));
 
     // Gear, the four tabs, the task chip and the three focus buttons.
     QList<QObject *> tips;
@@ -557,7 +566,7 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     QQuickView &window = *controller->panel();
     const QPoint centre = start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint();
     QTest::mouseMove(&window, centre);
-    ASSERT_TRUE(spinUntil([&] { return startTip->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return startTip->property("opened").toBool(); }, loadedMachineMs));
     auto *background = startTip->property("background").value<QQuickItem *>();
     ASSERT_TRUE(background);
     const QRectF chip = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
@@ -580,7 +589,7 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     }
 
     QTest::mouseMove(&window, QPoint(2, int(window.height()) - 2));
-    EXPECT_TRUE(spinUntil([&] { return !startTip->property("visible").toBool(); }, 3000));
+    EXPECT_TRUE(spinUntil([&] { return !startTip->property("visible").toBool(); }, loadedMachineMs));
 }
 
 // A focus run that finishes and counts sweeps the shine over the focus card; a
@@ -590,8 +599,8 @@ TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
     app.performIslandEvent(IslandExpandEvent::clickToggle());
     drainEvents();
     QQuickItem *shine = nullptr;
-    ASSERT_TRUE(
-        spinUntil([&] { return (shine = item(QStringLiteral("focusCompleteShine"))) && madeWhole(shine); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return (shine = item(QStringLiteral("focusCompleteShine"))) && madeWhole(shine); },
+                          loadedMachineMs));
     const auto finishRun = [&] {
         pomodoro.start();
         store.clock.advanceSeconds(pomodoro.remainingSeconds());
@@ -616,7 +625,7 @@ TEST_F(IslandViews, FinishedFocusRunShinesOverTheCardUnlessMotionIsReduced)
     EXPECT_EQ(starts.count(), 0);
     finishRun();
     EXPECT_EQ(pomodoro.totalCompleted(), 2);
-    EXPECT_TRUE(spinUntil([&] { return starts.count() > 0; }, 3000)) << "the finished run sweeps a shine";
+    EXPECT_TRUE(spinUntil([&] { return starts.count() > 0; }, loadedMachineMs)) << "the finished run sweeps a shine";
     qputenv("CORVANE_REDUCE_MOTION", "1");
 }
 
@@ -636,7 +645,7 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
         QQuickItem *title = item(QStringLiteral("compactNoticeTitle"));
         return title && title->isVisible() ? title->property("text").toString() : QString();
     };
-    ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("该喝水了 💧"); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("该喝水了 💧"); }, loadedMachineMs));
 
     QList<QObject *> tips;
     collectToolTips(controller->panel()->rootObject(), tips);
@@ -649,7 +658,7 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
     QQuickView &window = *controller->panel();
     const QPoint centre = capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2)).toPoint();
     QTest::mouseMove(&window, centre);
-    ASSERT_TRUE(spinUntil([&] { return tip->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return tip->property("opened").toBool(); }, loadedMachineMs));
     EXPECT_EQ(tip->property("text").toString(), QStringLiteral("中键单击可关闭这条通知"));
     // Under the pill and inside the collapsed window, covering no part of the pill.
     auto *background = tip->property("background").value<QQuickItem *>();
@@ -668,7 +677,7 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
     }
 
     QTest::mouseClick(&window, Qt::MiddleButton, {}, centre);
-    ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("网络已断开"); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return shownTitle() == QStringLiteral("网络已断开"); }, loadedMachineMs));
     EXPECT_EQ(notices.pendingNotices().size(), 1);
     EXPECT_FALSE(settings.islandExpanded());
 
@@ -688,7 +697,7 @@ TEST_F(IslandViews, MiddleClickPutsAwayTheNoticeThePillShows)
     // before a tip could show or a click land: no tip tells of the gesture.
     settings.setExpandMode(QStringLiteral("hover"));
     drainEvents();
-    ASSERT_TRUE(spinUntil([&] { return !shownTitle().isEmpty(); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return !shownTitle().isEmpty(); }, loadedMachineMs));
     tips.clear();
     collectToolTips(controller->panel()->rootObject(), tips);
     for (QObject *t : tips) {
@@ -790,7 +799,7 @@ protected:
                 const QPoint now = centre(trigger);
                 return std::exchange(on, now) == now;
             },
-            5000);
+            loadedMachineMs);
         return rests ? on : QPoint(-1, -1);
     }
 };
@@ -815,9 +824,9 @@ TEST_F(IslandAIMenus, AnOpenMenuUnderThePointerKeepsTheIslandOpenUntilThePointer
         ASSERT_TRUE(controller->rootViewModel()->pointerInside());
         QTest::mouseClick(&window(), r.button, {}, on);
         QQuickItem *menu = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (menu = shownPopup()) != nullptr; }, 3000));
+        ASSERT_TRUE(spinUntil([&] { return (menu = shownPopup()) != nullptr; }, loadedMachineMs));
         ASSERT_EQ(menu->parent()->objectName(), QString::fromLatin1(r.menu));
-        ASSERT_TRUE(spinUntil([&] { return menu->parent()->property("opened").toBool(); }, 3000));
+        ASSERT_TRUE(spinUntil([&] { return menu->parent()->property("opened").toBool(); }, loadedMachineMs));
         // A context menu opens at the pointer; one off the pointer shows no entry lit.
         if (!menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height())).contains(on)) {
             EXPECT_FALSE(lit(menu)) << "an entry is lit under the pointer on the trigger";
@@ -908,7 +917,8 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
             pointTo(on);
             QTest::mouseClick(&window(), r.button, {}, on);
             QQuickItem *menu = nullptr;
-            if (!spinUntil([&] { return (menu = shownPopup()) && menu->parent()->property("opened").toBool(); }, 3000))
+            if (!spinUntil([&] { return (menu = shownPopup()) && menu->parent()->property("opened").toBool(); },
+                           loadedMachineMs))
                 return nullptr;
             return menu;
         };
@@ -920,7 +930,8 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
         QQuickItem *menu = openMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(spinUntil(
-            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); }, 3000))
+            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); },
+            loadedMachineMs))
             << "the island did not take the keyboard for its menu";
         for (Qt::Key k : r.keys)
             key(k);
@@ -928,7 +939,7 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
         key(Qt::Key_Return);
         EXPECT_EQ(r.state(), r.picked);
         EXPECT_EQ(shownPopup(), nullptr) << "Return picked and left the menu open";
-        EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, 3000))
+        EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, loadedMachineMs))
             << "the island kept the keyboard after its menu closed";
 
         // Escape closes the menu only.
@@ -937,13 +948,13 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(spinUntil(
             [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); },
-            3000));
+            loadedMachineMs));
         key(Qt::Key_Down);
         key(Qt::Key_Escape);
         EXPECT_EQ(shownPopup(), nullptr) << "Escape left the menu open";
         EXPECT_TRUE(settings.islandExpanded()) << "Escape closed the island with its menu";
         EXPECT_EQ(r.state(), before) << "Escape picked an entry";
-        EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, 3000));
+        EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, loadedMachineMs));
         // Without a menu, Escape is the island's again.
         key(Qt::Key_Escape);
         EXPECT_FALSE(settings.islandExpanded());
