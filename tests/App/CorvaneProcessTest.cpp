@@ -340,27 +340,49 @@ protected:
         return count;
     }
 
-    // Where each of the program's threads is now (gdb), for a failure's message.
+    // Where each of the program's threads is now, for a failure's message:
+    // eu-stack, which attaches at once, else gdb (which first reads the
+    // program's symbols, seconds on a loaded machine).
     [[nodiscard]] std::string stacks() const
     {
-        QProcess gdb;
-        gdb.setProcessChannelMode(QProcess::MergedChannels);
-        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(corvane), QStringLiteral("-batch"),
-                                          QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
-        if (!gdb.waitForFinished(60'000))
-            return "(gdb did not answer)";
-        QString frames;
-        for (const QString &line : QString::fromLocal8Bit(gdb.readAll()).split(u'\n'))
-            if (line.startsWith(QStringLiteral("Thread ")) || line.startsWith(u'#'))
-                frames += line.left(200) + u'\n';
-        return frames.isEmpty() ? "(no stacks: is gdb installed?)" : frames.toStdString();
+        for (const auto &[tool, args] :
+             {std::pair{QStringLiteral("eu-stack"), QStringList{QStringLiteral("-p"), QString::number(corvane)}},
+              std::pair{QStringLiteral("gdb"),
+                        QStringList{QStringLiteral("-p"), QString::number(corvane), QStringLiteral("-batch"),
+                                    QStringLiteral("-ex"), QStringLiteral("thread apply all bt")}}}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                continue;
+            QProcess process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(tool, args);
+            if (!process.waitForFinished(60'000))
+                return "(" + tool.toStdString() + " did not answer)";
+            const QString said = QString::fromLocal8Bit(process.readAll());
+            QString frames;
+            for (const QString &line : said.split(u'\n'))
+                if (line.startsWith(QStringLiteral("TID ")) || line.startsWith(QStringLiteral("Thread ")) ||
+                    line.startsWith(u'#'))
+                    frames += line.left(200) + u'\n';
+            // What the tool said instead: the program may have ended meanwhile.
+            return (frames.isEmpty() ? tool + QStringLiteral(": ") + said.right(300) : frames).toStdString();
+        }
+        return "(no stacks: neither eu-stack nor gdb is installed)";
     }
 
     void expectCleanExit()
     {
         int status = 0;
-        if (!spinUntil([&] { return waitpid(corvane, &status, WNOHANG) == corvane; }, 15000)) {
-            FAIL() << "still running 15 s after it was asked to quit; its threads:\n" << stacks();
+        bool reaped = false;
+        const auto hasEnded = [&] { return reaped || (reaped = waitpid(corvane, &status, WNOHANG) == corvane); };
+        // A slow quit is caught in the act: one that ends later than the test
+        // waits may well have ended before a debugger could attach.
+        std::string slow;
+        if (!spinUntil(hasEnded, 2000))
+            slow = stacks();
+        if (!spinUntil(hasEnded, 13000)) {
+            FAIL() << "still running 15 s after it was asked to quit; its threads 2 s after:\n"
+                   << slow << "\nand now:\n"
+                   << stacks();
         }
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
