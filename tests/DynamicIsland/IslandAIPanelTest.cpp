@@ -534,6 +534,18 @@ TEST(IslandAIPanel, ShiftAndTheWheelOrTheCueScrollAWideBlockSideways)
         wheel(block, Qt::ShiftModifier, 120);
         EXPECT_LT(scroller->property("contentX").toReal(), sideways);
     }
+    // Over the code block's language label, above the code, too.
+    QQuickItem *codeScroller = scrollerOf(code->parentItem());
+    codeScroller->setProperty("contentX", 0);
+    const QPointF overLabel = codeScroller->mapToScene(QPointF(100, -8));
+    QWheelEvent overTheLabel(overLabel, f.page->view->mapToGlobal(overLabel), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    const qreal beforeLabel = list->property("contentY").toReal();
+    QCoreApplication::sendEvent(f.page->view.get(), &overTheLabel);
+    drainEvents();
+    EXPECT_GT(codeScroller->property("contentX").toReal(), 10) << "Shift and the wheel over the label";
+    EXPECT_NEAR(list->property("contentY").toReal(), beforeLabel, 0.5) << "the list moved";
+
     // The plain wheel scrolls the list, whatever lies under the pointer.
     QQuickItem *tableScroller = scrollerOf(table->parentItem());
     const qreal listY = list->property("contentY").toReal();

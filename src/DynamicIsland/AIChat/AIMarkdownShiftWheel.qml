@@ -2,8 +2,8 @@ import QtQuick
 
 // Shift and the wheel over a block of an answer that scrolls sideways (a wide
 // table or code) scroll it sideways, as a mouse without a sideways wheel asks;
-// the plain wheel goes on to the chat's list. Declared inside the block's
-// flickable.
+// the plain wheel goes on to the chat's list. Declared in the block, or inside
+// its flickable.
 WheelHandler {
     id: handler
 

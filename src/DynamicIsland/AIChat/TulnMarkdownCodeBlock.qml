@@ -30,6 +30,11 @@ Item {
     implicitWidth: Math.max(codeWidth, label.visible ? label.implicitWidth : 0, scroller.contentWidth) + 20
     implicitHeight: stack.implicitHeight + 20
 
+    // Over any part of the block, its label and padding too.
+    AIMarkdownShiftWheel {
+        flickable: scroller
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 8
@@ -71,9 +76,6 @@ Item {
             clip: true
             interactive: contentWidth > width
 
-            AIMarkdownShiftWheel {
-                flickable: scroller
-            }
             AIMarkdownPicture {
                 id: picture
                 objectName: "codePicture"
