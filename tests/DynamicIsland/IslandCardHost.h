@@ -72,8 +72,10 @@ protected:
         return spinUntil(
             [&] {
                 QQuickItem *card = item(QStringLiteral("moduleCard_") + module);
-                // Made between frames, and laid out at the next polish.
-                return card && card->property("status").toInt() == 1 /* Loader.Ready */ &&
+                // Made between frames, and laid out at the next polish. The open
+                // island's view may still be in the making around a card already
+                // made, and keeps the size it was made at until it is whole.
+                return card && card->property("status").toInt() == 1 /* Loader.Ready */ && madeWhole(card) &&
                        !QQuickTest::qIsPolishScheduled(window());
             },
             10000);

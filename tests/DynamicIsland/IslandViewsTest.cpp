@@ -48,17 +48,6 @@ void collectToolTips(QQuickItem *item, QList<QObject *> &out)
         collectToolTips(child, out);
 }
 
-// Whether every loader above the item has finished making what it loads: a
-// loader making its item between frames shows it in the scene before the item's
-// own completion has run (and before it watches what it was made with).
-bool madeWhole(const QQuickItem *item)
-{
-    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem())
-        if (above->inherits("QQuickLoader") && above->property("status").toInt() != 1 /* Loader.Ready */)
-            return false;
-    return true;
-}
-
 // The pill and the shell in the real island window (offscreen), fed by a real
 // focus timer and notice queue.
 class IslandViews : public ::testing::Test {

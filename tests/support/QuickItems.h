@@ -23,6 +23,18 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// Whether every loader above the item has finished making what it loads: a
+// loader making its item between frames shows it in the scene before the item's
+// own completion has run (before it watches what it was made with, and at the
+// size it was made at).
+inline bool madeWhole(const QQuickItem *item)
+{
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem())
+        if (above->inherits("QQuickLoader") && above->property("status").toInt() != 1 /* Loader.Ready */)
+            return false;
+    return true;
+}
+
 // Every item of that name, in tree order.
 inline QList<QQuickItem *> findItems(QQuickItem *item, const QString &name)
 {
