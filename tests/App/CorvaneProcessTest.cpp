@@ -12,6 +12,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
+#include "support/RootWindowArea.h"
 #include "support/XvfbSession.h"
 
 #include <QDir>
@@ -235,16 +236,7 @@ protected:
     }
 
     // What the X server shows in an area of the screen.
-    [[nodiscard]] QImage screenArea(const QRect &area) const
-    {
-        QByteArray png;
-        session->run(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                      QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
-                      QStringLiteral("png:-")},
-                     &png);
-        return QImage::fromData(png, "PNG");
-    }
+    [[nodiscard]] QImage screenArea(const QRect &area) const { return rootWindowArea(session->display(), area); }
 
     // Waits until `area` of the screen shows the same picture in two captures a
     // few frames apart, with the island where `at` says: what moved there (the
@@ -894,6 +886,10 @@ TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
     // A typed city: the field goes and the button shows it, and the card says it
     // is fetching, while the island stays open.
     ASSERT_NO_FATAL_FAILURE(commitCity(QStringLiteral("Hangzhou")));
+    // The program has taken the city once it asks where it is (the button shows
+    // before the click too, so the screen cannot tell a busy program's queued keys).
+    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/v1/search")) == 1; }, 15000))
+        << "the city was not taken";
     EXPECT_TRUE(shownWithin([](const QImage &shot) { return cityButtonShown(shot); }, seen)) << seen;
     EXPECT_TRUE(shownWithin(
         [](const QImage &shot) {
@@ -909,7 +905,6 @@ TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
 
     // The look-up never answers: the fetch gives up (its connection closes) and
     // the card says why.
-    ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/v1/search")) == 1; }, 15000));
     ASSERT_TRUE(waitFor([&] { return server.openConnections() == 0; }, 40000)) << "the fetch never gave up";
     EXPECT_TRUE(shownWithin([](const QImage &shot) { return detailTextWidth(shot) > 100; }, seen)) << seen;
 
@@ -1730,12 +1725,7 @@ protected:
     // the card has read the pictures and the photo has come in.
     [[nodiscard]] bool stageShowsNewest() const
     {
-        QByteArray png;
-        session->run(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                      QStringLiteral("1x1+%1+%2").arg(stageCentreX).arg(stageCentreY), QStringLiteral("png:-")},
-                     &png);
-        const QImage shot = QImage::fromData(png, "PNG");
+        const QImage shot = screenArea(QRect(stageCentreX, stageCentreY, 1, 1));
         if (shot.isNull())
             return false;
         const QColor at = shot.pixelColor(0, 0);
