@@ -238,12 +238,15 @@ protected:
     // What the X server shows in an area of the screen.
     [[nodiscard]] QImage screenArea(const QRect &area) const { return rootWindowArea(session->display(), area); }
 
-    // Waits until `area` of the screen shows the same picture in two captures a
-    // few frames apart, with the island where `at` says: what moved there (the
-    // bloom bringing the cards in, a panel coming in at its size) has come to rest.
+    // Waits until `area` of the screen has shown the same picture for half a
+    // second, with the island where `at` says: what moved there (the bloom
+    // bringing the cards in, a panel coming in at its size) has come to rest. A
+    // busy machine may draw no frame for a tenth of a second while the bloom
+    // still runs, so two captures a few frames apart cannot tell.
     bool waitForRest(const QRect &area, const std::function<bool()> &at, int timeoutMs = 20000)
     {
         QImage before;
+        QElapsedTimer unchanged;
         return waitFor(
             [&] {
                 if (!at()) {
@@ -252,9 +255,10 @@ protected:
                 }
                 spinUntil([] { return false; }, 100); // a few frames
                 const QImage now = screenArea(area);
-                const bool still = !now.isNull() && now == before && at();
+                if (now.isNull() || now != before || !unchanged.isValid())
+                    unchanged.start();
                 before = now;
-                return still;
+                return unchanged.elapsed() >= 500 && at();
             },
             timeoutMs);
     }
