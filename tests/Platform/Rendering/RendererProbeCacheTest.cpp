@@ -106,6 +106,10 @@ qsizetype childProcesses()
     return count;
 }
 
+// A probe makes an OpenGL context on the software rasteriser: 3 s alone here,
+// 12-16 s with two at once on two busy cores, over 30 s with builds beside.
+constexpr int probeMs = 120'000;
+
 TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
 {
     const auto x = XvfbSession::start({.windowManager = false});
@@ -119,7 +123,7 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
     // Nothing cached: the start waits for the probe and keeps its answer.
     StartupRendererProbe first = StartupRendererProbe::begin(cache, drivers.paths(), x->display());
     EXPECT_FALSE(first.answeredFromCache());
-    const QString probed = first.renderer(30'000);
+    const QString probed = first.renderer(probeMs);
     ASSERT_TRUE(SceneGraphChoice::isSoftwareRasterizer(probed)) << probed.toStdString();
     EXPECT_EQ(cache.lookup(key), probed);
 
@@ -136,7 +140,7 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
         std::optional<std::pair<QString, bool>> refreshed;
         probe.refreshInBackground(QStringLiteral(CORVANE_RENDERER_PROBE),
                                   [&](const QString &renderer, bool changed) { refreshed.emplace(renderer, changed); });
-        spinUntil([&] { return refreshed.has_value(); }, 30'000);
+        spinUntil([&] { return refreshed.has_value(); }, probeMs);
         return refreshed;
     };
     auto refreshed = refresh(second);
@@ -166,8 +170,8 @@ TEST(StartupRendererProbe, AnswersFromTheCacheAtOnceAndRefreshesItFromTheProbe)
     ASSERT_TRUE(cache.store(key, probed, QDateTime::currentDateTimeUtc().addDays(3)));
     EXPECT_TRUE(probesAgain()) << "checked in the future";
     writeFakeFile(cache.file(), "corvane-opengl-renderer 1\nkey " +
-                                QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + "\nrenderer " +
-                                probed.toUtf8() + "\n");
+                                    QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + "\nrenderer " +
+                                    probed.toUtf8() + "\n");
     EXPECT_EQ(cache.lookup(key), probed);
     EXPECT_EQ(cache.checkedAt(key), std::nullopt);
     EXPECT_TRUE(probesAgain()) << "never said";
