@@ -316,17 +316,22 @@ Item {
                     objectName: "aiMessageScrollBar"
                 }
                 // Set by hand, not bound: a new list keeps the place read, and a
-                // list of another length scrolls to its newest message.
+                // list of another length or of another session scrolls to its
+                // newest message.
                 property bool replacing: false
                 property real keptY: 0
                 property int shownCount: 0
+                property string shownSession: ""
                 // Scrolled to the newest message, the list stays at its end while
                 // it takes its size (the island opens around it) and while the
-                // bubbles grow (an answer with code or a table arrives rendered a
-                // moment later), until the reader scrolls it. The list's own
-                // corrections (a new size, bubbles measured) move it too.
+                // bubbles grow (an answer is laid out a moment after it is shown,
+                // and one with code or a table arrives rendered later still),
+                // until the reader scrolls it. The list's own corrections (a new
+                // size, bubbles measured) move it too.
                 property bool followingEnd: false
                 property bool following: false
+                // A refill asked for the end since the list last settled.
+                property bool endWanted: false
                 onContentYChanged: {
                     if (!replacing)
                         keptY = contentY
@@ -343,19 +348,33 @@ Item {
                     positionViewAtEnd()
                     following = false
                 }
+                // One change may report the messages more than once in a turn (a
+                // new session changes the list of sessions and the active one): the
+                // refills add up to what the list settles on, once, after them.
                 function refill() {
                     replacing = true
                     model = panelModel.messages
-                    const lengthChanged = count !== shownCount
+                    const session = panel.appState.aiChat ? panel.appState.aiChat.activeSessionID : ""
+                    endWanted = endWanted || count !== shownCount || session !== shownSession
                     shownCount = count
-                    Qt.callLater(() => {
-                        followingEnd = lengthChanged && count > 0
-                        if (followingEnd)
-                            positionViewAtEnd()
-                        else
-                            contentY = Math.min(keptY, Math.max(originY, contentHeight - height + originY))
-                        replacing = false
-                    })
+                    shownSession = session
+                    settleLater.start()
+                }
+                // Once the turn's refills are done, before the list is drawn.
+                Timer {
+                    id: settleLater
+                    interval: 0
+                    onTriggered: messageList.settle()
+                }
+                function settle() {
+                    if (endWanted)
+                        followingEnd = count > 0
+                    endWanted = false
+                    if (followingEnd)
+                        positionViewAtEnd()
+                    else
+                        contentY = Math.min(keptY, Math.max(originY, contentHeight - height + originY))
+                    replacing = false
                 }
                 Component.onCompleted: refill()
                 Connections {

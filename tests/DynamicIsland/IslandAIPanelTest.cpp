@@ -364,6 +364,66 @@ TEST(IslandAIPanel, AStoredChatOpensAtItsNewestMessageUntilTheReaderScrolls)
     EXPECT_NEAR(list->property("contentY").toReal(), readerY, 1) << "the list stays where the reader put it";
 }
 
+// A stored session whose last message is a long answer, chosen in the history
+// after another session read at its top: it shows at its end, the answer's last
+// line, once laid out. The answer is laid out only once chosen (the list grows
+// after it scrolled), then chosen again; the other session has fewer messages,
+// or as many.
+TEST(IslandAIPanel, AChosenSessionWithALongLastAnswerShowsItsEnd)
+{
+    PanelFixture f;
+    f.page.reset();
+    const auto stored = [&](const QList<ChatMessage> &messages) {
+        f.ai().createSession();
+        f.ai().setMessages(AIChatEngine::defaultMessages(f.clock.now()) + messages);
+        return f.ai().activeSessionIDText();
+    };
+    const QString longAfterFewer = stored(askedForALongAnswer(300, 150));
+    const QString longAfterAsMany = stored(askedForALongAnswer(300, 150));
+    const QString asMany = stored(askedForALongAnswer(1));
+    const QString fewer = stored({});
+    f.page = std::make_unique<QmlPage>(f.engine, QStringLiteral("DynamicIsland/IslandAIPanel.qml"),
+                                       QVariantMap{{QStringLiteral("appState"), QVariant::fromValue(f.app.get())}},
+                                       QSize(920, 440));
+    QQuickItem *list = f.item(QStringLiteral("aiMessageList"));
+    ASSERT_NE(list, nullptr);
+    // Laid out: nothing left to render and the list's height the same over two turns.
+    const auto laidOut = [&] {
+        qreal last = -1;
+        return spinUntil(
+            [&] {
+                BackgroundWork::pool().waitForDone();
+                drainEvents();
+                return std::exchange(last, list->property("contentHeight").toReal()) ==
+                       list->property("contentHeight").toReal();
+            },
+            15000);
+    };
+    const auto describe = [&] {
+        return QStringLiteral("contentY %1, originY %2, contentHeight %3, height %4")
+            .arg(list->property("contentY").toReal())
+            .arg(list->property("originY").toReal())
+            .arg(list->property("contentHeight").toReal())
+            .arg(list->height())
+            .toStdString();
+    };
+    for (const auto &[other, longOne] : {std::pair{fewer, longAfterFewer}, std::pair{asMany, longAfterAsMany}}) {
+        SCOPED_TRACE(other == fewer ? "after fewer messages" : "after as many messages");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "laid out when chosen" : "chosen again");
+            f.model().switchSession(other);
+            ASSERT_TRUE(laidOut());
+            list->setProperty("contentY", list->property("originY").toReal());
+            drainEvents();
+            f.model().switchSession(longOne);
+            ASSERT_EQ(f.ai().activeSessionIDText(), longOne);
+            ASSERT_TRUE(laidOut());
+            ASSERT_GT(list->property("contentHeight").toReal(), 20 * list->height()) << "the answer did not render";
+            EXPECT_TRUE(list->property("atYEnd").toBool()) << describe();
+        }
+    }
+}
+
 // A long stored answer, with a table and code among its paragraphs, in the
 // panel after the pool's threads have ended (taking what they laid out with
 // them). Wherever the list is scrolled to, the part of the answer on screen is
