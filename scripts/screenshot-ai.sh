@@ -12,12 +12,18 @@
 #   island-ai-panel-wide.png        a wide code line in the user's bubble, a ten-column table in the answer
 #   settings-ai-keys.png            the settings page's AI key section, one key saved
 #   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
+# The island's shots are taken at 1280 x 720 too, as *-1280x720.png.
 # A key is stored for OpenAI only and the selected model is DeepSeek's, so
 # nothing is sent anywhere: every answer here is the stand-by one.
 # Usage: scripts/screenshot-ai.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=64 picks the display number; otherwise a free one is used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+small="${CORVANE_SMALL_SCREEN_PASS:-}"
+if [ -z "$small" ] && [ -z "${CORVANE_PRIVATE_BUS:-}" ]; then
+  # The island on a small screen: the same script on a display of that size.
+  CORVANE_SMALL_SCREEN_PASS=1 XVFB_SCREEN=1280x720 bash "$0" "$@"
+fi
 source scripts/lib/xvfb-session.sh
 out="${1:-docs/screenshots}"
 mkdir -p "$out"
@@ -116,34 +122,42 @@ paste_text() {
   xdotool key ctrl+v
   sleep 0.3
 }
-island_shot() { import -window root -crop "$2" +repage "$out/$1.png"; }
-panel=960x500+276+0
+island_shot() { import -window root -crop "$2" +repage "$out/$1${small:+-1280x720}.png"; }
+# The island is centred on the screen. The AI panel is 960 wide and 500 high,
+# at most 55 % of the screen's height (396 on 720): its left edge is at `px`;
+# the composer's line and the model button keep their distance from its bottom,
+# the history's rows and the chips theirs from its top.
+cx=$((screen_w / 2))
+ph=$((screen_h * 55 / 100)); [ $ph -gt 500 ] && ph=500
+px=$((cx - 480))
+composer=$((ph - 87))
+panel=960x$ph+$px+0
 
 # Home: the shelf card and the AI card in the strip.
-xdotool mousemove 756 10
+xdotool mousemove $cx 10
 sleep 2
-xdotool mousemove 600 240
+xdotool mousemove $((cx - 156)) 240
 sleep 0.5
 width=$((20 + 168 + 16 + 168 + 20))
 [ $width -lt 420 ] && width=420
-island_shot island-ai-card "$((width + 40))x296+$((756 - width / 2 - 20))+0"
+island_shot island-ai-card "$((width + 40))x296+$((cx - width / 2 - 20))+0"
 
 # A click anywhere on the AI card opens the panel.
-xdotool mousemove $((756 - width / 2 + 20 + 168 + 16 + 84)) 200 click 1
+xdotool mousemove $((cx - width / 2 + 20 + 168 + 16 + 84)) 200 click 1
 sleep 2
 # Ask without a key: the stand-by answer.
-xdotool mousemove $((276 + 560)) 413 click 1
+xdotool mousemove $((px + 560)) $composer click 1
 sleep 0.3
 paste_text '帮我想一个周报标题'
 sleep 0.3
 xdotool key Return
 sleep 1.5
-xdotool mousemove $((276 + 480)) 300
+xdotool mousemove $((px + 480)) 300
 sleep 0.5
 island_shot island-ai-panel-standby "$panel"
 
 # A pasted text of several lines: side by side on the composer's one line.
-xdotool mousemove $((276 + 560)) 413 click 1
+xdotool mousemove $((px + 560)) $composer click 1
 sleep 0.3
 paste_text $'会议纪要：\n1. 周五前发布 1.2 版\n2. AI 面板与设置页下周完成\n3. 托盘菜单修复已合并'
 sleep 0.5
@@ -153,9 +167,9 @@ sleep 0.3
 
 # The model menu by the keyboard: opened by a click, the pointer moved off it,
 # the arrows move the highlight; Escape closes the menu alone.
-xdotool mousemove $((276 + 295)) 452 click 1
+xdotool mousemove $((px + 295)) $((ph - 48)) click 1
 sleep 1
-xdotool mousemove $((276 + 800)) 300
+xdotool mousemove $((px + 800)) 300
 sleep 0.3
 xdotool key Down Down Down Down
 sleep 0.5
@@ -164,47 +178,49 @@ xdotool key Escape
 sleep 0.5
 
 # The older session: its answer carries the todos card.
-xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 80)) click 1
+xdotool mousemove $((px + 24 + 84)) $((46 + 42 + 80)) click 1
 sleep 1
-# The list keeps its place when the other session has as many messages: down to the card's button.
-xdotool mousemove $((276 + 560)) 250
-for _ in $(seq 6); do xdotool click 5; done
+# A chosen session shows its end: the answer and its card with the button.
+xdotool mousemove $((px + 560)) $((ph / 2))
 sleep 1
 island_shot island-ai-panel-action-card "$panel"
 
 # A Markdown answer with a table and a code block.
-xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 142)) click 1
+xdotool mousemove $((px + 24 + 84)) $((46 + 42 + 142)) click 1
 sleep 1.5
-xdotool mousemove $((276 + 560)) 250
-for _ in $(seq 1); do xdotool click 5; done
+xdotool mousemove $((px + 560)) $((ph / 2))
 sleep 1
 island_shot island-ai-panel-markdown "$panel"
 
 # Code and tables at their own width: a short line with code, code alone.
-xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 203)) click 1
+xdotool mousemove $((px + 24 + 84)) $((46 + 42 + 203)) click 1
 sleep 1.5
-xdotool mousemove $((276 + 560)) 250
+xdotool mousemove $((px + 560)) $((ph / 2))
 sleep 1
 island_shot island-ai-panel-code "$panel"
 # A wide code line in the user's bubble and a ten-column table, each scrolling sideways.
-xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 264)) click 1
+xdotool mousemove $((px + 24 + 84)) $((46 + 42 + 264)) click 1
 sleep 1.5
-xdotool mousemove $((276 + 560)) 250
+xdotool mousemove $((px + 560)) $((ph / 2))
 sleep 1
 island_shot island-ai-panel-wide "$panel"
 
 # The file summary action names the shelf file before anything is sent.
-xdotool mousemove $((276 + 24 + 84)) $((46 + 42 + 20)) click 1
+xdotool mousemove $((px + 24 + 84)) $((46 + 42 + 20)) click 1
 sleep 0.5
-xdotool mousemove $((276 + 204 + 14 + 150)) $((46 + 14 + 40 + 14 + 12)) click 1
+xdotool mousemove $((px + 204 + 14 + 150)) $((46 + 14 + 40 + 14 + 12)) click 1
 sleep 0.5
-xdotool mousemove $((276 + 560)) 413 click 1
+xdotool mousemove $((px + 560)) $composer click 1
 paste_text '摘要暂存区第一个文件'
 sleep 0.8
 island_shot island-ai-panel-file "$panel"
 xdotool key ctrl+a BackSpace Escape
-xdotool mousemove 756 900
+xdotool mousemove $cx $((screen_h - 80))
 sleep 2
+if [ -n "$small" ]; then
+  grep -q . "$tmp/corvane.log" && { echo "corvane wrote to stderr:" >&2; cat "$tmp/corvane.log" >&2; }
+  exit 0
+fi
 
 # Settings: the main window scrolled to the end of the page.
 open_main_window
