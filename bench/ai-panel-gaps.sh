@@ -7,6 +7,10 @@
 # For each answer shape, a fresh program on a private Xvfb (1512 x 982, openbox)
 # with a fresh profile: the active session is a short one and the long answer is
 # stored in the second. Steps:
+#   release  the main window (shown at start: no tray host) minimised; its page
+#            is let go 10 s later and the heap trimmed 3 s after that (14 s). Not
+#            the AI panel's: measured apart, so that it does not land in a step
+#            below by chance (it did, as 120-190 ms "show" gaps).
 #   open     the island and then the AI panel, the long session stored, not shown
 #   show     a click on the long session: its answer shows (4 s)
 #   wheel    20 wheel clicks up, then 20 down, over the messages
@@ -89,8 +93,10 @@ EOF
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
     [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
   done
-  sleep 1
   local results="$shape"
+  t0=$(now)
+  sleep 14
+  t1=$(now); results+=" release=$(longest "$t0" "$t1")"
   t0=$(now)
   xdotool mousemove 756 10
   sleep 1.5
