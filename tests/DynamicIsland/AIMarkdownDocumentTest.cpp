@@ -200,6 +200,27 @@ TEST(AIMarkdownDocument, MakesOnlyTheBlocksNearThePartOnScreen)
     EXPECT_EQ(made().first, before.first);
     EXPECT_GE(made().second, before.second);
 
+    // A jump moves the part's two ends one after the other, as a list's
+    // bindings do, in either order: the blocks between the old place and the
+    // new are never made, and the part is made once both ends have moved.
+    int mostMade = 0;
+    QObject::connect(&document, &QAbstractItemModel::rowsInserted, &document,
+                     [&] { mostMade = std::max(mostMade, document.count()); });
+    const qreal end = document.contentHeight() - 400;
+    for (const auto &[top, bottomFirst] :
+         {std::pair(end, true), std::pair(0.0, false), std::pair(end, false), std::pair(0.0, true)}) {
+        SCOPED_TRACE(top);
+        if (bottomFirst)
+            document.setVisibleBottom(top + 400);
+        document.setVisibleTop(top);
+        document.setVisibleBottom(top + 400);
+        drainEvents();
+        EXPECT_LT(mostMade, 80) << "made the blocks between the old place and the new";
+        EXPECT_LE(document.blockTop(document.firstMade()), top);
+        EXPECT_GE(document.blockTop(document.endMade() - 1) + document.blockHeight(document.endMade() - 1),
+                  std::min(top + 400, document.contentHeight() - 1));
+    }
+
     // Narrower, the paragraphs take more lines: the heights are measured again.
     const qreal tall = document.contentHeight();
     document.setWrapWidth(200);

@@ -529,7 +529,7 @@ void AIMarkdownDocument::setVisibleTop(qreal top)
         return;
     m_visibleTop = top;
     Q_EMIT visibleTopChanged();
-    updateWindow();
+    followVisible();
 }
 
 void AIMarkdownDocument::setVisibleBottom(qreal bottom)
@@ -538,6 +538,38 @@ void AIMarkdownDocument::setVisibleBottom(qreal bottom)
         return;
     m_visibleBottom = bottom;
     Q_EMIT visibleBottomChanged();
+    followVisible();
+}
+
+void AIMarkdownDocument::followVisible()
+{
+    // A scroll moves both ends, one binding after the other: in between, the
+    // part reaches from where it was to where it goes, over every block between
+    // (a list sent to the end of a long answer made all of it at once). A part
+    // grown taller than those followed so far is taken once the turn is over,
+    // when the other end has followed.
+    const qreal span = m_visibleBottom - m_visibleTop;
+    if (!std::isfinite(m_followedSpan)) {
+        if (std::isfinite(span))
+            m_followedSpan = span;
+        updateWindow();
+        return;
+    }
+    if (span > m_followedSpan + kMakeMargin) {
+        if (!m_followQueued) {
+            m_followQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_followQueued = false;
+                    m_followedSpan = m_visibleBottom - m_visibleTop;
+                    updateWindow();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    m_followedSpan = qMax(m_followedSpan, span);
     updateWindow();
 }
 

@@ -207,6 +207,8 @@ private:
     [[nodiscard]] QString heightsKey() const;
     // Makes and drops blocks to follow the part on screen.
     void updateWindow();
+    // updateWindow for a new part on screen.
+    void followVisible();
     void setWindow(int first, int end);
     [[nodiscard]] int firstEndingAfter(qreal y) const;
     [[nodiscard]] int firstStartingAtOrAfter(qreal y) const;
@@ -233,6 +235,9 @@ private:
     int m_first = 0; // the blocks made: the model's rows
     int m_end = 0;
     bool m_windowing = false; // rows are being inserted or removed
+    // The tallest part on screen followed at once; infinite: none yet.
+    qreal m_followedSpan = std::numeric_limits<qreal>::infinity();
+    bool m_followQueued = false;
     // Heights the view reported while rows changed, applied after.
     QList<std::pair<int, qreal>> m_pendingSettles;
 };
