@@ -120,13 +120,13 @@ EOF
   sleep 1
   t1=$(now); results+=" wheel=$(longest "$t0" "$t1")"; snap wheel
   t0=$(now)
-  # The list shows the answer from its start: the scroll bar's handle (24 px at
-  # least) is at the list's top (y 147), the bar's end at y 392. The handle is
-  # taken and dragged to the end and back.
-  xdotool mousemove "$bar_x" 152
+  # The list shows the chosen session's end (the wheel went up and back down):
+  # the scroll bar's handle (24 px at least) is at the bar's end (y 392), the
+  # list's top at y 147. The handle is taken and dragged to the top and back.
+  xdotool mousemove "$bar_x" 386
   sleep 0.2
   xdotool mousedown 1
-  for y in $(seq 152 6 386) $(seq 386 -6 152); do xdotool mousemove "$bar_x" "$y"; sleep 0.03; done
+  for y in $(seq 386 -6 152) $(seq 152 6 386); do xdotool mousemove "$bar_x" "$y"; sleep 0.03; done
   xdotool mouseup 1
   sleep 1
   t1=$(now); results+=" bar=$(longest "$t0" "$t1")"; snap bar
