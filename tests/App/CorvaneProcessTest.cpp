@@ -1300,21 +1300,55 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
     if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
         GTEST_SKIP() << "xterm is not installed";
     // Two terminals: the one the user types in, and one below the panel to click.
-    const auto terminal = [&](const char *geometry) {
-        const std::optional<quint32> before = ewmh->activeWindow();
+    // A terminal that comes up without the keyboard (another window took it
+    // meanwhile) gets it as a user gives it: with a click.
+    const auto terminal = [&](const char *geometry) -> std::optional<quint32> {
+        QSet<quint32> before;
+        for (const WindowInfo &w : ewmh->clientWindows(false))
+            before.insert(w.id);
         session->spawn(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QLatin1String(geometry)});
-        std::optional<quint32> shown;
+        std::optional<WindowInfo> shown;
         spinUntil(
             [&] {
-                shown = ewmh->activeWindow();
-                return shown && shown != before && shown != mainWindow() && shown != islandWindow();
+                for (const WindowInfo &w : ewmh->clientWindows(true))
+                    if (!before.contains(w.id) && w.pid != corvane && w.bounds)
+                        shown = w;
+                return shown.has_value();
             },
             kTerminalStartMs);
-        return shown;
+        if (!shown)
+            return std::nullopt;
+        if (!spinUntil([&] { return ewmh->activeWindow() == shown->id; }, 5000))
+            clickAt(shown->bounds->center().x(), shown->bounds->center().y());
+        return shown->id;
     };
-    const std::optional<quint32> other = terminal("60x12+900+600");
-    const std::optional<quint32> editor = terminal("60x12+40+600");
-    ASSERT_TRUE(other && editor && other != editor);
+    // Which window has the keyboard, for a failure's message.
+    std::optional<quint32> other;
+    std::optional<quint32> editor;
+    const auto activeDescription = [&] {
+        const std::optional<quint32> active = ewmh->activeWindow();
+        return std::string(!active                    ? "no window is active"
+                           : active == editor         ? "the terminal typed in is active"
+                           : active == islandWindow() ? "the island is active"
+                           : active == mainWindow()   ? "the main window is active"
+                                                      : "another window is active");
+    };
+    other = terminal("60x12+900+600");
+    ASSERT_TRUE(other) << "no terminal came up";
+    editor = terminal("60x12+40+600");
+    ASSERT_TRUE(editor && editor != other) << "no second terminal came up";
+    // The program asks for its main window to be activated once it sees it
+    // mapped; on a busy machine that request is served after the window was put
+    // away, and brings it back over the first terminal, where the user clicks
+    // later on: put it away again.
+    const auto keepMainWindowAway = [&] {
+        if (mainWindowOnScreen())
+            putMainWindowAway();
+    };
+    ASSERT_NO_FATAL_FAILURE(keepMainWindowAway());
+    if (!spinUntil([&] { return ewmh->activeWindow() == editor; }, 5000)) {
+        ASSERT_EQ(clickAt(200, 700), 0);
+    }
     ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == editor; }, 15000));
 
     // The home island is 420 wide: the launcher card's title sits at (606, 68),
@@ -1332,13 +1366,36 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
         const auto openSearch = [&] {
             ASSERT_EQ(movePointer(756, 10), 0);
             ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
+            // The cards are built between frames, on a busy machine for seconds
+            // and the launcher card often last: until it is, the file shelf's
+            // card stands in its place. Both are where they stay once each shows
+            // the card fill beside its left edge.
+            const auto cardDrawnAt = [&](const QRect &area) {
+                const QImage shot = screenArea(area);
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        if (const QRgb c = shot.pixel(x, y);
+                            qRed(c) != qGreen(c) || qGreen(c) != qBlue(c) || qAbs(qGray(c) - 18) > 2)
+                            return false;
+                return !shot.isNull();
+            };
+            ASSERT_TRUE(
+                waitFor([&] { return cardDrawnAt(QRect(568, 130, 6, 60)) && cardDrawnAt(QRect(756, 130, 6, 60)); },
+                        kProgramStartMs))
+                << "the two cards are not drawn side by side: " << describeWindows();
             ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
             // A click that lands before the card takes it is tried again; one
             // that opened another panel is a fault.
-            for (int attempt = 0; attempt < 5 && island() != p.panel; ++attempt) {
-                ASSERT_EQ(island(), QRect(546, 0, 420, 256)) << "another panel opened: " << describeIsland();
+            const QRect home(546, 0, 420, 256);
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                const std::optional<QRect> at = island();
+                if (at == p.panel)
+                    break;
+                ASSERT_EQ(at, home) << "another panel opened: " << describeIsland();
                 ASSERT_EQ(clickAt(p.card.x(), p.card.y()), 0);
-                spinUntil([&] { return island() != QRect(546, 0, 420, 256); }, 3000);
+                // Taken: the island leaves the home size and grows to the panel's.
+                if (spinUntil([&] { return island() != home; }, 10000))
+                    spinUntil([&] { return island() == p.panel; }, 15000);
             }
             ASSERT_EQ(island(), p.panel) << describeIsland();
             ASSERT_TRUE(waitForRest(p.panel, [&] { return island() == p.panel; })) << describeWindows();
@@ -1360,10 +1417,12 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
 
         // The user's own choice wins: a click on another window while the field edits.
         ASSERT_NO_FATAL_FAILURE(openSearch());
+        ASSERT_NO_FATAL_FAILURE(keepMainWindowAway());
         ASSERT_EQ(clickAt(1000, 680), 0);
-        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 15000));
+        ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == other; }, 15000))
+            << "the clicked terminal is not active: " << activeDescription() << "; " << describeWindows();
         EXPECT_FALSE(spinUntil([&] { return ewmh->activeWindow() != other; }, 1500))
-            << "the keyboard was taken from the window the user clicked";
+            << "the keyboard was taken from the window the user clicked: " << activeDescription();
         ASSERT_EQ(movePointer(756, 900), 0);
         ASSERT_TRUE(spinUntil([&] { return collapsed(); }, 15000)) << describeIsland();
         // Back on the editor for the next panel.
