@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -652,8 +653,17 @@ TEST(IslandAIPanel, TheModelMenuListsTheModelsWhenItShows)
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(entries().isEmpty()) << "entries made before the menu shows";
     f.page->click(button);
-    ASSERT_TRUE(spinUntil([&] { return entries().size() >= 2; })) << "the menu shows no models";
-    QQuickItem *other = entries().last();
+    // The entries are there as the menu opens, and in their places once it is laid
+    // out for its first frame: clicked before, the last one lies below the window.
+    QQuickItem *other = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<QQuickItem *> shown = entries();
+        if (shown.size() < 2 || QQuickTest::qIsPolishScheduled(f.page->view.get()))
+            return false;
+        other = shown.last();
+        const QRectF place = other->mapRectToScene(QRectF(0, 0, other->width(), other->height()));
+        return QRectF(QPointF(0, 0), f.page->view->size()).contains(place);
+    })) << "the menu shows no models";
     const QString id = other->objectName().mid(QStringLiteral("aiModel_").size());
     ASSERT_NE(id, f.ai().selectedModelID());
     f.page->click(other);
