@@ -770,9 +770,12 @@ protected:
     }
     // Opens the island (unless open) on the panel and waits for the trigger to come to rest:
     // the panel is made between frames and laid out as the window takes its
-    // size, so the trigger is at rest when the window has the panel's size and
-    // the trigger stays put from one turn to the next. Its centre; (-1, -1) when
-    // it never does.
+    // size, then grows into place from its top, so the trigger is at rest when
+    // the window has the panel's size, the trigger is drawn at its own size and
+    // stays put from one turn to the next. (On a loaded machine two turns can
+    // pass without a frame: a trigger still growing looks at rest, and moves
+    // away from the pointer after the click, its menu under the pointer.) Its
+    // centre; (-1, -1) when it never does.
     QPoint openOnTrigger(IslandPanelMode mode, const QString &name)
     {
         if (!settings.islandExpanded())
@@ -784,6 +787,8 @@ protected:
                 QQuickItem *trigger = item(name);
                 if (!trigger || !trigger->isVisible() || !madeWhole(trigger) ||
                     window().size() != expandedSize(mode).toSize() || QQuickTest::qIsPolishScheduled(&window()))
+                    return false;
+                if (trigger->mapRectToScene(QRectF(QPointF(0, 0), trigger->size())).size() != trigger->size())
                     return false;
                 const QPoint now = centre(trigger);
                 return std::exchange(on, now) == now;
