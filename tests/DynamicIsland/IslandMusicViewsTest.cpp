@@ -274,10 +274,28 @@ TEST_F(IslandMusicViews, WhatLiesOverAMovingVisualizerIsDrawnFromLayers)
     }
     EXPECT_EQ(unlayeredContentOver(strip, item(QStringLiteral("compactMusicBar"))).toStdString(), "");
 
+    // The music card blooms over the moving backdrop as one layer's image; at
+    // rest its veil hides it (TheCardsVeilLeavesOnlyItsCornersToTheMovingBackdrop).
+    // The bloom runs on the animation clock, which no test holds: every look
+    // taken while the card still grows or fades in finds it layered.
     ASSERT_TRUE(expand());
     QQuickItem *backdrop = item(QStringLiteral("backgroundVisualizer"));
-    ASSERT_TRUE(spinUntil([&] { return backdrop->property("ticking").toBool(); }, 3000));
-    EXPECT_EQ(unlayeredContentOver(backdrop, item(QStringLiteral("moduleCard_musicStream"))).toStdString(), "");
+    QQuickItem *card = item(QStringLiteral("moduleCard_musicStream"));
+    ASSERT_TRUE(backdrop && card);
+    const auto blooming = [&] { return card->scale() != 1 || card->opacity() != 1; };
+    std::string unlayered;
+    int looks = 0;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const bool stillBlooming = blooming();
+            if (backdrop->property("ticking").toBool() && stillBlooming) {
+                ++looks;
+                unlayered = unlayeredContentOver(backdrop, card).toStdString();
+            }
+            return !unlayered.empty() || !stillBlooming;
+        },
+        10000));
+    EXPECT_EQ(unlayered, "") << "after " << looks << " looks while the card bloomed";
 }
 
 // Each frame of the backdrop draws again everything over it that no opaque item
