@@ -902,10 +902,14 @@ TEST_F(CalendarWeatherProcess, WeatherAndCityChangesShowWhileTheIslandStaysOpen)
         },
         seen))
         << seen;
-    EXPECT_EQ(PreferencesDomain(home.path() + QStringLiteral("/corvane"))
-                  .storedObject(QStringLiteral("tulnar.weather.city"))
-                  .toString(),
-              QStringLiteral("Hangzhou"));
+    // The preferences are written off the GUI thread, after the change.
+    const auto storedCity = [&] {
+        return PreferencesDomain(home.path() + QStringLiteral("/corvane"))
+            .storedObject(QStringLiteral("tulnar.weather.city"))
+            .toString();
+    };
+    EXPECT_TRUE(waitFor([&] { return storedCity() == QStringLiteral("Hangzhou"); }, 15000))
+        << "stored: " << storedCity().toStdString();
 
     // The look-up never answers: the fetch gives up (its connection closes) and
     // the card says why.
