@@ -553,9 +553,23 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     ASSERT_TRUE(startTip);
 
     QQuickView &window = *controller->panel();
-    const QPoint centre = start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint();
+    const auto buttonCentre = [&] {
+        return start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint();
+    };
+    QPoint centre = buttonCentre();
     QTest::mouseMove(&window, centre);
-    ASSERT_TRUE(spinUntil([&] { return startTip->property("opened").toBool(); }, loadedMachineMs));
+    // On a loaded machine the rest of the view can still be made after the card
+    // settled and move the button from under the pointer: follow it.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            if (const QPoint now = buttonCentre(); now != centre) {
+                centre = now;
+                QTest::mouseMove(&window, centre);
+            }
+            return startTip->property("opened").toBool();
+        },
+        loadedMachineMs))
+        << "the button at " << centre.x() << "," << centre.y();
     auto *background = startTip->property("background").value<QQuickItem *>();
     ASSERT_TRUE(background);
     const QRectF chip = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
