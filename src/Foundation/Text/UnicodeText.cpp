@@ -145,6 +145,20 @@ QStringList graphemes(const QString &text)
     return out;
 }
 
+std::optional<qsizetype> firstWordLength(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale("zh"), status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const icu::UnicodeString s(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    it->setText(s);
+    const int32_t end = it->following(0);
+    return end == icu::BreakIterator::DONE ? text.size() : qsizetype(end);
+}
+
 QString truncated(QStringView text, qsizetype maxUnits)
 {
     if (text.size() <= maxUnits)

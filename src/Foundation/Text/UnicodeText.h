@@ -44,6 +44,11 @@ namespace UnicodeText {
 // The user-perceived characters (grapheme clusters) of the text, in order.
 [[nodiscard]] QStringList graphemes(const QString &text);
 
+// The length in UTF-16 units of the text's first word as ICU's word breaks
+// find it, with its dictionary for Chinese: 3 for 前列腺复查, 1 for 前交报告.
+// None when the word rules are not at hand.
+[[nodiscard]] std::optional<qsizetype> firstWordLength(QStringView text);
+
 // The longest start of the text of at most `maxUnits` UTF-16 units that ends
 // between two user-perceived characters; when the first character alone is
 // longer, it is cut between code points instead. Never splits a surrogate pair,

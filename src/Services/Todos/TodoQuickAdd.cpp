@@ -164,13 +164,20 @@ HourRead halfDayHour(const QString &word, qint64 hour)
     return {hour + 12};
 }
 
+// "一点" alone is "a little" (快一点, 晚一点), not one o'clock.
+bool aLittle(const QString &text, const IcuRegex::Match &m, int k)
+{
+    return hourGroup(m, k) == k && !m.has(k + kMinutes) && !m.has(k + kHalf) && !m.has(k + kQuarters) &&
+           !m.has(k + kBareMinutes) && !m.has(k + kOClock) && m.captured(text, k) == u"一";
+}
+
 // 下午/晚上/上午… N点: the half-day word stays in the text; only the time goes.
 std::optional<TimeRead> halfDay(const QString &text, const IcuRegex::Match &m)
 {
     constexpr int k = 2;
     const int hourAt = hourGroup(m, k);
     const std::optional<qint64> hour = numberOf(text, m, hourAt);
-    if (!hour)
+    if (!hour || (m.captured(text, 1) == u"晚" && aLittle(text, m, k)))
         return std::nullopt;
     const HourRead read = halfDayHour(m.captured(text, 1), *hour);
     const IcuRegex::Group whole = m.groups[0];
@@ -196,7 +203,8 @@ const QString &rangeWord()
 }
 const QString &halfDayWord()
 {
-    static const QString word = QStringLiteral("(?:上午|下午|中午|凌晨|今早|明早|晚上|今晚|明晚|傍晚|夜里|半夜|深夜)");
+    static const QString word =
+        QStringLiteral("(?:上午|下午|中午|凌晨|今早|明早|晚上|今晚|明晚|傍晚|夜里|半夜|深夜|晚)");
     return word;
 }
 
@@ -228,7 +236,8 @@ const QString &clock()
 const std::array<TimePattern, 4> &timePatterns()
 {
     static const std::array<TimePattern, 4> patterns{{
-        {QStringLiteral(R"((下午|中午|晚上|今晚|明晚|傍晚|夜里|半夜|深夜)\s*)") + clock(), halfDay},
+        // 晚 alone is the evening before an hour (晚8点); 晚一点 is "a bit later".
+        {QStringLiteral(R"((下午|中午|晚上|今晚|明晚|傍晚|夜里|半夜|深夜|晚)\s*)") + clock(), halfDay},
         {QStringLiteral(R"((上午|凌晨|今早|明早)\s*)") + clock(), halfDay},
         {QStringLiteral(R"((\d{1,2})[:：](\d{2}))"),
          [](const QString &text, const IcuRegex::Match &m) -> std::optional<TimeRead> {
@@ -246,10 +255,7 @@ const std::array<TimePattern, 4> &timePatterns()
              constexpr int k = 2;
              const int hourAt = hourGroup(m, k);
              const std::optional<qint64> hour = numberOf(text, m, hourAt);
-             // "一点" alone is "a little" (快一点, 买一点), not one o'clock.
-             const bool plain = !m.has(k + kMinutes) && !m.has(k + kHalf) && !m.has(k + kQuarters) &&
-                                !m.has(k + kBareMinutes) && !m.has(k + kOClock);
-             if (!hour || (hourAt == k && plain && m.captured(text, k) == u"一"))
+             if (!hour || aLittle(text, m, k))
                  return std::nullopt;
              const IcuRegex::Group whole = m.groups[0];
              return TimeRead{*hour * 60 + minutePart(text, m, k), Night::none, whole.start, whole.start + whole.length,
@@ -330,7 +336,7 @@ std::optional<TimeRead> readTime(const QString &text)
 // Day words, tried as one pattern so that the first in the text wins. Groups:
 // 1 a relative day; 2 下/下下/这/本/每 before a weekday; 3 the weekday after
 // 星期/礼拜; 4 the weekday (or 末) after 周; 5-6 the year before a month and day,
-// in digits (2027年) or a word (明年); 7-8 month and day of 12月20日.
+// in digits (2027年, 27年) or a word (明年); 7-8 month and day of 12月20日.
 // "12-20" is no day: ranges (买3-5个, 读1-2章) are common in todos. 上周三 and
 // a count of weeks (一周一次, 两周一次) are no day either.
 const QString &dayWordsPattern()
@@ -339,7 +345,7 @@ const QString &dayWordsPattern()
         R"((大后天|后天|明天|今天|今晚|明晚|今早|明早))"
         R"(|(?<![每上这本下个两几\d零〇一二三四五六七八九十])(下下个?|下个?|这个?|本|每个?)?)"
         R"((?:(?:星期|礼拜)([一二三四五六日天])|周([一二三四五六日末])))"
-        R"(|(?:(?<!\d)(\d{4})\s*年\s*|(今年|明年|后年|去年|前年)\s*)?(?<!\d)(\d{1,2})月(\d{1,2})[日号])");
+        R"(|(?:(?<!\d)(\d{4}|\d{2})\s*年\s*|(今年|明年|后年|去年|前年)\s*)?(?<!\d)(\d{1,2})月(\d{1,2})[日号])");
     return pattern;
 }
 const std::optional<IcuRegex> &dayWords()
@@ -348,21 +354,53 @@ const std::optional<IcuRegex> &dayWords()
     return regex;
 }
 
-// What goes with a day word out of the title: the end of a range of days
-// (周一到周五) and 前/之前/以前 (周五前交报告: the day is the deadline). 前 that
-// begins a word of its own (前往, 前台, 前端, 前三名) stays; 前 before 提交,
-// 面试, 进行 or 同步 is the deadline's.
+// The end of a range of days right after a day word (周一到周五, 12月20日至25日),
+// which goes with it out of the title.
 const std::optional<IcuRegex> &dayRangeEnd()
 {
-    static const std::optional<IcuRegex> regex = IcuRegex::compile(
-        QStringLiteral(R"(\A)") + rangeWord() + QStringLiteral("(?:") + dayWordsPattern() + QStringLiteral(")"));
+    static const std::optional<IcuRegex> regex =
+        IcuRegex::compile(QStringLiteral(R"(\A)") + rangeWord() + QStringLiteral("(?:") + dayWordsPattern() +
+                          QStringLiteral(R"(|(?<!\d)\d{1,2}[日号]))"));
     return regex;
 }
-const std::optional<IcuRegex> &beforeDay()
+
+struct BeforeDay {
+    qsizetype length = 0; // what goes with the day word out of the title
+    qint64 daysBack = 0;  // 前三天: the day that many days before
+};
+
+// 前/之前/以前 right after a day word (周五前交报告: the day is the deadline),
+// and 前N天 (周五前两天订票: two days before it). 前 counts only where it is a
+// word of its own, as the word breaks of the Chinese dictionary find it, so a
+// word it begins (前列腺, 前任, 前台, 前往) stays whole. Other counts after 前
+// (前三名, 前几天) are "the first N" and stay too.
+BeforeDay beforeDay(const QString &rest)
 {
-    static const std::optional<IcuRegex> regex = IcuRegex::compile(QStringLiteral(
-        R"(\A\s*(?:[之以]前|前(?![往去来台端后天辈夕景门沿奏身途程者厅院锋卫妻夫男女额缀科\d零〇一二两三四五六七八九十几])))"));
-    return regex;
+    static const std::optional<IcuRegex> days =
+        IcuRegex::compile(QStringLiteral(R"(\A\s*(\d{1,2}|[零〇一二两三四五六七八九十]{1,3})\s*天)"));
+    static const std::optional<IcuRegex> count =
+        IcuRegex::compile(QStringLiteral(R"(\A\s*[\d零〇一二两三四五六七八九十百几])"));
+    qsizetype at = 0;
+    while (at < rest.size() && UnicodeText::isWhitespace(rest[at].unicode()))
+        ++at;
+    const QStringView word = QStringView(rest).mid(at);
+    if (!word.startsWith(u'前') && !word.startsWith(u"之前") && !word.startsWith(u"以前"))
+        return {};
+    const std::optional<qsizetype> length = UnicodeText::firstWordLength(word);
+    if (!length)
+        return {};
+    const QStringView first = word.first(*length);
+    if (first == u"之前" || first == u"以前")
+        return {at + *length, 0};
+    if (first != u"前")
+        return {};
+    const QString after = rest.mid(at + 1);
+    if (const std::optional<IcuRegex::Match> m = days ? days->firstMatch(after) : std::nullopt)
+        if (const std::optional<qint64> n = numberOf(after, *m, 1))
+            return {at + 1 + m->groups[0].length, *n};
+    if (count && count->firstMatch(after))
+        return {};
+    return {at + 1, 0};
 }
 
 int weekdayOf(QChar c) // 1 Monday ... 7 Sunday, as QDate::dayOfWeek; 周末 is Saturday
@@ -411,8 +449,10 @@ std::optional<QDate> weekdayFrom(QDate today, const QString &prefix, QChar name,
 // `today`'s; none without one.
 std::optional<int> yearOf(const QString &text, const IcuRegex::Match &m, QDate today)
 {
-    if (m.has(5)) // other scripts' digits read as no year (year 0 has no dates)
-        return int(asciiNumber(text, m, 5).value_or(0));
+    if (m.has(5)) { // other scripts' digits read as no year (year 0 has no dates); 27年 is 2027
+        const qint64 year = asciiNumber(text, m, 5).value_or(0);
+        return int(m.groups[5].length == 2 && year > 0 ? 2000 + year : year);
+    }
     if (!m.has(6))
         return std::nullopt;
     static const QStringList words{QStringLiteral("前年"), QStringLiteral("去年"), QStringLiteral("今年"),
@@ -573,7 +613,7 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
     // The small hours after an evening come after all of that day's hours.
     const bool laterToday =
         out.minute.has_value() && (night == Night::afterEvening || out.minute.value_or(0) > nowMinute);
-    const std::optional<DayRead> day = readDay(text.read, now, laterToday);
+    std::optional<DayRead> day = readDay(text.read, now, laterToday);
     if (day) {
         out.day = day->day;
         // A day without a time of day is a todo for the whole of that day.
@@ -582,7 +622,10 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
         if (!day->keepWords) {
             qsizetype end = day->words.start + day->words.length;
             end += lengthAtStart(dayRangeEnd(), text.read.mid(end));
-            end += lengthAtStart(beforeDay(), text.read.mid(end));
+            const BeforeDay before = beforeDay(text.read.mid(end));
+            end += before.length;
+            day->day = day->day.addDays(-before.daysBack);
+            out.day = day->day;
             text.replace(day->words.start, end - day->words.start, QStringLiteral(" "));
         }
     }

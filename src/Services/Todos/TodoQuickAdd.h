@@ -39,8 +39,9 @@ struct Schedule {
 // An hour without a half-day word stays as written (两点 is 02:00). After one:
 // - 下午 adds 12 to 1-11; 中午 to 1-5 (中午1点 is 13:00); 上午, 今早, 明早 and
 //   凌晨 make 12点 midnight (凌晨12点半 is 00:30).
-// - 晚上, 今晚, 明晚, 傍晚, 夜里, 半夜 and 深夜 read as 下午 does, but 12点 is the
-//   day's last minute and hours up to 4 are the small hours after the evening.
+// - 晚上, 今晚, 明晚, 傍晚, 夜里, 半夜, 深夜 and 晚 right before the hour (晚8点)
+//   read as 下午 does, but 12点 is the day's last minute and hours up to 4 are
+//   the small hours after the evening.
 // - An hour from 13 on is already counted from midnight (下午15点).
 // The half-day word stays in the title, unless it also names a day (今晚, 明早).
 // A range's end (3点到5点, 14:00-16:00, 下午3-5点) and 左右 go with the time;
@@ -59,12 +60,14 @@ struct Schedule {
 // - 下周X, 下个星期X: that weekday of the next week, so 下周一 said on a Sunday
 //   is the next day; 下下周X the week after.
 // - 12月20日 (or 号): the next such date from today on, into next year
-//   when this year's has passed. After a year (2027年12月20日, 今年, 明年,
-//   后年) that year's date; a date so said that has passed (去年12月1日) is
+//   when this year's has passed. After a year (2027年12月20日, 27年, 今年,
+//   明年, 后年) that year's date; a date so said that has passed (去年12月1日) is
 //   no day and stays.
 // Weekdays after 上 (上周三) or a count of weeks (一周一次) are no day and stay.
-// A range of days (周一到周五) is read at its start, and 前/之前 after a day
-// word (周五前交报告) go with it out of the title: the day is the deadline.
+// A range of days (周一到周五, 12月20日至25日) is read at its start, and
+// 前/之前 after a day word (周五前交报告) go with it out of the title: the day
+// is the deadline. 前 counts only as a word of its own: 周一前列腺复查 keeps
+// 前列腺. 前N天 after a day names the day N days before it (周五前一天).
 //
 // The small hours said for tonight (夜里2点, 今晚1点, 凌晨3点 without a day)
 // are the next such time: tomorrow once today's has passed. After another

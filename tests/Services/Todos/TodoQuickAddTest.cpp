@@ -37,6 +37,21 @@ TodoItem storedQuickAdd(const QString &piece, const QDateTime &now)
     return stored.value(0);
 }
 
+// Each row's todo, as the store keeps it: title, time, kind, importance and day.
+template <std::size_t N> void expectRows(const Case (&cases)[N])
+{
+    ScopedTimeZone zone("UTC0");
+    for (const Case &c : cases) {
+        const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
+        const TodoItem got = storedQuickAdd(QString::fromUtf8(c.piece), now);
+        EXPECT_EQ(got.title, QString::fromUtf8(c.title)) << c.piece;
+        EXPECT_EQ(got.dueMinuteOfDay, c.minute) << c.piece;
+        EXPECT_EQ(got.scheduleKind, c.kind) << c.piece;
+        EXPECT_EQ(got.priority, c.priority) << c.piece;
+        EXPECT_EQ(got.dayKey, QString::fromLatin1(c.day ? c.day : c.now).left(10)) << c.piece;
+    }
+}
+
 // Days are read against the row's `now`:
 // - 今天/明天/后天/大后天: 0-3 days on, across a month's end; 今晚/今早 today,
 //   明晚/明早 tomorrow.
@@ -269,16 +284,102 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"下午3\u3000点开会", "下午开会", 900, K::timed},
         {"重要", "重要", std::nullopt, K::none, important},
     };
-    ScopedTimeZone zone("UTC0");
-    for (const Case &c : cases) {
-        const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
-        const TodoItem got = storedQuickAdd(QString::fromUtf8(c.piece), now);
-        EXPECT_EQ(got.title, QString::fromUtf8(c.title)) << c.piece;
-        EXPECT_EQ(got.dueMinuteOfDay, c.minute) << c.piece;
-        EXPECT_EQ(got.scheduleKind, c.kind) << c.piece;
-        EXPECT_EQ(got.priority, c.priority) << c.piece;
-        EXPECT_EQ(got.dayKey, QString::fromLatin1(c.day ? c.day : c.now).left(10)) << c.piece;
-    }
+    expectRows(cases);
+}
+
+// 前 after a day is "before" only as a word of its own; a word it begins stays
+// whole in the title. Now is Wednesday 2026-12-16 09:00.
+TEST(TodoQuickAdd, KeepsWordsBeginningWith前AfterADay)
+{
+    using K = TodoScheduleKind;
+    const TodoPriority normal = TodoPriority::normal;
+    const char *now = "2026-12-16T09:00";
+    const Case cases[] = {
+        {"周一前列腺复查", "前列腺复查", std::nullopt, K::allDay, normal, "2026-12-21", now},
+        {"周五前任来访", "前任来访", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"明天前方施工 绕行", "前方施工绕行", std::nullopt, K::allDay, normal, "2026-12-17", now},
+        {"周五前期准备", "前期准备", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前面的章节", "前面的章节", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前排就座", "前排就座", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前线支援", "前线支援", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周六前菜准备", "前菜准备", std::nullopt, K::allDay, normal, "2026-12-19", now},
+        {"周五前进", "前进", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周日前辈聚会", "前辈聚会", std::nullopt, K::allDay, normal, "2026-12-20", now},
+        {"周四前沿讲座", "前沿讲座", std::nullopt, K::allDay, normal, "2026-12-17", now},
+        {"周五前言定稿", "前言定稿", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前锋训练", "前锋训练", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"明天前妻来电", "前妻来电", std::nullopt, K::allDay, normal, "2026-12-17", now},
+        {"12月20日前夕彩排", "前夕彩排", std::nullopt, K::allDay, normal, "2026-12-20", now},
+        {"下周一前景分析会", "前景分析会", std::nullopt, K::allDay, normal, "2026-12-21", now},
+        {"明天前去医院", "前去医院", std::nullopt, K::allDay, normal, "2026-12-17", now},
+        {"周五前哨站巡查", "前哨站巡查", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        // 前 of its own is the deadline's, before a verb or a noun alike.
+        {"周五前确认方案", "确认方案", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前面试候选人", "面试候选人", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前进行复盘", "进行复盘", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前任务清零", "任务清零", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前方案定稿", "方案定稿", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五 前 交报告", "交报告", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"12月20日以前缴费", "缴费", std::nullopt, K::allDay, normal, "2026-12-20", now},
+        // A count after 前 other than N天 is "the first N", and stays.
+        {"周五前几天备课", "前几天备课", std::nullopt, K::allDay, normal, "2026-12-18", now},
+    };
+    expectRows(cases);
+}
+
+// 晚 right before an hour is the evening, as 晚上 is; 晚一点 is "a bit later".
+TEST(TodoQuickAdd, Reads晚BeforeAnHourAsTheEvening)
+{
+    using K = TodoScheduleKind;
+    const TodoPriority normal = TodoPriority::normal;
+    const char *now = "2026-12-16T09:00";
+    const Case cases[] = {
+        {"晚8点聚餐", "晚聚餐", 1200, K::timed, normal, nullptr, now},
+        {"晚 8 点半 看电影", "晚看电影", 1230, K::timed, normal, nullptr, now},
+        {"晚十点洗衣服", "晚洗衣服", 1320, K::timed, normal, nullptr, now},
+        {"每晚9点吃药", "每晚吃药", 1260, K::timed, normal, nullptr, now},
+        {"明天晚8点聚餐", "晚聚餐", 1200, K::timed, normal, "2026-12-17", now},
+        {"周五晚7点到9点 看球", "晚看球", 1140, K::timed, normal, "2026-12-18", now},
+        {"晚12点前睡觉", "晚12点前睡觉", 1439, K::timed, normal, nullptr, now},
+        {"晚1点收衣服", "晚收衣服", 60, K::timed, normal, "2026-12-17", now}, // the small hours after tonight
+        {"晚一点出发", "晚一点出发", std::nullopt, K::none, normal, nullptr, now},
+    };
+    expectRows(cases);
+}
+
+// 前N天 after a day names the day N days before it, and leaves the title.
+TEST(TodoQuickAdd, Reads前NDaysAsTheDayNDaysBefore)
+{
+    using K = TodoScheduleKind;
+    const TodoPriority normal = TodoPriority::normal;
+    const char *now = "2026-12-16T09:00";
+    const Case cases[] = {
+        {"周五前一天交报告", "交报告", std::nullopt, K::allDay, normal, "2026-12-17", now},
+        {"周五前两天订票", "订票", std::nullopt, K::allDay, normal, "2026-12-16", now},
+        {"12月25日前三天寄出", "寄出", std::nullopt, K::allDay, normal, "2026-12-22", now},
+        {"１２月２５日前５天 报名", "报名", std::nullopt, K::allDay, normal, "2026-12-20", now},
+        {"下周一前 2 天准备材料", "准备材料", std::nullopt, K::allDay, normal, "2026-12-19", now},
+        {"周五前一天下午3点开会", "下午开会", 900, K::timed, normal, "2026-12-17", now},
+        {"1月1日前一天 跨年", "跨年", std::nullopt, K::allDay, normal, "2026-12-31", now},
+    };
+    expectRows(cases);
+}
+
+// Two-digit years, and a range of days that ends in a day of the month alone.
+TEST(TodoQuickAdd, ReadsShortYearsAndDayOfMonthRangeEnds)
+{
+    using K = TodoScheduleKind;
+    const TodoPriority normal = TodoPriority::normal;
+    const char *now = "2026-12-16T09:00";
+    const Case cases[] = {
+        {"27年3月5日交税", "交税", std::nullopt, K::allDay, normal, "2027-03-05", now},
+        {"27年12月20日 年会", "年会", std::nullopt, K::allDay, normal, "2027-12-20", now},
+        {"26年3月5日的发票", "26年3月5日的发票", std::nullopt, K::none, normal, nullptr, now},
+        {"12月20日至25日休假", "休假", std::nullopt, K::allDay, normal, "2026-12-20", now},
+        {"12月20日-25日 出差", "出差", std::nullopt, K::allDay, normal, "2026-12-20", now},
+        {"12月20号到23号 培训", "培训", std::nullopt, K::allDay, normal, "2026-12-20", now},
+    };
+    expectRows(cases);
 }
 
 // A comma, "点" or a colon makes a phrase, and so does a day word; anything
