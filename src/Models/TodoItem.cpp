@@ -41,12 +41,17 @@ QJsonObject TodoItem::toJson() const
 std::optional<TodoItem> TodoItem::fromJson(const QJsonValue &value, QString *error)
 {
     StoredJson::ObjectReader r(value);
-    TodoItem todo;
-    todo.id = r.required<QUuid>(QStringLiteral("id"));
-    todo.title = r.required<QString>(QStringLiteral("title"));
-    todo.isDone = r.required<bool>(QStringLiteral("isDone"));
-    todo.dayKey = r.required<QString>(QStringLiteral("dayKey"));
-    todo.createdAt = r.required<QDateTime>(QStringLiteral("createdAt"));
+    // The stored id and time go straight in: a default todo would draw a random
+    // id and read the clock for each of thousands read at start.
+    TodoItem todo{.id = r.required<QUuid>(QStringLiteral("id")),
+                  .title = r.required<QString>(QStringLiteral("title")),
+                  .isDone = r.required<bool>(QStringLiteral("isDone")),
+                  .dayKey = r.required<QString>(QStringLiteral("dayKey")),
+                  .createdAt = r.required<QDateTime>(QStringLiteral("createdAt")),
+                  .checklist = {},
+                  .dueMinuteOfDay = {},
+                  .reminderIdentifier = {},
+                  .calendarEventIdentifier = {}};
     todo.priority = r.optional<TodoPriority>(QStringLiteral("priority")).value_or(TodoPriority::normal);
     todo.scheduleKind = r.optional<TodoScheduleKind>(QStringLiteral("scheduleKind")).value_or(TodoScheduleKind::none);
     todo.sortOrder = r.optional<qint64>(QStringLiteral("sortOrder")).value_or(0);

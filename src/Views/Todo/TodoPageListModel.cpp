@@ -23,8 +23,9 @@ TodoListEntry TodoPageListModel::header(TodoSection section, const QString &titl
 TodoListEntry TodoPageListModel::todo(TodoSection section, const TodoItem &item, const QString &dueText, int index,
                                       int size)
 {
-    TodoListEntry e = TodoListEntry::todo(item, dueText, section == TodoSection::overdue);
-    e.key = sectionName(section) + QLatin1Char(':') + item.id.toString(QUuid::WithoutBraces);
+    TodoListEntry e =
+        TodoListEntry::todo(sectionName(section) + QLatin1Char(':') + item.id.toString(QUuid::WithoutBraces), item,
+                            dueText, section == TodoSection::overdue);
     // The place rides in the count, which a todo row does not use otherwise.
     e.sectionCount = index;
     e.sectionSize = size;

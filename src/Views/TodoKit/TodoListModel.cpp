@@ -9,27 +9,41 @@
 
 TodoListEntry TodoListEntry::header(const QString &title, int count, const QColor &accent)
 {
-    TodoListEntry e;
-    e.key = QStringLiteral("section:") + title;
-    e.isHeader = true;
-    e.sectionTitle = title;
-    e.sectionCount = count;
-    e.sectionAccent = accent;
     // No todo: a fixed identity and time, so a header that stays equal to its
-    // last build is not announced as changed on every rebuild.
-    e.item.id = QUuid();
-    e.item.createdAt = QDateTime();
-    return e;
+    // last build is not announced as changed on every rebuild. Built in place:
+    // a default todo would draw a random id and read the clock, only to be
+    // overwritten.
+    return TodoListEntry{.key = QStringLiteral("section:") + title,
+                         .isHeader = true,
+                         .sectionTitle = title,
+                         .sectionCount = count,
+                         .sectionAccent = accent,
+                         .item = TodoItem{.id = QUuid(),
+                                          .title = {},
+                                          .dayKey = {},
+                                          .createdAt = QDateTime(),
+                                          .checklist = {},
+                                          .dueMinuteOfDay = {},
+                                          .reminderIdentifier = {},
+                                          .calendarEventIdentifier = {}},
+                         .dueText = {}};
 }
 
 TodoListEntry TodoListEntry::todo(const TodoItem &item, const QString &dueText, bool overdue)
 {
-    TodoListEntry e;
-    e.key = item.id.toString(QUuid::WithoutBraces);
-    e.item = item;
-    e.dueText = dueText;
-    e.overdue = overdue;
-    return e;
+    return todo(item.id.toString(QUuid::WithoutBraces), item, dueText, overdue);
+}
+
+TodoListEntry TodoListEntry::todo(QString key, const TodoItem &item, const QString &dueText, bool overdue)
+{
+    // The todo is copied straight in: a list of 10,000 is rebuilt at every
+    // change, and a default-built one would first draw a random id for each.
+    return TodoListEntry{.key = std::move(key),
+                         .sectionTitle = {},
+                         .sectionAccent = {},
+                         .item = item,
+                         .dueText = dueText,
+                         .overdue = overdue};
 }
 
 TodoListModel::TodoListModel(QObject *parent) : QAbstractListModel(parent) {}

@@ -30,6 +30,8 @@ struct TodoListEntry {
 
     [[nodiscard]] static TodoListEntry header(const QString &title, int count, const QColor &accent = {});
     [[nodiscard]] static TodoListEntry todo(const TodoItem &item, const QString &dueText = {}, bool overdue = false);
+    // The same under a key of the list's own.
+    [[nodiscard]] static TodoListEntry todo(QString key, const TodoItem &item, const QString &dueText, bool overdue);
     bool operator==(const TodoListEntry &) const = default;
 };
 
