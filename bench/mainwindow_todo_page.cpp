@@ -7,11 +7,18 @@
 //     with a render loop on the GUI thread, the drawing);
 //   - search: one typed character, and one backspace, until the next frame;
 //   - scroll: the list moved 40 px a frame, the time from each step to its frame.
-// Needs a display (bench/mainwindow-bench.sh starts a private one).
+// Needs a display (bench/mainwindow-bench.sh starts a private one). It draws
+// with the renderer the program picks for itself on that display (Qt Quick's
+// software renderer where OpenGL is only a software rasteriser) and the rest of
+// its Qt Quick set-up, unless QT_QUICK_BACKEND or QSG_RHI_BACKEND names one; the
+// renderer is each line's label.
 #include "App/MainWindowHost.h"
+#include "DynamicIsland/OverlayWindows.h"
 #include "Foundation/Runtime/Clock.h"
 #include "Models/DayKey.h"
 #include "Platform/Preferences/PreferencesDomain.h"
+#include "Platform/Rendering/RendererProbeCache.h"
+#include "Platform/Rendering/SceneGraphChoice.h"
 #include "Stores/AppState.h"
 #include "Stores/TodoStore.h"
 #include "support/QuickItems.h"
@@ -91,6 +98,12 @@ struct TodoPage {
         untilFrame(view(), t);
     }
     QQuickWindow &view() { return *host.window(); }
+    // What drew the window, for the benchmark's label.
+    std::string renderer()
+    {
+        const QSGRendererInterface *drawn = view().rendererInterface();
+        return drawn && drawn->graphicsApi() == QSGRendererInterface::Software ? "software renderer" : "OpenGL";
+    }
     QQuickItem *find(const QString &name) { return findItem(host.rootObject(), name); }
 };
 
@@ -122,6 +135,7 @@ void recordPercentiles(benchmark::State &state, std::vector<double> ms)
 void BM_ClickToStrikeThrough(benchmark::State &state)
 {
     TodoPage page(int(state.range(0)));
+    state.SetLabel(page.renderer());
     TodoStore &store = *page.app.todos();
     std::vector<double> samples;
     std::vector<double> guiThread;
@@ -185,6 +199,7 @@ BENCHMARK(BM_ClickToStrikeThrough)
 void BM_SearchKeystroke(benchmark::State &state)
 {
     TodoPage page(int(state.range(0)));
+    state.SetLabel(page.renderer());
     QQuickItem *field = page.find(QStringLiteral("todoSearchField"));
     if (!field) {
         state.SkipWithError("no search field");
@@ -223,6 +238,7 @@ BENCHMARK(BM_SearchKeystroke)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterati
 void BM_ScrollFrames(benchmark::State &state)
 {
     TodoPage page(int(state.range(0)));
+    state.SetLabel(page.renderer());
     QQuickItem *listView = page.find(QStringLiteral("taskListView"));
     if (!listView) {
         state.SkipWithError("no list");
@@ -256,8 +272,17 @@ BENCHMARK(BM_ScrollFrames)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations
 
 int main(int argc, char **argv)
 {
+    // The program's renderer choice, asked before any thread exists (the probe
+    // forks), its answer kept in a folder of this run's own.
+    QTemporaryDir probeCache;
+    StartupRendererProbe probe;
+    if (!SceneGraphChoice::userChose(qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND")) &&
+        qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")) == QLatin1String("xcb"))
+        probe = StartupRendererProbe::begin(RendererProbeCache(probeCache.filePath(QStringLiteral("opengl-renderer"))),
+                                            RendererProbeCache::standardDriverPaths());
     // The tray menu's widgets need a widget application, as in the program.
     QApplication app(argc, argv);
+    OverlayWindows::prepareRendering(&probe);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
