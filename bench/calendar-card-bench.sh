@@ -7,11 +7,13 @@
 #   2. the same process collapsed again, over the same time.
 # Each runs twice: with Qt Quick's software renderer and with OpenGL on llvmpipe.
 # Context switches count the GUI thread's wake-ups (the card's one-second tick).
+# The bench stops with status 1 when the program would not take the seeded settings.
 # Usage: bench/calendar-card-bench.sh [duration-seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${1:-30}"
 source scripts/lib/xvfb-session.sh # checks for the built program: $binary
+source bench/lib/seeded-preferences.sh
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 0.5
@@ -30,8 +32,7 @@ measure() { # label pid
 }
 
 for backend in software opengl; do
-  mkdir -p "$tmp/config-$backend/corvane"
-  printf '{"version":1,"values":{"tulnar.guideMode":"off"}}\n' >"$tmp/config-$backend/corvane/preferences.json"
+  seed_preferences "$tmp/config-$backend" '{"tulnar.guideMode":{"string":"off"}}' guideMode=off
   env XDG_CONFIG_HOME="$tmp/config-$backend" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND="$backend" \
     "$binary" >"$tmp/corvane-$backend.log" 2>&1 &
   corvane=$!
@@ -68,4 +69,5 @@ for backend in software opengl; do
   sleep 3
   measure "collapsed, $backend" "$corvane"
   kill "$corvane"; wait "$corvane" 2>/dev/null || true
+  seed_kept "$tmp/config-$backend"
 done

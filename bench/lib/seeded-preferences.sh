@@ -1,0 +1,28 @@
+# Sourced by benchmark scripts that start the program with preferences of their
+# own, after scripts/lib/xvfb-session.sh (which sets $build). A seed the program
+# refuses would leave it on its defaults while the bench claims the seed, so
+# both steps stop the bench with status 1 when the seed is not taken.
+#
+# seed_preferences CONFIG VALUES name=value...
+#   writes CONFIG/corvane/preferences.json with VALUES as its "values", in the
+#   form the program stores them (e.g. {"tulnar.hoverDelay":{"double":0.08}}),
+#   then reads it through the program's settings store (bench_settings_readback):
+#   each named setting must come from the file with the value given.
+# seed_kept CONFIG
+#   after the program has run on CONFIG: it must not have set the file aside as
+#   unreadable (preferences.json.unreadable-*).
+seed_preferences() {
+  local config=$1 values=$2
+  shift 2
+  local readback="${SETTINGS_READBACK:-$build/bench/bench_settings_readback}"
+  [ -x "$readback" ] || { echo "build bench_settings_readback first" >&2; exit 1; }
+  mkdir -p "$config/corvane"
+  printf '{"version":1,"values":%s}\n' "$values" >"$config/corvane/preferences.json"
+  "$readback" "$config" "$@" || { echo "the bench's seed is refused: it would measure the defaults" >&2; exit 1; }
+}
+
+seed_kept() {
+  local aside
+  aside=$(find "$1/corvane" -maxdepth 1 -name 'preferences.json.unreadable-*' 2>/dev/null | head -n1)
+  [ -z "$aside" ] || { echo "the program set the seeded preferences aside ($aside): the run measured the defaults" >&2; exit 1; }
+}
