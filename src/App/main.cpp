@@ -24,6 +24,7 @@
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Services/HotKeys/HotKeyRegistry.h"
+#include "Services/Lyrics/LyricsLookupContext.h"
 #include "Services/Metrics/SystemMetrics.h"
 #include "Services/Music/FallbackMusicProvider.h"
 #include "Services/Music/MusicNowPlayingStore.h"
@@ -129,7 +130,10 @@ int main(int argc, char *argv[])
     environment.windows = windowSystem.get();
     environment.idleSource = &idleTime;
     environment.aiKeyFolder = AISecretsStore::standardFolder();
-    environment.music = std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>());
+    MusicNowPlayingStore::Options musicOptions;
+    musicOptions.lyrics.endpoints = LyricsEndpoints::standard();
+    environment.music =
+        std::make_unique<MusicNowPlayingStore>(std::make_shared<FallbackMusicProvider>(), std::move(musicOptions));
     environment.weatherEndpoints = WeatherWebFormats::Endpoints::standard();
     environment.startServices = true;
     environment.servicesWaitForFirstFrame = true;

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -1011,6 +1012,18 @@ class MusicBarProcess : public CorvaneWithTray {
 protected:
     static constexpr int kLineSeconds = 3;
 
+    // The music card alone, opened by a click, without the guide; with the wave
+    // strip behind the bar while music plays, or without it.
+    void seedMusicAlone(bool waveStrip = true)
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        prefs.set(QStringLiteral("tulnar.expandMode"), QStringLiteral("click"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("musicStream")});
+        prefs.set(QStringLiteral("tulnar.islandMusicVisualizer"), waveStrip);
+        ASSERT_TRUE(prefs.flush());
+    }
+
     // The white pixels (text; the strip's bars are tinted) in the title's and the
     // lyric line's parts of the bar.
     struct BarTexts {
@@ -1026,16 +1039,19 @@ protected:
         const auto white = [&](int left, int right) {
             int n = 0;
             for (int y = 0; y < shot.height(); ++y)
-                for (int x = std::max(left, 0); x < std::min(right, shot.width()); ++x) {
-                    const QColor c = shot.pixelColor(x, y);
-                    const int lo = std::min({c.red(), c.green(), c.blue()});
-                    n += lo > 150 && std::max({c.red(), c.green(), c.blue()}) - lo < 40 ? 1 : 0;
-                }
+                for (int x = std::max(left, 0); x < std::min(right, shot.width()); ++x)
+                    n += isText(shot.pixelColor(x, y)) ? 1 : 0;
             return n;
         };
         // The art, then the title (at most 180 wide); the lyric line (at most 140)
         // ends before the activity symbol at the right.
         return {white(30, 220), white(shot.width() - 165, shot.width() - 28)};
+    }
+    // The bar's texts are white (the strip's bars are tinted).
+    [[nodiscard]] static bool isText(const QColor &c)
+    {
+        const int lo = std::min({c.red(), c.green(), c.blue()});
+        return lo > 150 && std::max({c.red(), c.green(), c.blue()}) - lo < 40;
     }
     [[nodiscard]] static std::string describe(const BarTexts &t)
     {
@@ -1058,13 +1074,7 @@ protected:
 
 TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowAsTheyChange)
 {
-    {
-        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
-        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
-        prefs.set(QStringLiteral("tulnar.expandMode"), QStringLiteral("click"));
-        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("musicStream")});
-        ASSERT_TRUE(prefs.flush());
-    }
+    ASSERT_NO_FATAL_FAILURE(seedMusicAlone());
     QString lyrics;
     for (int i = 0; i < 60; ++i)
         lyrics += QStringLiteral("[%1:%2.00]%3\n")
@@ -1131,6 +1141,142 @@ TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowAsTheyChange)
     EXPECT_GE(island()->width(), 420) << "the bar stayed up throughout";
     terminateAndExpectCleanExit();
 }
+
+// A lyric source, as the program reaches it at the address its variable names:
+// the answers it gives (recorded fixtures, by path) and a track it has lines
+// for, played from where one of its lines is current.
+struct LyricSource {
+    const char *name;
+    const char *variable;
+    std::vector<std::pair<const char *, const char *>> answers; // path, fixture below tests/data
+    const char *linesPath;                                      // the answer that carries the lines
+    const char *title;
+    const char *artist;
+    const char *album;
+    qint64 lengthMicros;
+    qint64 positionMicros;
+};
+
+void PrintTo(const LyricSource &source, std::ostream *out)
+{
+    *out << source.name;
+}
+
+// Each source served by a loopback server at the address of its variable, the
+// other sources at one that knows nothing: the lyric line the bar shows can
+// only be that source's. Its answer with the lines is held back until the bar
+// has been seen without them.
+class LyricSourceProcess : public MusicBarProcess, public ::testing::WithParamInterface<LyricSource> {
+protected:
+    // How wide the trailing text of the bar is (the lyric line, or the artist
+    // while there is none): it ends before the activity symbol at the right.
+    [[nodiscard]] int trailingTextWidth() const
+    {
+        const std::optional<QRect> at = island();
+        if (!at)
+            return -1;
+        const QImage shot = screenArea(*at);
+        const int left = shot.width() - 165;
+        const int right = shot.width() - 28;
+        for (int x = std::max(left, 0); x < right; ++x) {
+            int white = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                white += isText(shot.pixelColor(x, y)) ? 1 : 0;
+            if (white >= 2)
+                return right - x;
+        }
+        return 0;
+    }
+};
+
+TEST_P(LyricSourceProcess, ItsLyricLineShowsInTheBar)
+{
+    const LyricSource &source = GetParam();
+    // Without the strip the bar's texts stand on black, and read the same in every look.
+    ASSERT_NO_FATAL_FAILURE(seedMusicAlone(false));
+    LoopbackHttpServer server;
+    LoopbackHttpServer nothing;
+    QSemaphore linesMayGo;
+    for (const auto &[path, fixture] : source.answers) {
+        const QString file = QLatin1String(fixture);
+        if (qstrcmp(path, source.linesPath) == 0)
+            server.route(QLatin1String(path), [&linesMayGo, file](const LoopbackHttpServer::Request &) {
+                // Well within the client's wait for one answer, should the test end first.
+                linesMayGo.tryAcquire(1, 8000);
+                return LoopbackHttpServer::json(file);
+            });
+        else
+            server.route(QLatin1String(path), LoopbackHttpServer::json(file));
+    }
+    for (const char *variable : {"CORVANE_LRCLIB_URL", "CORVANE_NETEASE_URL", "CORVANE_QQMUSIC_URL"})
+        extraEnvironment.append(QLatin1String(variable) + QLatin1Char('=') +
+                                (qstrcmp(variable, source.variable) == 0 ? server : nothing).baseUrl().toString());
+
+    FakeMprisPlayer player(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(player.isReady());
+    ASSERT_TRUE(player.setTrack(QLatin1String(source.title), QLatin1String(source.artist), QLatin1String(source.album),
+                                source.lengthMicros));
+    ASSERT_TRUE(player.setPosition(source.positionMicros));
+    ASSERT_TRUE(player.setStatus(QStringLiteral("Playing")));
+    ASSERT_TRUE(player.setRunning(true));
+    launch("1");
+    ASSERT_TRUE(spinUntil([&] { return trayIcon().has_value(); }, 20000)) << describeWindows();
+    ASSERT_EQ(movePointer(756, 700), 0);
+
+    // The source is asked for the lines; while they are held back the bar shows
+    // the track with the artist at its end.
+    ASSERT_TRUE(waitFor([&] { return server.requestedPaths().contains(QLatin1String(source.linesPath)); }, 30000))
+        << "asked: " << server.requestedPaths().join(u' ').toStdString() << "; " << describeWindows();
+    const QRect islandBand(0, 0, sessionOptions.screen.width(), 50);
+    const auto barUp = [&] { return island() && island()->width() >= 420 && barTexts().title > 10; };
+    ASSERT_TRUE(waitForRest(islandBand, barUp, 5000)) << describe(barTexts()) << "; " << describeWindows();
+    const int withoutLine = trailingTextWidth();
+    ASSERT_GT(withoutLine, 10) << "the artist at the bar's end";
+
+    // Once they come, the line takes the artist's place.
+    linesMayGo.release();
+    int withLine = -1;
+    EXPECT_TRUE(waitForRest(islandBand,
+                            [&] {
+                                withLine = trailingTextWidth();
+                                return barUp() && withLine > 10 && std::abs(withLine - withoutLine) >= 6;
+                            }))
+        << "trailing text " << withoutLine << " wide without the line, " << withLine << " after; " << describeWindows();
+    terminateAndExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, LyricSourceProcess,
+    ::testing::Values(LyricSource{"lrclib",
+                                  "CORVANE_LRCLIB_URL",
+                                  {{"/api/get", "lyrics/lrclib/get_synced.json"}},
+                                  "/api/get",
+                                  "Song Name",
+                                  "The Band",
+                                  "Live",
+                                  215'000'000,
+                                  11'000'000},
+                      LyricSource{"netease",
+                                  "CORVANE_NETEASE_URL",
+                                  {{"/api/cloudsearch/pc", "lyrics/netease/search.json"},
+                                   {"/api/song/lyric/v1", "lyrics/netease/lyric_yrc.json"}},
+                                  "/api/song/lyric/v1",
+                                  "Song Name",
+                                  "The Band",
+                                  "Live",
+                                  215'400'000,
+                                  2'000'000},
+                      LyricSource{"qqmusic",
+                                  "CORVANE_QQMUSIC_URL",
+                                  {{"/soso/fcgi-bin/client_search_cp", "lyrics/qqmusic/search.json"},
+                                   {"/lyric/fcgi-bin/fcg_query_lyric_new.fcg", "lyrics/qqmusic/lyric.json"}},
+                                  "/lyric/fcgi-bin/fcg_query_lyric_new.fcg",
+                                  "Song Name",
+                                  "Singer B",
+                                  "Greatest Hits 2001",
+                                  215'000'000,
+                                  2'000'000}),
+    [](const ::testing::TestParamInfo<LyricSource> &info) { return std::string(info.param.name); });
 
 // The quick note card alone in the island: 420 wide, the card 20 in from the
 // left, its editor below the title and its toolbar along the bottom.

@@ -14,6 +14,11 @@ struct LyricsEndpoints {
     QUrl netEaseWeb = QUrl(QStringLiteral("https://music.163.com"));
     QUrl qqMusicApi = QUrl(QStringLiteral("https://c.y.qq.com"));
     QUrl qqMusicWeb = QUrl(QStringLiteral("https://y.qq.com"));
+
+    // The hosts above, each service's at the one server that CORVANE_LRCLIB_URL,
+    // CORVANE_NETEASE_URL or CORVANE_QQMUSIC_URL in the environment names
+    // (https, or http on this machine: how the process tests serve lyrics).
+    [[nodiscard]] static LyricsEndpoints standard();
 };
 
 // Set when a newer lookup makes this one pointless; read from the lookup's thread.

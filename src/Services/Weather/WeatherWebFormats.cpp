@@ -1,9 +1,9 @@
 #include "Services/Weather/WeatherWebFormats.h"
 
 #include "Models/StoredJson.h"
+#include "Platform/Network/ServerOverride.h"
 
 #include <QDateTime>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,12 +80,8 @@ template <typename T, typename F> std::optional<QList<T>> list(const QJsonValue 
 Endpoints Endpoints::standard()
 {
     Endpoints endpoints;
-    const QUrl server(qEnvironmentVariable("CORVANE_WEATHER_URL"));
-    const bool onThisMachine =
-        server.scheme() == QLatin1String("http") &&
-        (server.host() == QLatin1String("localhost") || QHostAddress(server.host()).isLoopback());
-    if (server.isValid() && (server.scheme() == QLatin1String("https") || onThisMachine))
-        endpoints.geocoding = endpoints.forecast = endpoints.ipGeo = endpoints.ipWhois = server;
+    if (const std::optional<QUrl> server = serverOverride("CORVANE_WEATHER_URL"))
+        endpoints.geocoding = endpoints.forecast = endpoints.ipGeo = endpoints.ipWhois = *server;
     return endpoints;
 }
 
