@@ -395,6 +395,11 @@ BeforeDay beforeDay(const QString &rest)
     if (first != u"前")
         return {};
     const QString after = rest.mid(at + 1);
+    // The dictionary lacks some words that 前 begins (前门, 前厅, 前男友, 前来):
+    // a character that begins such a word keeps 前 with it as well.
+    static const QString wordStarts = QStringLiteral("往去来台端后天辈夕景门沿奏身途程者厅院锋卫妻夫男女额缀科");
+    if (!after.isEmpty() && wordStarts.contains(after.front()))
+        return {};
     if (const std::optional<IcuRegex::Match> m = days ? days->firstMatch(after) : std::nullopt)
         if (const std::optional<qint64> n = numberOf(after, *m, 1))
             return {at + 1 + m->groups[0].length, *n};

@@ -313,6 +313,14 @@ TEST(TodoQuickAdd, KeepsWordsBeginningWith前AfterADay)
         {"下周一前景分析会", "前景分析会", std::nullopt, K::allDay, normal, "2026-12-21", now},
         {"明天前去医院", "前去医院", std::nullopt, K::allDay, normal, "2026-12-17", now},
         {"周五前哨站巡查", "前哨站巡查", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        // Words the dictionary splits after 前.
+        {"周五前门集合", "前门集合", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"明天前厅布置", "前厅布置", std::nullopt, K::allDay, normal, "2026-12-17", now},
+        {"周六前院除草", "前院除草", std::nullopt, K::allDay, normal, "2026-12-19", now},
+        {"周五前男友来电", "前男友来电", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前女友婚礼", "前女友婚礼", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"周五前缀统一", "前缀统一", std::nullopt, K::allDay, normal, "2026-12-18", now},
+        {"明天前来拜访", "前来拜访", std::nullopt, K::allDay, normal, "2026-12-17", now},
         // 前 of its own is the deadline's, before a verb or a noun alike.
         {"周五前确认方案", "确认方案", std::nullopt, K::allDay, normal, "2026-12-18", now},
         {"周五前面试候选人", "面试候选人", std::nullopt, K::allDay, normal, "2026-12-18", now},
