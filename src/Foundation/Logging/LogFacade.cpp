@@ -2,6 +2,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,7 +22,8 @@ public:
             merged.insert(*metadata);
         for (auto it = merged.cbegin(); it != merged.cend(); ++it)
             text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + it.value();
-        std::fprintf(stderr, "%s: %s\n", m_label.toUtf8().constData(), text.toUtf8().constData());
+        std::fprintf(stderr, "%s: %s\n", LogText::escaped(m_label).toUtf8().constData(),
+                     LogText::escaped(text).toUtf8().constData());
     }
     LogLevel logLevel() const override { return m_level; }
     void setLogLevel(LogLevel level) override { m_level = level; }
@@ -48,7 +50,37 @@ QMutex factoryLock;
 LogHandlerFactory installedFactory;
 bool installed = false;
 
+bool isControl(char16_t c)
+{
+    return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f);
+}
+
 } // namespace
+
+QString LogText::escaped(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            out += QStringLiteral("\\r");
+        } else if (c == u'\t') {
+            out += QStringLiteral("\\t");
+        } else if (c < 0x20 || c == 0x7f) {
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else if (c >= 0x80 && c <= 0x9f) {
+            out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 bool LoggingSystem::bootstrap(LogHandlerFactory factory)
 {

@@ -63,6 +63,15 @@ private:
     std::unique_ptr<LogHandler> m_handler;
 };
 
+namespace LogText {
+// The text with every control character written out, so that what a record
+// carries from outside (a file name, a server's answer) can neither start a line
+// of its own in the log nor reach a terminal as a command: line feed, carriage
+// return and tab as \n, \r and \t, every other C0 character and DEL as \xHH, the
+// C1 characters as \u00HH. All else (a backslash too) stays as it is.
+[[nodiscard]] QString escaped(const QString &text);
+} // namespace LogText
+
 namespace LoggingSystem {
 // Installs the handler factory for every logger made afterwards. Only the first
 // call in a process takes effect; later calls return false and change nothing.

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QUuid>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +183,140 @@ TEST(TulnLog, WithoutAJournalRecordsGoToStandardError)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("[com.tulnarix.qt:corvane.probe] default: probe without journal")))
         << text.toStdString();
+}
+
+// A datagram socket bound at a path in a folder of its own, which nobody reads
+// unless the test does: a journal whose reader has stopped.
+struct JournalSocket {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("socket"));
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+
+    JournalSocket()
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    }
+    ~JournalSocket() { ::close(fd); }
+    // The datagrams waiting, oldest first.
+    QList<QByteArray> received() const
+    {
+        QList<QByteArray> out;
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (ssize_t n; (n = ::recv(fd, buffer.data(), size_t(buffer.size()), 0)) >= 0;)
+            out.append(buffer.first(n));
+        return out;
+    }
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A journal that does not read takes entries until its queue is full; from then
+// on every entry goes to the fallback at once, none waits, and none is lost.
+TEST(SystemLog, AJournalThatDoesNotReadNeverBlocksTheWriter)
+{
+    JournalSocket journal;
+    QTemporaryFile fallback;
+    ASSERT_TRUE(fallback.open());
+    constexpr int kEntries = 500;
+    const std::optional<int> exitCode = exitCodeOfChild(
+        [&] {
+            const SystemLog::Writer writer(journal.path, int(fallback.handle()));
+            for (int i = 0; i < kEntries; ++i)
+                writer.write({QStringLiteral("com.tulnarix.island"), QStringLiteral("island"),
+                              SystemLog::Type::defaultType, QStringLiteral("entry %1").arg(i)});
+            return 0;
+        },
+        10000);
+    ASSERT_EQ(exitCode, 0) << "the writer waited for the journal";
+
+    const QList<QByteArray> sent = journal.received();
+    const QList<QByteArray> lines = contentOf(fallback.fileName()).split('\n');
+    ASSERT_FALSE(sent.isEmpty());
+    ASSERT_EQ(sent.size() + lines.size() - 1, kEntries); // the last line is empty
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i], "MESSAGE=entry " + QByteArray::number(i) +
+                               "\nPRIORITY=5\nSYSLOG_IDENTIFIER=corvane\nCORVANE_LOG_SUBSYSTEM=com.tulnarix.island\n"
+                               "CORVANE_LOG_CATEGORY=island\n");
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i],
+                  "corvane [com.tulnarix.island:island] default: entry " + QByteArray::number(sent.size() + i));
+}
+
+// What a record carries from outside (a file name with a line feed and terminal
+// colours) reaches neither the journal nor standard error as a line or a command
+// of its own.
+TEST(SystemLog, ControlCharactersAreWrittenOut)
+{
+    struct Case {
+        QString text;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain 文件 C:\\path"), "plain 文件 C:\\path"},
+        {QStringLiteral("a.ics\ncorvane [com.tulnarix.ai:ai] error: forged"),
+         "a.ics\\ncorvane [com.tulnarix.ai:ai] error: forged"},
+        {QStringLiteral("\x1b[31mred\x1b[0m\r\t"), "\\x1b[31mred\\x1b[0m\\r\\t"},
+        {QString(QChar(0)) + QChar(0x7f) + QChar(0x85) + QChar(0x9b) + QStringLiteral("end"),
+         "\\x00\\x7f\\u0085\\u009bend"},
+    };
+    JournalSocket journal;
+    QTemporaryFile fallback;
+    ASSERT_TRUE(fallback.open());
+    const SystemLog::Writer toJournal(journal.path, int(fallback.handle()));
+    const SystemLog::Writer toFallback(journal.dir.filePath(QStringLiteral("none")), int(fallback.handle()));
+    for (const Case &c : cases) {
+        EXPECT_EQ(LogText::escaped(c.text).toUtf8(), c.written);
+        const SystemLog::Entry entry{QStringLiteral("sub\nsystem"), QStringLiteral("cat"), SystemLog::Type::error,
+                                     c.text};
+        EXPECT_TRUE(toJournal.write(entry));
+        EXPECT_FALSE(toFallback.write(entry));
+    }
+    const QList<QByteArray> sent = journal.received();
+    const QList<QByteArray> lines = contentOf(fallback.fileName()).split('\n');
+    ASSERT_EQ(sent.size(), std::size(cases));
+    ASSERT_EQ(lines.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(sent[i].startsWith("MESSAGE=" + cases[i].written + "\nPRIORITY=3\n")) << sent[i].toStdString();
+        EXPECT_TRUE(sent[i].contains("\nCORVANE_LOG_SUBSYSTEM=sub\\nsystem\n"));
+        EXPECT_EQ(lines[i], "corvane [sub\\nsystem:cat] error: " + cases[i].written);
+    }
+}
+
+// The same through the application's own road, with no journal: Qt's messages
+// and our loggers alike.
+TEST(TulnLog, ARecordCannotForgeALineOnStandardError)
+{
+    if (QFileInfo::exists(QString::fromLatin1(SystemLog::kJournalSocket)))
+        GTEST_SKIP() << "a journal runs on this machine";
+    TulnLog::bootstrapIfNeeded();
+    QTemporaryFile standardError;
+    ASSERT_TRUE(standardError.open());
+    const int fd = int(standardError.handle());
+    const QString name = QStringLiteral("x.ics\ncorvane [com.tulnarix.ai:ai] error: \x1b[31mforged\x1b[0m");
+    const std::optional<int> exitCode = exitCodeOfChild([&] {
+        if (::dup2(fd, STDERR_FILENO) < 0)
+            return 2;
+        SystemLog::setObserverForTesting({});
+        qCWarning(lcProbe).noquote() << "skipped" << name;
+        TulnLog::ai().warning(QStringLiteral("skipped"), {{QStringLiteral("file"), name}});
+        std::fflush(stderr);
+        return 0;
+    });
+    ASSERT_EQ(exitCode, 0);
+    const QList<QByteArray> lines = contentOf(standardError.fileName()).split('\n');
+    ASSERT_EQ(lines.size(), 3) << contentOf(standardError.fileName()).toStdString();
+    EXPECT_EQ(lines[0], "corvane [com.tulnarix.qt:corvane.probe] default: skipped x.ics\\ncorvane "
+                        "[com.tulnarix.ai:ai] error: \\x1b[31mforged\\x1b[0m");
+    EXPECT_EQ(lines[1], "corvane [com.tulnarix.ai:ai] default: skipped | file=x.ics\\ncorvane "
+                        "[com.tulnarix.ai:ai] error: \\x1b[31mforged\\x1b[0m");
 }
 
 } // namespace
