@@ -22,7 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPreferences, "corvane.preferences")
 
@@ -277,6 +279,9 @@ PreferencesDomain::PreferencesDomain(const QString &folder, QObject *parent)
     : QObject(parent), m_folder(folder), m_filePath(QDir(folder).filePath(QStringLiteral("preferences.json")))
 {
     m_writer.setMaxThreadCount(1);
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kRetryIntervalMs);
+    connect(&m_retry, &QTimer::timeout, this, &PreferencesDomain::writeInBackground);
     load();
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PreferencesDomain::flush, Qt::DirectConnection);
@@ -405,17 +410,22 @@ std::optional<QHash<QString, QVariant>> PreferencesDomain::decode(const QByteArr
     return values;
 }
 
-std::optional<PreferencesDomain::StoredValues> PreferencesDomain::decodeKeepingLargeData(const QByteArray &json)
+std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodeKeepingLargeData(const QByteArray &json)
 {
-    const auto decodedWhole = [&json]() -> std::optional<StoredValues> {
-        auto decoded = decode(json);
-        if (!decoded)
+    // Value by value: one that does not decode leaves the others as they read.
+    const auto decodedWhole = [&json]() -> std::optional<Decoded> {
+        const std::optional<QJsonObject> entries = entriesOf(json);
+        if (!entries)
             return std::nullopt;
-        StoredValues values;
-        values.reserve(decoded->size());
-        for (auto it = decoded->cbegin(); it != decoded->cend(); ++it)
-            values.insert(it.key(), StoredValue::of(it.value()));
-        return values;
+        Decoded result;
+        result.values.reserve(entries->size());
+        for (auto it = entries->begin(); it != entries->end(); ++it) {
+            if (auto decoded = decodeValue(it.value()))
+                result.values.insert(it.key(), StoredValue::of(*decoded));
+            else
+                result.unreadable.append(it.key());
+        }
+        return result;
     };
     QList<TextSpan> spans;
     const QByteArray shrunk = withoutLargeData(json, spans);
@@ -447,7 +457,7 @@ std::optional<PreferencesDomain::StoredValues> PreferencesDomain::decodeKeepingL
     }
     if (taken.contains(false))
         return decodedWhole();
-    return values;
+    return Decoded{std::move(values), {}};
 }
 
 void PreferencesDomain::load()
@@ -461,7 +471,12 @@ void PreferencesDomain::load()
         return;
     case RegularFileRead::Outcome::read:
         if (auto decoded = decodeKeepingLargeData(file.bytes)) {
-            m_values = std::move(*decoded);
+            m_values = std::move(decoded->values);
+            if (!decoded->unreadable.isEmpty()) {
+                m_unreadableKeys = std::move(decoded->unreadable);
+                m_unreadableKeys.sort();
+                keepCopyAside(file.bytes);
+            }
             return;
         }
         setAside(QStringLiteral("its content is not a preferences file"));
@@ -476,15 +491,77 @@ void PreferencesDomain::load()
     }
 }
 
+namespace {
+
+// A name beside `path` that nothing has yet: <path>.unreadable-<time>[-n].
+QString freeAsideName(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    struct stat taken {};
+    for (int n = 2; ::lstat(QFile::encodeName(aside).constData(), &taken) == 0; ++n)
+        aside = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    return aside;
+}
+
+// Writes `bytes` to a new file at `path` (never one that exists), owner-only and
+// synced; a part written is removed again. Returns the error, or 0.
+int writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(name.constData());
+    return error;
+}
+
+} // namespace
+
+void PreferencesDomain::keepCopyAside(const QByteArray &bytes)
+{
+    // A second name for the file needs no room and reads nothing; the next write
+    // replaces the file by a new one, so the old one stays as it is under that
+    // name. A link leads to its target (which is what gets replaced); on another
+    // file system than the folder, the bytes read are copied instead.
+    const QString aside = freeAsideName(m_filePath);
+    const QByteArray from = QFile::encodeName(m_filePath);
+    const QByteArray to = QFile::encodeName(aside);
+    int error = 0;
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0)
+        error = writeNewFile(aside, bytes);
+    const QString keys = m_unreadableKeys.join(QStringLiteral(", "));
+    if (error == 0) {
+        m_quarantined = aside;
+        qCWarning(lcPreferences).noquote()
+            << "preferences file" << m_filePath << ": the values of" << keys
+            << "could not be read and are left out; the file as it was is kept as" << aside;
+    } else {
+        m_quarantined = m_filePath;
+        qCCritical(lcPreferences).noquote() << "preferences file" << m_filePath << ": the values of" << keys
+                                            << "could not be read, and the file could not be kept aside ("
+                                            << std::strerror(error) << "); storing nothing";
+    }
+}
+
 void PreferencesDomain::setAside(const QString &why)
 {
     // Never overwrite what we could not read: rename it, whatever it is, without
     // opening it (QFile::rename would fall back to copying, which reads it).
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString aside = m_filePath + QStringLiteral(".unreadable-") + stamp;
-    struct stat taken {};
-    for (int n = 2; ::lstat(QFile::encodeName(aside).constData(), &taken) == 0; ++n)
-        aside = m_filePath + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    const QString aside = freeAsideName(m_filePath);
     const bool moved = ::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0;
     const int error = errno;
     if (moved) {
@@ -633,43 +710,36 @@ void PreferencesDomain::markDirty()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // The values are taken here, after the turn, not on the writer thread:
-            // there they could be taken between two changes made together (a
-            // store's list and its count), and a kill would find one without the other.
             m_writeQueued = false;
-            StoredValues snapshot;
-            quint64 generation = 0;
-            {
-                QMutexLocker lock(&m_dataLock);
-                snapshot = m_values;
-                generation = m_generation;
-            }
-            m_writer.start([this, snapshot, generation] { writeSnapshot(snapshot, generation); });
+            writeInBackground();
         },
         Qt::QueuedConnection);
 }
 
+void PreferencesDomain::writeInBackground()
+{
+    // The values are taken here, after the turn, not on the writer thread: there
+    // they could be taken between two changes made together (a store's list and
+    // its count), and a kill would find one without the other.
+    auto [snapshot, generation] = current();
+    m_writer.start([this, snapshot, generation] { writeSnapshot(snapshot, generation); });
+}
+
+std::pair<PreferencesDomain::StoredValues, quint64> PreferencesDomain::current() const
+{
+    QMutexLocker lock(&m_dataLock);
+    return {m_values, m_generation};
+}
+
 bool PreferencesDomain::flush()
 {
-    StoredValues snapshot;
-    quint64 generation = 0;
-    {
-        QMutexLocker lock(&m_dataLock);
-        snapshot = m_values;
-        generation = m_generation;
-    }
+    auto [snapshot, generation] = current();
     return writeSnapshot(snapshot, generation);
 }
 
 void PreferencesDomain::whenWritten(QObject *context, std::function<void(bool)> then)
 {
-    StoredValues snapshot;
-    quint64 generation = 0;
-    {
-        QMutexLocker lock(&m_dataLock);
-        snapshot = m_values;
-        generation = m_generation;
-    }
+    auto [snapshot, generation] = current();
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
         then(writeSnapshot(snapshot, generation));
@@ -714,6 +784,12 @@ bool PreferencesDomain::writeSnapshot(const StoredValues &snapshot, quint64 gene
             m_storingFails = true;
             Q_EMIT storingFailed(failure->noSpace());
         }
+        // Nothing says when there is room again (space freed, a quota raised):
+        // the values are tried again until they are on the disk, so a change
+        // refused now is not lost to a kill before the next change or the quit.
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                this, [this] { m_retry.start(); }, Qt::QueuedConnection);
         return false;
     }
     m_writtenGeneration = generation;

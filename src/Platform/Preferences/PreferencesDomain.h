@@ -5,12 +5,15 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // A typed key-value store kept in one JSON file, standing in for the user's
 // preferences domain.
@@ -29,15 +32,19 @@
 // from a writer thread, and written synchronously by flush(), which runs on quit
 // and from the destructor. A symbolic link at the file's path is kept: its target
 // is replaced. A write that cannot complete (a full disk) leaves the file as it
-// was and is reported through storingFailed().
+// was and is reported through storingFailed(); it is tried again every
+// kRetryIntervalMs (and at every change) until a write works.
 //
 // Loading never blocks and is bounded: only a regular file (or a symbolic link to
 // one) of at most kMaxFileBytes is read, opened so that a FIFO cannot make it
 // wait. Anything else at the path (a FIFO, a device, a folder, a larger file, a
-// file that does not decode or cannot be opened) is logged and moved aside
-// (renamed as it is: a link stays a link, its target untouched) and the domain
-// starts empty. What was moved aside is never opened for writing nor overwritten;
-// when it cannot be moved, nothing is written at all.
+// file that is not a preferences document or cannot be opened) is logged and
+// moved aside (renamed as it is: a link stays a link, its target untouched) and
+// the domain starts empty. A preferences document some of whose values do not
+// decode keeps every value that does; the file as it was stays beside it under a
+// second name (a hard link, else a copy) and the values that did not decode are
+// left out. What was set aside is never opened for writing nor overwritten; when
+// it cannot be set aside, nothing is written at all.
 class PreferencesDomain : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +52,8 @@ public:
     // sessions come to a few MB even for a long history), yet small enough that
     // reading and decoding it at start stays near a second on the GUI thread.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    // How often a write that failed is tried again while it has not worked.
+    static constexpr int kRetryIntervalMs = 2000;
 
     // A stored value as the domain keeps it: decoded, or a large data value still
     // as its Base64 text in the file's bytes (checked at load). decoded() may run
@@ -102,6 +111,9 @@ public:
     // Set when something stood at the file's path that could not be read; it was
     // moved aside to this path (or, when that failed, the file's own path).
     [[nodiscard]] QString quarantinedFile() const { return m_quarantined; }
+    // Set when the file was read but these stored values in it could not be: they
+    // were left out, and quarantinedFile() keeps the file as it was.
+    [[nodiscard]] QStringList unreadableKeys() const { return m_unreadableKeys; }
 
     // Brings a QVariant to one of the stored kinds. Returns an invalid QVariant for
     // kinds that cannot be stored.
@@ -116,29 +128,42 @@ Q_SIGNALS:
     // A write of the file failed after the last one that worked (or the first
     // write failed): once, not for every write that fails after it. noSpace: the
     // disk or the quota is full. The values stay as set; the next change, flush()
-    // or quit writes all of them again. Both signals may come from the writer thread.
+    // or quit writes all of them again, and so does a retry every kRetryIntervalMs
+    // until one works. Both signals may come from the writer thread.
     void storingFailed(bool noSpace);
     // A write worked again after storingFailed().
     void storingRecovered();
 
 private:
     using StoredValues = QHash<QString, StoredValue>;
+    struct Decoded {
+        StoredValues values;
+        QStringList unreadable; // the keys whose values do not decode
+    };
 
-    // As decode(), but large data values in their plain Base64 form stay as text.
-    static std::optional<StoredValues> decodeKeepingLargeData(const QByteArray &json);
+    // As decode(), value by value, and large data values in their plain Base64
+    // form stay as text. Nothing when the bytes are not a preferences document.
+    static std::optional<Decoded> decodeKeepingLargeData(const QByteArray &json);
     static QByteArray encodeStored(const StoredValues &values);
     // The stored value, decoded (outside the lock) and kept decoded when it was still text.
     QVariant decodedValue(const QString &key, bool orDefault) const;
 
     void load();
     void setAside(const QString &why);
+    // Keeps the file as it was under a name of its own, beside it.
+    void keepCopyAside(const QByteArray &bytes);
     void markDirty();
+    // Writes the values as they stand now, on the writer thread.
+    void writeInBackground();
+    // The values as they stand now, and their generation.
+    [[nodiscard]] std::pair<StoredValues, quint64> current() const;
     // Writes the values as they stood at `generation`, unless a newer state is written.
     bool writeSnapshot(const StoredValues &snapshot, quint64 generation);
 
     QString m_folder;
     QString m_filePath;
     QString m_quarantined;
+    QStringList m_unreadableKeys;
 
     mutable QMutex m_dataLock;
     // Mutable: a first read replaces a value's text by the decoded value.
@@ -151,4 +176,5 @@ private:
     bool m_storingFails = false; // under m_fileLock
     std::atomic_bool m_writeQueued{false};
     QThreadPool m_writer; // one thread: writes never overtake each other
+    QTimer m_retry;       // runs while a failed write waits to be tried again
 };

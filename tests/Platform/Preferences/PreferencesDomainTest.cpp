@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointF>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,9 +124,38 @@ QByteArray preferencesFile(const QByteArray &values)
     return "{\"version\":1,\"values\":{" + values + "}}";
 }
 
+// The values of a preferences file decoded one by one, each as a file of its
+// own: nothing when the file is not a preferences file at all.
+struct ValueByValue {
+    QHash<QString, QVariant> values;
+    QStringList unreadable;
+};
+
+std::optional<ValueByValue> decodeValueByValue(const QByteArray &file)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(file);
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(QStringLiteral("version")).toInt(-1) != 1 ||
+        !root.value(QStringLiteral("values")).isObject())
+        return std::nullopt;
+    ValueByValue out;
+    const QJsonObject values = root.value(QStringLiteral("values")).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QJsonObject one{{QStringLiteral("version"), 1},
+                              {QStringLiteral("values"), QJsonObject{{it.key(), it.value()}}}};
+        if (const auto decoded = PreferencesDomain::decode(QJsonDocument(one).toJson()))
+            out.values.insert(it.key(), decoded->value(it.key()));
+        else
+            out.unreadable.append(it.key());
+    }
+    out.unreadable.sort();
+    return out;
+}
+
 // A large data value is kept as its text until read; every file still reads as
-// decoding it whole does: the same values, or (not a preferences file) set aside.
-TEST(PreferencesDomain, EveryFileReadsAsItsWholeDecode)
+// decoding its values one by one does: the same values, those that do not decode
+// left out (and the file kept aside), or, when it is not a preferences file, none.
+TEST(PreferencesDomain, EveryFileReadsAsItsValuesDecodedOneByOne)
 {
     const QByteArray big = largeBase64(6000);  // no padding
     const QByteArray big1 = largeBase64(6001); // "=="
@@ -165,25 +196,30 @@ TEST(PreferencesDomain, EveryFileReadsAsItsWholeDecode)
          "{\"version\":1,\"other\":{\"data\":\"" + big + "\"},\"values\":{\"l\":{\"data\":\"" + big1 + "\"}}}"},
         {"another version", "{\"version\":2,\"values\":{\"l\":{\"data\":\"" + big + "\"}}}"},
         {"torn inside the text", preferencesFile("\"l\":{\"data\":\"" + big).chopped(3)},
+        {"one value that does not decode, beside every kind and large data",
+         preferencesFile(every + R"("tulnar.quickNote":{"int":"notanumber"},"l0":{"data":")" + big + "\"}")},
+        {"large data that does not decode, beside a small value",
+         preferencesFile("\"l\":{\"data\":\"" + badChar + "\"},\"b\":{\"bool\":true}")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(writeFile(QDir(dir.path()).filePath(QStringLiteral("preferences.json")), c.file));
-        const std::optional<QHash<QString, QVariant>> whole = PreferencesDomain::decode(c.file);
+        const std::optional<ValueByValue> expected = decodeValueByValue(c.file);
         PreferencesDomain domain(dir.path());
-        if (!whole) {
+        if (!expected) {
             EXPECT_FALSE(domain.quarantinedFile().isEmpty());
             EXPECT_TRUE(domain.storedKeys().isEmpty());
             continue;
         }
-        EXPECT_TRUE(domain.quarantinedFile().isEmpty());
+        EXPECT_EQ(domain.unreadableKeys(), expected->unreadable);
+        EXPECT_EQ(domain.quarantinedFile().isEmpty(), expected->unreadable.isEmpty());
         QStringList keys = domain.storedKeys();
-        QStringList expectedKeys = whole->keys();
+        QStringList expectedKeys = expected->values.keys();
         keys.sort();
         expectedKeys.sort();
         EXPECT_EQ(keys, expectedKeys);
-        for (auto it = whole->cbegin(); it != whole->cend(); ++it) {
+        for (auto it = expected->values.cbegin(); it != expected->values.cend(); ++it) {
             // Taken as kept and decoded elsewhere, then read: both as the whole decode.
             const QVariant elsewhere = domain.storedValue(it.key()).decoded();
             const QVariant read = domain.object(it.key());
@@ -288,6 +324,37 @@ TEST(PreferencesDomain, AWriteThatCannotCompleteLeavesTheFileAndIsReportedOnce)
     EXPECT_EQ(stored->value(QStringLiteral("theme")).toString(), QStringLiteral("dark"));
 }
 
+// A change the disk refused (a full disk; here a file size limit) is written
+// again once there is room, with no later change, flush or quit: a kill from
+// then on finds it in the file.
+TEST(PreferencesDomain, ARefusedChangeIsWrittenOnceThereIsRoom)
+{
+    TempPreferences prefs;
+    prefs->set(QStringLiteral("theme"), QStringLiteral("dark"));
+    ASSERT_TRUE(prefs->flush());
+    const QString path = prefs->filePath();
+    const QByteArray before = readFile(path);
+    QSignalSpy failed(&*prefs, &PreferencesDomain::storingFailed);
+    QSignalSpy recovered(&*prefs, &PreferencesDomain::storingRecovered);
+    const QByteArray completed(4096, 'c'); // a todo list with a completion in it
+    {
+        struct FileSizeLimit { // this process's, lifted at the end whatever happens
+            explicit FileSizeLimit(rlim_t bytes) { limitFileSize(bytes); }
+            ~FileSizeLimit() { limitFileSize(RLIM_INFINITY); }
+        } limit(rlim_t(before.size() + 64));
+        prefs->set(QStringLiteral("todos"), completed);
+        ASSERT_TRUE(spinUntil([&] { return failed.size() == 1; }));
+        EXPECT_EQ(readFile(path), before);
+    }
+    // Room again; nothing else happens in the program.
+    const auto stored = [&] {
+        const auto values = PreferencesDomain::decode(readFile(path));
+        return values && values->value(QStringLiteral("todos")).toByteArray() == completed;
+    };
+    EXPECT_TRUE(spinUntil(stored, 4 * PreferencesDomain::kRetryIntervalMs));
+    EXPECT_TRUE(spinUntil([&] { return recovered.size() == 1; }));
+}
+
 TEST(PreferencesDomain, RegisteredDefaultsAnswerOnlyForMissingKeysAndAreNeverWritten)
 {
     TempPreferences prefs;
@@ -322,6 +389,76 @@ TEST(PreferencesDomain, UnreadableFileIsMovedAsideAndNotOverwritten)
         domain.set(QStringLiteral("fresh"), true);
         ASSERT_TRUE(domain.flush());
         EXPECT_EQ(readFile(domain.quarantinedFile()), content);
+    }
+}
+
+// A file some of whose values do not decode: the others are read, the file is
+// kept as it was under a name beside it (also when it is a link, also when it
+// lies on another file system), nothing is written until something changes, and
+// then the copy stays as it was while the file holds what was read and the change.
+TEST(PreferencesDomain, ValuesThatDoNotDecodeAreLeftOutAndTheFileIsKeptAside)
+{
+    const QByteArray todos = largeBase64(6000);
+    const QByteArray file =
+        preferencesFile(R"("tulnar.theme":{"string":"dark"},"tulnar.quickNote":{"int":"notanumber"},)"
+                        R"("tulnar.todos":{"data":")" +
+                        todos + R"("},"tulnar.rate":{"double":"fast"})");
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/corvane-prefs-XXXXXX")); // another file system
+    struct Case {
+        const char *what;
+        // Places the file; returns the path it was written to.
+        std::function<QString(const QString &path, const QString &folder)> place;
+    };
+    const Case cases[] = {
+        {"a file", [&](const QString &path, const QString &) { return writeFile(path, file) ? path : QString(); }},
+        {"a link to a file",
+         [&](const QString &path, const QString &folder) {
+             const QString target = QDir(folder).filePath(QStringLiteral("dotfiles/corvane.json"));
+             return QDir(folder).mkdir(QStringLiteral("dotfiles")) && writeFile(target, file) &&
+                            QFile::link(QStringLiteral("dotfiles/corvane.json"), path)
+                        ? target
+                        : QString();
+         }},
+        {"a link to a file on another file system",
+         [&](const QString &path, const QString &) {
+             const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("corvane.json"));
+             return elsewhere.isValid() && writeFile(target, file) && QFile::link(target, path) ? target : QString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+        const QString written = c.place(path, dir.path());
+        ASSERT_FALSE(written.isEmpty());
+        const QString linkTarget = QFile::symLinkTarget(path);
+        {
+            PreferencesDomain domain(dir.path());
+            EXPECT_EQ(domain.unreadableKeys(),
+                      (QStringList{QStringLiteral("tulnar.quickNote"), QStringLiteral("tulnar.rate")}));
+            EXPECT_EQ(domain.object(QStringLiteral("tulnar.theme")).toString(), QStringLiteral("dark"));
+            EXPECT_EQ(domain.object(QStringLiteral("tulnar.todos")).toByteArray(), QByteArray::fromBase64(todos));
+            EXPECT_FALSE(domain.contains(QStringLiteral("tulnar.quickNote")));
+            const QString copy = domain.quarantinedFile();
+            EXPECT_TRUE(copy.startsWith(path + QStringLiteral(".unreadable-"))) << copy.toStdString();
+            EXPECT_EQ(readFile(copy), file);
+            drainEvents();
+            EXPECT_EQ(readFile(written), file) << "written back at the start";
+
+            domain.set(QStringLiteral("tulnar.fresh"), true);
+            ASSERT_TRUE(domain.flush());
+            EXPECT_EQ(readFile(copy), file);
+            EXPECT_EQ(QFile::symLinkTarget(path), linkTarget);
+            const auto stored = PreferencesDomain::decode(readFile(written));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->keys().size(), 3);
+            EXPECT_EQ(stored->value(QStringLiteral("tulnar.todos")).toByteArray(), QByteArray::fromBase64(todos));
+            EXPECT_TRUE(stored->value(QStringLiteral("tulnar.fresh")).toBool());
+        }
+        PreferencesDomain again(dir.path());
+        EXPECT_TRUE(again.unreadableKeys().isEmpty());
+        EXPECT_TRUE(again.quarantinedFile().isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::Files).size(), 1);
     }
 }
 
