@@ -373,9 +373,12 @@ bool AppSettings::launchAtLogin() const
 void AppSettings::setLaunchAtLogin(bool enabled)
 {
     const bool before = m_launchAtLogin->isEnabled();
-    m_launchAtLogin->setEnabled(enabled);
-    if (m_launchAtLogin->isEnabled() != before)
+    const bool written = m_launchAtLogin->setEnabled(enabled);
+    // A refused change is announced too: a switch the user moved reads the state back.
+    if (m_launchAtLogin->isEnabled() != before || !written)
         Q_EMIT launchAtLoginChanged();
+    const auto &failure = m_launchAtLogin->lastFailure();
+    Q_EMIT launchAtLoginWritten(enabled, written, failure && failure->noSpace());
 }
 
 void AppSettings::launchAtLoginReset()

@@ -338,6 +338,9 @@ Q_SIGNALS:
     void quickNoteSavedAtChanged();
     void waterTodayCountChanged();
     void launchAtLoginChanged();
+    // After every change of launchAtLogin asked for: whether the autostart entry
+    // took it, and when not, whether the disk (or quota) was full.
+    void launchAtLoginWritten(bool enabled, bool written, bool noSpace);
 
 private:
     template <typename T>

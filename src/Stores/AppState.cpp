@@ -17,6 +17,7 @@
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -68,6 +69,53 @@ QString preferencesNotStoredTitle(bool noSpace)
     return QStringLiteral("设置未能保存：请检查配置文件夹能否写入");
 }
 
+// The same for launch at login, turned on or off.
+QString launchAtLoginNotStoredTitle(bool enabled, bool noSpace)
+{
+    const QString what = enabled ? QStringLiteral("开机启动未能开启：") : QStringLiteral("开机启动未能关闭：");
+    if (noSpace)
+        return what + QStringLiteral("磁盘已满，请清理磁盘空间后再试");
+    return what + QStringLiteral("请检查自启动文件夹能否写入后再试");
+}
+
+// A path as the user knows it: the home folder as "~".
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && path.startsWith(home + u'/'))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
+// What the user reads of a preferences file that could not be read whole: in
+// the pill (short), and in the main window, naming where the file as it was is.
+struct SetAsideTexts {
+    QString pill;
+    QString window;
+};
+
+SetAsideTexts preferencesSetAsideTexts(const PreferencesDomain &preferences)
+{
+    const QString kept = preferences.quarantinedFile();
+    if (kept == preferences.filePath())
+        return {QStringLiteral("设置文件无法读取，本次改动不会保存，详见主窗口"),
+                QStringLiteral(
+                    "设置文件 %1 无法读取，也无法另存一份原样的副本。为了不覆盖它，本次运行中的设置改动不会保存。"
+                    "请腾出磁盘空间或把这个文件移走，再重新启动 Corvane。")
+                    .arg(shownPath(kept))};
+    const qsizetype unread = preferences.unreadableKeys().size();
+    if (unread > 0)
+        return {QStringLiteral("有 %1 项设置无法读取，已另存原文件，详见主窗口").arg(unread),
+                QStringLiteral("设置文件中有 %1 项无法读取，已改用默认值；其余各项都已照常读入。"
+                               "原文件已原样另存为 %2，如需找回，可以从中查看。")
+                    .arg(unread)
+                    .arg(shownPath(kept))};
+    return {QStringLiteral("设置文件无法读取，已另存并改用默认设置，详见主窗口"),
+            QStringLiteral(
+                "设置文件无法读取，已改用默认设置。原文件已原样移到 %1，如需找回设置、待办或对话，可以从中查看。")
+                .arg(shownPath(kept))};
+}
+
 } // namespace
 
 AppState::AppState(AppSettings &settings, QObject *parent)
@@ -77,8 +125,9 @@ AppState::AppState(AppSettings &settings, QObject *parent)
 
 AppState::AppState(AppStateEnvironment env, QObject *parent)
     : QObject(parent), m_clock(env.clock),
-      m_ownedSettings(std::make_unique<AppSettings>(*env.preferences, QStringLiteral("tulnar."),
-                                                    AppSettingsEnvironment{.clock = env.clock})),
+      m_ownedSettings(std::make_unique<AppSettings>(
+          *env.preferences, QStringLiteral("tulnar."),
+          AppSettingsEnvironment{.clock = env.clock, .launchAtLogin = env.launchAtLogin})),
       m_settings(*m_ownedSettings),
       m_todos(std::make_unique<TodoStore>(*env.preferences, TodoStore::kStorageKey, *env.clock)),
       m_todoSync(std::make_unique<TodoSyncService>(*env.preferences, TodoSyncService::kHandlingKey,
@@ -117,7 +166,24 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
         });
         connect(m_preferences, &PreferencesDomain::storingRecovered, this,
                 [this] { m_notifications->dismiss(kPreferencesNotStoredNotice); });
+        // What could not be read at the start was set aside: the user hears of
+        // it, and where it is kept.
+        if (!m_preferences->quarantinedFile().isEmpty()) {
+            const SetAsideTexts texts = preferencesSetAsideTexts(*m_preferences);
+            m_preferencesSetAsideNotice = texts.window;
+            m_notifications->enqueueLasting(kPreferencesSetAsideNotice, texts.pill, NotificationPriority::high,
+                                            m_clock->now());
+        }
     }
+    // A launch-at-login change the autostart entry refused is told the same way.
+    connect(&m_settings, &AppSettings::launchAtLoginWritten, this, [this](bool enabled, bool written, bool noSpace) {
+        if (written)
+            m_notifications->dismiss(kLaunchAtLoginNotStoredNotice);
+        else
+            m_notifications->enqueueLasting(kLaunchAtLoginNotStoredNotice,
+                                            launchAtLoginNotStoredTitle(enabled, noSpace), NotificationPriority::high,
+                                            m_clock->now());
+    });
     // The same for todo changes that their reminders could not take, also
     // those a former run left unsent.
     m_todoSync->setTodoStore(m_todos.get());
@@ -471,4 +537,13 @@ void AppState::fireTestNotice()
 {
     if (m_monitors)
         m_monitors->fireTestNotice();
+}
+
+void AppState::dismissPreferencesSetAsideNotice()
+{
+    m_notifications->dismiss(kPreferencesSetAsideNotice);
+    if (m_preferencesSetAsideNotice.isEmpty())
+        return;
+    m_preferencesSetAsideNotice.clear();
+    Q_EMIT preferencesSetAsideNoticeChanged();
 }

@@ -22,6 +22,7 @@ class IslandMorphDriver;
 class Clock;
 class FileStagingStore;
 class IdleTimeSource;
+class LaunchAtLogin;
 class NotificationCoordinator;
 class PomodoroEngine;
 class TodoStore;
@@ -61,6 +62,8 @@ struct AppStateEnvironment {
     bool servicesWaitForFirstFrame = false;
     // The reminder lists and calendars the todos sync with; null: the user's.
     std::shared_ptr<CalendarBackend> calendars;
+    // Where launch at login is kept; null: the user's autostart folder.
+    LaunchAtLogin *launchAtLogin = nullptr;
     bool startMonitors = true;
     bool enableSitTracker = true;
 };
@@ -105,6 +108,10 @@ class AppState : public QObject {
     // Reading either builds the service: only a view that shows it may ask.
     Q_PROPERTY(SystemMetrics *metrics READ metrics CONSTANT)
     Q_PROPERTY(WeatherService *weather READ weather CONSTANT)
+    // What the main window tells of preferences that could not be read at the
+    // start, naming where the file as it was is kept; empty when nothing was
+    // set aside or the user has read it.
+    Q_PROPERTY(QString preferencesSetAsideNotice READ preferencesSetAsideNotice NOTIFY preferencesSetAsideNoticeChanged)
 
 public:
     // The notice of settings that could not be stored (a full disk); it stays
@@ -113,6 +120,12 @@ public:
     // The notice of todo changes that could not be written to their reminders;
     // it stays until they are written (or a pass writes everything it tried).
     static inline const QString kRemindersNotWrittenNotice = QStringLiteral("reminders-not-written");
+    // The notice of a launch-at-login change the autostart entry did not take;
+    // it stays until a later change is written.
+    static inline const QString kLaunchAtLoginNotStoredNotice = QStringLiteral("launch-at-login-not-stored");
+    // The notice of preferences that could not be read at the start (the main
+    // window says more); it stays until the user puts it away.
+    static inline const QString kPreferencesSetAsideNotice = QStringLiteral("preferences-set-aside");
 
     explicit AppState(AppSettings &settings, QObject *parent = nullptr);
     explicit AppState(AppStateEnvironment environment, QObject *parent = nullptr);
@@ -208,6 +221,10 @@ public:
     void setSelectedSidebarName(const QString &name);
     [[nodiscard]] static QVariantList sidebarItems();
 
+    [[nodiscard]] QString preferencesSetAsideNotice() const { return m_preferencesSetAsideNotice; }
+    // The main window's "知道了": the notice goes from there and from the pill.
+    Q_INVOKABLE void dismissPreferencesSetAsideNotice();
+
 Q_SIGNALS:
     void islandExpandImminentChanged();
     void islandFrameAnimatingChanged();
@@ -219,6 +236,7 @@ Q_SIGNALS:
     void islandDraggingOutChanged();
     void islandPanelModeChanged();
     void selectedSidebarChanged();
+    void preferencesSetAsideNoticeChanged();
 
 private:
     void assign(bool &field, bool value, void (AppState::*changed)());
@@ -242,6 +260,7 @@ private:
     std::unique_ptr<NotificationCoordinator> m_notifications;
     std::unique_ptr<MusicNowPlayingStore> m_music;
     PreferencesDomain *m_preferences = nullptr;
+    QString m_preferencesSetAsideNotice;
     SystemStatsRoots m_systemStatsRoots;
     WeatherWebFormats::Endpoints m_weatherEndpoints;
     bool m_startServices = false;

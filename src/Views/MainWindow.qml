@@ -35,10 +35,64 @@ Item {
         TLContentBackground {
             anchors.fill: parent
         }
+        // Preferences that could not be read at the start: what was kept, what
+        // not, and where the file as it was lies, until the user has read it.
+        Rectangle {
+            id: setAside
+            objectName: "preferencesSetAsideBanner"
+            readonly property string notice: window.appState.preferencesSetAsideNotice
+            visible: notice !== ""
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 16
+            height: visible ? Math.max(setAsideText.implicitHeight, setAsideDone.implicitHeight) + 24 : 0
+            radius: 12
+            color: TL.dangerBg
+
+            TextEdit {
+                id: setAsideText
+                objectName: "preferencesSetAsideText"
+                anchors.left: parent.left
+                anchors.right: setAsideDone.left
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.leftMargin: 16
+                anchors.rightMargin: 12
+                text: setAside.notice
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                font.pixelSize: 13
+                color: TL.dangerText
+                selectionColor: TL.accentSoft
+            }
+            Text {
+                id: setAsideDone
+                objectName: "preferencesSetAsideDone"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.rightMargin: 16
+                text: qsTr("知道了")
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: TL.accent
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: window.appState.dismissPreferencesSetAsideNotice()
+                }
+            }
+        }
         Loader {
             id: page
             objectName: "page"
-            anchors.fill: parent
+            anchors.top: setAside.visible ? setAside.bottom : parent.top
+            anchors.topMargin: setAside.visible ? 4 : 0
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
 
             // The page file for each sidebar entry; an entry without one shows its
             // title until its page exists.

@@ -2,8 +2,10 @@
 
 #include "Models/DayKey.h"
 #include "Platform/Calendars/VdirCalendarBackend.h"
+#include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Platform/WindowSystem/X11WindowSystem.h"
 #include "Stores/AppMonitors.h"
+#include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
@@ -17,6 +19,8 @@
 #include "support/XvfbSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -121,6 +125,95 @@ TEST(AppState, SettingsThatCannotBeStoredShowOneNoticeUntilStoredAgain)
         EXPECT_FALSE(preferences->flush());
         drainEvents();
         EXPECT_TRUE(titles().isEmpty());
+    }
+}
+
+// Launch at login that the autostart folder refuses (a full disk; here a file
+// size limit) is told like every other refused write, and the switch reads the
+// state it has; a later change that works takes the notice away.
+TEST(AppState, ALaunchAtLoginChangeTheDiskRefusedIsTold)
+{
+    TempPreferences preferences;
+    ManualClock clock;
+    QTemporaryDir config;
+    LaunchAtLogin launch(config.filePath(QStringLiteral("autostart")));
+    AppStateEnvironment env;
+    env.preferences = &*preferences;
+    env.clock = &clock;
+    env.launchAtLogin = &launch;
+    env.startMonitors = false;
+    env.enableSitTracker = false;
+    AppState state(std::move(env));
+    const auto titles = [&] {
+        QStringList found;
+        for (const PendingIslandNotice &notice : state.notifications()->pendingNotices())
+            if (notice.id == AppState::kLaunchAtLoginNotStoredNotice)
+                found << notice.title;
+        return found;
+    };
+    QSignalSpy changed(&state.settings(), &AppSettings::launchAtLoginChanged);
+    {
+        struct FileSizeLimit {
+            FileSizeLimit() { limitFileSize(16); } // less than the autostart entry
+            ~FileSizeLimit() { limitFileSize(RLIM_INFINITY); }
+        } limit;
+        state.settings().setLaunchAtLogin(true);
+    }
+    EXPECT_FALSE(state.settings().launchAtLogin());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("开机启动未能开启：磁盘已满，请清理磁盘空间后再试")});
+
+    state.settings().setLaunchAtLogin(true);
+    EXPECT_TRUE(state.settings().launchAtLogin());
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+// A preferences file that could not be read whole is told in the pill and, naming
+// where the file as it was lies, in the main window, until the user puts it away;
+// what could be read is there.
+TEST(AppState, PreferencesSetAsideAtTheStartAreTold)
+{
+    struct Case {
+        const char *what;
+        QByteArray file;
+        QString pill;
+        QString window; // %1: where the file as it was lies
+        qint64 dwell;
+    };
+    const Case cases[] = {
+        {"one value that does not read",
+         R"({"version":1,"values":{"tulnar.dwellSeconds":{"double":4},"tulnar.quickNote":{"int":"notanumber"}}})",
+         QStringLiteral("有 1 项设置无法读取，已另存原文件，详见主窗口"),
+         QStringLiteral("设置文件中有 1 项无法读取，已改用默认值；其余各项都已照常读入。原文件已原样另存为 "
+                        "%1，如需找回，可以从中查看。"),
+         4},
+        {"a file that does not read", "{ torn", QStringLiteral("设置文件无法读取，已另存并改用默认设置，详见主窗口"),
+         QStringLiteral(
+             "设置文件无法读取，已改用默认设置。原文件已原样移到 %1，如需找回设置、待办或对话，可以从中查看。"),
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        {
+            QFile file(QDir(dir.path()).filePath(QStringLiteral("preferences.json")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        PreferencesDomain preferences(dir.path());
+        ManualClock clock;
+        auto state = makeQuietAppState(preferences, clock);
+        EXPECT_EQ(state->settings().dwellSeconds(), c.dwell);
+        EXPECT_EQ(state->monitors()->resolveCompactContent(clock.now()),
+                  IslandCompactContent::highPriorityNotice(c.pill));
+        ASSERT_FALSE(preferences.quarantinedFile().isEmpty());
+        EXPECT_EQ(state->preferencesSetAsideNotice(), c.window.arg(preferences.quarantinedFile()));
+
+        QSignalSpy changed(state.get(), &AppState::preferencesSetAsideNoticeChanged);
+        state->dismissPreferencesSetAsideNotice();
+        EXPECT_EQ(changed.size(), 1);
+        EXPECT_TRUE(state->preferencesSetAsideNotice().isEmpty());
+        EXPECT_EQ(state->monitors()->resolveCompactContent(clock.now()), IslandCompactContent::idle());
     }
 }
 

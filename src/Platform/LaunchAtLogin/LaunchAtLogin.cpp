@@ -8,6 +8,10 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcLaunchAtLogin, "corvane.launchatlogin")
 
 namespace {
@@ -49,22 +53,26 @@ bool LaunchAtLogin::isEnabled() const
 
 bool LaunchAtLogin::setEnabled(bool enabled)
 {
+    m_lastFailure.reset();
     if (!enabled) {
-        if (!QFile::exists(entryPath()) || QFile::remove(entryPath()))
+        if (::unlink(QFile::encodeName(entryPath()).constData()) == 0 || errno == ENOENT)
             return true;
-        qCWarning(lcLaunchAtLogin) << "cannot remove the autostart entry";
+        m_lastFailure = AtomicFile::Failure{errno, QString::fromLocal8Bit(std::strerror(errno))};
+        qCWarning(lcLaunchAtLogin).noquote() << "cannot remove the autostart entry:" << m_lastFailure->reason;
         return false;
     }
     const QString program = QCoreApplication::applicationFilePath();
     if (program.contains(u'\n') || program.contains(u'\r')) {
+        m_lastFailure = AtomicFile::Failure{EINVAL, QStringLiteral("the program path holds a line break")};
         qCWarning(lcLaunchAtLogin) << "the program path cannot be put in an autostart entry";
         return false;
     }
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Corvane\nExec=%1\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(quotedExecArgument(program));
-    if (const std::optional<AtomicFile::Failure> failure = AtomicFile::replace(entryPath(), entry.toUtf8())) {
-        qCWarning(lcLaunchAtLogin).noquote() << "cannot write the autostart entry:" << failure->reason;
+    m_lastFailure = AtomicFile::replace(entryPath(), entry.toUtf8());
+    if (m_lastFailure) {
+        qCWarning(lcLaunchAtLogin).noquote() << "cannot write the autostart entry:" << m_lastFailure->reason;
         return false;
     }
     return true;
