@@ -9,6 +9,8 @@
 #include "support/TempPreferences.h"
 #include "support/XvfbSession.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
@@ -19,6 +21,7 @@
 #include <QSGRendererInterface>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -225,6 +228,45 @@ TEST(MainWindowHost, LetsGoOfWhatTheDroppedContentDrewWithWhileOffTheScreen)
 // Each of the nine entries shows its own page, built afresh and faded in, with
 // exactly its own entry selected; clicking the entry already selected keeps the
 // page it shows.
+// Preferences set aside at the start: a banner above the page names where the
+// file as it was lies, wrapped within the page, and 知道了 puts it away.
+TEST(MainWindowHost, ABannerTellsOfPreferencesSetAsideUntilPutAway)
+{
+    QTemporaryDir dir;
+    {
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("preferences.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version":1,"values":{"tulnar.quickNote":{"int":"notanumber"}}})");
+    }
+    PreferencesDomain preferences(dir.path());
+    ManualClock clock;
+    auto appState = makeQuietAppState(preferences, clock);
+    QQmlEngine engine;
+    MainWindowHost host{engine, *appState};
+    host.show();
+    QQuickWindow &window = *host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem *banner = findItem(host.rootObject(), QStringLiteral("preferencesSetAsideBanner"));
+    QQuickItem *text = findItem(host.rootObject(), QStringLiteral("preferencesSetAsideText"));
+    QQuickItem *done = findItem(host.rootObject(), QStringLiteral("preferencesSetAsideDone"));
+    QQuickItem *page = findItem(host.rootObject(), QStringLiteral("page"));
+    ASSERT_TRUE(banner && text && done && page);
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_TRUE(text->property("text").toString().contains(preferences.quarantinedFile()));
+    // Wrapped inside the banner, beside 知道了; the page starts below it.
+    EXPECT_GT(text->height(), 20);
+    EXPECT_LE(text->y() + text->height(), banner->height());
+    EXPECT_LE(text->x() + text->width(), done->x());
+    EXPECT_LE(banner->x() + banner->width(), window.width());
+    EXPECT_GE(page->y(), banner->y() + banner->height());
+
+    const QPoint centre = done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(spinUntil([&] { return !banner->isVisible(); }));
+    EXPECT_EQ(page->y(), 0);
+    EXPECT_TRUE(appState->preferencesSetAsideNotice().isEmpty());
+}
+
 TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
 {
     MainWindowFixture f;
@@ -351,8 +393,7 @@ TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     drainEvents();
     EXPECT_EQ(again.geometry(), moved);
-    const QString againInfo =
-        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(again.winId())});
+    const QString againInfo = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(again.winId())});
     EXPECT_TRUE(againInfo.contains(QLatin1String("Absolute upper-left X:  60"))) << againInfo.toStdString();
     EXPECT_TRUE(againInfo.contains(QLatin1String("Absolute upper-left Y:  90"))) << againInfo.toStdString();
     EXPECT_TRUE(f.shows(SidebarItem::home));
