@@ -225,7 +225,7 @@ TEST(SystemLog, AJournalThatDoesNotReadNeverBlocksTheWriter)
     JournalSocket journal;
     QTemporaryFile fallback;
     ASSERT_TRUE(fallback.open());
-    constexpr int kEntries = 500;
+    constexpr int kEntries = 2000; // far more than the socket queues
     const std::optional<int> exitCode = exitCodeOfChild(
         [&] {
             const SystemLog::Writer writer(journal.path, int(fallback.handle()));
@@ -240,6 +240,7 @@ TEST(SystemLog, AJournalThatDoesNotReadNeverBlocksTheWriter)
     const QList<QByteArray> sent = journal.received();
     const QList<QByteArray> lines = contentOf(fallback.fileName()).split('\n');
     ASSERT_FALSE(sent.isEmpty());
+    ASSERT_GT(lines.size(), 1) << "the queue never filled";
     ASSERT_EQ(sent.size() + lines.size() - 1, kEntries); // the last line is empty
     for (qsizetype i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], "MESSAGE=entry " + QByteArray::number(i) +
