@@ -9,6 +9,7 @@
 #include "Services/Todos/TodoReminderMerge.h"
 #include "Stores/TodoStore.h"
 
+#include <QDir>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -59,6 +60,11 @@ struct TodoSyncService::Plan {
     QList<std::pair<QUuid, EventRecord>> newEvents;
     QList<std::pair<QString, QString>> renamedEvents; // (identifier, title)
     QList<std::pair<QUuid, QString>> removedEvents;
+    // Reminders of todos deleted here, found and to be removed now; and marks
+    // with nothing left to remove (deleted elsewhere too).
+    QStringList removedReminders;
+    QSet<QString> removalsDone;
+    qint64 skippedFiles = 0;
 };
 
 // What the backend made of the plan, item by item.
@@ -68,6 +74,7 @@ struct TodoSyncService::Outcome {
     QList<std::optional<QString>> newEvents;
     QList<bool> renamedEvents;
     QList<bool> removedEvents;
+    QList<bool> removedReminders;
 };
 
 TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey,
@@ -89,11 +96,45 @@ TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKe
     for (const QVariant &id : m_defaults.object(kUnsentKey).toList())
         if (const std::optional<QUuid> uuid = StoredJson::uuidFromText(id.toString()))
             m_unsent.insert(*uuid);
+    for (const QVariant &id : m_defaults.object(kRemovalsKey).toList())
+        if (id.typeId() == QMetaType::QString && !id.toString().isEmpty())
+            m_removals.insert(id.toString());
     refreshAuthStatus();
     // Changes a former run could not write are still to be written: the user
     // hears of them from the start, not only after the next pass.
-    if (!m_unsent.isEmpty())
-        m_writeProblem = m_remindersAuth == AuthState::restricted ? WriteProblem::readOnly : WriteProblem::notWritten;
+    if (!m_unsent.isEmpty() || !m_removals.isEmpty())
+        m_writeProblem = problemWithoutAccess();
+}
+
+QString TodoSyncService::missingStatus(const QString &folder)
+{
+    return QStringLiteral(
+               "提醒与日历文件夹不存在：%1。它可能在未挂载的磁盘上，或被移走了：请挂载该磁盘或把文件夹放回原处，"
+               "再点立即同步。已关联的待办都会保留。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+bool TodoSyncService::hasLinks() const
+{
+    if (!m_unsent.isEmpty() || !m_removals.isEmpty())
+        return true;
+    if (!m_todoStore)
+        return false;
+    const QList<TodoItem> &items = m_todoStore->items();
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const TodoItem &t) { return t.reminderIdentifier || t.calendarEventIdentifier; });
+}
+
+bool TodoSyncService::folderMissing() const
+{
+    return m_remindersAuth == AuthState::notDetermined && hasLinks();
+}
+
+TodoSyncService::WriteProblem TodoSyncService::problemWithoutAccess() const
+{
+    if (m_remindersAuth == AuthState::restricted)
+        return WriteProblem::readOnly;
+    return folderMissing() ? WriteProblem::missing : WriteProblem::notWritten;
 }
 
 TodoSyncService::~TodoSyncService() = default;
@@ -159,6 +200,17 @@ void TodoSyncService::requestCalendarAccess(std::function<void(bool)> completion
 
 void TodoSyncService::requestAccess(std::function<void(bool)> completion)
 {
+    // A missing folder that todos are linked to is not made anew: an empty one
+    // in its place would hide the real one when its disk comes back.
+    readAuthStatus();
+    if (folderMissing()) {
+        m_lastSyncStatus = missingStatus(m_backend->location());
+        Q_EMIT syncStateChanged();
+        if (completion)
+            QMetaObject::invokeMethod(
+                this, [completion = std::move(completion)] { completion(false); }, Qt::QueuedConnection);
+        return;
+    }
     // The completion runs even when the service is gone by then.
     QPointer<TodoSyncService> self(this);
     BackgroundWork::run(
@@ -219,8 +271,8 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
     // The pass's own scan brings the list titles: no second scan for them.
     readAuthStatus();
     if (m_remindersAuth != AuthState::authorized && m_calendarAuth != AuthState::authorized) {
-        if (!m_unsent.isEmpty() && m_remindersAuth == AuthState::restricted)
-            setWriteProblem(WriteProblem::readOnly);
+        if ((!m_unsent.isEmpty() || !m_removals.isEmpty()) && m_remindersAuth != AuthState::denied)
+            setWriteProblem(problemWithoutAccess());
         finishPass(store, Plan{}, Outcome{}, completion);
         return;
     }
@@ -251,6 +303,8 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                             out.renamedEvents.append(backend->renameEvent(identifier, title));
                         for (const auto &[id, identifier] : plan.removedEvents)
                             out.removedEvents.append(backend->removeItem(identifier));
+                        for (const QString &identifier : plan.removedReminders)
+                            out.removedReminders.append(backend->removeItem(identifier));
                         return out;
                     },
                     [this, storeGuard, plan, completion](const Outcome &outcome) {
@@ -285,6 +339,7 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
     Plan plan;
     plan.reminders = m_remindersAuth == AuthState::authorized;
     plan.calendar = m_calendarAuth == AuthState::authorized;
+    plan.skippedFiles = snapshot.skippedFiles;
 
     if (plan.reminders) {
         // The reminder wins every difference of a linked todo; an open reminder
@@ -295,6 +350,15 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
         for (const QUuid &id : std::as_const(m_unsent))
             plan.unsent.insert(id, m_pushes.value(id));
         for (const ReminderRecord &reminder : snapshot.reminders) {
+            if (m_removals.contains(reminder.identifier)) {
+                // Its todo was deleted here: removed, never imported back. One a
+                // todo links to again is the todo's.
+                if (linkedTo(store, reminder.identifier))
+                    plan.removalsDone.insert(reminder.identifier);
+                else
+                    plan.removedReminders.append(reminder.identifier);
+                continue;
+            }
             if (const std::optional<TodoItem> todo = linkedTo(store, reminder.identifier)) {
                 // A change made here that its reminder does not hold yet wins:
                 // it is written below, never undone by the older reminder.
@@ -332,6 +396,9 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
         // file skipped) leaves its todo linked: it is neither deleted nor
         // exported again.
         const QSet<QString> gone(snapshot.goneReminders.cbegin(), snapshot.goneReminders.cend());
+        for (const QString &identifier : std::as_const(m_removals))
+            if (gone.contains(identifier))
+                plan.removalsDone.insert(identifier);
         const QList<TodoItem> before = store.items();
         for (const TodoItem &todo : before) {
             if (!todo.reminderIdentifier || !gone.contains(*todo.reminderIdentifier) ||
@@ -350,10 +417,9 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
             if (todo.reminderIdentifier) {
                 const auto it = byId.constFind(*todo.reminderIdentifier);
                 if (it == byId.cend()) {
-                    // Read whole without its reminder: nothing is left to take
-                    // the change, which the todo keeps.
-                    if (snapshot.complete && plan.unsent.contains(todo.id))
-                        plan.settled.insert(todo.id);
+                    // Not found proves nothing (deleted elsewhere it would be
+                    // gone, and its todo with it): the reminder may be on a disk
+                    // not mounted now, and an unsent change waits for it.
                     continue;
                 }
                 if (cameIn.contains(*todo.reminderIdentifier))
@@ -465,6 +531,17 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
                 refused = failedWrite(write);
         }
     }
+    QSet<QString> removed = plan.removalsDone;
+    for (qsizetype i = 0; i < outcome.removedReminders.size(); ++i) {
+        if (outcome.removedReminders[i]) {
+            removed.insert(plan.removedReminders[i]);
+            ++reminders;
+        } else {
+            ++failed;
+            if (refused != WriteProblem::noSpace)
+                refused = failedWrite({});
+        }
+    }
     for (qsizetype i = 0; i < outcome.newEvents.size(); ++i) {
         if (const std::optional<QString> identifier = outcome.newEvents[i]) {
             link(plan.newEvents[i].first, [&](TodoItem &t) { t.calendarEventIdentifier = identifier; });
@@ -496,6 +573,7 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
         if (!store.item(id))
             sent.insert(id);
     markSent(sent);
+    markRemoved(removed);
     if (refused)
         setWriteProblem(*refused);
     else if (plan.reminders && failed == 0)
@@ -517,6 +595,7 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
         count("写入提醒事项", reminders);
         count("写入日历", events);
         count("失败", failed);
+        count("跳过无法读取的日历文件", plan.skippedFiles);
         if (parts.isEmpty())
             parts.append(QStringLiteral("没有改动"));
         if (!plan.reminders)
@@ -526,6 +605,8 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
         message = parts.join(QStringLiteral(" · "));
     } else if (m_remindersAuth == AuthState::restricted) {
         message = kReadOnlyStatus;
+    } else if (folderMissing()) {
+        message = missingStatus(m_backend->location());
     } else {
         message = QStringLiteral("请先允许访问提醒事项或日历，再点立即同步");
     }
@@ -553,7 +634,7 @@ void TodoSyncService::pushReminderMirror(const TodoItem &todo)
         refreshAuthStatus(); // the folders may take writes again
     if (m_remindersAuth != AuthState::authorized) {
         // Written by the first pass that can.
-        setWriteProblem(m_remindersAuth == AuthState::restricted ? WriteProblem::readOnly : WriteProblem::notWritten);
+        setWriteProblem(problemWithoutAccess());
         Q_EMIT mirrorFinished();
         return;
     }
@@ -583,17 +664,40 @@ void TodoSyncService::pushReminderMirror(const TodoItem &todo)
 
 void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
 {
-    if (m_remindersAuth != AuthState::authorized || !todo.reminderIdentifier) {
+    if (!todo.reminderIdentifier) {
+        Q_EMIT mirrorFinished();
+        return;
+    }
+    // Marked first, so that no pass imports the reminder back meanwhile, and
+    // kept until it is removed: a refused removal is carried out later.
+    const QString identifier = *todo.reminderIdentifier;
+    if (!m_removals.contains(identifier)) {
+        m_removals.insert(identifier);
+        storeRemovals();
+    }
+    if (m_remindersAuth != AuthState::authorized)
+        refreshAuthStatus(); // the folders may take writes again
+    if (m_remindersAuth != AuthState::authorized) {
+        setWriteProblem(problemWithoutAccess());
         Q_EMIT mirrorFinished();
         return;
     }
     runMirror(
-        [backend = m_backend, identifier = *todo.reminderIdentifier]() -> std::optional<CalendarWrite> {
+        [backend = m_backend, identifier]() -> std::optional<CalendarWrite> {
             if (backend->reminder(identifier))
                 return CalendarWrite{backend->removeItem(identifier), false};
             return std::nullopt;
         },
-        [](std::optional<CalendarWrite>) {}, false);
+        [this, identifier](std::optional<CalendarWrite> write) {
+            // Not found (gone, or its list unreadable now): the next pass finds out.
+            if (!write)
+                return;
+            if (*write)
+                markRemoved({identifier});
+            else
+                setWriteProblem(failedWrite(*write));
+        },
+        false);
 }
 
 void TodoSyncService::runMirror(std::function<std::optional<CalendarWrite>()> work,
@@ -677,8 +781,31 @@ void TodoSyncService::markSent(const QSet<QUuid> &ids)
     if (m_unsent.size() == before)
         return;
     storeUnsent();
-    if (m_unsent.isEmpty())
+    if (m_unsent.isEmpty() && m_removals.isEmpty())
         setWriteProblem(WriteProblem::none);
+}
+
+void TodoSyncService::markRemoved(const QSet<QString> &identifiers)
+{
+    const qsizetype before = m_removals.size();
+    for (const QString &identifier : identifiers)
+        m_removals.remove(identifier);
+    if (m_removals.size() == before)
+        return;
+    storeRemovals();
+    if (m_unsent.isEmpty() && m_removals.isEmpty())
+        setWriteProblem(WriteProblem::none);
+}
+
+void TodoSyncService::storeRemovals()
+{
+    if (m_removals.isEmpty()) {
+        m_defaults.remove(kRemovalsKey);
+        return;
+    }
+    QStringList identifiers(m_removals.cbegin(), m_removals.cend());
+    identifiers.sort();
+    m_defaults.set(kRemovalsKey, identifiers);
 }
 
 void TodoSyncService::storeUnsent()
@@ -707,7 +834,16 @@ TodoSyncService::WriteProblem TodoSyncService::failedWrite(const CalendarWrite &
     if (write.noSpace)
         return WriteProblem::noSpace;
     // One stat of the root, as for the access state.
-    return m_backend->access() == CalendarAccess::restricted ? WriteProblem::readOnly : WriteProblem::notWritten;
+    switch (m_backend->access()) {
+    case CalendarAccess::restricted:
+        return WriteProblem::readOnly;
+    case CalendarAccess::notDetermined:
+        return hasLinks() ? WriteProblem::missing : WriteProblem::notWritten;
+    case CalendarAccess::authorized:
+    case CalendarAccess::denied:
+        break;
+    }
+    return WriteProblem::notWritten;
 }
 
 QString TodoSyncService::writeProblem() const
@@ -719,6 +855,10 @@ QString TodoSyncService::writeProblem() const
         return QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步");
     case WriteProblem::readOnly:
         return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹只读，请让它可写后再同步");
+    case WriteProblem::missing:
+        return QStringLiteral(
+                   "待办未能写入提醒事项：提醒与日历文件夹 %1 不存在，请挂载它所在的磁盘或把它放回原处，再同步")
+            .arg(QDir::toNativeSeparators(m_backend->location()));
     case WriteProblem::notWritten:
         break;
     }

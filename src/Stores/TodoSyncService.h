@@ -73,6 +73,17 @@ struct SyncResult {
 // user's change; writeProblem tells the user meanwhile, from the start on when
 // stored marks are found.
 //
+// A linked todo deleted here whose reminder could not be removed then (read-
+// only folders, no access) leaves a "to remove" mark on the reminder, kept in
+// the preferences: the reminder is never imported back as a todo, and the first
+// pass that can write removes it; writeProblem tells the user meanwhile, as for
+// an unsent change.
+//
+// The calendar folder missing while todos are linked (a disk not mounted, a
+// folder moved away) is told as missing, not as a question of access, and
+// access does not make a new one then: the links and marks wait for it to come
+// back, and nothing is deleted for want of it.
+//
 // A reminder never takes a change before the todos and the marks that hold it
 // are on the disk: a program killed in between would otherwise leave a reminder
 // newer than the stored todo, which the next pass, finding the todo unsent,
@@ -100,6 +111,10 @@ public:
         QStringLiteral("提醒与日历文件夹只读，无法写入：请检查该文件夹的权限或磁盘挂载，让它可写后再点立即同步");
     // The todos whose changes made here have not reached their reminders yet.
     static inline const QString kUnsentKey = QStringLiteral("tulnar.todo.unsentReminderChanges");
+    // The reminders of todos deleted here that are still to be removed.
+    static inline const QString kRemovalsKey = QStringLiteral("tulnar.todo.unsentReminderRemovals");
+    // The status while the folders are missing and todos are linked to what was in them.
+    [[nodiscard]] static QString missingStatus(const QString &folder);
 
     // A null backend stands for the user's calendar folders.
     TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey, QString calendarNameKey,
@@ -128,6 +143,10 @@ public:
     // The todos changed here whose reminders do not hold the change yet.
     [[nodiscard]] QSet<QUuid> unsentChanges() const { return m_unsent; }
 
+    // The folders absent while todos are linked to what was in them (told as
+    // missing, not as a question of access).
+    [[nodiscard]] bool folderMissing() const;
+
     // Re-reads both access states and, when either is granted, the list titles
     // (in the background).
     void refreshAuthStatus();
@@ -150,7 +169,8 @@ public:
     // Between passes: write a linked todo onto its reminder, or remove the
     // reminder of a todo about to be deleted. One at a time, in call order. A
     // push that does not land, or that cannot be written without access, leaves
-    // the todo unsent and sets writeProblem.
+    // the todo unsent and sets writeProblem; a removal likewise leaves the
+    // reminder marked to remove.
     void pushReminderMirror(const TodoItem &todo);
     void removeLinkedReminder(const TodoItem &todo);
 
@@ -166,7 +186,7 @@ Q_SIGNALS:
 private:
     struct Plan;
     struct Outcome;
-    enum class WriteProblem { none, notWritten, noSpace, readOnly };
+    enum class WriteProblem { none, notWritten, noSpace, readOnly, missing };
     void readAuthStatus();
     void reloadTargets();
     void applyTargets(QStringList titles);
@@ -185,6 +205,12 @@ private:
     void markUnsent(const QUuid &id);
     void markSent(const QSet<QUuid> &ids);
     void storeUnsent();
+    void markRemoved(const QSet<QString> &identifiers);
+    void storeRemovals();
+    // Whether anything here is linked to the folders, or waits to be written to them.
+    [[nodiscard]] bool hasLinks() const;
+    // Why a write cannot be made now, from the access state.
+    [[nodiscard]] WriteProblem problemWithoutAccess() const;
     void setWriteProblem(WriteProblem problem);
     // Why a write that did not land failed, as far as the folders tell.
     [[nodiscard]] WriteProblem failedWrite(const CalendarWrite &write) const;
@@ -209,6 +235,7 @@ private:
     QStringList m_availableCalendars;
 
     QSet<QUuid> m_unsent;
+    QSet<QString> m_removals; // reminder identifiers
     // Per unsent todo, the number of its last mirror push (pushes are numbered
     // from 1): a write settles only the change it carried, never a later one.
     QHash<QUuid, quint64> m_pushes;

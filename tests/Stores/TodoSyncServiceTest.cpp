@@ -414,7 +414,9 @@ TEST_F(TodoSyncFixture, AReminderDeletedElsewhereDeletesItsTodoOnlyAfterAComplet
     f.write("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:");
     f.close();
     const auto files = mtimes();
-    EXPECT_EQ(pass().imported, 0);
+    const SyncResult skipped = pass();
+    EXPECT_EQ(skipped.imported, 0);
+    EXPECT_EQ(skipped.message, QStringLiteral("跳过无法读取的日历文件 1"));
     EXPECT_EQ(current(todo).reminderIdentifier, id);
     EXPECT_EQ(mtimes(), files);
 
@@ -446,6 +448,108 @@ TEST_F(TodoSyncFixture, AReminderOfAListThatWentAwayKeepsItsTodo)
     pass();
     EXPECT_EQ(current(todo).reminderIdentifier, todo.reminderIdentifier);
     EXPECT_TRUE(mtimes().isEmpty());
+}
+
+// Three linked todos, one completed; the calendar folder goes missing (its disk
+// not mounted). The user does what the status says: 允许访问, then 立即同步, and
+// even makes an empty folder in its place. No todo goes, and one completed
+// meanwhile waits for its reminder. When the disk comes back everything links
+// again, nothing twice, the completed todos stay completed, and a deletion made
+// in it elsewhere is told again.
+TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
+{
+    const TodoItem water = add(QStringLiteral("交水电费"), QStringLiteral("2027-01-16"));
+    const TodoItem parcel = add(QStringLiteral("取快递"), QStringLiteral("2027-01-17"));
+    const TodoItem report = add(QStringLiteral("写周报"), QStringLiteral("2027-01-18"));
+    pass();
+    setDone(report, true);
+    QHash<QUuid, QString> links;
+    for (const TodoItem &t : store.items())
+        links.insert(t.id, t.reminderIdentifier.value());
+    const QString away = tmp.filePath(QStringLiteral("unmounted"));
+    ASSERT_TRUE(QDir().rename(root, away));
+    const QString missing = QStringLiteral("提醒与日历文件夹不存在：") + root;
+
+    EXPECT_TRUE(pass().message.startsWith(missing));
+    EXPECT_TRUE(service->folderMissing());
+    std::optional<bool> granted;
+    service->requestRemindersAccess([&](bool g) { granted = g; });
+    EXPECT_TRUE(spinUntil([&] { return granted.has_value(); }));
+    EXPECT_EQ(granted, false);
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_TRUE(service->lastSyncStatus().startsWith(missing));
+    setDone(parcel, true);
+    EXPECT_TRUE(service->writeProblem().contains(root)) << service->writeProblem().toStdString();
+    EXPECT_TRUE(pass().message.startsWith(missing));
+
+    // An empty folder in its place, before and after a restart.
+    ASSERT_TRUE(QDir().mkpath(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder)));
+    service->refreshAuthStatus();
+    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
+    service.reset();
+    backend = std::make_shared<VdirCalendarBackend>(root);
+    service = makeService();
+    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
+    ASSERT_EQ(store.items().size(), 3);
+    for (const TodoItem &t : store.items())
+        EXPECT_EQ(t.reminderIdentifier, links.value(t.id)) << t.title.toStdString();
+
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(QDir().rename(away, root));
+    EXPECT_EQ(pass().message, QStringLiteral("写入提醒事项 1"));
+    ASSERT_EQ(store.items().size(), 3);
+    EXPECT_FALSE(current(water).isDone);
+    EXPECT_TRUE(current(parcel).isDone);
+    EXPECT_TRUE(current(report).isDone);
+    EXPECT_TRUE(other.reminder(links.value(parcel.id))->isCompleted);
+    EXPECT_TRUE(other.reminder(links.value(report.id))->isCompleted);
+    EXPECT_EQ(service->writeProblem(), QString());
+    EXPECT_FALSE(service->folderMissing());
+
+    ASSERT_TRUE(other.removeItem(links.value(water.id)));
+    EXPECT_EQ(pass().message, QStringLiteral("删除待办 1"));
+    EXPECT_FALSE(store.item(water.id));
+}
+
+// A linked todo deleted while its reminder cannot be removed (the folder or its
+// list read-only): the user is told as for any refused write, no pass imports
+// the reminder back, also after a restart, and the first pass that can write
+// removes it.
+TEST_F(TodoSyncFixture, ADeletionTheFolderRefusedNeverComesBackAndIsCarriedOutOnceItCan)
+{
+    if (!ReadOnlyFolder::inHere())
+        return;
+    const struct {
+        const char *what;
+        bool wholeRoot;
+    } cases[] = {{"the folder read-only", true}, {"its list read-only", false}};
+    for (const auto &c : cases) {
+        const TodoItem todo = add(QStringLiteral("交水电费"), QStringLiteral("2027-01-16"));
+        pass();
+        const QString id = current(todo).reminderIdentifier.value();
+        {
+            ReadOnlyFolder folder(c.wholeRoot ? root : QDir(root).filePath(VdirCalendarBackend::kDefaultFolder));
+            ASSERT_TRUE(folder.refusesWrites()) << c.what;
+            // As the views delete a todo.
+            waitMirror([&] { service->removeLinkedReminder(current(todo)); });
+            store.remove(todo.id);
+            EXPECT_FALSE(service->writeProblem().isEmpty()) << c.what;
+            for (int restarted = 0; restarted < 2; ++restarted) {
+                const SyncResult refused = pass();
+                EXPECT_FALSE(refused.message.contains(QStringLiteral("新增待办"))) << c.what;
+                EXPECT_TRUE(store.items().isEmpty()) << c.what;
+                EXPECT_TRUE(other.reminder(id)) << c.what;
+                service.reset();
+                service = makeService(!c.wholeRoot);
+                EXPECT_FALSE(service->writeProblem().isEmpty()) << c.what;
+            }
+        }
+        EXPECT_EQ(pass().message, QStringLiteral("写入提醒事项 1")) << c.what;
+        EXPECT_FALSE(other.reminder(id)) << c.what;
+        EXPECT_TRUE(store.items().isEmpty()) << c.what;
+        EXPECT_EQ(service->writeProblem(), QString()) << c.what;
+        EXPECT_EQ(pass().message, QStringLiteral("没有改动")) << c.what;
+    }
 }
 
 TEST_F(TodoSyncFixture, MirrorPushesWriteTheTodoAndRemovalDeletesTheReminder)

@@ -63,10 +63,15 @@ struct CalendarSnapshot {
     QString defaultListTitle;
     QList<ReminderRecord> reminders;
     QList<EventRecord> events;
-    // Reminders an earlier scan found in a list that this scan read whole
-    // without them, with every other list read too: deleted by someone else.
-    // One whose list is gone or unreadable is never counted here.
+    // Reminders an earlier scan of the same store found in a list that this
+    // scan read whole without them, with every other list read too: deleted by
+    // someone else. One whose list is gone or unreadable, or one recorded by a
+    // store that is not there now (a disk not mounted, a folder made anew in its
+    // place), is never counted here.
     QStringList goneReminders;
+    // Item files that could not be read (unreadable, not a regular file, too
+    // large, not iCalendar): left alone and skipped.
+    qint64 skippedFiles = 0;
 };
 
 // The user's reminder lists and calendars. Items are found by their identifier.
@@ -76,6 +81,8 @@ class CalendarBackend {
 public:
     virtual ~CalendarBackend() = default;
 
+    // Where the store is, as the user would look for it (a folder).
+    [[nodiscard]] virtual QString location() const = 0;
     [[nodiscard]] virtual CalendarAccess access() const = 0;
     // Makes the store usable when it does not exist yet; true when it is usable.
     virtual bool requestAccess() = 0;

@@ -552,6 +552,12 @@ bool VdirCalendarBackend::requestAccess()
 
 QString VdirCalendarBackend::seenPath() const
 {
+    // A dot file: the other programs of the layout take only folders for lists.
+    return QDir(m_root).filePath(QStringLiteral(".corvane-seen.json"));
+}
+
+QString VdirCalendarBackend::formerSeenPath() const
+{
     return QDir::cleanPath(m_root) + QStringLiteral("-seen.json");
 }
 
@@ -607,12 +613,14 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
             if (read.outcome != RegularFileRead::Outcome::read) {
                 logSkipped(path, unreadReason(read));
                 snapshot.complete = false;
+                ++snapshot.skippedFiles;
                 continue;
             }
             IcalPtr cal = parseCalendar(read.bytes);
             if (!cal) {
                 logSkipped(path, QStringLiteral("not a readable iCalendar file"));
                 snapshot.complete = false;
+                ++snapshot.skippedFiles;
                 continue;
             }
             bool withoutUid = false;
@@ -686,10 +694,26 @@ void VdirCalendarBackend::rememberSeen(CalendarSnapshot &snapshot, const QHash<Q
         saveSeen();
 }
 
+namespace {
+
+std::optional<std::pair<quint64, quint64>> folderIdentity(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::pair<quint64, quint64>{st.st_dev, st.st_ino};
+}
+
+} // namespace
+
 QHash<QString, QString> &VdirCalendarBackend::loadSeen()
 {
-    if (!m_seen) {
+    // Read again whenever the root is another folder than the one read: its
+    // record is in it, or it has none.
+    const auto root = folderIdentity(m_root);
+    if (!m_seen || !root || m_seenRoot != root) {
         m_seen.emplace();
+        m_seenRoot = root;
         AtomicFile::removeLeftoverTemporaries(seenPath());
         // Unread, it counts as empty: no reminder is then taken for deleted.
         const RegularFileRead file = readItemFile(seenPath());
@@ -712,9 +736,13 @@ void VdirCalendarBackend::saveSeen()
     QJsonObject stored;
     for (auto it = m_seen->cbegin(); it != m_seen->cend(); ++it)
         stored.insert(it.key(), it.value());
+    // Never into a root that came in place of the one it was read from.
+    if (!m_seenRoot || folderIdentity(m_root) != m_seenRoot)
+        return;
     // Which lists the user has is theirs alone.
-    writeAtomically(seenPath(), QJsonDocument(stored).toJson(QJsonDocument::Compact), {},
-                    AtomicFile::Access::ownerOnly);
+    if (writeAtomically(seenPath(), QJsonDocument(stored).toJson(QJsonDocument::Compact), {},
+                        AtomicFile::Access::ownerOnly) == Written::yes)
+        QFile::remove(formerSeenPath());
 }
 
 std::optional<VdirCalendarBackend::Entry> VdirCalendarBackend::locate(const QString &identifier)

@@ -26,9 +26,12 @@ struct icalcomponent_impl; // libical's component
 // read, else it is read again. A file whose read parts (IcsContentLines) do not
 // parse cleanly, or that is not a regular file, is skipped and never written.
 //
-// Where each reminder was last found is remembered in a small file beside the
+// Where each reminder was last found is remembered in a small file inside the
 // root, so that a reminder deleted while we were not running is told apart from
-// one whose list went away.
+// one whose list went away. Kept in the root, the record comes and goes with
+// it: a root on a disk not mounted takes its record along, and comes back with
+// it; a root made anew in its place starts without one, so nothing that was
+// in the other reads as deleted.
 class VdirCalendarBackend final : public CalendarBackend {
 public:
     // $XDG_DATA_HOME/corvane/calendars
@@ -41,8 +44,11 @@ public:
 
     explicit VdirCalendarBackend(QString root = defaultRoot());
 
-    // Where the lists of the reminders seen are remembered: beside the root.
+    // Where the lists of the reminders seen are remembered: inside the root.
     [[nodiscard]] QString seenPath() const;
+    // Where an earlier version kept it, beside the root: not read, as nothing
+    // tells which root it recorded; removed once the root has its own.
+    [[nodiscard]] QString formerSeenPath() const;
 
     [[nodiscard]] QString root() const { return m_root; }
 
@@ -54,6 +60,7 @@ public:
         m_beforeReplace = std::move(hook);
     }
 
+    [[nodiscard]] QString location() const override { return m_root; }
     [[nodiscard]] CalendarAccess access() const override;
     bool requestAccess() override;
     [[nodiscard]] QStringList listTitles() const override;
@@ -102,6 +109,8 @@ private:
     QHash<QString, Entry> m_index;                 // UID -> file
     QList<std::pair<QString, QString>> m_folders;  // (title, folder path), folder-name order
     std::optional<QHash<QString, QString>> m_seen; // reminder UID -> folder name, read at the first scan
-    QSet<QString> m_tidied;                        // folders rid of leftover temporaries
+    // The root (device, inode) m_seen was read from: another root there reads its own.
+    std::optional<std::pair<quint64, quint64>> m_seenRoot;
+    QSet<QString> m_tidied; // folders rid of leftover temporaries
     std::function<void(const QString &)> m_beforeReplace;
 };

@@ -4,6 +4,13 @@
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
 
+namespace {
+
+// The folders that todos are linked to are not there: no question of access.
+const QString kFolderMissingLabel = QStringLiteral("文件夹不存在");
+
+} // namespace
+
 TodoSyncSheetModel::TodoSyncSheetModel(QObject *parent) : QObject(parent)
 {
     connect(this, &TodoSyncSheetModel::changed, this, &TodoSyncSheetModel::statusLineChanged);
@@ -50,6 +57,8 @@ QString TodoSyncSheetModel::writeProblem() const
 
 QString TodoSyncSheetModel::remindersAuthLabel() const
 {
+    if (sync() && sync()->folderMissing())
+        return kFolderMissingLabel;
     return authStateLabel(sync() ? sync()->remindersAuth() : AuthState::notDetermined);
 }
 
@@ -60,6 +69,8 @@ bool TodoSyncSheetModel::remindersAuthorized() const
 
 QString TodoSyncSheetModel::calendarAuthLabel() const
 {
+    if (sync() && sync()->folderMissing())
+        return kFolderMissingLabel;
     return authStateLabel(sync() ? sync()->calendarAuth() : AuthState::notDetermined);
 }
 

@@ -602,6 +602,7 @@ TEST_F(VdirFixture, AReminderWhoseFileCannotBeReadIsNotTakenForDeleted)
         ASSERT_TRUE(cases[i](path)) << i;
         const CalendarSnapshot odd = backend.scan();
         EXPECT_FALSE(odd.complete) << i;
+        EXPECT_EQ(odd.skippedFiles, 1) << i;
         EXPECT_TRUE(odd.goneReminders.isEmpty()) << i;
         ASSERT_EQ(odd.reminders.size(), 1) << i;
         EXPECT_EQ(odd.reminders.first().identifier, *bread) << i;
@@ -611,12 +612,52 @@ TEST_F(VdirFixture, AReminderWhoseFileCannotBeReadIsNotTakenForDeleted)
         writeFile(path, stored);
         const CalendarSnapshot back = backend.scan();
         EXPECT_TRUE(back.complete) << i;
+        EXPECT_EQ(back.skippedFiles, 0) << i;
         EXPECT_EQ(back.reminders.size(), 2) << i;
     }
     // Deleted for real: told once.
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(backend.scan().goneReminders, QStringList{*milk});
     EXPECT_TRUE(backend.scan().goneReminders.isEmpty());
+}
+
+// The root goes away (a disk unmounted, a folder moved) and an empty one with a
+// list of the same name is made in its place: what the first one held is not
+// in it, and proves no deletion, neither to the backend that read the first
+// one nor after a restart. The first root comes back with its record: nothing
+// reads as deleted, and a deletion in it is told again.
+TEST_F(VdirFixture, OnlyTheRootThatRecordedAReminderProvesItDeleted)
+{
+    makeList(QStringLiteral("home"));
+    const std::optional<QString> milk =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("buy milk"), false, 0, std::nullopt});
+    const std::optional<QString> bread =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("bread"), true, 0, std::nullopt});
+    ASSERT_TRUE(milk && bread);
+    ASSERT_EQ(backend.scan().reminders.size(), 2);
+    const QString away = tmp.filePath(QStringLiteral("unmounted"));
+    ASSERT_TRUE(QDir().rename(root, away));
+
+    EXPECT_FALSE(backend.scan().complete);
+    makeList(QStringLiteral("home"));
+    const CalendarSnapshot empty = backend.scan();
+    EXPECT_TRUE(empty.complete);
+    EXPECT_TRUE(empty.reminders.isEmpty());
+    EXPECT_TRUE(empty.goneReminders.isEmpty());
+    VdirCalendarBackend restarted(root);
+    EXPECT_TRUE(restarted.scan().goneReminders.isEmpty());
+    EXPECT_TRUE(backend.scan().goneReminders.isEmpty());
+
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(QDir().rename(away, root));
+    for (VdirCalendarBackend *b : {&backend, &restarted}) {
+        const CalendarSnapshot back = b->scan();
+        EXPECT_EQ(back.reminders.size(), 2);
+        EXPECT_TRUE(back.goneReminders.isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(QDir(root).filePath(QStringLiteral("home/") + *bread + QStringLiteral(".ics"))));
+    EXPECT_EQ(backend.scan().goneReminders, QStringList{*bread});
+    EXPECT_EQ(restarted.scan().goneReminders, QStringList{*bread});
 }
 
 // Another program that writes to an item's file while a change of ours is on
