@@ -396,8 +396,11 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
         // file skipped) leaves its todo linked: it is neither deleted nor
         // exported again.
         const QSet<QString> gone(snapshot.goneReminders.cbegin(), snapshot.goneReminders.cend());
+        // A reminder whose list went away from the same folder has nothing left
+        // to take a change or a removal.
+        const QSet<QString> stranded(snapshot.strandedReminders.cbegin(), snapshot.strandedReminders.cend());
         for (const QString &identifier : std::as_const(m_removals))
-            if (gone.contains(identifier))
+            if (gone.contains(identifier) || stranded.contains(identifier))
                 plan.removalsDone.insert(identifier);
         const QList<TodoItem> before = store.items();
         for (const TodoItem &todo : before) {
@@ -417,9 +420,11 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
             if (todo.reminderIdentifier) {
                 const auto it = byId.constFind(*todo.reminderIdentifier);
                 if (it == byId.cend()) {
-                    // Not found proves nothing (deleted elsewhere it would be
-                    // gone, and its todo with it): the reminder may be on a disk
-                    // not mounted now, and an unsent change waits for it.
+                    // Only not found, the reminder may be on a disk not mounted
+                    // now, and an unsent change waits for it; in a list gone from
+                    // the same folder it has nothing left to take the change.
+                    if (plan.unsent.contains(todo.id) && stranded.contains(*todo.reminderIdentifier))
+                        plan.settled.insert(todo.id);
                     continue;
                 }
                 if (cameIn.contains(*todo.reminderIdentifier))

@@ -445,8 +445,13 @@ TEST_F(TodoSyncFixture, AReminderOfAListThatWentAwayKeepsItsTodo)
     service.reset();
     backend = makeBackend();
     service = makeService();
+    // A change made meanwhile has nothing left to take it: not kept unsent for ever.
+    setDone(todo, true);
+    EXPECT_EQ(service->unsentChanges(), QSet<QUuid>{todo.id});
     pass();
     EXPECT_EQ(current(todo).reminderIdentifier, todo.reminderIdentifier);
+    EXPECT_TRUE(current(todo).isDone);
+    EXPECT_TRUE(service->unsentChanges().isEmpty());
     EXPECT_TRUE(mtimes().isEmpty());
 }
 

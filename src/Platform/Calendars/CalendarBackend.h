@@ -69,6 +69,10 @@ struct CalendarSnapshot {
     // store that is not there now (a disk not mounted, a folder made anew in its
     // place), is never counted here.
     QStringList goneReminders;
+    // Reminders an earlier scan of the same store found in a list that is no
+    // longer there, after a scan that read everything: not deleted by anyone
+    // as far as we know, but nothing is left to take a change of them.
+    QStringList strandedReminders;
     // Item files that could not be read (unreadable, not a regular file, too
     // large, not iCalendar): left alone and skipped.
     qint64 skippedFiles = 0;

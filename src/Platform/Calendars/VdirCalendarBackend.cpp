@@ -680,6 +680,8 @@ void VdirCalendarBackend::rememberSeen(CalendarSnapshot &snapshot, const QHash<Q
             it = seen.erase(it);
             changed = true;
         } else {
+            if (!found.contains(it.key()) && snapshot.complete)
+                snapshot.strandedReminders.append(it.key());
             ++it;
         }
     }
