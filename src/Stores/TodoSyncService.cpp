@@ -108,10 +108,15 @@ TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKe
 
 QString TodoSyncService::missingStatus(const QString &folder)
 {
+    // The home folder as ~, as the user knows it.
+    QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (shown.startsWith(home + QDir::separator()))
+        shown = QLatin1Char('~') + shown.mid(home.size());
     return QStringLiteral(
                "提醒与日历文件夹不存在：%1。它可能在未挂载的磁盘上，或被移走了：请挂载该磁盘或把文件夹放回原处，"
                "再点立即同步。已关联的待办都会保留。")
-        .arg(QDir::toNativeSeparators(folder));
+        .arg(shown);
 }
 
 bool TodoSyncService::hasLinks() const
@@ -861,9 +866,8 @@ QString TodoSyncService::writeProblem() const
     case WriteProblem::readOnly:
         return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹只读，请让它可写后再同步");
     case WriteProblem::missing:
-        return QStringLiteral(
-                   "待办未能写入提醒事项：提醒与日历文件夹 %1 不存在，请挂载它所在的磁盘或把它放回原处，再同步")
-            .arg(QDir::toNativeSeparators(m_backend->location()));
+        // Short enough for the pill; the sync status names the folder.
+        return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹不存在，请挂载或放回后再同步");
     case WriteProblem::notWritten:
         break;
     }

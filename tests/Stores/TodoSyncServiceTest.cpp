@@ -484,7 +484,8 @@ TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
     EXPECT_FALSE(QFileInfo::exists(root));
     EXPECT_TRUE(service->lastSyncStatus().startsWith(missing));
     setDone(parcel, true);
-    EXPECT_TRUE(service->writeProblem().contains(root)) << service->writeProblem().toStdString();
+    EXPECT_TRUE(service->writeProblem().contains(QStringLiteral("提醒与日历文件夹不存在")))
+        << service->writeProblem().toStdString();
     EXPECT_TRUE(pass().message.startsWith(missing));
 
     // An empty folder in its place, before and after a restart.
