@@ -41,21 +41,8 @@ calendars="$XDG_DATA_HOME/corvane/calendars"
 list="$calendars/corvane"
 uids=(6f1c2b9e-3d4a-4e8b-9c1d-2a7f5e0b8c34 1d2e3f40-5a6b-4c7d-8e9f-0a1b2c3d4e5f 9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d)
 mkdir -p "$XDG_DATA_HOME/corvane"
-if [ "$SYNC_CASE" = removal ]; then
-  mkdir -p "$list"
-  chmod 700 "$calendars" "$list"
-  printf '待办\n' >"$list/displayname"
-  printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Corvane//Todo sync//ZH\r\nBEGIN:VTODO\r\nUID:%s\r\nSUMMARY:交水电费\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' \
-    "${uids[0]}" >"$list/${uids[0]}.ics"
-  if [ "$(id -u)" = 0 ]; then
-    mount --bind "$list" "$list"
-    mount -o remount,bind,ro "$list"
-    trap 'umount "$list"; cleanup' EXIT
-  else
-    chmod 500 "$list"
-    trap 'chmod 700 "$list"; cleanup' EXIT
-  fi
-fi
+source scripts/lib/read-only-list.sh
+[ "$SYNC_CASE" != removal ] || make_read_only_list "$list" "${uids[0]}"
 
 todos=$(CASE="$SYNC_CASE" UIDS="${uids[*]}" python3 - <<'PY'
 import base64, datetime, json, os, uuid
@@ -126,7 +113,7 @@ else
   sync_now
   shot "todo-page-sync-removal-refused$suffix" "$window"
   # The folder writable again: the next pass removes the reminder.
-  if [ "$(id -u)" = 0 ]; then umount "$list"; trap cleanup EXIT; else chmod 700 "$list"; fi
+  make_list_writable
   sync_now
   shot "todo-page-sync-removal-carried-out$suffix" "$window"
   [ ! -e "$list/${uids[0]}.ics" ] || { echo "the reminder is still there" >&2; exit 1; }

@@ -18,21 +18,9 @@ source scripts/lib/xvfb-session.sh
 out="${1:-docs/screenshots}"
 mkdir -p "$out"
 
-list="$tmp/data/corvane/calendars/corvane"
-mkdir -p "$list"
-chmod 700 "$tmp/data/corvane/calendars" "$list"
-printf '待办\n' >"$list/displayname"
+source scripts/lib/read-only-list.sh
 uid=6f1c2b9e-3d4a-4e8b-9c1d-2a7f5e0b8c34
-printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Corvane//Todo sync//ZH\r\nBEGIN:VTODO\r\nUID:%s\r\nSUMMARY:交水电费\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' \
-  "$uid" >"$list/$uid.ics"
-if [ "$(id -u)" = 0 ]; then
-  mount --bind "$list" "$list"
-  mount -o remount,bind,ro "$list"
-  trap 'umount "$list"; cleanup' EXIT
-else
-  chmod 500 "$list"
-  trap 'chmod 700 "$list"; cleanup' EXIT
-fi
+make_read_only_list "$tmp/data/corvane/calendars/corvane" "$uid"
 export XDG_DATA_HOME="$tmp/data"
 
 todos=$(UID_="$uid" python3 - <<'PY'
