@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -211,9 +212,9 @@ void TodoSyncService::requestAccess(std::function<void(bool)> completion)
     if (folderMissing()) {
         m_lastSyncStatus = missingStatus(m_backend->location());
         Q_EMIT syncStateChanged();
+        // Answered afterwards, as a request is, and also when the service is gone by then.
         if (completion)
-            QMetaObject::invokeMethod(
-                this, [completion = std::move(completion)] { completion(false); }, Qt::QueuedConnection);
+            QTimer::singleShot(0, [completion = std::move(completion)] { completion(false); });
         return;
     }
     // The completion runs even when the service is gone by then.
