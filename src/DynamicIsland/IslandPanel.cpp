@@ -106,6 +106,9 @@ IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(
     setTitle(QStringLiteral("Corvane"));
     resize(220, 40);
     DeclineWindowManagerClose::watch(this);
+    m_riseAgain.setSingleShot(true);
+    m_riseAgain.setTimerType(Qt::PreciseTimer);
+    connect(&m_riseAgain, &QTimer::timeout, this, &IslandPanel::riseAboveDocks);
     if (m_ewmh)
         connect(m_ewmh, &EwmhConnection::clientStackingChanged, this, &IslandPanel::riseAboveDocks);
 }
@@ -117,8 +120,13 @@ void IslandPanel::riseAboveDocks()
     const qint64 now = monotonicMs();
     while (!m_risesOverDocks.isEmpty() && now - m_risesOverDocks.constFirst() >= kRiseSpanMs)
         m_risesOverDocks.removeFirst();
-    if (m_risesOverDocks.size() >= kRisesPerSpan)
+    if (m_risesOverDocks.size() >= kRisesPerSpan) {
+        // Held back, not dropped: nothing else may change the stacking for a
+        // long while, and the panel would stay under the dock until then.
+        if (!m_riseAgain.isActive())
+            m_riseAgain.start(int(m_risesOverDocks.constFirst() + kRiseSpanMs - now));
         return;
+    }
     m_risesOverDocks.append(now);
     raise();
     sendQueuedChanges();

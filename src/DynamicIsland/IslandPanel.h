@@ -2,6 +2,7 @@
 
 #include <QQuickView>
 #include <QRegion>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -70,4 +71,7 @@ private:
     bool m_keyboardGivenBack = false;
     // When the panel last rose over docks (ms on a monotonic clock), oldest first.
     QList<qint64> m_risesOverDocks;
+    // A rise held back by the limit: the stacking is looked at again once the
+    // oldest rise of the span is old enough.
+    QTimer m_riseAgain;
 };

@@ -2059,6 +2059,62 @@ TEST_F(CorvaneProcess, TheIslandRisesOverADockMappedAfterItAndMappedAgain)
     terminateAndExpectCleanExit();
 }
 
+// The island rises over a dock at most three times in two seconds, so that a
+// dock that restacks itself over whatever rises above it cannot take turns with
+// it for good. A dock raised four times within two seconds is over the island
+// for a moment, and the island on top again once the span is over.
+TEST_F(CorvaneProcess, TheIslandIsOverADockAgainAfterFourRaisesInTwoSeconds)
+{
+    launch("1");
+    ASSERT_TRUE(waitFor([&] { return collapsed() && mainWindowShown(); }, kProgramStartMs)) << describeWindows();
+    ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
+    const quint32 panel = *islandWindow();
+    ForeignWindow dock(session->display(), 4242, {0, 0, 1512, 24}, ForeignWindow::Kind::dock, 24);
+    // The stacking, bottom to top, and the dock's width.
+    std::vector<quint32> stacking;
+    int dockWidth = 0;
+    const auto look = [&] {
+        stacking.clear();
+        for (const WindowInfo &w : ewmh->clientWindows(false)) {
+            stacking.push_back(w.id);
+            if (w.id == dock.id() && w.bounds)
+                dockWidth = w.bounds->width();
+        }
+    };
+    const auto islandOverDock = [&] {
+        look();
+        const auto d = std::find(stacking.begin(), stacking.end(), dock.id());
+        const auto i = std::find(stacking.begin(), stacking.end(), panel);
+        return d != stacking.end() && i != stacking.end() && i > d;
+    };
+    ASSERT_TRUE(waitFor(islandOverDock, 15000)) << describeWindows();
+    // Four raises within two seconds, each served before the next. The island
+    // answers the first two at once; with the mapping, the third or the fourth
+    // is one too many.
+    for (int raise = 1; raise <= 4; ++raise) {
+        SCOPED_TRACE(raise);
+        const int width = 1512 - raise;
+        dock.raise(width);
+        ASSERT_TRUE(waitFor([&] { return (islandOverDock() || raise > 2) && dockWidth == width; }, 15000))
+            << describeWindows();
+    }
+    // On top for good once it has stayed there longer than the span.
+    QElapsedTimer onTop;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (!islandOverDock()) {
+                onTop.invalidate();
+                return false;
+            }
+            if (!onTop.isValid())
+                onTop.start();
+            return onTop.elapsed() >= 2500;
+        },
+        15000))
+        << "the dock stays over the island: " << describeWindows();
+    terminateAndExpectCleanExit();
+}
+
 // A close request of the window manager (its close key, wmctrl -c) is declined:
 // the island stays up and answers the pointer.
 TEST_F(CorvaneProcess, AWindowManagerCloseRequestLeavesTheIslandUp)

@@ -48,6 +48,15 @@ public:
         xcb_map_window(m_conn, m_window);
         xcb_flush(m_conn);
     }
+    // Asks to be stacked over its siblings, as a panel that restacks itself does,
+    // and to take `width` in the same request: once the window manager shows the
+    // new width, it has served the raise as well.
+    void raise(int width)
+    {
+        const uint32_t values[] = {uint32_t(width), XCB_STACK_MODE_ABOVE}; // in the order of the mask's bits
+        xcb_configure_window(m_conn, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_flush(m_conn);
+    }
     void unmap()
     {
         xcb_unmap_window(m_conn, m_window);
