@@ -111,6 +111,14 @@ IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(
     connect(&m_riseAgain, &QTimer::timeout, this, &IslandPanel::riseAboveDocks);
     if (m_ewmh)
         connect(m_ewmh, &EwmhConnection::clientStackingChanged, this, &IslandPanel::riseAboveDocks);
+    connect(this, &QQuickWindow::activeFocusItemChanged, this, &IslandPanel::followActiveFocus);
+}
+
+IslandPanel::~IslandPanel()
+{
+    // The window's own teardown moves the focus as it deletes its items, after
+    // this part of the panel is gone.
+    disconnect(this, &QQuickWindow::activeFocusItemChanged, this, &IslandPanel::followActiveFocus);
 }
 
 void IslandPanel::riseAboveDocks()
@@ -247,12 +255,41 @@ bool IslandPanel::focusedItemTakesText() const
     return item && item != contentItem() && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
 }
 
-bool IslandPanel::popupHasKeyboard() const
+namespace {
+bool inPopup(const QQuickItem *item)
 {
-    for (const QQuickItem *item = activeFocusItem(); item; item = item->parentItem())
+    for (; item; item = item->parentItem())
         if (item->inherits("QQuickPopupItem"))
             return true;
     return false;
+}
+} // namespace
+
+bool IslandPanel::popupHasKeyboard() const
+{
+    return inPopup(activeFocusItem());
+}
+
+void IslandPanel::followActiveFocus()
+{
+    QQuickItem *now = activeFocusItem();
+    const QPointer<QQuickItem> before = std::exchange(m_lastFocusItem, now);
+    // The window lost the keyboard (the user went to another window): an open
+    // popup stays the field's, should the user come back to it.
+    if (!now)
+        return;
+    if (inPopup(now)) {
+        if (before && !inPopup(before))
+            m_fieldUnderPopup = before->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ? before : nullptr;
+        return;
+    }
+    // The popup closed (picked, Escape, a press outside it): the keyboard went to
+    // the window's root. The field has it back before the window's key policy
+    // sees the menu gone, so the island keeps the keyboard; a press outside that
+    // lands on another control then gives that control the focus as usual.
+    const QPointer<QQuickItem> field = std::exchange(m_fieldUnderPopup, nullptr);
+    if (field && before && inPopup(before) && now == contentItem() && field->isVisible() && field->isEnabled())
+        field->forceActiveFocus(Qt::PopupFocusReason);
 }
 
 void IslandPanel::keyPressEvent(QKeyEvent *event)

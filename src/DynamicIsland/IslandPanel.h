@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QQuickView>
 #include <QRegion>
 #include <QTimer>
@@ -15,12 +16,15 @@ class EwmhConnection;
 // bars) on the layer of windows kept above the others, a dock mapped later on
 // top: the panel rises over any dock stacked above it. A close request of the
 // window manager is declined: the program shows and hides its panels itself.
+// A popup (a menu) opened while a text field edits has the keyboard while it
+// shows; when it closes, the field has it again.
 class IslandPanel : public QQuickView {
     Q_OBJECT
 public:
     // `ewmh` may be null (no X11 session): states and input shape are then only
     // kept here.
     IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh);
+    ~IslandPanel() override;
 
     std::function<void()> onEscape;
 
@@ -55,6 +59,7 @@ private:
     void riseAboveDocks();
     // The keyboard is with a popup (an open menu) on the panel.
     [[nodiscard]] bool popupHasKeyboard() const;
+    void followActiveFocus();
 
     EwmhConnection *m_ewmh;
     QRegion m_inputRegion;
@@ -74,4 +79,8 @@ private:
     // A rise held back by the limit: the stacking is looked at again once the
     // oldest rise of the span is old enough.
     QTimer m_riseAgain;
+    // The item that had the keyboard as last seen, and the text field a popup
+    // took it from (null when the popup was opened from elsewhere).
+    QPointer<QQuickItem> m_lastFocusItem;
+    QPointer<QQuickItem> m_fieldUnderPopup;
 };

@@ -22,6 +22,9 @@ T.AbstractButton {
 
     padding: 0
     hoverEnabled: true
+    // A click opens the menu and leaves the keyboard where it was: a field that
+    // edits keeps it, and has it back when the menu closes. Tab still reaches it.
+    focusPolicy: Qt.TabFocus
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
     background: null

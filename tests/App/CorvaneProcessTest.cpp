@@ -1731,13 +1731,19 @@ protected:
     // The AI card alone in the island opens the AI panel.
     void openAIPanel()
     {
-        {
-            PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
-            prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("aiChat")});
-            prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
-            ASSERT_TRUE(prefs.flush());
-        }
+        ASSERT_NO_FATAL_FAILURE(seedAICard());
         launch("1");
+        ASSERT_NO_FATAL_FAILURE(openAIPanelFromItsCard());
+    }
+    void seedAICard()
+    {
+        PreferencesDomain prefs(home.path() + QStringLiteral("/corvane"));
+        prefs.set(QStringLiteral("tulnar.enabledModules"), QStringList{QStringLiteral("aiChat")});
+        prefs.set(QStringLiteral("tulnar.guideMode"), QStringLiteral("off"));
+        ASSERT_TRUE(prefs.flush());
+    }
+    void openAIPanelFromItsCard()
+    {
         ASSERT_NO_FATAL_FAILURE(openIsland());
         ASSERT_EQ(clickAt(cardLeft + 84, 140), 0); // anywhere on the AI card
         ASSERT_TRUE(spinUntil([&] { return island() == panel; }, 15000)) << describeWindows();
@@ -1788,6 +1794,89 @@ TEST_F(AIPanelProcess, TheModelMenuKeepsTheIslandOpenUntilThePointerLeaves)
 
     ASSERT_EQ(movePointer(756, 900), 0);
     EXPECT_TRUE(waitFor([&] { return collapsed(); }, 15000)) << describeWindows();
+    terminateAndExpectCleanExit();
+}
+
+// A terminal is active; the user clicks into the AI composer and types, picks a
+// model from the menu by the pointer, then by the keys, and closes the menu with
+// Escape, typing between each: every key lands in the composer, which has the
+// keyboard back as each menu closes, and none in the terminal. A click on the
+// terminal then gives it the keyboard.
+TEST_F(AIPanelProcess, TheComposerKeepsTheKeyboardThroughTheModelMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(seedAICard());
+    launch("1");
+    ASSERT_TRUE(waitFor([&] { return collapsed() && mainWindowShown(); }, kProgramStartMs)) << describeWindows();
+    ASSERT_NO_FATAL_FAILURE(putMainWindowAway());
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+        GTEST_SKIP() << "xterm is not installed";
+    // The terminal writes every key it gets to a file at once.
+    const QString typedInTerminal = home.filePath(QStringLiteral("terminal-keys"));
+    const pid_t xterm = session->spawn(QStringLiteral("xterm"),
+                                       {QStringLiteral("-geometry"), QStringLiteral("80x12+40+600"),
+                                        QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("stty raw -echo; exec cat > '%1'").arg(typedInTerminal)});
+    std::optional<quint32> terminal;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            terminal = ewmh->activeWindow();
+            return terminal && terminal != mainWindow() && terminal != islandWindow() && QFile::exists(typedInTerminal);
+        },
+        kTerminalStartMs))
+        << "the terminal did not come up active";
+    ASSERT_NO_FATAL_FAILURE(openAIPanelFromItsCard());
+    ASSERT_EQ(ewmh->activeWindow(), terminal);
+
+    const auto type = [&](const char *text) {
+        return xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QString::fromLatin1(text)});
+    };
+    const auto key = [&](const QStringList &keys) { return xdotool(QStringList{QStringLiteral("key")} + keys); };
+    const auto model = [&] { return stored("ai.model").toString(); };
+    // The menu opens over the empty message list, dark until its names show.
+    const QRect menuArea(panel.x() + 230, 150, 220, 260);
+    const int darkBefore = lightPixels(menuArea);
+    const auto openModelMenu = [&] {
+        ASSERT_EQ(clickAt(panel.x() + 295, 452), 0);
+        ASSERT_TRUE(spinUntil([&] { return lightPixels(menuArea) > darkBefore + 500; }, 15000))
+            << "the menu did not show: " << describeWindows();
+    };
+
+    // The composer's field: the chat column's bottom box, above its control row.
+    ASSERT_NO_FATAL_FAILURE(clickIntoField(panel.x() + 560, 413));
+    ASSERT_EQ(type("X1"), 0);
+    // By the pointer: Gemini 2.5 Pro, the fifth model, the menu's entries 26 apart.
+    ASSERT_NO_FATAL_FAILURE(openModelMenu());
+    ASSERT_EQ(clickAt(panel.x() + 320, 274), 0);
+    ASSERT_TRUE(spinUntil([&] { return model() == QStringLiteral("gemini.2.5-pro"); }, 15000)) << model().toStdString();
+    ASSERT_EQ(type("Y2"), 0);
+    // By the keys: the first model.
+    ASSERT_NO_FATAL_FAILURE(openModelMenu());
+    ASSERT_EQ(key({QStringLiteral("Down"), QStringLiteral("Return")}), 0);
+    ASSERT_TRUE(spinUntil([&] { return model() == QStringLiteral("openai.gpt-4.1"); }, 15000)) << model().toStdString();
+    ASSERT_EQ(type("Z3"), 0);
+    // Escape closes the menu alone.
+    ASSERT_NO_FATAL_FAILURE(openModelMenu());
+    ASSERT_EQ(key({QStringLiteral("Escape")}), 0);
+    ASSERT_TRUE(spinUntil([&] { return lightPixels(menuArea) <= darkBefore + 50; }, 15000)) << "the menu stayed open";
+    ASSERT_EQ(type("W4"), 0);
+    ASSERT_EQ(key({QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(spinUntil([&] { return stored("ai.sessions").toByteArray().contains("X1Y2Z3W4"); }, 15000))
+        << "the composer did not have every key: " << stored("ai.sessions").toByteArray().right(400).constData();
+    EXPECT_EQ(island(), panel);
+
+    // The user goes to the terminal: it has the keyboard, and what it got is
+    // what is typed there now, nothing before.
+    ASSERT_EQ(clickAt(300, 700), 0);
+    ASSERT_TRUE(spinUntil([&] { return ewmh->activeWindow() == terminal; }, 15000));
+    ASSERT_EQ(type("q"), 0);
+    const auto inTerminal = [&] {
+        QFile file(typedInTerminal);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    EXPECT_TRUE(spinUntil([&] { return inTerminal().endsWith('q'); }, 15000)) << inTerminal().constData();
+    EXPECT_EQ(inTerminal(), QByteArray("q")) << "keys meant for the composer reached the terminal";
+    session->stopChild(xterm);
     terminateAndExpectCleanExit();
 }
 

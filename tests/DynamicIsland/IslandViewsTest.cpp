@@ -6,12 +6,15 @@
 #include "DynamicIsland/IslandWindowController.h"
 #include "Services/AI/AIModelCatalog.h"
 #include "Stores/AIChatEngine.h"
+#include "Stores/FileStagingStore.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Stores/PomodoroEngine.h"
 #include "Theme/IslandTheme.h"
+#include "Views/Launcher/LaunchpadListModel.h"
 
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/QtPrinters.h"
 #include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
@@ -810,6 +813,115 @@ protected:
             loadedMachineMs);
         return rests ? on : QPoint(-1, -1);
     }
+    // Opens a menu with a click of `button` on its trigger; the popup's item
+    // once it is open, else null.
+    QQuickItem *openMenu(IslandPanelMode mode, const char *trigger, Qt::MouseButton button)
+    {
+        const QPoint on = openOnTrigger(mode, QString::fromLatin1(trigger));
+        if (on == QPoint(-1, -1))
+            return nullptr;
+        pointTo(on);
+        QTest::mouseClick(&window(), button, {}, on);
+        QQuickItem *menu = nullptr;
+        if (!spinUntil([&] { return (menu = shownPopup()) && menu->parent()->property("opened").toBool(); },
+                       loadedMachineMs))
+            return nullptr;
+        return menu;
+    }
+    // Whether the island has given the open menu the keyboard.
+    bool menuHasKeyboard(QQuickItem *menu)
+    {
+        return spinUntil(
+            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); },
+            loadedMachineMs);
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(&window(), k);
+        drainEvents();
+    }
+    // The entry shown highlighted below `item`.
+    static QQuickItem *highlightedEntry(QQuickItem *item)
+    {
+        if (item->isVisible() && item->property("highlighted").toBool())
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = highlightedEntry(child))
+                return found;
+        return nullptr;
+    }
+    // Its name, else its text.
+    static QString highlighted(QQuickItem *item)
+    {
+        const QQuickItem *entry = highlightedEntry(item);
+        if (!entry)
+            return QString();
+        return entry->objectName().isEmpty() ? entry->property("text").toString() : entry->objectName();
+    }
+
+    // Every menu of the island's panels: where it opens, the text field beside
+    // it, and what its last and second-to-last entries are and do.
+    struct Menu {
+        IslandPanelMode mode;
+        const char *trigger;
+        Qt::MouseButton button;
+        const char *field;              // the panel's text input
+        std::function<void()> prepare;  // what the menu needs before each opening
+        std::function<QString()> state; // what picking an entry changes
+        QString last;                   // the last entry (name or text), which ↑ highlights first
+        QString pickedByUpUp;           // the state after ↑ ↑ Return
+    };
+    QList<Menu> islandMenus()
+    {
+        AIChatEngine &ai = *app.aiChat();
+        FileStagingStore &staging = *app.staging();
+        QStringList models;
+        for (AIProviderID p : allCases<AIProviderID>())
+            for (const AIModelDescriptor &m : AIModelCatalog::models(p))
+                models.append(m.id);
+        const QVariantList filters = IslandFilesPanelModel::filters();
+        const QVariantList kinds = LaunchpadListModel::kindFilterChoices();
+        const QVariantList sorts = LaunchpadListModel::sortKeyChoices();
+        const auto titleAt = [](const QVariantList &choices, qsizetype fromEnd) {
+            return choices.value(choices.size() - fromEnd).toMap().value(QStringLiteral("title")).toString();
+        };
+        const auto idAt = [](const QVariantList &choices, qsizetype fromEnd) {
+            return choices.value(choices.size() - fromEnd).toMap().value(QStringLiteral("id")).toString();
+        };
+        const auto panelModel = [this](const char *type, const char *property) {
+            return [this, type, property] {
+                for (QObject *o : window().rootObject()->findChildren<QObject *>())
+                    if (o->inherits(type))
+                        return o->property(property).toString();
+                return QStringLiteral("<no %1>").arg(QLatin1String(type));
+            };
+        };
+        const QString missingFile = QStringLiteral("/nonexistent-island-menu-test/notes.txt");
+        return {
+            {IslandPanelMode::ai, "aiModelMenuButton", Qt::LeftButton, "aiComposerInput", [] {},
+             [&ai] { return ai.selectedModelID(); }, "aiModel_" + models.last(), models.value(models.size() - 2)},
+            // One entry: ↑ stays on it.
+            {IslandPanelMode::ai, "aiSessionRow_0", Qt::RightButton, "aiComposerInput",
+             [&ai] {
+                 while (ai.sessions().size() < 2)
+                     ai.createSession();
+             },
+             [&ai] { return QString::number(ai.sessions().size()); }, QStringLiteral("删除会话"), QStringLiteral("1")},
+            {IslandPanelMode::files, "filesKindMenu", Qt::LeftButton, "islandSearchInput", [] {},
+             panelModel("IslandFilesPanelModel", "typeFilterTitle"), titleAt(filters, 1), titleAt(filters, 2)},
+            // A file gone from disk: 打开 is disabled, and ↑ stays on 移除.
+            {IslandPanelMode::files, "fileTile_notes.txt", Qt::RightButton, "islandSearchInput",
+             [&staging, missingFile] {
+                 if (staging.count() == 0)
+                     staging.add(missingFile);
+             },
+             [&staging] { return QString::number(staging.count()); }, QStringLiteral("移除"), QStringLiteral("0")},
+            {IslandPanelMode::launchpad, "launchpadSortMenu", Qt::LeftButton, "islandSearchInput", [] {},
+             panelModel("LaunchpadListModel", "sortKey"), titleAt(sorts, 1), idAt(sorts, 2)},
+            {IslandPanelMode::launchpad, "launchpadKindMenu", Qt::LeftButton, "islandSearchInput", [] {},
+             panelModel("LaunchpadListModel", "kindFilter"), titleAt(kinds, 1), idAt(kinds, 2)},
+        };
+    }
 };
 
 // In hover mode a pointer resting on an open menu, or moving inside it, is on
@@ -874,15 +986,6 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
         auto *files = window().rootObject()->findChild<IslandFilesPanelModel *>();
         return files ? files->typeFilterTitle() : QStringLiteral("<no files panel>");
     };
-    // The entry shown highlighted: its name, else its text.
-    const std::function<QString(QQuickItem *)> highlighted = [&](QQuickItem *item) {
-        if (item->isVisible() && item->property("highlighted").toBool())
-            return item->objectName().isEmpty() ? item->property("text").toString() : item->objectName();
-        for (QQuickItem *child : item->childItems())
-            if (const QString found = highlighted(child); !found.isEmpty())
-                return found;
-        return QString();
-    };
 
     struct Row {
         IslandPanelMode mode;
@@ -918,29 +1021,11 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.trigger);
-        const auto openMenu = [&]() -> QQuickItem * {
-            const QPoint on = openOnTrigger(r.mode, QString::fromLatin1(r.trigger));
-            if (on == QPoint(-1, -1))
-                return nullptr;
-            pointTo(on);
-            QTest::mouseClick(&window(), r.button, {}, on);
-            QQuickItem *menu = nullptr;
-            if (!spinUntil([&] { return (menu = shownPopup()) && menu->parent()->property("opened").toBool(); },
-                           loadedMachineMs))
-                return nullptr;
-            return menu;
-        };
-        const auto key = [&](Qt::Key k) {
-            QTest::keyClick(&window(), k);
-            drainEvents();
-        };
+        const auto openMenu = [&] { return IslandAIMenus::openMenu(r.mode, r.trigger, r.button); };
 
         QQuickItem *menu = openMenu();
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(spinUntil(
-            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); },
-            loadedMachineMs))
-            << "the island did not take the keyboard for its menu";
+        ASSERT_TRUE(menuHasKeyboard(menu)) << "the island did not take the keyboard for its menu";
         for (Qt::Key k : r.keys)
             key(k);
         EXPECT_EQ(highlighted(menu), r.highlight);
@@ -954,9 +1039,7 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
         const QString before = r.state();
         menu = openMenu();
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(spinUntil(
-            [&] { return controller->panel()->acceptsFocus() && window().isActive() && menu->hasActiveFocus(); },
-            loadedMachineMs));
+        ASSERT_TRUE(menuHasKeyboard(menu));
         key(Qt::Key_Down);
         key(Qt::Key_Escape);
         EXPECT_EQ(shownPopup(), nullptr) << "Escape left the menu open";
@@ -967,6 +1050,69 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
         key(Qt::Key_Escape);
         EXPECT_FALSE(settings.islandExpanded());
         drainEvents();
+    }
+}
+
+// A menu opened while a text field of the panel edits has the keyboard while it
+// shows; when it closes, by a pick with the keys or the pointer or by Escape,
+// the field has the keyboard again, the island keeps it, and what the user
+// types next lands in the field. Every menu of the island's panels.
+TEST_F(IslandAIMenus, AMenuOpenedWhileAFieldEditsGivesTheFieldTheKeyboardBack)
+{
+    enum class Close { returnKey, click, escape };
+    for (const Menu &m : islandMenus()) {
+        for (const Close close : {Close::returnKey, Close::click, Close::escape}) {
+            SCOPED_TRACE(std::string(m.trigger) + (close == Close::returnKey ? " Return"
+                                                   : close == Close::click   ? " click"
+                                                                             : " Escape"));
+            m.prepare();
+            ASSERT_NE(openOnTrigger(m.mode, QString::fromLatin1(m.trigger)), QPoint(-1, -1));
+            QQuickItem *field = item(QString::fromLatin1(m.field));
+            ASSERT_NE(field, nullptr);
+            field->setProperty("text", QString());
+            pointTo(centre(field));
+            QTest::mouseClick(&window(), Qt::LeftButton, {}, centre(field));
+            ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus() && window().isActive(); }, loadedMachineMs))
+                << "the field did not take the keyboard";
+            QTest::keyClick(&window(), 'a');
+            drainEvents();
+
+            QQuickItem *menu = openMenu(m.mode, m.trigger, m.button);
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(menuHasKeyboard(menu));
+            key(Qt::Key_Down);
+            switch (close) {
+            case Close::returnKey:
+                key(Qt::Key_Return);
+                break;
+            case Close::click: {
+                QQuickItem *entry = highlightedEntry(menu);
+                ASSERT_NE(entry, nullptr);
+                const QPoint on = centre(entry);
+                pointTo(on);
+                QTest::mouseClick(&window(), Qt::LeftButton, {}, on);
+                drainEvents();
+                break;
+            }
+            case Close::escape:
+                key(Qt::Key_Escape);
+                break;
+            }
+            ASSERT_TRUE(spinUntil([&] { return shownPopup() == nullptr; }, loadedMachineMs)) << "the menu stayed open";
+            drainEvents();
+            EXPECT_TRUE(field->hasActiveFocus()) << "the field did not have the keyboard back";
+            EXPECT_TRUE(app.islandTextEditing());
+            EXPECT_TRUE(controller->panel()->acceptsFocus()) << "the island gave the keyboard away";
+            EXPECT_TRUE(settings.islandExpanded());
+            QTest::keyClick(&window(), 'b');
+            drainEvents();
+            EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
+
+            // Escape closes the island, which lets the keyboard go.
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(settings.islandExpanded());
+            EXPECT_TRUE(spinUntil([&] { return !controller->panel()->acceptsFocus(); }, loadedMachineMs));
+        }
     }
 }
 
