@@ -56,6 +56,24 @@ T.AbstractButton {
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
 
         contentItem: ListView {
+            // It has the keyboard while nothing is highlighted: ↑ then highlights
+            // the last entry, as ↓ does the first; with an entry highlighted the
+            // menu moves on from it. The menu's own arrows alone move the highlight.
+            focus: true
+            keyNavigationEnabled: false
+            Keys.onUpPressed: event => {
+                event.accepted = false
+                if (menu.currentIndex >= 0)
+                    return
+                for (let i = menu.count - 1; i >= 0; --i) {
+                    const entry = menu.itemAt(i)
+                    if (entry && entry.enabled && entry.activeFocusOnTab) {
+                        menu.currentIndex = i
+                        event.accepted = true
+                        return
+                    }
+                }
+            }
             // No highlight: it would still follow the current item and, whenever the
             // list takes a new size, move to it at 400 px a second, a frame a tick.
             highlightFollowsCurrentItem: false

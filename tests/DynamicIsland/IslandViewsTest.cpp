@@ -1053,6 +1053,28 @@ TEST_F(IslandAIMenus, AnOpenMenuTakesTheArrowsReturnAndEscape)
     }
 }
 
+// Right after a menu opens, ↑ highlights its last entry as ↓ does the first;
+// ↑ ↑ Return picks the entry before the last and closes the menu. Every menu
+// of the island's panels.
+TEST_F(IslandAIMenus, UpRightAfterOpeningStartsFromTheLastEntry)
+{
+    for (const Menu &m : islandMenus()) {
+        SCOPED_TRACE(m.trigger);
+        m.prepare();
+        QQuickItem *menu = openMenu(m.mode, m.trigger, m.button);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menuHasKeyboard(menu));
+        ASSERT_NE(m.state(), m.pickedByUpUp) << "the entry is picked already: the table shows nothing";
+        key(Qt::Key_Up);
+        EXPECT_EQ(highlighted(menu), m.last) << "↑ right after opening";
+        key(Qt::Key_Up);
+        key(Qt::Key_Return);
+        EXPECT_EQ(m.state(), m.pickedByUpUp);
+        EXPECT_EQ(shownPopup(), nullptr) << "↑ ↑ Return left the menu open";
+        drainEvents();
+    }
+}
+
 // A menu opened while a text field of the panel edits has the keyboard while it
 // shows; when it closes, by a pick with the keys or the pointer or by Escape,
 // the field has the keyboard again, the island keeps it, and what the user
