@@ -12,6 +12,10 @@ QString AIProviderError::errorDescription() const
     case Kind::missingAPIKey:
         return QStringLiteral("请先在设置中配置 ") + displayName(provider) + QStringLiteral(" API Key");
     case Kind::httpStatus:
+        // Code 0: no status came (no network, a time-out, a reply that is not
+        // JSON): the reason alone, never a status that does not exist.
+        if (statusCode <= 0)
+            return UnicodeText::prefixGraphemes(text, kBodyShown);
         // Cut between characters, never inside one, so a Chinese body keeps whole characters.
         return QStringLiteral("HTTP ") + QString::number(statusCode) + QStringLiteral("：") +
                UnicodeText::prefixGraphemes(text, kBodyShown);

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -192,8 +193,8 @@ TEST(ChatClients, ExtractTheAnswerOrTheErrorText)
         {openai, 200, openAIAnswer({{"content", " "}}), "模型返回格式异常"},
         {openai, 200, R"({"choices":[]})", "模型返回格式异常"},
         {openai, 200, R"({"id":"x"})", "模型返回格式异常"},
-        {openai, 200, "<html>", "HTTP 0：未能读取数据，因为它的格式不正确。"},
-        {openai, 200, R"({"error":{"message":"quota"}})", "HTTP 0：quota"},
+        {openai, 200, "<html>", "未能读取数据，因为它的格式不正确。"},
+        {openai, 200, R"({"error":{"message":"quota"}})", "quota"},
         {openai, 401, R"({"error":"bad key"})", R"(HTTP 401：{"error":"bad key"})"},
         {openai, 500, longBody, "HTTP 500：" + QString(120, QLatin1Char('x'))},
         {gemini, 200, geminiAnswer(" \n "), "answer:"},
@@ -225,8 +226,27 @@ TEST(ChatClients, GiveUpAfterTheTotalDeadline)
     EXPECT_FALSE(openai->has_value());
     c.clock.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(spinUntil([&] { return openai->has_value() && gemini->has_value(); }));
-    EXPECT_EQ(std::get<AIProviderError>(**openai).errorDescription(), QStringLiteral("HTTP 0：请求超时。"));
+    EXPECT_EQ(std::get<AIProviderError>(**openai).errorDescription(), QStringLiteral("请求超时。"));
     EXPECT_EQ(std::get<AIProviderError>(**gemini).errorDescription(), QStringLiteral("请求超时。"));
+}
+
+// With no server at the address (offline, as the key test meets it) no HTTP
+// status exists: every provider names the network reason alone.
+TEST(ChatClients, AnUnreachableServerIsNamedByTheNetworkReasonAlone)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl base(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    Clients c;
+    AIServiceEndpoints endpoints;
+    endpoints.openai = AIServiceEndpoints::join(base, QStringLiteral("/openai/v1"));
+    endpoints.deepseek = AIServiceEndpoints::join(base, QStringLiteral("/deepseek"));
+    endpoints.grok = AIServiceEndpoints::join(base, QStringLiteral("/xai/v1"));
+    endpoints.gemini = AIServiceEndpoints::join(base, QStringLiteral("/gemini"));
+    c.provider = std::make_unique<RoutingChatProvider>(c.secrets, c.clock, endpoints, c.limits);
+    for (const char *model : {"openai.gpt-4o", "deepseek.v4-flash", "gemini.2.5-flash"})
+        EXPECT_EQ(c.describe(modelOf(model)), QStringLiteral("无法连接服务器。")) << model;
 }
 
 TEST(ChatClients, NeverFollowARedirectWithTheKey)
@@ -247,7 +267,7 @@ TEST(ChatClients, CutOffARepliesLargerThanTheLimit)
     Clients c(LoopbackHttpServer::Tls::none, AIHttpLimits{120'000, 4096});
     c.server.route(QStringLiteral("/openai/v1/chat/completions"),
                    reply(200, openAIAnswer({{"content", QString(5000, QLatin1Char('a'))}})));
-    EXPECT_EQ(c.describe(modelOf("openai.gpt-4o")), QStringLiteral("HTTP 0：回复过大，已中止。"));
+    EXPECT_EQ(c.describe(modelOf("openai.gpt-4o")), QStringLiteral("回复过大，已中止。"));
     c.server.route(QStringLiteral("/openai/v1/chat/completions"), reply(200, openAIAnswer({{"content", "ok"}})));
     EXPECT_EQ(c.describe(modelOf("openai.gpt-4o")), QStringLiteral("answer:ok"));
 }
@@ -259,7 +279,7 @@ TEST(ChatClients, RefuseAServerWhoseCertificateIsNotTrusted)
     c.server.route(QStringLiteral("/openai/v1/chat/completions"), reply(200, openAIAnswer({{"content", "hi"}})));
     ASSERT_TRUE(c.server.baseUrl().toString().startsWith(QStringLiteral("https://")));
     const QString openai = c.describe(modelOf("openai.gpt-4o"));
-    EXPECT_EQ(openai, QStringLiteral("HTTP 0：无法建立与服务器的安全连接（证书校验失败）。"));
+    EXPECT_EQ(openai, QStringLiteral("无法建立与服务器的安全连接（证书校验失败）。"));
     const QString gemini = c.describe(modelOf("gemini.2.5-flash"));
     EXPECT_EQ(gemini, QStringLiteral("无法建立与服务器的安全连接（证书校验失败）。"));
     EXPECT_TRUE(c.server.requests().isEmpty()); // nothing was said over the untrusted connection
@@ -290,8 +310,7 @@ TEST(ChatClients, SendKeysOnlyOverHttpsAndNeverEchoThem)
     std::optional<ChatOutcome> result;
     insecure.reply(kConversation, modelOf("openai.gpt-4o"), [&](ChatOutcome o) { result = o; });
     ASSERT_TRUE(result); // refused before anything is sent
-    EXPECT_EQ(std::get<AIProviderError>(*result).errorDescription(),
-              QStringLiteral("HTTP 0：拒绝通过不安全的连接发送密钥。"));
+    EXPECT_EQ(std::get<AIProviderError>(*result).errorDescription(), QStringLiteral("拒绝通过不安全的连接发送密钥。"));
 }
 
 TEST(ChatClients, ReadTheKeyWhenARequestStarts)
