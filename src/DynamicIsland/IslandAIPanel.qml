@@ -17,8 +17,9 @@ Item {
     id: panel
     required property AppState appState
     readonly property alias model: panelModel
-    // The toast's last text, kept while it fades out.
+    // The toast's last text and look, kept while it fades out.
     property string shownToast: ""
+    property bool shownToastIsError: false
 
     // The standard system colours the panel uses on its dark surface.
     QtObject {
@@ -32,7 +33,12 @@ Item {
     IslandAIPanelModel {
         id: panelModel
         appState: panel.appState
-        onToastChanged: if (toast.length > 0) panel.shownToast = toast
+        onToastChanged: {
+            if (toast.length > 0) {
+                panel.shownToast = toast
+                panel.shownToastIsError = toastIsError
+            }
+        }
     }
 
     Row {
@@ -96,8 +102,27 @@ Item {
                 spacing: 6
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: panelModel.sessions
                 T.ScrollBar.vertical: IslandScrollBar {}
+                // Each change of the sessions (one chosen, added, renamed or
+                // deleted) is a new list: it keeps the place the reader scrolled
+                // to, and the active row comes into sight if it is not.
+                function refill() {
+                    const y = contentY
+                    const sessions = panelModel.sessions
+                    model = sessions
+                    contentY = Math.max(originY, Math.min(y, originY + contentHeight - height))
+                    for (let i = 0; i < sessions.length; ++i) {
+                        if (sessions[i].active) {
+                            positionViewAtIndex(i, ListView.Contain)
+                            break
+                        }
+                    }
+                }
+                Component.onCompleted: refill()
+                Connections {
+                    target: panelModel
+                    function onSessionsChanged() { sessionList.refill() }
+                }
                 delegate: Rectangle {
                     id: sessionRow
                     required property var modelData
@@ -407,7 +432,7 @@ Item {
                             // The list's part on screen: a long answer makes only what shows.
                             visibleTop: messageList.contentY - row.y
                             visibleBottom: visibleTop + messageList.height
-                            onAttachmentRefused: message => panelModel.showToast(message)
+                            onAttachmentRefused: message => panelModel.showErrorToast(message)
                         }
                     }
                     Loader {
@@ -605,10 +630,11 @@ Item {
         preset: "toastTransition"
         shown: panelModel.toast.length > 0
         Rectangle {
+            objectName: "aiToastChip"
             width: toastText.implicitWidth + 24
             height: toastText.implicitHeight + 12
             radius: height / 2
-            color: TL.fade(sys.green, 0.85)
+            color: TL.fade(panel.shownToastIsError ? TL.dangerText : sys.green, 0.85)
             Text {
                 id: toastText
                 anchors.centerIn: parent

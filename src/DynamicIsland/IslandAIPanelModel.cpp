@@ -395,7 +395,18 @@ void IslandAIPanelModel::applyCard(const QString &messageID)
 
 void IslandAIPanelModel::showToast(const QString &text)
 {
+    show(text, false);
+}
+
+void IslandAIPanelModel::showErrorToast(const QString &text)
+{
+    show(text, true);
+}
+
+void IslandAIPanelModel::show(const QString &text, bool error)
+{
     m_toast = text;
+    m_toastIsError = error;
     const quint64 generation = ++m_toastGeneration;
     Q_EMIT toastChanged();
     QTimer::singleShot(kToastMs, this, [this, generation] { expireToast(generation); });

@@ -49,6 +49,8 @@ class IslandAIPanelModel : public QObject {
     Q_PROPERTY(bool wantsFileContext READ wantsFileContext NOTIFY fileContextChanged)
     Q_PROPERTY(QString fileToSend READ fileToSend NOTIFY fileContextChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+    // The toast reports a failure (drawn in the error colour), not a result.
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged)
 
 public:
     static constexpr int kToastMs = 2200;
@@ -76,6 +78,7 @@ public:
     [[nodiscard]] bool wantsFileContext() const;
     [[nodiscard]] QString fileToSend() const;
     [[nodiscard]] QString toast() const { return m_toast; }
+    [[nodiscard]] bool toastIsError() const { return m_toastIsError; }
     // The toast's generation: a clearing timer only clears its own toast.
     [[nodiscard]] quint64 toastGeneration() const { return m_toastGeneration; }
 
@@ -97,6 +100,8 @@ public:
     Q_INVOKABLE static QString draftOf(const QString &composerLine);
 
     Q_INVOKABLE void showToast(const QString &text);
+    // A failure the user met (an attachment that cannot be opened).
+    Q_INVOKABLE void showErrorToast(const QString &text);
     // The toast timer's end: clears the toast only if it is still that generation's.
     void expireToast(quint64 generation);
 
@@ -118,6 +123,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] AIChatEngine *engine() const;
+    void show(const QString &toast, bool error);
     void setPreparing(bool preparing);
     void sendNow(const QString &text, const std::optional<QString> &fileContext,
                  const std::optional<QString> &weatherContext);
@@ -127,5 +133,6 @@ private:
     // The shelf file is being read for the message just submitted.
     bool m_preparing = false;
     QString m_toast;
+    bool m_toastIsError = false;
     quint64 m_toastGeneration = 0;
 };

@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandAIChatCardModel.h"
 #include "DynamicIsland/IslandAIPanelModel.h"
 #include "Foundation/Runtime/BackgroundWork.h"
+#include "Models/ChatAttachment.h"
 #include "Services/AI/AISecretsStore.h"
 #include "Stores/AIChatEngine.h"
 #include "Stores/AppState.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -669,6 +671,77 @@ TEST(IslandAIPanel, TheModelMenuListsTheModelsWhenItShows)
     f.page->click(other);
     EXPECT_TRUE(spinUntil([&] { return f.ai().selectedModelID() == id; }));
     EXPECT_TRUE(spinUntil([&] { return entries().isEmpty(); })) << "the menu stays open after a pick";
+}
+
+// Choosing a session low in a long history keeps the list where the reader
+// scrolled it: the chosen row stays in sight, highlighted.
+TEST(IslandAIPanel, AChosenSessionLowInTheHistoryStaysInSight)
+{
+    PanelFixture f;
+    for (int i = 0; i < 30; ++i)
+        f.ai().createSession();
+    drainEvents();
+    QQuickItem *list = f.item(QStringLiteral("aiSessionList"));
+    ASSERT_NE(list, nullptr);
+    const int last = int(f.model().sessions().size()) - 1;
+    const QString lastID = f.model().sessions().value(last).toMap().value(QStringLiteral("id")).toString();
+    ASSERT_TRUE(spinUntil([&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        drainEvents();
+        return f.item(QStringLiteral("aiSessionRow_%1").arg(last)) != nullptr;
+    }));
+    const qreal scrolled = list->property("contentY").toReal();
+    ASSERT_GT(scrolled, list->height()) << "the history is longer than its column";
+    f.page->click(f.item(QStringLiteral("aiSessionRow_%1").arg(last)));
+    ASSERT_TRUE(spinUntil([&] { return f.ai().activeSessionIDText() == lastID; }));
+    drainEvents();
+    QQuickItem *row = f.item(QStringLiteral("aiSessionRow_%1").arg(last));
+    ASSERT_NE(row, nullptr) << "the list went back to its top (contentY " << list->property("contentY").toReal() << ")";
+    const QRectF place = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+    EXPECT_GE(place.top(), -0.5);
+    EXPECT_LE(place.bottom(), list->height() + 0.5);
+    EXPECT_NEAR(list->property("contentY").toReal(), scrolled, 0.5) << "the list did not stay where it was";
+    EXPECT_TRUE(row->property("modelData").toMap().value(QStringLiteral("active")).toBool());
+}
+
+// A toast that reports a failure (an attachment that cannot be opened) is drawn
+// in the error colour; a result (a card applied) in green.
+TEST(IslandAIPanel, AnAttachmentsFailureToastIsDrawnInTheErrorColour)
+{
+    QTemporaryDir dir;
+    ChatAttachment missing;
+    missing.fileName = QStringLiteral("已删除.pdf");
+    missing.kind = ChatAttachment::Kind::pdf;
+    missing.localPath = dir.filePath(QStringLiteral("已删除.pdf"));
+    ChatMessage question;
+    question.role = QStringLiteral("user");
+    question.content = QStringLiteral("看看这个文件");
+    question.attachments = {missing};
+    PanelFixture f({question});
+    QQuickItem *chip = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->property("attachment").isValid() && item->isVisible())
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = find(child))
+                    return found;
+            return nullptr;
+        };
+        chip = find(f.page->root());
+        return chip != nullptr && chip->width() > 0;
+    }));
+    f.page->click(chip);
+    ASSERT_TRUE(spinUntil([&] { return !f.model().toast().isEmpty(); }));
+    EXPECT_TRUE(f.model().toast().contains(QStringLiteral("已删除.pdf"))) << f.model().toast().toStdString();
+    QQuickItem *toast = f.item(QStringLiteral("aiToastChip"));
+    ASSERT_NE(toast, nullptr);
+    const auto colour = [&] { return toast->property("color").value<QColor>(); };
+    EXPECT_GT(colour().redF(), 2 * colour().greenF()) << colour().name(QColor::HexArgb).toStdString();
+
+    f.model().showToast(QStringLiteral("已写入 1 条待办"));
+    drainEvents();
+    EXPECT_GT(colour().greenF(), 2 * colour().redF()) << colour().name(QColor::HexArgb).toStdString();
 }
 
 // A toast's timer clears only its own toast: a later toast keeps its full time.
