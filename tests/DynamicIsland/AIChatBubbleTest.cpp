@@ -17,6 +17,7 @@
 #include "support/XvfbSession.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontMetricsF>
@@ -29,10 +30,12 @@
 #include <QTextDocument>
 
 #include <QQuickView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,124 @@ TEST(AIChatMessageBubble, SizesItselfWithinItsBudgetAndLeavesOutAnEmptyStrip)
     // No attachments: the body starts right at the padding, with no strip or gap above.
     for (QQuickItem *text : all(small, "QQuickTextEdit"))
         EXPECT_NEAR(text->mapToItem(small, QPointF(0, 0)).y(), 10, 0.5);
+}
+
+// The text blocks of a message, in reading order.
+QList<QQuickItem *> textBlocksInOrder(QQuickItem *bubble)
+{
+    QList<QQuickItem *> blocks;
+    for (QQuickItem *item : all(bubble, "QQuickItem"))
+        if (item->objectName() == QStringLiteral("markdownBlock") &&
+            item->property("kind").toInt() == AIMarkdownDocument::TextBlock)
+            blocks << item;
+    std::sort(blocks.begin(), blocks.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->property("blockIndex").toInt() < b->property("blockIndex").toInt();
+    });
+    return blocks;
+}
+
+// A long answer's first rendering is made off the GUI thread: until it shows,
+// the bubble holds a line that says it comes, never an empty dot. Its long
+// paragraphs are then laid out in pieces one under the other, and copying each
+// piece gives every character of the answer, in order.
+TEST(AIChatMessageBubble, ALongAnswerSaysItComesThenShowsWholeInPieces)
+{
+    QString paragraph;
+    QString plain;
+    for (int i = 0; paragraph.size() < 6'000; ++i) {
+        paragraph +=
+            QStringLiteral("第%1句没有空格的中文文字， **加粗 words** 和 [链接 %1](https://example.com/%1) a&b<3 ")
+                .arg(i);
+        plain += QStringLiteral("第%1句没有空格的中文文字， 加粗 words 和 链接 %1 a&b<3 ").arg(i);
+    }
+    paragraph += QStringLiteral("w").repeated(2'500); // a word too long for any line
+    plain += QStringLiteral("w").repeated(2'500);
+    const QString answer = QStringList(4, paragraph).join(QStringLiteral("\n\n"));
+    ASSERT_GT(answer.size(), AIMarkdownDocument::kPendingLineChars);
+    AIMarkdownCache::shared().removeAll();
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Corvane\n"
+                      "AIChatMessageBubble { isUser: false; maxBubbleWidth: 360 }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("messageId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+         {QStringLiteral("content"), answer}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *bubble = qobject_cast<QQuickItem *>(root.get());
+    // Made, with no turn of the event loop: the rendering cannot be back yet.
+    QQuickItem *line = findItem(bubble, QStringLiteral("markdownPendingLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(line->property("text").toString().isEmpty());
+    EXPECT_GE(bubble->implicitWidth(), line->implicitWidth() + 20);
+    EXPECT_GE(bubble->implicitHeight(), line->implicitHeight() + 20);
+
+    bubble->setParentItem(view.contentItem());
+    bubble->setSize(QSizeF(bubble->implicitWidth(), bubble->implicitHeight()));
+    QObject::connect(bubble, &QQuickItem::implicitWidthChanged, bubble,
+                     [bubble] { bubble->setWidth(bubble->implicitWidth()); });
+    view.resize(400, 900);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return !line->isVisible() && !textBlocksInOrder(bubble).isEmpty(); }, 30000));
+    // Every block is made: the bubble is shown whole (nothing says otherwise).
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        return textBlocksInOrder(bubble).size() >= 4 * (plain.size() / AIMarkdownRenderer::kLayoutPieceCharacters);
+    }));
+
+    QString copied;
+    qreal bottom = 0;
+    for (QQuickItem *block : textBlocksInOrder(bubble)) {
+        QQuickItem *text = nullptr;
+        for (QQuickItem *edit : all(block, "QQuickTextEdit"))
+            text = edit;
+        ASSERT_NE(text, nullptr);
+        QGuiApplication::clipboard()->clear();
+        QMetaObject::invokeMethod(text, "selectAll");
+        QMetaObject::invokeMethod(text, "copy");
+        const QString piece = QGuiApplication::clipboard()->text();
+        EXPECT_LE(piece.size(), AIMarkdownRenderer::kLayoutPieceCharacters) << piece.left(80).toStdString();
+        copied += piece;
+        EXPECT_GE(block->y(), bottom - 0.5) << "blocks stand one under the other";
+        bottom = block->y() + block->height();
+    }
+    EXPECT_EQ(copied, QStringList(4, plain).join(QString()));
+}
+
+// An ordered list's numbers stand in a column that fits the widest of them,
+// inside the bubble: "1000." shows whole, and every item's text starts at one edge.
+TEST(AIChatMessageBubble, AnOrderedListsNumbersFitTheirColumn)
+{
+    QString list;
+    for (int n = 990; n <= 1000; ++n)
+        list += QStringLiteral("%1. 第 %1 项\n").arg(n);
+    list += QStringLiteral("\n另一个列表：\n\n1. 短\n2. 列表\n");
+    BubbleWindow window(kTwoBubbles, {{QStringLiteral("messages"), QVariantList{message(list, false)}}});
+    QQuickItem *bubble = window.item(QStringLiteral("bubble0"));
+    ASSERT_NE(bubble, nullptr);
+    QSet<qreal> textStarts;
+    QStringList numbers;
+    for (QQuickItem *text : all(bubble, "QQuickText")) {
+        const QString shown = text->property("text").toString();
+        if (!text->isVisible() || !shown.endsWith(u'.'))
+            continue;
+        numbers << shown;
+        const QFontMetricsF metrics(text->property("font").value<QFont>());
+        const qreal left = text->mapToItem(bubble, QPointF(0, 0)).x();
+        const qreal inkLeft = left + text->width() - metrics.horizontalAdvance(shown);
+        EXPECT_GE(inkLeft, 10 - 0.5) << shown.toStdString() << " starts left of the bubble's padding";
+    }
+    EXPECT_TRUE(numbers.contains(QStringLiteral("1000.")));
+    EXPECT_TRUE(numbers.contains(QStringLiteral("2.")));
+    for (QQuickItem *edit : all(bubble, "QQuickTextEdit")) {
+        const QString shown = edit->property("text").toString();
+        if (shown.contains(QStringLiteral("项")))
+            textStarts << std::round(edit->mapToItem(bubble, QPointF(0, 0)).x());
+    }
+    EXPECT_EQ(textStarts.size(), 1) << "the items' text starts at one edge";
 }
 
 // Finds a point of a text item over a link, as a user's pointer would.

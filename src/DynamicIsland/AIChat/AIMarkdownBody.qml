@@ -42,8 +42,26 @@ Item {
     // again (a large table takes tens of milliseconds each time).
     readonly property real wrapWidth: maxWidth >= 0 ? Math.ceil(maxWidth) : width
 
-    implicitWidth: maxWidth >= 0 ? Math.min(maxWidth, naturalWidth) : naturalWidth
-    implicitHeight: document.contentHeight
+    // A long text's first rendering is made off the GUI thread (seconds for
+    // megabytes): meanwhile one line says it comes.
+    readonly property bool pending: document.pending
+
+    readonly property real shownWidth: pending ? Math.ceil(pendingLine.implicitWidth) : naturalWidth
+    implicitWidth: maxWidth >= 0 ? Math.min(maxWidth, shownWidth) : shownWidth
+    implicitHeight: pending ? Math.ceil(pendingLine.implicitHeight) : document.contentHeight
+
+    Text {
+        id: pendingLine
+        objectName: "markdownPendingLine"
+        visible: body.pending
+        width: body.width
+        elide: Text.ElideRight
+        text: qsTr("长回答排版中，请稍候…")
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: body.style === AIMarkdown.AIMarkdownStyle.light && !body.darkAppearance && !body.userBubble
+               ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(1, 1, 1, 0.6)
+    }
 
     AIMarkdownDocument {
         id: document
@@ -87,6 +105,8 @@ Item {
             // Tables: the width they are laid out at; -1 for their natural width.
             required property real layoutWidth
             required property real indent
+            // The column of the list marker before the block's first line.
+            required property real markerColumn
             // The block's place in the message, where it starts and its height.
             required property int blockIndex
             required property real blockTop
@@ -129,16 +149,16 @@ Item {
             // The list marker sits in the indent before the block's first line.
             Item {
                 visible: block.marker !== AIMarkdownDocument.NoMarker
-                x: block.contentX - document.listIndent
+                x: block.contentX - block.markerColumn
                 y: block.spaceBefore
-                width: document.listIndent
+                width: block.markerColumn
                 height: Math.round(block.pixelSize * 1.4)
 
                 Text {
                     visible: block.marker === AIMarkdownDocument.BulletMarker
                              || block.marker === AIMarkdownDocument.OrderedMarker
                     anchors.right: parent.right
-                    anchors.rightMargin: 5
+                    anchors.rightMargin: document.markerGap
                     anchors.verticalCenter: parent.verticalCenter
                     text: block.marker === AIMarkdownDocument.OrderedMarker ? block.markerText
                                                                              : (block.listDepth > 1 ? "◦" : "•")
@@ -150,7 +170,7 @@ Item {
                     visible: block.marker === AIMarkdownDocument.TaskOpenMarker
                              || block.marker === AIMarkdownDocument.TaskDoneMarker
                     anchors.right: parent.right
-                    anchors.rightMargin: 5
+                    anchors.rightMargin: document.markerGap
                     anchors.verticalCenter: parent.verticalCenter
                     width: 11
                     height: 11

@@ -134,6 +134,10 @@ void AIMarkdownDocument::refresh()
         show(std::move(made), renderKey);
         return;
     }
+    // Nothing shown yet: a long text says that it comes (a short one is there
+    // within a frame or two).
+    if (!m_rendered)
+        setPending(shown.size() > kPendingLineChars);
     // One render at a time; the one running starts the next when it ends
     // overtaken, so a streaming answer renders its latest text, not every step.
     if (m_rendering)
@@ -177,6 +181,14 @@ void AIMarkdownDocument::refresh()
         });
 }
 
+void AIMarkdownDocument::setPending(bool pending)
+{
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    Q_EMIT pendingChanged();
+}
+
 bool AIMarkdownDocument::rendersInline(const QString &text)
 {
     if (text.size() > kInlineRenderChars)
@@ -198,7 +210,20 @@ void AIMarkdownDocument::measure(AIRenderedMarkdown &rendered)
     label.setPixelSize(kCodeLabelPixelSize);
     label.setWeight(QFont::DemiBold);
     const QFontMetricsF labelMetrics(label);
+    QFont markerFont = base;
+    markerFont.setPixelSize(qRound(AIMarkdownRenderer::baseSize));
+    const QFontMetricsF markerMetrics(markerFont);
+    QHash<QString, qreal> columns; // by widest marker
     for (AIMarkdownBlock &block : rendered.blocks) {
+        block.listIndent = 0;
+        for (const QString &widest : std::as_const(block.listMarkers)) {
+            auto column = columns.constFind(widest);
+            if (column == columns.cend())
+                column = columns.insert(
+                    widest, qMax(kListIndent, std::ceil(markerMetrics.horizontalAdvance(widest)) + kMarkerGap));
+            block.markerColumn = *column;
+            block.listIndent += *column;
+        }
         if (block.kind == AIMarkdownBlock::Kind::rule) {
             block.naturalWidth = 0;
             block.naturalHeight = kRuleHeight;
@@ -304,7 +329,8 @@ QList<qreal> AIMarkdownDocument::estimateHeights(const AIRenderedMarkdown &rende
 
 qreal AIMarkdownDocument::indentOf(const AIMarkdownBlock &block)
 {
-    return block.quoteDepth * kQuoteIndent + block.listDepth * kListIndent;
+    const qreal lists = block.listIndent >= 0 ? block.listIndent : block.listDepth * kListIndent;
+    return block.quoteDepth * kQuoteIndent + lists;
 }
 
 void AIMarkdownDocument::setUpAsTheTextItem(QTextDocument &document, QFont base, qreal pixelSize, int fontWeight)
@@ -323,6 +349,7 @@ void AIMarkdownDocument::show(std::shared_ptr<const AIRenderedMarkdown> rendered
 {
     if (rendered == m_rendered && renderKey == m_renderKey)
         return;
+    setPending(false);
     beginResetModel();
     m_rendered = std::move(rendered);
     m_renderKey = renderKey;
@@ -642,6 +669,8 @@ QVariant AIMarkdownDocument::data(const QModelIndex &index, int role) const
         return b.layoutWidth;
     case IndentRole:
         return indentOf(b);
+    case MarkerColumnRole:
+        return b.markerColumn >= 0 ? b.markerColumn : kListIndent;
     case BlockIndexRole:
         return i;
     case TopRole:
@@ -672,6 +701,7 @@ QHash<int, QByteArray> AIMarkdownDocument::roleNames() const
         {NaturalWidthRole, "naturalTextWidth"},
         {LayoutWidthRole, "layoutWidth"},
         {IndentRole, "indent"},
+        {MarkerColumnRole, "markerColumn"},
         {BlockIndexRole, "blockIndex"},
         {TopRole, "blockTop"},
         {BlockHeightRole, "blockHeight"},

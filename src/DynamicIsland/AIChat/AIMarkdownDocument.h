@@ -41,6 +41,9 @@ class AIMarkdownDocument : public QAbstractListModel, public QQmlParserStatus {
     Q_PROPERTY(QColor textColor READ textColor NOTIFY renderedChanged)
     Q_PROPERTY(QColor quoteBarColor READ quoteBarColor NOTIFY renderedChanged)
     Q_PROPERTY(bool quoteBar READ quoteBar NOTIFY renderedChanged)
+    // A long text whose first rendering is being made off the GUI thread: the
+    // view shows a line that says so meanwhile (a 4 MB answer takes seconds).
+    Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
     // The blocks the view makes now: those in and near the part on screen.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY renderedChanged)
@@ -56,6 +59,7 @@ class AIMarkdownDocument : public QAbstractListModel, public QQmlParserStatus {
     Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentHeightChanged)
     Q_PROPERTY(qreal quoteIndent READ quoteIndent CONSTANT)
     Q_PROPERTY(qreal listIndent READ listIndent CONSTANT)
+    Q_PROPERTY(qreal markerGap READ markerGap CONSTANT)
     Q_PROPERTY(qreal codePadding READ codePadding CONSTANT)
 
 public:
@@ -84,11 +88,15 @@ public:
         BlockIndexRole,
         TopRole,
         BlockHeightRole,
+        MarkerColumnRole,
     };
 
     // The view's geometry of a block, which the natural width is made of.
     static constexpr qreal kQuoteIndent = 13;
+    // A list's indent: the column its markers stand in, at least this wide,
+    // wider for numbers that need it, with the gap after the marker.
     static constexpr qreal kListIndent = 18;
+    static constexpr qreal kMarkerGap = 5;
     static constexpr qreal kCodePadding = 10;
     // Code's size in points: 0.88 of the body text.
     static constexpr int kCodePixelSize = 11;
@@ -124,10 +132,12 @@ public:
     [[nodiscard]] QColor quoteBarColor() const;
     [[nodiscard]] bool quoteBar() const;
     [[nodiscard]] int count() const;
+    [[nodiscard]] bool pending() const { return m_pending; }
     [[nodiscard]] int totalCount() const;
     [[nodiscard]] qreal naturalWidth() const { return m_naturalWidth; }
     [[nodiscard]] qreal quoteIndent() const { return kQuoteIndent; }
     [[nodiscard]] qreal listIndent() const { return kListIndent; }
+    [[nodiscard]] qreal markerGap() const { return kMarkerGap; }
     [[nodiscard]] qreal codePadding() const { return kCodePadding; }
     [[nodiscard]] qreal wrapWidth() const { return m_wrapWidth; }
     void setWrapWidth(qreal width);
@@ -169,6 +179,7 @@ Q_SIGNALS:
     void darkAppearanceChanged();
     void renderedChanged();
     void countChanged();
+    void pendingChanged();
 
 public:
     // Texts up to this long without code or a table render at once on the GUI
@@ -176,6 +187,9 @@ public:
     // module is loaded; the others on the pool, the last rendering showing
     // meanwhile.
     static constexpr qsizetype kInlineRenderChars = 1024;
+    // A text this long takes the pool tens of milliseconds and more (seconds
+    // for megabytes): until its first rendering shows, the view says it comes.
+    static constexpr qsizetype kPendingLineChars = 20'000;
     // Whether `text` (as shown) renders at once on the GUI thread.
     [[nodiscard]] static bool rendersInline(const QString &text);
     // Measures the natural width and height of every block as the view lays it
@@ -220,6 +234,8 @@ private:
     bool m_darkAppearance = false;
     bool m_complete = false;
     bool m_rendering = false; // a render runs on the pool
+    bool m_pending = false;
+    void setPending(bool pending);
     quint64 m_generation = 0;
     std::shared_ptr<const AIRenderedMarkdown> m_rendered;
     QString m_renderKey; // names m_rendered in the caches

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace AIMarkdownRendering {
@@ -161,6 +162,105 @@ using AIMarkdownRenderer::kMaxShownBlockCharacters;
 inline constexpr qsizetype kMaxBlockMarkup = 20 * kMaxShownBlockCharacters;
 // A longer link address shows as text: it is no address a person follows.
 inline constexpr qsizetype kMaxLinkAddress = 2'000;
+using AIMarkdownRenderer::kLayoutPieceCharacters;
+
+// The name of an HTML tag, `<a href=...>` or `</a>`: "a".
+QStringView tagName(QStringView tag)
+{
+    qsizetype from = tag.startsWith(u"</") ? 2 : 1;
+    qsizetype to = from;
+    while (to < tag.size() && tag[to].isLetterOrNumber())
+        ++to;
+    return tag.mid(from, to - from);
+}
+
+// The rich text of a paragraph's inlines (our own markup: tags without a ">"
+// inside, escaped characters) in pieces of about `most` characters each, in
+// order, together every character once. A piece ends after a space or a line
+// break in its later half; with none there (a long word, Chinese without
+// spaces), after a whole character. Tags open across a piece's end are closed
+// there and opened again at the next piece's start, so each piece stands alone.
+QStringList splitInlineHtml(const QString &html, qsizetype most)
+{
+    struct Cut {
+        qsizetype at = 0;
+        QStringList open; // tags open there, outermost first
+    };
+    QList<Cut> cuts{{}};
+    QStringList open;
+    std::optional<Cut> breakable; // after the last space or line break of this piece
+    qsizetype chars = 0;          // shown since the last cut, in UTF-16 units as QString counts
+    qsizetype charsAtBreakable = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i < n;) {
+        // One character (an escaped one, a pair of surrogates, with the marks
+        // that follow it) or a line break; other tags are kept track of.
+        qsizetype next = i + 1;
+        qsizetype shown = 1;
+        bool breaks = false;
+        if (html[i] == u'<') {
+            const qsizetype end = html.indexOf(u'>', i);
+            if (end < 0)
+                break;
+            const QString tag = html.mid(i, end - i + 1);
+            next = end + 1;
+            if (tag.startsWith(u"</") || tagName(tag) != u"br") {
+                if (!tag.startsWith(u"</"))
+                    open.append(tag);
+                else if (!open.isEmpty())
+                    open.removeLast();
+                i = next;
+                continue;
+            }
+            breaks = true;
+        } else if (html[i] == u'&') {
+            const qsizetype semicolon = html.indexOf(u';', i);
+            if (semicolon > i && semicolon - i <= 10)
+                next = semicolon + 1;
+        } else {
+            breaks = html[i] == u' ';
+            if (html[i].isHighSurrogate() && i + 1 < n)
+                next = i + 2;
+            shown = next - i;
+        }
+        for (; next < n && html[next].isMark(); ++next)
+            ++shown;
+        if (chars + shown > most && chars > 0) {
+            if (breakable && charsAtBreakable >= most / 2) {
+                cuts.append(*breakable);
+                chars -= charsAtBreakable;
+            } else {
+                cuts.append({i, open});
+                chars = 0;
+            }
+            breakable.reset();
+        }
+        chars += shown;
+        i = next;
+        if (breaks) {
+            breakable = Cut{i, open};
+            charsAtBreakable = chars;
+        }
+    }
+    // Nothing shows after the last cut (only closing tags): no piece of its own.
+    if (chars == 0 && cuts.size() > 1)
+        cuts.removeLast();
+    QStringList pieces;
+    for (qsizetype c = 0; c < cuts.size(); ++c) {
+        const Cut &from = cuts[c];
+        QString piece = from.open.join(QString());
+        if (c + 1 < cuts.size()) {
+            const Cut &to = cuts[c + 1];
+            piece += QStringView(html).mid(from.at, to.at - from.at);
+            for (qsizetype t = to.open.size() - 1; t >= 0; --t)
+                piece += QStringLiteral("</") + tagName(to.open[t]).toString() + u'>';
+        } else {
+            piece += QStringView(html).mid(from.at);
+        }
+        pieces.append(piece);
+    }
+    return pieces;
+}
 
 // The first `count` characters, not splitting a surrogate pair.
 QString leftOf(const QString &text, qsizetype count)
@@ -188,6 +288,7 @@ private:
     struct Context {
         int listDepth = 0;
         int quoteDepth = 0;
+        QStringList listMarkers; // AIMarkdownBlock::listMarkers
     };
 
     // The marker waiting for the first block of a list item.
@@ -207,6 +308,7 @@ private:
         AIMarkdownBlock b;
         b.pixelSize = pixelSize;
         b.listDepth = std::min(m_context.listDepth, kMaxIndentLevels);
+        b.listMarkers = m_context.listMarkers;
         b.quoteDepth = std::min(m_context.quoteDepth, kMaxIndentLevels);
         b.marker = m_pending.kind;
         b.markerText = m_pending.text;
@@ -250,6 +352,33 @@ private:
         note.html = text;
         note.spaceAfter = m_look.paragraphSpaceAfter * baseSize;
         out.append(note);
+    }
+
+    // A long paragraph as blocks of at most kLayoutPieceCharacters each, one
+    // under the other with no space between them: the view lays out only the
+    // pieces near what it shows, each in a short turn. The first piece keeps
+    // the paragraph's marker and space before it, the last its space after.
+    void appendInPieces(AIMarkdownBlock paragraph, QList<AIMarkdownBlock> &out)
+    {
+        if (paragraph.html.size() <= kLayoutPieceCharacters) {
+            out.append(std::move(paragraph));
+            return;
+        }
+        const QStringList pieces = splitInlineHtml(paragraph.html, kLayoutPieceCharacters);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0 && full(out))
+                return;
+            AIMarkdownBlock piece = paragraph;
+            piece.html = pieces[i];
+            if (i > 0) {
+                piece.marker = AIMarkdownBlock::Marker::none;
+                piece.markerText.clear();
+                piece.spaceBefore = 0;
+            }
+            if (i + 1 < pieces.size())
+                piece.spaceAfter = 0;
+            out.append(std::move(piece));
+        }
     }
 
     // What one block may still show.
@@ -301,7 +430,7 @@ private:
             // A paragraph too long to lay out shows its beginning as plain text.
             b.html = inlinesWithin(node, em, budget, cut);
             b.spaceAfter = m_context.listDepth > 0 && m_tightList ? 2 : m_look.paragraphSpaceAfter * em;
-            out.append(b);
+            appendInPieces(std::move(b), out);
             if (cut)
                 cutNote(out, QStringLiteral("段落过长，已截断"));
             return;
@@ -398,6 +527,14 @@ private:
         const bool savedTight = m_tightList;
         m_tightList = cmark_node_get_list_tight(node) != 0;
         ++m_context.listDepth;
+        if (m_context.listMarkers.size() < kMaxIndentLevels) {
+            // The numbers only grow: the last is the widest.
+            int items = 0;
+            for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+                ++items;
+            const qint64 last = qint64(number) + std::max(0, items - 1);
+            m_context.listMarkers.append(ordered ? QString::number(last) + delimiter : QString());
+        }
         for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++number) {
             // An item adds a block even when empty (its marker), so the cap is
             // checked per item, not only per block inside one.

@@ -10,7 +10,7 @@ namespace AIMarkdownModule {
 inline constexpr const char *name = "corvane-markdown";
 inline constexpr const char *renderSymbol = "corvane_markdown_render";
 // Rises whenever the types passed across change.
-inline constexpr int abiVersion = 2;
+inline constexpr int abiVersion = 3;
 
 // Fills `out` and returns true; false when the module was built for another version.
 using RenderFunction = bool (*)(int abiVersion, const QString &markdown, const AIMarkdownRenderOptions &options,

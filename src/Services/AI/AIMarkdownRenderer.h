@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,6 +46,10 @@ struct AIMarkdownBlock {
     int quoteDepth = 0; // block quotes the block sits in
     Marker marker = Marker::none;
     QString markerText; // "3." for an ordered item
+    // Of each list the block sits in, outermost first: its widest number
+    // ("1000." in a list that counts to 1000), "" for a list without numbers.
+    // Each list's markers take a column that fits its widest.
+    QStringList listMarkers;
     // Code blocks: the info string's first word ("" when none), the code, and
     // the code as coloured runs in a <pre>.
     QString language;
@@ -61,6 +66,10 @@ struct AIMarkdownBlock {
     double naturalHeight = -1;
     // Tables: the width their picture takes, which may pass the natural width.
     double paintedWidth = -1;
+    // Measured with the natural width (-1 until then): the room the lists take
+    // before the block's content, and the column of its innermost list's markers.
+    double listIndent = -1;
+    double markerColumn = -1;
 
     bool operator==(const AIMarkdownBlock &) const = default;
 };
@@ -87,6 +96,10 @@ inline constexpr double baseSize = 13;
 // tens of milliseconds to wrap.
 inline constexpr qsizetype kMaxShownBlockCharacters = 8'000;
 inline constexpr qsizetype kMaxBlocks = 1'000;
+// A paragraph longer than this is made of several blocks of about this many
+// characters (broken after a space where one is near): one block of 8,000
+// characters takes the GUI thread tens of milliseconds to lay out.
+inline constexpr qsizetype kLayoutPieceCharacters = 1'000;
 
 // Parses GitHub-flavoured Markdown (tables, strikethrough, autolinks, tag
 // filter, task lists; raw HTML left out) and lays it into blocks. Never fails.

@@ -306,7 +306,8 @@ TEST(AIMarkdownRenderer, ShowsHostileNestingAsTextWithoutRunningOutOfStack)
     };
     for (const Case &c : cases) {
         const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown, island());
-        EXPECT_TRUE(shownText(r).contains(c.innermost)) << c.name;
+        // A long paragraph's pieces may part between any two characters.
+        EXPECT_TRUE(comparable(shownText(r), false).contains(c.innermost)) << c.name;
         for (const Block &block : r.blocks) {
             EXPECT_LE(block.quoteDepth, 8) << c.name;
             EXPECT_LE(block.listDepth, 8) << c.name;
@@ -386,7 +387,8 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
          QStringLiteral("代码过长，已截断")},
         {"one long code line", QStringLiteral("```json\n") + longLine + QStringLiteral("\n```"), 2,
          QStringLiteral("代码过长，已截断")},
-        {"one long paragraph", QStringLiteral("**字** ").repeated(20'000), 2, QStringLiteral("段落过长，已截断")},
+        // Its 8,000 characters shown in pieces of 1,000.
+        {"one long paragraph", QStringLiteral("**字** ").repeated(20'000), 9, QStringLiteral("段落过长，已截断")},
         {"many paragraphs", QStringLiteral("段落\n\n").repeated(5'000), 1'001, closing},
         // Every list item adds its marker's block, an empty one too.
         {"10,000 list items", items(10'000, "- item %1\n"), 1'001, closing},
@@ -398,7 +400,7 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
          QStringLiteral("段落\n\n").repeated(999) + QStringLiteral("长").repeated(20'000) + QStringLiteral("\n\n段落"),
          1'001, closing},
         {"a picture without alt text at a long address",
-         QStringLiteral("![](https://e.example/") + QString(300'000, u'a') + u')', 2,
+         QStringLiteral("![](https://e.example/") + QString(300'000, u'a') + u')', 9,
          QStringLiteral("段落过长，已截断")},
         {"a long heading", QStringLiteral("# ") + QStringLiteral("标题").repeated(500'000), 2,
          QStringLiteral("标题过长，已截断")},
@@ -436,6 +438,82 @@ TEST(AIMarkdownRenderer, CutsBlocksAndAnswersTooLongToLayOut)
     }
 }
 
+// A long paragraph is laid out as pieces of at most 1,000 characters, one under
+// the other: together they show every character once, in order; a piece ends
+// after a space where one is near; links and styles that run across a piece's
+// end go on in the next; only the first piece has the item's marker and only
+// the last the space after the paragraph.
+TEST(AIMarkdownRenderer, LaysOutALongParagraphInPiecesThatKeepItsText)
+{
+    const auto repeated = [](const QString &unit, qsizetype size) {
+        QString out;
+        while (out.size() < size)
+            out += unit;
+        return out;
+    };
+    struct Case {
+        const char *name;
+        QString markdown;
+        QString shown;
+        bool breaksAfterSpaces;
+    };
+    const QString words = repeated(QStringLiteral("lorem ipsum dolor sit amet "), 5'000).trimmed();
+    const QString chinese = repeated(QStringLiteral("没有空格的中文句子。"), 5'000);
+    const QString oneWord = QString(5'000, u'w');
+    const QString emoji = repeated(QStringLiteral("😀"), 5'000);
+    const QString styled =
+        QStringLiteral("**粗体 x** *斜 y* [链接 z](https://example.com/a) a &amp; b ").repeated(250).trimmed();
+    const QString styledShown = QStringLiteral("粗体 x 斜 y 链接 z a & b ").repeated(250).trimmed();
+    const QList<Case> cases{
+        {"words", words, words, true},
+        {"Chinese without spaces", chinese, chinese, false},
+        {"one long word", oneWord, oneWord, false},
+        {"emoji", emoji, emoji, false},
+        {"links and styles", styled, styledShown, true},
+        {"a list item's paragraph", QStringLiteral("7. ") + words, words, true},
+    };
+    for (const Case &c : cases) {
+        const AIRenderedMarkdown r = AIMarkdownRenderer::render(c.markdown + QStringLiteral("\n\n后一段"), island());
+        ASSERT_GE(r.blocks.size(), 3) << c.name;
+        const QList<Block> pieces = r.blocks.mid(0, r.blocks.size() - 1);
+        QString shown;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const Block &piece = pieces[i];
+            const QString text = shownText(piece);
+            shown += text;
+            EXPECT_LE(text.size(), AIMarkdownRenderer::kLayoutPieceCharacters) << c.name;
+            if (i + 1 < pieces.size()) {
+                EXPECT_GE(text.size(), AIMarkdownRenderer::kLayoutPieceCharacters / 2) << c.name << " piece " << i;
+                if (c.breaksAfterSpaces) {
+                    EXPECT_TRUE(text.endsWith(u' ')) << c.name << " piece " << i;
+                }
+            }
+            EXPECT_EQ(piece.marker != Block::Marker::none, i == 0 && c.markdown.startsWith(u'7')) << c.name;
+            EXPECT_EQ(piece.spaceAfter > 0, i + 1 == pieces.size()) << c.name;
+            EXPECT_EQ(piece.listDepth, c.markdown.startsWith(u'7') ? 1 : 0) << c.name;
+            // Every run of the styled text keeps its look in whichever piece it is.
+            QTextDocument document;
+            document.setHtml(piece.html);
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment f = it.fragment();
+                    const QString t = f.text().trimmed();
+                    if (t == u"粗体" || t == u"x" || t == u"粗体 x") {
+                        EXPECT_EQ(f.charFormat().fontWeight(), 600) << c.name << " piece " << i;
+                    }
+                    if (t == u"斜" || t == u"y" || t == u"斜 y") {
+                        EXPECT_TRUE(f.charFormat().fontItalic()) << c.name << " piece " << i;
+                    }
+                    if (t == u"链接" || t == u"z" || t == u"链接 z") {
+                        EXPECT_EQ(f.charFormat().anchorHref(), QStringLiteral("https://example.com/a")) << c.name;
+                    }
+                }
+        }
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(shownText(r.blocks.last()), QStringLiteral("后一段")) << c.name;
+    }
+}
+
 TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
 {
     const Block b =
@@ -450,9 +528,14 @@ TEST(AIMarkdownRenderer, ShowsARemoteImageAsItsAltTextLinkingToIt)
     for (const QString &link : {QStringLiteral("[链接](%1)"), QStringLiteral("![](%1)")}) {
         const Block longest = AIMarkdownRenderer::render(link.arg(address), island()).blocks[0];
         EXPECT_EQ(hrefsIn(longest.html).size(), 1) << link.toStdString();
-        const Block tooLong = AIMarkdownRenderer::render(link.arg(address + u'a'), island()).blocks[0];
-        EXPECT_TRUE(hrefsIn(tooLong.html).isEmpty()) << link.toStdString();
-        EXPECT_EQ(shownText(tooLong), link.startsWith(u'!') ? address + u'a' : QStringLiteral("链接"));
+        // Its 2,001 characters as one paragraph, laid out in pieces.
+        const AIRenderedMarkdown tooLong = AIMarkdownRenderer::render(link.arg(address + u'a'), island());
+        QString shown;
+        for (const Block &piece : tooLong.blocks) {
+            EXPECT_TRUE(hrefsIn(piece.html).isEmpty()) << link.toStdString();
+            shown += shownText(piece);
+        }
+        EXPECT_EQ(shown, link.startsWith(u'!') ? address + u'a' : QStringLiteral("链接"));
     }
 }
 
