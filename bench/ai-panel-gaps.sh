@@ -17,8 +17,15 @@
 #   bar      the scroll bar dragged from the top to the end and back, in 80 moves
 #   again    the short session, then the long one once more
 #   collapse the pointer leaves and the island collapses (6 s)
+#   reopen   the island and the AI panel opened again, the long answer active
+#            (its rendering and heights kept from before)
+# Then a second fresh program whose active session is the long one from the
+# start, as after a restart:
+#   first    the island and the AI panel opened: the answer renders meanwhile
+#   ready    from the click until the message list's pixels last changed
+#            (seconds, not a gap): how long the answer takes to show
 # Usage: bench/ai-panel-gaps.sh [shape ...]   (default: every shape)
-# Shapes: prose list words items10k paragraphs items1k small.
+# Shapes: prose list words items10k paragraphs items1k images small.
 # CORVANE_CPUS (default 3) is the taskset list the program runs on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +33,7 @@ source scripts/lib/xvfb-session.sh
 export CORVANE_CPUS="${CORVANE_CPUS:-3}"
 export CORVANE_REDUCE_MOTION=1
 shapes=("$@")
-[ ${#shapes[@]} -gt 0 ] || shapes=(prose list words items10k paragraphs items1k small)
+[ ${#shapes[@]} -gt 0 ] || shapes=(prose list words items10k paragraphs items1k images small)
 ping=bench/lib/instance-ping.py
 panel_x=276
 list_x=$((panel_x + 4 + 168 + 12 + 14 + 250))
@@ -41,11 +48,12 @@ now() { date +%s.%N; }
 snap() { [ -n "${KEEP_SHOTS:-}" ] && import -window root -crop 960x500+276+0 +repage "$KEEP_SHOTS/$shape-$1.png" 2>/dev/null || true; }
 longest() { python3 "$ping" --longest "$tmp/ping.txt" "$1" "$2" | cut -d' ' -f1; }
 
-run_shape() {
-  local shape=$1 prefs t0 t1 row
-  prefs=$(python3 - "$shape" <<'EOF'
+# The preferences of a fresh profile with the shape's long answer stored; $2
+# names the active session: short or long.
+prefs_for() {
+  python3 - "$1" "$2" <<'EOF'
 import base64, json, sys, time, uuid
-shape = sys.argv[1]
+shape, which = sys.argv[1], sys.argv[2]
 now = time.time() - 978307200
 MB = 1024 * 1024
 def upto(unit, size, most=10**9):
@@ -63,6 +71,8 @@ answers = {
     "items10k": lambda: upto("- item %n\n", 4 * MB, 10000),
     "paragraphs": lambda: upto("第 %n 段，简短。\n\n", 4 * MB, 1000),
     "items1k": lambda: upto("1. 第 %n 项\n", 4 * MB, 1000),
+    "images": lambda: upto("![第 %n 张图](https://example.com/pictures/%n.png) 图下的一句说明。"
+                           "![另一张](https://example.com/pictures/%n-b.png)\n\n", 4 * MB),
     "small": lambda: "可以。把 **缓存** 放在渲染之前，见 [说明](https://example.com/docs)。",
 }
 def msg(role, content, ago):
@@ -79,28 +89,54 @@ print(json.dumps({
     "tulnar.guideMode": {"string": "off"},
     "tulnar.ai.model": {"string": "deepseek.v4-flash"},
     "tulnar.ai.sessions": {"data": base64.b64encode(sessions).decode()},
-    "tulnar.ai.activeSession": {"string": active["id"]},
+    "tulnar.ai.activeSession": {"string": (long if which == "long" else active)["id"]},
 }, ensure_ascii=False))
 EOF
-)
+}
+
+# Starts the program with preferences $1 and the pinger; puts the main window
+# away and waits out its release (14 s), reported as `release`.
+begin_program() {
   xdotool mousemove 20 900
-  start_corvane "$prefs"
-  local corvane_pid=${pids[-1]}
+  start_corvane "$1"
+  corvane_pid=${pids[-1]}
   sleep 3
-  python3 "$ping" "$XDG_RUNTIME_DIR/corvane.socket" "$tmp/ping.txt" & local ping_pid=$!
+  python3 "$ping" "$XDG_RUNTIME_DIR/corvane.socket" "$tmp/ping.txt" & ping_pid=$!
   sleep 1
   # No tray host: the main window opens at start; out of the way.
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
     [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
   done
-  local results="$shape"
   t0=$(now)
   sleep 14
   t1=$(now); results+=" release=$(longest "$t0" "$t1")"
-  t0=$(now)
+}
+
+end_program() {
+  kill "$ping_pid"; wait "$ping_pid" 2>/dev/null || true
+  kill "$corvane_pid"; wait "$corvane_pid" 2>/dev/null || true
+  if grep -q . "$tmp/corvane.log"; then
+    echo "corvane wrote to stderr:" >&2
+    head -20 "$tmp/corvane.log" >&2
+  fi
+}
+
+# Hovers the pill and clicks the AI card, the island's only one.
+open_panel() {
   xdotool mousemove 756 10
   sleep 1.5
-  xdotool mousemove 650 150 click 1 # the AI card, the island's only one
+  xdotool mousemove 650 150 click 1
+}
+
+# The message list's pixels, as a digest.
+list_digest() { import -window root -crop 400x230+$((list_x - 200))+150 +repage rgb:- 2>/dev/null | md5sum | cut -c1-32; }
+
+run_shape() {
+  local shape=$1 t0 t1 row corvane_pid ping_pid results="$shape"
+  begin_program "$(prefs_for "$shape" short)"
+
+  t0=$(now)
+  open_panel
   sleep 6
   t1=$(now); results+=" open=$(longest "$t0" "$t1")"; snap open
   row=$((46 + 42 + 20 + 61))
@@ -140,13 +176,28 @@ EOF
   xdotool mousemove 756 900
   sleep 6
   t1=$(now); results+=" collapse=$(longest "$t0" "$t1")"
-  kill "$ping_pid"; wait "$ping_pid" 2>/dev/null || true
-  kill "$corvane_pid"; wait "$corvane_pid" 2>/dev/null || true
+  t0=$(now)
+  open_panel
+  sleep 6
+  t1=$(now); results+=" reopen=$(longest "$t0" "$t1")"; snap reopen
+  end_program
+
+  begin_program "$(prefs_for "$shape" long)"
+  t0=$(now)
+  open_panel
+  # 16 s: the longest answer renders in under 10 s. The list's pixels are read
+  # meanwhile: `ready` is when they last changed.
+  local last="" ready digest
+  ready=$(now)
+  while python3 -c "import sys; sys.exit(0 if $(now) - $t0 < 16 else 1)"; do
+    digest=$(list_digest)
+    [ "$digest" != "$last" ] && { last=$digest; ready=$(now); }
+    sleep 0.1
+  done
+  t1=$(now); results+=" first=$(longest "$t0" "$t1")"; snap first
+  results+=" ready=$(python3 -c "print(f'{$ready - $t0 - 1.5:.1f}s')")"
+  end_program
   echo "$results"
-  if grep -q . "$tmp/corvane.log"; then
-    echo "corvane wrote to stderr:" >&2
-    head -20 "$tmp/corvane.log" >&2
-  fi
 }
 
 echo "longest event-loop gap in ms, per step; program on cpus $CORVANE_CPUS, load $(cut -d' ' -f1-3 /proc/loadavg)"
