@@ -3,7 +3,7 @@
 # Xvfb display with openbox and xcompmgr: the launcher page and the shortcuts
 # page of the main window, the expanded island with the launcher and shortcuts
 # cards (after a shortcut ran), and the island's launchpad panel while a search
-# is typed, and the shortcuts page of a fresh install (no shortcuts folder yet).
+# is typed (and its sort menu opened then, ↑ pressed), and the shortcuts page of a fresh install (no shortcuts folder yet).
 # The applications are a temporary XDG tree of desktop entries (with
 # generated icons, and one whose icon no theme has) plus the system's own; the
 # shortcuts are scripts in a temporary shortcuts folder. Fourteen are pinned:
@@ -92,6 +92,16 @@ sleep 0.5
 xdotool type --delay 150 "er"
 sleep 0.8
 import -window root -crop 1040x560+236+0 "$out/island-launchpad-search.png"
+# The sort menu, opened while the search edits (the rightmost control): ↑ right
+# after it opens highlights its last entry. Escape closes the menu alone and the
+# search field has the keys again; the next Escape closes the island.
+xdotool mousemove 1202 61 click 1
+sleep 0.8
+xdotool mousemove 900 400 key Up
+sleep 0.5
+import -window root -crop 1040x560+236+0 "$out/island-launchpad-sort-menu-up.png"
+xdotool key Escape
+sleep 0.3
 xdotool key Escape
 xdotool mousemove 20 900
 sleep 1
