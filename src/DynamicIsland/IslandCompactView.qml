@@ -123,12 +123,18 @@ Item {
                 sourceComponent: Row {
                     spacing: 10
                     Text {
+                        id: focusLabel
+                        objectName: "compactPomodoroLabel"
                         text: qsTr("专注中")
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
                         color: "white"
                     }
+                    // On the label's baseline: the Chinese label's font sets
+                    // a taller line than the digits', and tops lined up would
+                    // lift the digits above the label's middle.
                     Text {
+                        anchors.baseline: focusLabel.baseline
                         objectName: "compactPomodoroTime"
                         text: pill.compact.primaryText
                         textFormat: Text.PlainText

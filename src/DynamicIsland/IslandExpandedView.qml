@@ -53,6 +53,16 @@ Item {
         moduleCount: shell.model.orderedModules.length
     }
     Component.onCompleted: bloom.appear()
+    // The strip's places are made together, once the shell is whole: made while
+    // the shell itself is made between frames, each place would come on its own,
+    // in no set order, and the cards after a missing one would stand in its room.
+    // (The cards in them are still made between frames.)
+    property bool stripMade: false
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: shell.stripMade = true
+    }
 
     IslandPanelChrome {
         anchors.fill: parent
@@ -306,64 +316,91 @@ Item {
 
                 Row {
                     id: cards
+                    objectName: "islandModuleCards"
                     spacing: 16
                     Repeater {
-                        model: shell.model.orderedModules
+                        model: shell.stripMade ? shell.model.orderedModules : []
                         // qmllint disable unqualified
-                        delegate: Loader {
-                            id: card
+                        // Each card's place in the strip, at the width the card
+                        // lands at, from the first frame: a card still being made
+                        // (between frames, on a busy machine for long) or not yet
+                        // bloomed in holds its room, so the cards after it never
+                        // shift and jump when it arrives.
+                        delegate: Item {
+                            id: slot
                             required property string modelData
                             required property int index
-                            // Its bloom stage shows the card. A card that may stay built
-                            // stays as long as the shell, so a quick reopen fades in the
-                            // same card instead of building it anew.
-                            readonly property bool shown: bloom.stage >= index + 2
-                            // Whether the card was shown since the open island last let
-                            // its cards go (not read from `item` or set on `active`: both
-                            // follow `active` and would make a binding loop).
-                            property bool wasShown: false
-                            onShownChanged: if (shown) wasShown = true
-                            readonly property bool keeps: shell.keepsCards
-                            onKeepsChanged: if (!keeps) wasShown = false
-                            objectName: "moduleCard_" + modelData
-                            active: shown || wasShown && shell.keepsCards
-                                    && shell.keptWhenClosed[modelData] === true
-                            sourceComponent: shell.moduleCards[modelData] ?? pendingCard
-                            // Made between frames: the morph that opens the island
-                            // starts at once and keeps its pace while the cards build.
-                            asynchronous: true
-                            opacity: shown ? 1 : 0
-                            scale: shown ? 1 : 0.96
-                            transformOrigin: Item.Top
-                            // The software renderer draws scaled text glyph by glyph from
-                            // the font at every new scale; while the bloom scales the card,
-                            // it draws the card once into a layer and scales that instead;
-                            // a card out of sight (faded, closed or dropped) keeps none.
-                            layer.enabled: !TL.shaderEffects && card.item !== null && opacity > 0
-                                           && panel.visible && (scale !== 1 || panel.scale !== 1)
-                            layer.smooth: true
-                            Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
-                            Behavior on scale { NumberAnimation { duration: shell.contentMs } }
+                            readonly property Item veil: cardVeil
+                            // (A card made from its own file is as wide as that file's
+                            // view, which may come a frame after the card.)
+                            readonly property bool landed: card.item !== null && card.width > 0
+                            width: landed ? card.width : shell.landingWidth(modelData)
+                            height: landed ? card.height : Math.max(148, strip.height)
 
-                            readonly property alias veil: cardVeil
-                            // The card's veil over the music backdrop, under the card.
-                            Veil {
-                                id: cardVeil
-                                objectName: "islandCardVeil"
-                                z: -1
-                                visible: shell.contentVeiled && card.item !== null
-                                width: card.width
-                                height: card.height
-                            }
+                            Loader {
+                                id: card
+                                readonly property string modelData: slot.modelData
+                                // Its bloom stage shows the card. A card that may stay built
+                                // stays as long as the shell, so a quick reopen fades in the
+                                // same card instead of building it anew.
+                                readonly property bool shown: bloom.stage >= slot.index + 2
+                                // Whether the card was shown since the open island last let
+                                // its cards go (not read from `item` or set on `active`: both
+                                // follow `active` and would make a binding loop).
+                                property bool wasShown: false
+                                onShownChanged: if (shown) wasShown = true
+                                readonly property bool keeps: shell.keepsCards
+                                onKeepsChanged: if (!keeps) wasShown = false
+                                objectName: "moduleCard_" + modelData
+                                active: shown || wasShown && shell.keepsCards
+                                        && shell.keptWhenClosed[modelData] === true
+                                sourceComponent: shell.moduleCards[modelData] ?? pendingCard
+                                // Made between frames: the morph that opens the island
+                                // starts at once and keeps its pace while the cards build.
+                                asynchronous: true
+                                opacity: shown ? 1 : 0
+                                scale: shown ? 1 : 0.96
+                                transformOrigin: Item.Top
+                                // The software renderer draws scaled text glyph by glyph from
+                                // the font at every new scale; while the bloom scales the card,
+                                // it draws the card once into a layer and scales that instead;
+                                // a card out of sight (faded, closed or dropped) keeps none.
+                                layer.enabled: !TL.shaderEffects && card.item !== null && opacity > 0
+                                               && panel.visible && (scale !== 1 || panel.scale !== 1)
+                                layer.smooth: true
+                                Behavior on opacity { NumberAnimation { duration: shell.contentMs } }
+                                Behavior on scale { NumberAnimation { duration: shell.contentMs } }
 
-                            // A card whose module view has not landed yet keeps its place in the strip.
-                            Component {
-                                id: pendingCard
+                                readonly property alias veil: cardVeil
+                                // The card's veil over the music backdrop, under the card.
+                                Veil {
+                                    id: cardVeil
+                                    objectName: "islandCardVeil"
+                                    z: -1
+                                    visible: shell.contentVeiled && card.item !== null
+                                    width: card.width
+                                    height: card.height
+                                }
+                                // Shown before its card is made: the card's plain face at
+                                // its size, where the card lands.
                                 Rectangle {
-                                    width: shell.model.cardWidth(card.modelData)
-                                    height: Math.max(148, strip.height)
+                                    objectName: "moduleCardLanding"
+                                    visible: !slot.landed
+                                    width: slot.width
+                                    height: slot.height
                                     radius: 18
                                     color: IslandTheme.cardFill
+                                }
+
+                                // A card whose module view has not landed yet keeps its place in the strip.
+                                Component {
+                                    id: pendingCard
+                                    Rectangle {
+                                        width: shell.model.cardWidth(card.modelData)
+                                        height: Math.max(148, strip.height)
+                                        radius: 18
+                                        color: IslandTheme.cardFill
+                                    }
                                 }
                             }
                         }
@@ -425,6 +462,24 @@ Item {
     // refresh or an unsent note go.
     readonly property var keptWhenClosed: ({ calendarWeather: true })
     property bool keepsCards: true
+
+    // The width each module's card lands at, known before the card is made:
+    // most cards draw at the width the island reserves for them; these draw at
+    // their own (the music card narrower while nothing plays).
+    function landingWidth(module) {
+        switch (module) {
+        case "musicStream":
+            return appState.music !== null && appState.music.isIdle ? 300 : model.cardWidth(module);
+        case "systemMonitor":
+            return 210;
+        case "mirror":
+            return 146;
+        case "photos":
+            return 118;
+        default:
+            return model.cardWidth(module);
+        }
+    }
 
     // The built module cards by module id; the others keep a placeholder.
     readonly property var moduleCards: ({

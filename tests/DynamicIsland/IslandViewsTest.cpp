@@ -99,6 +99,16 @@ protected:
             loadedMachineMs));
     }
 
+    // Where a module card stands in the strip's row of cards, as laid out (the
+    // bloom's scaling aside).
+    static double xInStrip(const QQuickItem *card)
+    {
+        double x = 0;
+        for (; card && card->objectName() != QLatin1String("islandModuleCards"); card = card->parentItem())
+            x += card->x();
+        return card ? x : -1;
+    }
+
     // Opens the island and waits for the focus card to bloom in; null when it never does.
     QQuickItem *openFocusCard()
     {
@@ -131,6 +141,29 @@ TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
     QQuickItem *capsule = item(QStringLiteral("compactCapsule"));
     ASSERT_TRUE(capsule);
     EXPECT_LE(capsule->width(), 200 - 12);
+    // The time sits on the label's line: their drawn glyphs share one middle.
+    QQuickItem *label = item(QStringLiteral("compactPomodoroLabel"));
+    ASSERT_TRUE(label);
+    drainEvents();
+    const QImage shot = controller->panel()->grabWindow();
+    const auto inkMiddle = [&](QQuickItem *text) {
+        const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+        int top = -1;
+        int bottom = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shot.rect().contains(x, y) && qGray(shot.pixel(x, y)) > 140) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+        return (top + bottom) / 2.0;
+    };
+    const double timeMiddle = inkMiddle(time);
+    const double labelMiddle = inkMiddle(label);
+    ASSERT_GT(timeMiddle, 0) << "the time is drawn";
+    ASSERT_GT(labelMiddle, 0) << "the label is drawn";
+    EXPECT_NEAR(timeMiddle, labelMiddle, 1.0);
 
     pomodoro.pause();
     drainEvents();
@@ -181,9 +214,15 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     ASSERT_TRUE(focus);
     QQuickItem *weather = item(QStringLiteral("moduleCard_calendarWeather"));
     ASSERT_TRUE(weather);
-    // The strip lays out on the next frame.
-    EXPECT_TRUE(spinUntil([&] { return weather->x() == 0 && focus->x() == weather->width() + 16; }, loadedMachineMs))
-        << weather->x() << " " << focus->x();
+    // The whole strip: both cards made, in their places from the first frame.
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return weather->property("status").toInt() == 1 /* Loader.Ready */ &&
+                   !QQuickTest::qIsPolishScheduled(controller->panel()) && xInStrip(weather) == 0 &&
+                   xInStrip(focus) == weather->width() + 16;
+        },
+        loadedMachineMs))
+        << xInStrip(weather) << " " << xInStrip(focus);
     QQuickItem *time = item(QStringLiteral("focusTime"));
     ASSERT_TRUE(time);
     EXPECT_EQ(time->property("text").toString(), pomodoro.timeDisplay());
@@ -325,13 +364,22 @@ protected:
         if (repeater == items.end())
             return false;
         const int count = (*repeater)->property("count").toInt();
-        for (int i = 0; i < count; ++i) {
-            QQuickItem *card = nullptr;
-            QMetaObject::invokeMethod(*repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, i));
-            if (!card || (card->property("active").toBool() && card->property("status").toInt() != 1 /* Ready */))
-                return false;
-        }
-        return count > 0 && !QQuickTest::qIsPolishScheduled(strip->window());
+        // The cards by name, wherever the strip holds them.
+        int cards = 0;
+        bool made = true;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *under) {
+            for (QQuickItem *child : under->childItems()) {
+                if (child->objectName().startsWith(QLatin1String("moduleCard_"))) {
+                    ++cards;
+                    made = made && (!child->property("active").toBool() ||
+                                    child->property("status").toInt() == 1 /* Loader.Ready */);
+                } else {
+                    walk(child);
+                }
+            }
+        };
+        walk(strip);
+        return count > 0 && cards == count && made && !QQuickTest::qIsPolishScheduled(strip->window());
     }
 
     // Opens the island and waits until every card has bloomed in.
@@ -369,7 +417,7 @@ TEST_F(CrowdedIslandViews, PinSitsClearOfTheCardsAndPanels)
         SCOPED_TRACE(name);
         QQuickItem *card = item(QString::fromLatin1(name));
         ASSERT_TRUE(card);
-        strip->setProperty("contentX", card->x() + card->width() - strip->width());
+        strip->setProperty("contentX", xInStrip(card) + card->width() - strip->width());
         drainEvents();
         EXPECT_FALSE(pinRect.intersects(sceneRect(card))) << pinRect.x() << "," << pinRect.y();
     }
@@ -378,6 +426,45 @@ TEST_F(CrowdedIslandViews, PinSitsClearOfTheCardsAndPanels)
     ASSERT_TRUE(gear);
     EXPECT_FALSE(pinRect.intersects(sceneRect(gear)));
     EXPECT_TRUE(QRectF(QPointF(0, 0), controller->panel()->size()).contains(pinRect));
+}
+
+// At the first opening the cards land where they stay: a card still being
+// made, or not yet bloomed in, holds its room from the first frame, so no
+// card drawn in any frame of the bloom stands anywhere but at its place in
+// the finished strip (nothing shifts left, jumps right or covers another).
+TEST_F(CrowdedIslandViews, AtTheFirstOpeningEachCardIsDrawnOnlyInItsPlace)
+{
+    QStringList modules;
+    for (IslandModuleID id : allCases<IslandModuleID>())
+        modules << rawValue(id);
+    // What each frame draws: the cards made and not faded out, and where.
+    QList<QHash<QString, double>> frames;
+    QQuickWindow *window = controller->panel();
+    const QMetaObject::Connection watching = QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+        QHash<QString, double> drawn;
+        for (const QString &module : modules) {
+            QQuickItem *card = item(QStringLiteral("moduleCard_") + module);
+            if (card && card->property("item").value<QObject *>() && card->opacity() > 0 && card->isVisible())
+                drawn.insert(module, xInStrip(card));
+        }
+        if (!drawn.isEmpty())
+            frames << drawn;
+    });
+    QQuickItem *strip = openStrip();
+    QObject::disconnect(watching);
+    ASSERT_TRUE(strip);
+    drainEvents();
+    QHash<QString, double> final;
+    for (const QString &module : modules)
+        final.insert(module, xInStrip(item(QStringLiteral("moduleCard_") + module)));
+    ASSERT_FALSE(frames.isEmpty());
+    int misplaced = 0;
+    for (qsizetype f = 0; f < frames.size(); ++f)
+        for (auto card = frames[f].cbegin(); card != frames[f].cend(); ++card)
+            if (card.value() != final.value(card.key()) && ++misplaced <= 5)
+                ADD_FAILURE() << "frame " << f << " of " << frames.size() << ": " << card.key().toStdString()
+                              << " drawn at " << card.value() << ", its place is " << final.value(card.key());
+    EXPECT_EQ(misplaced, 0);
 }
 
 TEST_F(CrowdedIslandViews, StripKeepsItsPlaceAcrossReopeningAndShowsIt)
