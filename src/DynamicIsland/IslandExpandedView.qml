@@ -28,6 +28,8 @@ Item {
     // the cards' faint fill and under every text.
     // (Set by the backdrop while it is made.)
     property bool contentVeiled: false
+    // Whether the music backdrop covers the chrome whole (set by the backdrop).
+    property bool backdropOpaque: false
     // What hides the music backdrop: the plain parts of the panel's veil and of
     // each card's (the cards' row lists its delegates as they come and go).
     readonly property list<Item> backdropCovers: {
@@ -66,9 +68,9 @@ Item {
 
     IslandPanelChrome {
         anchors.fill: parent
-        // The music backdrop's black covers all of it: not drawn beneath it again
-        // with each visualizer frame.
-        visible: musicBackground.status !== Loader.Ready
+        // The music backdrop's black covers all of it while music plays or
+        // artwork shows: not drawn beneath it again with each visualizer frame.
+        visible: !shell.backdropOpaque
         style: shell.settings.backgroundStyle
         blurActive: shell.chromeBlurActive
         bottomCornerRadius: 30
@@ -87,8 +89,15 @@ Item {
             bottomCornerRadius: 30
             covers: shell.backdropCovers
             onActiveChanged: shell.contentVeiled = active
-            Component.onCompleted: shell.contentVeiled = active
-            Component.onDestruction: shell.contentVeiled = false
+            onOpaqueChanged: shell.backdropOpaque = opaque
+            Component.onCompleted: {
+                shell.contentVeiled = active;
+                shell.backdropOpaque = opaque;
+            }
+            Component.onDestruction: {
+                shell.contentVeiled = false;
+                shell.backdropOpaque = false;
+            }
         }
         // qmllint enable unqualified
     }

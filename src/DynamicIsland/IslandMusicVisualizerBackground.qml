@@ -5,7 +5,8 @@ import Corvane
 
 // The live backdrop of the expanded island: black, the blurred artwork, and
 // while music plays a glow with the full-size visualizer (at most 20 frames a
-// second, and no timer at all while paused, idle or switched off).
+// second, and no timer at all while paused, idle or switched off). With
+// neither music playing nor artwork to show it draws nothing.
 Item {
     id: background
     required property MusicNowPlayingStore music
@@ -21,14 +22,23 @@ Item {
     }
     readonly property bool active: settings.islandMusicVisualizer && !music.isIdle && vm.isPlaying
     readonly property bool showArtworkBackdrop: settings.islandArtworkBackdrop && vm.hasArtwork
+    // Whether the black covers the whole island: while nothing plays and no
+    // artwork shows it fades out, and the island's own chrome (the chosen
+    // background style) shows through.
+    readonly property bool opaque: black.opacity === 1
 
     // Black and the artwork, each clipped to the outline as it is painted: an
     // offscreen mask over them would be composited again with every frame of
     // the visualizer, and the software scene graph draws no such mask at all.
     IslandOutlineFill {
+        id: black
+        objectName: "visualizerBlack"
         anchors.fill: parent
         bottomCornerRadius: background.bottomCornerRadius
         color: "black"
+        visible: opacity > 0
+        opacity: background.active || background.showArtworkBackdrop ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
     }
     AlbumArtBlurBackdrop {
         id: artBackdrop

@@ -1516,22 +1516,24 @@ TEST_F(CorvaneProcess, PanelSearchFieldsHandTheKeyboardBackToTheWindowBefore)
         const auto openSearch = [&] {
             ASSERT_EQ(movePointer(756, 10), 0);
             ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000)) << describeIsland();
-            // The cards are built between frames, on a busy machine for seconds
-            // and the launcher card often last: until it is, the file shelf's
-            // card stands in its place. Both are where they stay once each shows
-            // the card fill beside its left edge.
-            const auto cardDrawnAt = [&](const QRect &area) {
-                const QImage shot = screenArea(area);
-                for (int y = 0; y < shot.height(); ++y)
-                    for (int x = 0; x < shot.width(); ++x)
-                        if (const QRgb c = shot.pixel(x, y);
-                            qRed(c) != qGreen(c) || qGreen(c) != qBlue(c) || qAbs(qGray(c) - 18) > 2)
+            // The cards are built between frames, on a busy machine for seconds.
+            // Both are drawn once each shows the card fill beside its left edge:
+            // lighter than the island's background in the margin or gap before
+            // it (`background`, the same rows), at every row.
+            const auto cardDrawnAt = [&](const QRect &area, int background) {
+                const QImage shot = screenArea(area.united(QRect(background, area.top(), 1, area.height())));
+                const int left = area.left() - std::min(area.left(), background);
+                for (int y = 0; y < shot.height(); ++y) {
+                    const int under = qGray(shot.pixel(background - std::min(area.left(), background), y));
+                    for (int x = left; x < left + area.width(); ++x)
+                        if (qGray(shot.pixel(x, y)) < under + 8)
                             return false;
+                }
                 return !shot.isNull();
             };
-            ASSERT_TRUE(
-                waitFor([&] { return cardDrawnAt(QRect(568, 130, 6, 60)) && cardDrawnAt(QRect(756, 130, 6, 60)); },
-                        kProgramStartMs))
+            ASSERT_TRUE(waitFor(
+                [&] { return cardDrawnAt(QRect(568, 130, 6, 60), 556) && cardDrawnAt(QRect(756, 130, 6, 60), 746); },
+                kProgramStartMs))
                 << "the two cards are not drawn side by side: " << describeWindows();
             ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
             // A click that lands before the card takes it is tried again; one

@@ -199,6 +199,31 @@ TEST_F(IdleMusicViews, IdleCardKeepsItsHintInsideTheCard)
     EXPECT_LE(inCard.bottom(), card->height());
 }
 
+// Nothing playing and no artwork: the idle backdrop lets the island's own
+// chrome show, so the two background styles look different (the visualizer
+// backdrop, on by default, once hid both under the same black).
+TEST_F(IdleMusicViews, TheBackgroundStyleShowsWhileNothingPlays)
+{
+    ASSERT_TRUE(settings.islandMusicVisualizer());
+    settings.setBackgroundStyle(QStringLiteral("solid"));
+    ASSERT_TRUE(expand());
+    QQuickItem *background = item(QStringLiteral("musicVisualizerBackground"));
+    ASSERT_TRUE(background);
+    // A point of the island's background right of the card, under no card.
+    const QPoint at = background->mapToScene(QPointF(background->width() - 50, 140)).toPoint();
+    const auto settled = [&] {
+        drainEvents();
+        QQuickItem *black = item(QStringLiteral("visualizerBlack"));
+        return !black || black->opacity() == 0 || black->opacity() == 1;
+    };
+    ASSERT_TRUE(spinUntil(settled, 3000));
+    const QColor solid = controller->panel()->grabWindow().pixelColor(at);
+    settings.setBackgroundStyle(QStringLiteral("blur"));
+    ASSERT_TRUE(spinUntil(settled, 3000));
+    const QColor blur = controller->panel()->grabWindow().pixelColor(at);
+    EXPECT_NE(solid, blur) << "both styles show " << solid.name().toStdString();
+}
+
 // The expanded backdrop is black (and the artwork) inside the island's outline on
 // the software scene graph too, which draws no offscreen mask: between two bars
 // of the visualizer, beyond the glow's reach, the island shows black and not the
