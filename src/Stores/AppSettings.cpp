@@ -1,5 +1,6 @@
 #include "Stores/AppSettings.h"
 
+#include "Foundation/Text/PathText.h"
 #include "Models/DayKey.h"
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Services/QuickNote/QuickNotePersistence.h"
@@ -98,15 +99,23 @@ QStringList setToSortedList(const QSet<QString> &set)
     return list;
 }
 
+// A pinned path as the list holds it: trimmed, and one "/" wherever the stored
+// spelling repeats it (scanned in folders named with a trailing slash).
 QString trimmedPath(const QString &path)
 {
-    return path.trimmed();
+    return PathText::singleSlashes(path.trimmed());
 }
 
-// Paths compare under canonical equivalence: composed and decomposed accents are one path.
+// Paths compare under canonical equivalence: composed and decomposed accents are
+// one path, and so are spellings that differ only in repeated "/".
 bool samePath(const QString &a, const QString &b)
 {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    if (a == b)
+        return true;
+    const QString left = PathText::singleSlashes(a);
+    const QString right = PathText::singleSlashes(b);
+    return left == right ||
+           left.normalized(QString::NormalizationForm_C) == right.normalized(QString::NormalizationForm_C);
 }
 
 qsizetype indexOfPath(const QStringList &paths, const QString &path)
@@ -408,6 +417,11 @@ QStringList AppSettings::normalizedLauncherPaths(const QStringList &paths)
         kept.append(path);
     }
     return kept;
+}
+
+bool AppSettings::holdsLauncherPath(const QStringList &paths, const QString &path)
+{
+    return indexOfPath(paths, trimmedPath(path)) >= 0;
 }
 
 bool AppSettings::addLauncherApp(const QString &path)

@@ -292,6 +292,8 @@ public:
 
     // Launcher list
     [[nodiscard]] static QStringList normalizedLauncherPaths(const QStringList &paths);
+    // Whether `paths` holds `path`, in any spelling that names the same file.
+    [[nodiscard]] static bool holdsLauncherPath(const QStringList &paths, const QString &path);
     Q_INVOKABLE bool addLauncherApp(const QString &path);
     Q_INVOKABLE void removeLauncherApp(const QString &path);
     Q_INVOKABLE void moveLauncherApp(const QString &path, int direction);

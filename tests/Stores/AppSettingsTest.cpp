@@ -535,6 +535,37 @@ TEST_F(AppSettingsTest, LauncherListOperations)
     EXPECT_EQ(settings->launchedAppPaths(), QStringList{existing.path()});
 }
 
+// A pinned file spelled with a repeated "/" (scanned in a data folder named with
+// a trailing slash) and spelled with single ones is one pin: it is listed and
+// found as added, pinning it again adds nothing, and unpinning removes it.
+// Reading the list writes nothing back.
+TEST_F(AppSettingsTest, PinsSpelledWithRepeatedSlashesAreTheFileTheyName)
+{
+    struct Case {
+        const char *stored;
+        const char *scanned;
+    };
+    const Case cases[] = {
+        {"/usr/share//applications/xterm.desktop", "/usr/share/applications/xterm.desktop"},
+        {"/usr/local/share///applications/kde/a.desktop", "/usr/local/share/applications/kde/a.desktop"},
+        {"//usr/share/applications/b.desktop", "/usr/share/applications/b.desktop"},
+        {"/usr/share/applications/c.desktop", "/usr/share//applications/c.desktop"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString scanned = QString::fromLatin1(c.scanned);
+        store(QStringLiteral("launchedAppPaths"), strings({c.stored}));
+        auto settings = make();
+        ASSERT_EQ(settings->launchedAppPaths().size(), 1);
+        EXPECT_FALSE(settings->launchedAppPaths().first().contains(QLatin1String("//")));
+        EXPECT_TRUE(AppSettings::holdsLauncherPath(settings->launchedAppPaths(), scanned));
+        EXPECT_FALSE(settings->addLauncherApp(scanned));
+        EXPECT_EQ(stored(QStringLiteral("launchedAppPaths")), strings({c.stored})) << "left as it was stored";
+        settings->removeLauncherApp(scanned);
+        EXPECT_TRUE(settings->launchedAppPaths().isEmpty());
+    }
+}
+
 TEST_F(AppSettingsTest, QuickNoteSavesOnceAfterTheLastEdit)
 {
     auto settings = make();

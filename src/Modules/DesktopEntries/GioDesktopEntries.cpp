@@ -1,5 +1,7 @@
 #include "Modules/DesktopEntries/GioDesktopEntries.h"
 
+#include "Foundation/Text/PathText.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -32,7 +34,7 @@ DesktopEntry fromAppInfo(GDesktopAppInfo *info, const QString &filePath)
     entry.filePath = filePath;
     if (entry.filePath.isEmpty()) {
         if (const char *file = g_desktop_app_info_get_filename(info))
-            entry.filePath = QString::fromLocal8Bit(file);
+            entry.filePath = PathText::singleSlashes(QString::fromLocal8Bit(file));
     }
     if (const char *name = g_app_info_get_name(G_APP_INFO(info)))
         entry.name = QString::fromUtf8(name);
@@ -113,7 +115,10 @@ QList<EntryFile> entryFiles()
     QList<EntryFile> files;
     QSet<QString> seen;
     for (const QString &data : folders) {
-        const QString root = data + QStringLiteral("/applications/");
+        // The data folders may be spelled with a trailing slash (GLib's own
+        // defaults are): one "/" between folder and name, so every entry has
+        // one spelling of its path.
+        const QString root = PathText::joined(data, QStringLiteral("applications/"));
         // Files only, links to files included: a FIFO or socket is not even looked at.
         QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -62,8 +62,12 @@ public:
     Q_INVOKABLE void clean();
     Q_INVOKABLE bool open(const QString &path) const;
     Q_INVOKABLE QString displayName(const QString &path) const;
-    // Whether `paths` (pass `paths`, so a binding follows the list) holds `path` exactly.
-    Q_INVOKABLE static bool holds(const QStringList &paths, const QString &path) { return paths.contains(path); }
+    // Whether `paths` (pass `paths`, so a binding follows the list) holds `path`,
+    // in any spelling of the same file.
+    Q_INVOKABLE static bool holds(const QStringList &paths, const QString &path)
+    {
+        return AppSettings::holdsLauncherPath(paths, path);
+    }
 
 Q_SIGNALS:
     void settingsChanged();

@@ -42,6 +42,10 @@ class ScannedEntries : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The data folder spelled with a trailing slash, as GLib's defaults are
+        // when XDG_DATA_DIRS is unset: each entry's path still has one "/"
+        // between folder and name.
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(TempXdgDirs::instance().dataDir() + "/"));
         const QString dir = scanDir();
         writeFile(dir + "/zulu.desktop", desktopEntry("Zulu"));
         writeFile(dir + "/beta.desktop", desktopEntry("beta"));
@@ -88,6 +92,8 @@ QStringList appNames(const QList<LaunchableApp> &apps)
 
 TEST(AppScanner, ListsShownEntriesSortedByNameIgnoringCase)
 {
+    for (const LaunchableApp &app : AppScanner::scan())
+        EXPECT_FALSE(app.bundlePath.contains("//")) << app.bundlePath.toStdString();
     // Hidden, NoDisplay, another desktop's, failed TryExec and non-application entries are left out;
     // equal appNames keep their path order.
     EXPECT_EQ(
