@@ -7,8 +7,11 @@
 #include "IslandCardHost.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -288,6 +291,70 @@ TEST_F(TodosCard, HoverButtonsLeaveTheTitleItsRoom)
 
     QTest::mouseMove(window(), QPoint(2, window()->height() - 2));
     EXPECT_TRUE(spinUntil([&] { return due->isVisible(); }, 2000));
+}
+
+// A row with steps, a time and a long title: the title gives way down to its
+// first character and the ellipsis, the due label stays whole as long as the
+// title can give; in a row narrower still only the label's tail goes, never
+// its time. The steps counter stays whole.
+TEST_F(TodosCard, TheTitleGivesWayAndTheTimeStaysWhole)
+{
+    struct Case {
+        const char *title;
+        qint64 minute;
+        int stepsDone;
+        int steps;
+        TodoRepeatRule repeat;
+        bool dueWhole;
+    };
+    const Case cases[] = {
+        {"准备周会材料并发给团队", 15 * 60, 1, 2, TodoRepeatRule::none, false},
+        {"整理季度报表和发票", 9 * 60 + 5, 1, 3, TodoRepeatRule::daily, false},
+        {"给客户回电话确认合同细节", 16 * 60 + 30, 0, 0, TodoRepeatRule::none, true},
+    };
+    for (const Case &c : cases) {
+        TodoItem todo = todoOn(todos.todayKey(), TodoScheduleKind::timed, c.minute);
+        todo.title = QString::fromUtf8(c.title);
+        todo.repeatRule = c.repeat;
+        for (int i = 0; i < c.steps; ++i)
+            todo.checklist.append(TodoChecklistItem{QUuid::createUuid(), QStringLiteral("s"), i < c.stepsDone});
+        todos.upsertExternal(todo);
+    }
+    openCard();
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(listedRow(title));
+        QQuickItem *titleText = part(title, QStringLiteral("todoTitle"));
+        QQuickItem *due = part(title, QStringLiteral("todoDueLabel"));
+        QQuickItem *counter = part(title, QStringLiteral("todoStepsCounter"));
+        ASSERT_TRUE(titleText && due && counter);
+        EXPECT_EQ(counter->isVisible(), c.steps > 0);
+        ASSERT_TRUE(spinUntil([&] { return !QQuickTest::qIsPolishScheduled(window()); }, 2000));
+        const QString dueText = due->property("text").toString();
+        const QFontMetricsF titleFont(titleText->property("font").value<QFont>());
+        const QFontMetricsF dueFont(due->property("font").value<QFont>());
+        const double titleLeast = titleFont.horizontalAdvance(title.left(1) + QStringLiteral("…"));
+        EXPECT_TRUE(titleText->property("truncated").toBool()) << "the long title elides";
+        EXPECT_GE(titleText->width(), std::floor(titleLeast));
+        EXPECT_GE(titleText->property("contentWidth").toDouble(), titleLeast - 1) << "its first character shows";
+        if (c.dueWhole) {
+            EXPECT_FALSE(due->property("truncated").toBool())
+                << dueText.toStdString() << " laid out " << due->width() << " of " << due->implicitWidth();
+        }
+        // A label that lost its tail: the title had given all it can.
+        if (due->property("truncated").toBool()) {
+            EXPECT_LE(titleText->width(), std::ceil(titleLeast) + 1);
+        }
+        // The time shows whole, with the ellipsis after it if the tail went.
+        const QString time = dueText.section(QStringLiteral(" · "), 0, 0);
+        EXPECT_GE(due->width(),
+                  std::floor(dueFont.horizontalAdvance(time == dueText ? time : time + QStringLiteral(" · …"))))
+            << "the time stays whole";
+        EXPECT_GE(counter->width(), counter->implicitWidth());
+        QQuickItem *line = row(title);
+        EXPECT_LE(due->mapToItem(line, QPointF(due->width(), 0)).x(), line->width());
+    }
 }
 
 // Swiping right past the threshold completes after the slide-out, left

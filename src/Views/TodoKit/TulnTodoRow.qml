@@ -46,6 +46,36 @@ Rectangle {
     border.width: selected ? 1.5 : 0
     border.color: TL.fade(TL.lagoon, 0.35)
 
+    // The title gives way to the due label: the label stays whole while the
+    // title keeps its first character and the ellipsis; in a row narrower
+    // still the label's tail goes (the steps or the repeat mark), never its
+    // first part (the time or the day). Whole pixels: the layout rounds widths
+    // down, and a label that loses a fraction of a pixel (CJK glyphs advance in
+    // fractions) would be elided although the row has room.
+    readonly property real dueWidth: {
+        const whole = Math.ceil(dueLabel.implicitWidth);
+        const least = dueText.indexOf(" · ") >= 0 ? Math.ceil(dueLead.advanceWidth) : whole;
+        const parts = [checkbox.visible ? checkbox.implicitWidth : -1, selectMark.visible ? selectMark.implicitWidth : -1,
+                       dot.Layout.preferredWidth, counter.visible ? counter.implicitWidth : -1, 0];
+        let others = 0;
+        for (const w of parts)
+            if (w >= 0)
+                others += w + line.spacing;
+        const room = line.width - others - Math.ceil(titleLead.advanceWidth);
+        return Math.max(least, Math.min(whole, Math.floor(room)));
+    }
+    TextMetrics {
+        id: titleLead
+        font.pixelSize: row.compact ? 11 : 14
+        font.weight: row.compact ? Font.Normal : Font.Medium
+        text: row.title.length > 0 ? Array.from(row.title)[0] + "…" : ""
+    }
+    TextMetrics {
+        id: dueLead
+        font: dueLabel.font
+        text: row.dueText.split(" · ")[0] + " · …"
+    }
+
     // The whole row is the hover area, gaps included.
     HoverHandler { id: hover }
 
@@ -59,6 +89,7 @@ Rectangle {
         spacing: row.compact ? 8 : 12
 
         TulnTodoCheckbox {
+            id: checkbox
             objectName: "todoCheckbox"
             visible: row.showsCheckbox
             isDone: row.isDone
@@ -67,6 +98,7 @@ Rectangle {
             onClicked: row.toggled()
         }
         Text {
+            id: selectMark
             objectName: "todoSelectMark"
             visible: !row.showsCheckbox && row.selectable
             text: Symbols.glyph(row.selected ? "checkmark.circle.fill" : "circle")
@@ -79,6 +111,7 @@ Rectangle {
             }
         }
         Rectangle {
+            id: dot
             objectName: "todoPriorityDot"
             Layout.preferredWidth: row.compact ? 5 : 6
             Layout.preferredHeight: Layout.preferredWidth
@@ -89,9 +122,10 @@ Rectangle {
             id: titleBlock
             objectName: "todoTitleBlock"
             Layout.fillWidth: true
-            // A narrow row (the island's, with its hover buttons) still shows
-            // the start of the title; the due label gives way first.
-            Layout.minimumWidth: row.compact ? 36 : 60
+            // With the due label the title takes what the label leaves (see
+            // `dueWidth`); without it (the island's narrow row while its hover
+            // buttons show) it keeps the start of the title.
+            Layout.minimumWidth: dueLabel.visible ? 0 : row.compact ? 36 : 60
             Layout.preferredHeight: titleColumn.implicitHeight
             implicitWidth: titleColumn.implicitWidth
             Column {
@@ -107,7 +141,10 @@ Rectangle {
                     font.weight: row.compact ? Font.Normal : Font.Medium
                     font.strikeout: row.isDone
                     color: row.isDone ? row.palette.doneTitleColor : row.palette.titleColor
-                    wrapMode: Text.Wrap
+                    // One line when compact, elided from the right however
+                    // narrow (wrapped, a line too narrow for a character and
+                    // the ellipsis would show nothing at all).
+                    wrapMode: row.compact ? Text.NoWrap : Text.Wrap
                     maximumLineCount: row.compact ? 1 : 2
                     elide: Text.ElideRight
                 }
@@ -135,9 +172,11 @@ Rectangle {
             }
         }
         Rectangle {
+            id: counter
             objectName: "todoStepsCounter"
             visible: row.checklistTotal > 0
             implicitWidth: counterText.implicitWidth + 2 * (row.compact ? 4 : 6)
+            Layout.minimumWidth: implicitWidth
             implicitHeight: counterText.implicitHeight + 2 * (row.compact ? 1 : 2)
             radius: height / 2
             color: TL.fade(row.palette.metaColor, row.palette.island ? 0.14 : 0.10)
@@ -151,6 +190,7 @@ Rectangle {
             }
         }
         Text {
+            id: dueLabel
             objectName: "todoDueLabel"
             visible: row.showsDue && !row.dueGivesWay
             text: row.dueText
@@ -160,13 +200,9 @@ Rectangle {
             color: row.overdue ? row.palette.overdueAccent : row.palette.metaColor
             maximumLineCount: 1
             elide: Text.ElideRight
-            // Whole pixels: the layout rounds widths down, and a label that
-            // loses a fraction of a pixel (CJK glyphs advance in fractions)
-            // is elided although the row has room.
-            Layout.minimumWidth: 0
-            Layout.preferredWidth: Math.ceil(implicitWidth)
-            Layout.maximumWidth: Math.ceil(implicitWidth)
-            Layout.fillWidth: true
+            Layout.minimumWidth: row.dueWidth
+            Layout.preferredWidth: row.dueWidth
+            Layout.maximumWidth: row.dueWidth
         }
     }
 }
