@@ -1,9 +1,11 @@
 #include "Stores/TodoStore.h"
 #include "Views/PageTestFixture.h"
+#include "support/CapturedSystemLog.h"
 #include "support/EventLoop.h"
 #include "support/ScopedTimeZone.h"
 
 #include <QFont>
+#include <QScopeGuard>
 
 namespace {
 
@@ -71,6 +73,10 @@ TEST_F(TodoPage, ReorderArrowsAreFullSizeTargets)
 {
     const QUuid first = store.add(QStringLiteral("写提纲"), kPageToday, TodoPriority::normal).id;
     store.add(QStringLiteral("买菜"), kPageToday, TodoPriority::normal);
+    // The page lays itself out into and out of reorder mode without looping.
+    const CapturedSystemLog log;
+    const auto noLoops =
+        qScopeGuard([&] { EXPECT_EQ(log.linesContaining(QStringLiteral("Binding loop")), QStringList()); });
     f.click("chipReorder");
     QQuickItem *down = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -82,6 +88,8 @@ TEST_F(TodoPage, ReorderArrowsAreFullSizeTargets)
     EXPECT_GE(down->height(), 24);
     f.click(down);
     EXPECT_EQ(store.item(first).value().sortOrder, 1);
+    f.click("chipReorder");
+    drainEvents();
 }
 
 TEST_F(TodoPage, AWideRowShowsTheWholeDueText)

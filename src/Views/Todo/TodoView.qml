@@ -450,12 +450,13 @@ Item {
                 }
             }
 
-            // Hints above the list
+            // Hints above the list (a hidden one takes no room in the column;
+            // a height bound to the text's own would loop through its layout).
             Text {
                 visible: !pageModel.multiSelectMode && pageModel.scopeSupportsSwipe
                 x: 24
                 topPadding: 4
-                height: visible ? implicitHeight + 10 : 0
+                bottomPadding: 10
                 text: qsTr("悬停显示操作 · 右键菜单 · 点击标题在右侧编辑")
                 font.pixelSize: 11
                 color: TL.textSecondary
@@ -463,7 +464,7 @@ Item {
             Text {
                 visible: pageModel.reorderMode
                 x: 24
-                height: visible ? implicitHeight + 10 : 0
+                bottomPadding: 10
                 text: pageModel.showsReorderArrows ? qsTr("用 ↑↓ 调整顺序") : qsTr("搜索时不能调整顺序，清空搜索后再排序")
                 font.pixelSize: 11
                 color: TL.sunset
