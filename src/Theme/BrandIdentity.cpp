@@ -7,44 +7,44 @@
 
 namespace BrandLinks {
 
-void open(const QUrl &url)
+bool open(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
-void openHome()
+bool openHome()
 {
-    open(home);
+    return open(home);
 }
 
-void openFeatures()
+bool openFeatures()
 {
-    open(features);
+    return open(features);
 }
 
-void openDownload()
+bool openDownload()
 {
-    open(download);
+    return open(download);
 }
 
-void openChangelog()
+bool openChangelog()
 {
-    open(changelog);
+    return open(changelog);
 }
 
-void openSupport()
+bool openSupport()
 {
-    open(support);
+    return open(support);
 }
 
-void openPrivacy()
+bool openPrivacy()
 {
-    open(privacy);
+    return open(privacy);
 }
 
-void openTerms()
+bool openTerms()
 {
-    open(terms);
+    return open(terms);
 }
 
 QString feedbackBody(const QString &extraBody, const QString &systemRoot)
@@ -71,11 +71,10 @@ QUrl feedbackMailUrl(const QString &extraBody, const QString &systemRoot)
     return url;
 }
 
-void openFeedbackMail(const QString &extraBody)
+bool openFeedbackMail(const QString &extraBody)
 {
     const QUrl url = feedbackMailUrl(extraBody);
-    if (url.isValid())
-        open(url);
+    return url.isValid() && open(url);
 }
 
 } // namespace BrandLinks

@@ -30,15 +30,17 @@ inline const QUrl support{siteOrigin + QStringLiteral("/support/")};
 inline const QUrl privacy{siteOrigin + QStringLiteral("/privacy/")};
 inline const QUrl terms{siteOrigin + QStringLiteral("/terms/")};
 
-// Hands the URL to the desktop; the result is not waited for.
-void open(const QUrl &url);
-void openHome();
-void openFeatures();
-void openDownload();
-void openChangelog();
-void openSupport();
-void openPrivacy();
-void openTerms();
+// Hands the URL to the desktop; false when nothing could take it (no browser
+// or mail program, nor a way to find one). What the program then does is not
+// waited for.
+bool open(const QUrl &url);
+bool openHome();
+bool openFeatures();
+bool openDownload();
+bool openChangelog();
+bool openSupport();
+bool openPrivacy();
+bool openTerms();
 
 // The body of a feedback mail: title, version and system lines, two headings, then
 // `extraBody`. The system line names the running system by the os-release files
@@ -46,6 +48,6 @@ void openTerms();
 [[nodiscard]] QString feedbackBody(const QString &extraBody = {}, const QString &systemRoot = QStringLiteral("/"));
 // mailto: the feedback address with "subject" and "body", each fully percent-encoded.
 [[nodiscard]] QUrl feedbackMailUrl(const QString &extraBody = {}, const QString &systemRoot = QStringLiteral("/"));
-void openFeedbackMail(const QString &extraBody = {});
+bool openFeedbackMail(const QString &extraBody = {});
 
 } // namespace BrandLinks

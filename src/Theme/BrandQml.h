@@ -2,6 +2,8 @@
 
 #include "Theme/BrandIdentity.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,19 +26,50 @@ public:
 };
 
 // `BrandLinks` in QML: each call hands one fixed page, or the feedback mail, to
-// the desktop.
+// the desktop. When nothing takes it (no browser or mail program), the address
+// is kept for a notice that lets the user copy it, until dismissed or another
+// link is opened.
 class BrandLinksSingleton : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(BrandLinks)
     QML_SINGLETON
+    // The page or mail address that could not be opened; empty when none.
+    Q_PROPERTY(QString unopenedAddress READ unopenedAddress NOTIFY unopenedAddressChanged)
 public:
     using QObject::QObject;
-    Q_INVOKABLE void openHome() const { BrandLinks::openHome(); }
-    Q_INVOKABLE void openFeatures() const { BrandLinks::openFeatures(); }
-    Q_INVOKABLE void openDownload() const { BrandLinks::openDownload(); }
-    Q_INVOKABLE void openChangelog() const { BrandLinks::openChangelog(); }
-    Q_INVOKABLE void openSupport() const { BrandLinks::openSupport(); }
-    Q_INVOKABLE void openPrivacy() const { BrandLinks::openPrivacy(); }
-    Q_INVOKABLE void openTerms() const { BrandLinks::openTerms(); }
-    Q_INVOKABLE void openFeedbackMail(const QString &extraBody) const { BrandLinks::openFeedbackMail(extraBody); }
+    Q_INVOKABLE void openHome() { opened(BrandLinks::openHome(), BrandLinks::home.toString()); }
+    Q_INVOKABLE void openFeatures() { opened(BrandLinks::openFeatures(), BrandLinks::features.toString()); }
+    Q_INVOKABLE void openDownload() { opened(BrandLinks::openDownload(), BrandLinks::download.toString()); }
+    Q_INVOKABLE void openChangelog() { opened(BrandLinks::openChangelog(), BrandLinks::changelog.toString()); }
+    Q_INVOKABLE void openSupport() { opened(BrandLinks::openSupport(), BrandLinks::support.toString()); }
+    Q_INVOKABLE void openPrivacy() { opened(BrandLinks::openPrivacy(), BrandLinks::privacy.toString()); }
+    Q_INVOKABLE void openTerms() { opened(BrandLinks::openTerms(), BrandLinks::terms.toString()); }
+    Q_INVOKABLE void openFeedbackMail(const QString &extraBody)
+    {
+        opened(BrandLinks::openFeedbackMail(extraBody), BrandIdentity::feedbackEmail);
+    }
+
+    [[nodiscard]] QString unopenedAddress() const { return m_unopened; }
+    Q_INVOKABLE void dismissNotice() { setUnopened(QString()); }
+    // Puts the unopened address on the clipboard.
+    Q_INVOKABLE void copyUnopenedAddress() const
+    {
+        if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard && !m_unopened.isEmpty())
+            clipboard->setText(m_unopened);
+    }
+
+Q_SIGNALS:
+    void unopenedAddressChanged();
+
+private:
+    void opened(bool done, const QString &address) { setUnopened(done ? QString() : address); }
+    void setUnopened(const QString &address)
+    {
+        if (address == m_unopened)
+            return;
+        m_unopened = address;
+        Q_EMIT unopenedAddressChanged();
+    }
+
+    QString m_unopened;
 };

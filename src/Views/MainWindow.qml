@@ -156,5 +156,12 @@ Item {
                 }
             }
         }
+        // A link of the page that found no browser: its address to copy.
+        UnopenedLinkNotice {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            z: 10
+        }
     }
 }

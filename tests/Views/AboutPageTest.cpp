@@ -1,5 +1,6 @@
 #include "Stores/AppState.h"
 #include "Theme/BrandIdentity.h"
+#include "Views/PageTestFixture.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/QuickItems.h"
@@ -7,9 +8,12 @@
 #include "support/TempPreferences.h"
 #include "support/UrlCatcher.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,53 @@ TEST(AboutPage, GridsKeepThreeColumnsFromTheMinimumWidthUp)
         AboutFixture f(width);
         EXPECT_EQ(AboutFixture::columnsAndRows(f.find(QStringLiteral("tagGrid"))), qMakePair(3, 4));
         EXPECT_EQ(AboutFixture::columnsAndRows(f.find(QStringLiteral("chipGrid"))), qMakePair(3, 2));
+    }
+}
+
+// With no browser to hand a page to (no handler, no xdg-open on the path), a
+// link shows a notice with the address to copy, in the main window over the
+// page, until it is closed.
+TEST(AboutPage, ALinkWithNoBrowserShowsItsAddressToCopy)
+{
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", "");
+    qunsetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        if (!browser.isNull())
+            qputenv("BROWSER", browser);
+    });
+    struct Row {
+        SidebarItem page;
+        const char *control;
+        QString address;
+    };
+    const Row rows[] = {
+        {SidebarItem::about, "chip-home", BrandLinks::home.toString()},
+        {SidebarItem::about, "chip-support", BrandLinks::support.toString()},
+        {SidebarItem::settings, "helpHome", BrandLinks::home.toString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.control);
+        PageFixture f{row.page};
+        QQuickItem *notice = f.find(QStringLiteral("unopenedLinkNotice"));
+        ASSERT_TRUE(notice);
+        EXPECT_FALSE(notice->isVisible());
+        f.click(QString::fromLatin1(row.control));
+        ASSERT_TRUE(spinUntil([&] { return notice->isVisible(); }, 2000)) << "nothing shows that the link did not open";
+        EXPECT_EQ(f.find(QStringLiteral("unopenedLinkAddress"))->property("text").toString(), row.address);
+        EXPECT_TRUE(f.find(QStringLiteral("unopenedLinkTitle"))
+                        ->property("text")
+                        .toString()
+                        .contains(QStringLiteral("浏览器")));
+        // Inside the window, over the page.
+        const QRectF at = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), f.host.window()->size()).contains(at));
+        f.click(QStringLiteral("unopenedLinkCopy"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), row.address);
+        f.click(QStringLiteral("unopenedLinkClose"));
+        EXPECT_FALSE(notice->isVisible());
     }
 }
 
