@@ -44,6 +44,8 @@ public:
     Q_INVOKABLE void openSupport() { opened(BrandLinks::openSupport(), BrandLinks::support.toString()); }
     Q_INVOKABLE void openPrivacy() { opened(BrandLinks::openPrivacy(), BrandLinks::privacy.toString()); }
     Q_INVOKABLE void openTerms() { opened(BrandLinks::openTerms(), BrandLinks::terms.toString()); }
+    // Any other page of the interface, by its address.
+    Q_INVOKABLE void openAddress(const QString &address) { opened(BrandLinks::open(QUrl(address)), address); }
     Q_INVOKABLE void openFeedbackMail(const QString &extraBody)
     {
         opened(BrandLinks::openFeedbackMail(extraBody), BrandIdentity::feedbackEmail);

@@ -138,6 +138,7 @@ TEST(AboutPage, ALinkWithNoBrowserShowsItsAddressToCopy)
         {SidebarItem::about, "chip-home", BrandLinks::home.toString()},
         {SidebarItem::about, "chip-support", BrandLinks::support.toString()},
         {SidebarItem::settings, "helpHome", BrandLinks::home.toString()},
+        {SidebarItem::settings, "aiKeyDocsLink", QString()}, // the first provider's page, whichever it is
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.control);
@@ -147,7 +148,11 @@ TEST(AboutPage, ALinkWithNoBrowserShowsItsAddressToCopy)
         EXPECT_FALSE(notice->isVisible());
         f.click(QString::fromLatin1(row.control));
         ASSERT_TRUE(spinUntil([&] { return notice->isVisible(); }, 2000)) << "nothing shows that the link did not open";
-        EXPECT_EQ(f.find(QStringLiteral("unopenedLinkAddress"))->property("text").toString(), row.address);
+        const QString shown = f.find(QStringLiteral("unopenedLinkAddress"))->property("text").toString();
+        if (row.address.isEmpty())
+            EXPECT_TRUE(shown.startsWith(QLatin1String("https://"))) << shown.toStdString();
+        else
+            EXPECT_EQ(shown, row.address);
         EXPECT_TRUE(f.find(QStringLiteral("unopenedLinkTitle"))
                         ->property("text")
                         .toString()
@@ -156,7 +161,7 @@ TEST(AboutPage, ALinkWithNoBrowserShowsItsAddressToCopy)
         const QRectF at = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
         EXPECT_TRUE(QRectF(QPointF(0, 0), f.host.window()->size()).contains(at));
         f.click(QStringLiteral("unopenedLinkCopy"));
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), row.address);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
         f.click(QStringLiteral("unopenedLinkClose"));
         EXPECT_FALSE(notice->isVisible());
     }

@@ -218,11 +218,12 @@ Column {
                         }
                         TextButton {
                             id: docsLink
+                            objectName: "aiKeyDocsLink"
                             anchors.right: parent.right
                             title: "获取 Key"
                             pixelSize: 10
                             tint: TL.accent
-                            onClicked: Qt.openUrlExternally(row.info.docsURL)
+                            onClicked: BrandLinks.openAddress(row.info.docsURL)
                         }
                     }
 
