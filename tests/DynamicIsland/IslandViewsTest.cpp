@@ -878,8 +878,10 @@ protected:
     // the window has the panel's size, the trigger is drawn at its own size and
     // stays put from one turn to the next. (On a loaded machine two turns can
     // pass without a frame: a trigger still growing looks at rest, and moves
-    // away from the pointer after the click, its menu under the pointer.) Its
-    // centre; (-1, -1) when it never does.
+    // away from the pointer after the click, its menu under the pointer.) The
+    // shelf's tiles are made again when its files' facts come back from the
+    // disk, which the files panel asks for as it opens: a tile's menu opened
+    // before would go with its tile. Its centre; (-1, -1) when it never does.
     QPoint openOnTrigger(IslandPanelMode mode, const QString &name)
     {
         if (!settings.islandExpanded())
@@ -890,7 +892,8 @@ protected:
             [&] {
                 QQuickItem *trigger = item(name);
                 if (!trigger || !trigger->isVisible() || !madeWhole(trigger) ||
-                    window().size() != expandedSize(mode).toSize() || QQuickTest::qIsPolishScheduled(&window()))
+                    window().size() != expandedSize(mode).toSize() || QQuickTest::qIsPolishScheduled(&window()) ||
+                    app.staging()->readingDisk())
                     return false;
                 if (trigger->mapRectToScene(QRectF(QPointF(0, 0), trigger->size())).size() != trigger->size())
                     return false;
