@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Corvane measured side by side with a reference, a bare Qt Quick window with one
-# Rectangle at the collapsed island's size (reference_quick_window), each on its
-# own Xvfb 1512x982 with openbox and a tray host, on the same renderer, with a
-# private session bus. Prints each budget, both measured values, their ratio and
-# pass/fail; every figure is the median of SETS sets (default 3):
+# Rectangle and a line of text on it at the collapsed island's size
+# (reference_quick_window), each on its own Xvfb 1512x982 with openbox and a tray
+# host, on the same renderer, with a private session bus. Prints each budget,
+# both measured values, their ratio and pass/fail; every figure is the median of
+# SETS sets (default 3):
 #   - RSS of the whole process tree (the program and every child, e.g. the
 #     now-playing helper), island collapsed, default modules, nothing playing;
 #     budget: the reference + 25 MB;
 #   - fork to the first drawing of the first window (X DAMAGE, seen from
 #     outside by bench_app_window_probe, for both alike), the median of every
-#     start: STARTS (default 5) extra starts of each per set, taken in turns,
-#     besides the set's own; budget 1.5x the reference;
+#     start: STARTS + 1 (default 6) starts of each per set, taken in turns, the
+#     reference drawing its line of text; budget 1.5x the reference;
 #   - idle over IDLE seconds (default 60): wake-ups per second of the whole tree
 #     (voluntary and involuntary context switches of every thread) and drawings
 #     of the window; budget <= 1 wake-up/s and no redraw;
@@ -94,7 +95,7 @@ declare -A results
 for set in $(seq "$sets"); do
   # A single start scatters by tens of milliseconds: the first frame is taken
   # over several, the two programs in turns so that both see the same machine.
-  for _ in $(seq "$starts"); do
+  for _ in $(seq $((starts + 1))); do
     # shellcheck disable=SC2086
     launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" $ref_size
     stop ref
@@ -103,11 +104,12 @@ for set in $(seq "$sets"); do
     results[frame_ref]+=" $FRAME_MS_ref"
     results[frame_app]+=" $FRAME_MS_app"
   done
+  # Memory and idle beside the reference without its line of text: the idle
+  # pill measured shows none, and the fonts a line loads would count for the
+  # reference alone (its first frame is not taken from this start).
   # shellcheck disable=SC2086
-  launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" $ref_size
+  launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" $ref_size plain
   launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
-  results[frame_ref]+=" $FRAME_MS_ref"
-  results[frame_app]+=" $FRAME_MS_app"
   sleep 5 # start-up, the first polls and the deferred warm-up are not idle time
   results[rss_ref]+=" $(tree_rss_mb "$PID_ref")"
   results[rss_app]+=" $(tree_rss_mb "$PID_app")"

@@ -1,8 +1,11 @@
 // The reference of bench/compare.sh: the least a Qt Quick program can be that
 // shows what the collapsed island shows, a frameless window at the top centre
-// of the screen with one rounded Rectangle in it. Corvane's memory and start-up
-// are compared with this on the same renderer.
-//   reference_quick_window [width height [frames]]   (the collapsed island's size)
+// of the screen with one rounded Rectangle in it and one line of text on it (a
+// pill in use shows one: a timer, a notice, the song playing;
+// drawing it reads the font list). Corvane's memory and start-up are compared
+// with this on the same renderer.
+//   reference_quick_window [width height [frames|plain]]   (the collapsed island's size)
+// With "plain", the pill without its line of text (nothing reads the font list).
 // With "frames", the least that draws what the open island draws while its
 // music backdrop moves: a black rounded window whose whole-size image is replaced
 // 20 times a second, under an opaque card where the music card stands (320 x 194
@@ -81,12 +84,15 @@ int main(int argc, char *argv[])
     window.setGeometry(screen.x() + (screen.width() - width) / 2, screen.y(), width, height);
 
     const bool frames = args.size() > 3 && args.at(3) == QLatin1String("frames");
+    const bool plain = args.size() > 3 && args.at(3) == QLatin1String("plain");
     QQmlEngine engine;
     QQmlComponent component(&engine);
+    const char *pill =
+        plain ? "import QtQuick\nRectangle { anchors.fill: parent; radius: height / 2; color: \"#0b0b0f\" }"
+              : "import QtQuick\nRectangle { anchors.fill: parent; radius: height / 2; color: \"#0b0b0f\"\n"
+                "Text { anchors.centerIn: parent; text: \"专注中 24:59\"; color: \"white\"; font.pixelSize: 13 } }";
     component.setData(
-        frames ? "import QtQuick\nRectangle { anchors.fill: parent; radius: 30; color: \"black\" }"
-               : "import QtQuick\nRectangle { anchors.fill: parent; radius: height / 2; color: \"#0b0b0f\" }",
-        QUrl());
+        frames ? "import QtQuick\nRectangle { anchors.fill: parent; radius: 30; color: \"black\" }" : pill, QUrl());
     std::unique_ptr<QQuickItem> rectangle(qobject_cast<QQuickItem *>(component.create()));
     if (!rectangle) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
