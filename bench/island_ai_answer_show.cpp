@@ -8,7 +8,8 @@
 // BM_LongestGap shows answers as long as a reply may be (4 MB) in the island's AI
 // panel, as a click on their stored session shows them, then scrolls them with
 // the wheel and with the list's scroll bar, and shows them again after another
-// session, and measures the event loop's longest gap in each: a 1 ms timer that
+// session, and opens the panel anew on it (open: as the island does at each
+// opening), and measures the event loop's longest gap in each: a 1 ms timer that
 // cannot fire while the GUI thread is busy. Target: under 100 ms. The same
 // steps are measured from outside, in the real program, by bench/ai-panel-gaps.sh.
 // BM_OpenPanel opens the island's AI panel on a stored session whose answer has
@@ -403,14 +404,30 @@ struct LongChatStage : PanelStage {
         longSession = ai.activeSessionID();
         ai.createSession();
         view.resize(960, 500);
+        makePanel();
+        drawUntilStill(view, 200);
+    }
+    // The panel made anew, as the island makes it at each opening.
+    void makePanel()
+    {
+        panel.reset();
         panel.reset(component.createWithInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.get())},
                                                            {QStringLiteral("width"), 960},
                                                            {QStringLiteral("height"), 500}}));
         if (auto *item = qobject_cast<QQuickItem *>(panel.get()))
             item->setParentItem(view.contentItem());
-        drawUntilStill(view, 200);
     }
-    QQuickItem *find(const QString &name) const { return view.contentItem()->findChild<QQuickItem *>(name); }
+    // The panel's items are its children as items, not as objects.
+    QQuickItem *find(const QString &name) const { return findBelow(view.contentItem(), name); }
+    static QQuickItem *findBelow(QQuickItem *item, const QString &name)
+    {
+        if (!item || item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findBelow(child, name))
+                return found;
+        return nullptr;
+    }
 };
 
 void wheel(QQuickView &view, QPointF at, int delta)
@@ -434,20 +451,23 @@ void BM_LongestGap(benchmark::State &state)
     state.SetLabel(kLongAnswers[which]);
     LongChatStage stage(content);
     QQuickView &view = stage.view;
-    QQuickItem *list = stage.find(QStringLiteral("aiMessageList"));
-    if (!list) {
-        state.SkipWithError("no message list");
-        return;
-    }
-    std::vector<double> show, wheels, bar, again;
+    std::vector<double> show, wheels, bar, again, open;
     for (auto _ : state) {
+        QQuickItem *list = stage.find(QStringLiteral("aiMessageList"));
+        if (!list) {
+            state.SkipWithError("no message list");
+            return;
+        }
         AIMarkdownCache::shared().removeAll();
         AIMarkdownPicture::clearCache();
         GapWatch watch;
         // Shown, as a click on its session shows it, until drawn and still.
         QTimer::singleShot(0, [&] { stage.app->aiChat()->switchSession(stage.longSession); });
         drawUntilStill(view, 300);
-        BackgroundWork::pool().waitForDone();
+        // The render may run on after a still stretch (its bubble says it comes):
+        // the GUI thread goes on turning meanwhile, as in the program.
+        while (BackgroundWork::pool().activeThreadCount() > 0)
+            frameWithin(view, 50);
         drawUntilStill(view, 300);
         show.push_back(watch.take());
         // Twenty notches up and twenty down, a frame apart.
@@ -477,6 +497,13 @@ void BM_LongestGap(benchmark::State &state)
         QTimer::singleShot(0, [&] { stage.app->aiChat()->switchSession(stage.longSession); });
         drawUntilStill(view, 300);
         again.push_back(watch.take());
+        // The panel opened again with the answer active, its rendering kept.
+        stage.panel.reset();
+        drawUntilStill(view, 100);
+        watch.take();
+        QTimer::singleShot(0, [&] { stage.makePanel(); });
+        drawUntilStill(view, 300);
+        open.push_back(watch.take());
         state.SetIterationTime(show.back() / 1e3);
         state.PauseTiming();
         stage.app->aiChat()->switchSession(stage.app->aiChat()->sessions().first().id);
@@ -492,6 +519,7 @@ void BM_LongestGap(benchmark::State &state)
     state.counters["wheel_gap_ms"] = median(wheels);
     state.counters["bar_gap_ms"] = median(bar);
     state.counters["again_gap_ms"] = median(again);
+    state.counters["open_gap_ms"] = median(open);
 }
 BENCHMARK(BM_LongestGap)->DenseRange(0, 8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
