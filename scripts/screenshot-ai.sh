@@ -10,6 +10,9 @@
 #   island-ai-panel-file.png        the file summary action naming the shelf file before sending
 #   island-ai-panel-code.png        a short line with code in the user's bubble, an answer of code alone
 #   island-ai-panel-wide.png        a wide code line in the user's bubble, a ten-column table in the answer
+#   island-ai-panel-history-low.png a session low in a long history chosen: its row stays in sight
+#   island-ai-panel-attachment-error.png  a missing attachment clicked: the error toast
+#   island-ai-panel-long-pending.png      a 4 MB answer chosen: the line shown while it is laid out
 #   settings-ai-keys.png            the settings page's AI key section, one key saved
 #   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
 # The island's shots are taken at 1280 x 720 too, as *-1280x720.png.
@@ -73,7 +76,13 @@ def insertion_sort(a):
             a[j + 1] = a[j]
             j -= 1
         a[j + 1] = key
-```"""
+```
+
+接着上一份清单继续编号：
+
+998. 取出下一个元素
+999. 向前比较并移动
+1000. 放到合适的位置"""
 markdown = {"id": str(uuid.uuid4()).upper(), "title": "排序算法对比", "updatedAt": now - 86400 * 2, "messages": [
     msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 2 + 60),
     msg("user", "比较一下快排、归并和插入排序", 86400 * 2 + 30),
@@ -91,7 +100,24 @@ wide = {"id": str(uuid.uuid4()).upper(), "title": "十城天气", "updatedAt": n
     msg("assistant", "十个城市今天的天气：\n\n" + table, 86400 * 4)]}
 active = {"id": str(uuid.uuid4()).upper(), "title": "新对话", "updatedAt": now - 30,
           "messages": [msg("system", "你是 Corvane 灵动岛智能协作助手。", 30)]}
-sessions = json.dumps([active, older, markdown, code, wide], ensure_ascii=False).encode()
+# A long history: older sessions below, the last with an attachment whose file
+# is gone; one before it holds a 4 MB answer.
+fillers = [{"id": str(uuid.uuid4()).upper(), "title": f"旧会话 {n}", "updatedAt": now - 86400 * (5 + n),
+            "messages": [msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * (5 + n) + 60),
+                         msg("user", f"第 {n} 个问题", 86400 * (5 + n) + 30),
+                         msg("assistant", f"第 {n} 个回答。", 86400 * (5 + n))]} for n in range(1, 9)]
+huge = {"id": str(uuid.uuid4()).upper(), "title": "很长的回答", "updatedAt": now - 86400 * 20, "messages": [
+    msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 20 + 60),
+    msg("user", "写一个很长的回答", 86400 * 20 + 30),
+    msg("assistant", ("w" * 16000 + "\n\n") * 250, 86400 * 20)]}
+gone = msg("user", "帮我看看这份合同", 86400 * 21 + 30)
+gone["attachments"] = [{"id": str(uuid.uuid4()).upper(), "kind": "pdf", "fileName": "合同终稿.pdf",
+                        "localPath": "/nonexistent/合同终稿.pdf"}]
+attachment = {"id": str(uuid.uuid4()).upper(), "title": "合同附件", "updatedAt": now - 86400 * 21, "messages": [
+    msg("system", "你是 Corvane 灵动岛智能协作助手。", 86400 * 21 + 60), gone,
+    msg("assistant", "附件里的文件已经不在原处了。", 86400 * 21)]}
+sessions = json.dumps([active, older, markdown, code, wide] + fillers + [huge, attachment],
+                      ensure_ascii=False).encode()
 staged = [{"id": str(uuid.uuid4()).upper(), "path": sys.argv[1], "name": sys.argv[1].split("/")[-1],
            "addedAt": now - 600, "sizeBytes": 80, "isDirectory": False, "existsOnDisk": True}]
 values = {
@@ -214,7 +240,30 @@ xdotool mousemove $((px + 560)) $composer click 1
 paste_text '摘要暂存区第一个文件'
 sleep 0.8
 island_shot island-ai-panel-file "$panel"
-xdotool key ctrl+a BackSpace Escape
+xdotool key ctrl+a BackSpace
+sleep 0.3
+
+# The history scrolled to its end and its last session chosen: the list stays
+# where it was, the chosen row in sight.
+xdotool mousemove $((px + 24 + 84)) $((ph - 60))
+for _ in $(seq 15); do xdotool click 5; sleep 0.05; done
+sleep 0.8
+xdotool mousemove $((px + 24 + 84)) $((ph - 40)) click 1
+sleep 1.5
+xdotool mousemove $((px + 560)) $((ph / 2))
+sleep 0.5
+island_shot island-ai-panel-history-low "$panel"
+# Its attachment's file is gone: the chip says so and the toast is an error.
+# The question's bubble stands at the list's top right, its chip first in it.
+xdotool mousemove $((px + 843)) 175 click 1
+sleep 0.4
+island_shot island-ai-panel-attachment-error "$panel"
+sleep 2.5
+# The 4 MB answer, one row up: a line says it is being laid out.
+xdotool mousemove $((px + 24 + 84)) $((ph - 40 - 61)) click 1
+sleep 0.3
+island_shot island-ai-panel-long-pending "$panel"
+xdotool key Escape
 xdotool mousemove $cx $((screen_h - 80))
 sleep 2
 if [ -n "$small" ]; then
