@@ -7,6 +7,8 @@
 # display has OpenGL (llvmpipe under Xvfb). Then the weather card gallery of the
 # notices page with each mood chosen (weather-cards-<mood>.png).
 # Usage: scripts/screenshot-weather-atmospheres.sh [output-dir]   (default docs/screenshots)
+# island-calendar-weather-rain-software-renderer.png is the rain shot taken with
+# QT_QUICK_BACKEND=software in the environment, cropped 440x260.
 # XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,6 +6,8 @@
 #   island-folder-dialog.png   the file shelf's folder dialog below the expanded island
 #   main-window-1280x720.png   a 1280 x 720 screen with the main window as it opens
 # Usage: scripts/screenshot-window-system.sh [output-dir]   (default docs/screenshots)
+# The folder dialog on a 1280 x 720 screen (island-folder-dialog-1280x720.png, once
+# renamed): XVFB_SCREEN=1280x720 FILES_TAB_X=671 GRANT_X=691 GRANT_Y=276.
 # XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,10 +63,10 @@ corvane_pid=${pids[-1]}
 sleep 3
 tray_shot tray-icon-light-panel
 
-# The island opened by a click, then its files tab (the third tab of the top
-# bar): the files panel, not yet granted a folder, asks for one with its button
-# at (807, 318).
-xdotool mousemove 756 12 click 1
+# The island opened by a click at the screen's top centre, then its files tab
+# (the third tab of the top bar): the files panel, not yet granted a folder,
+# asks for one with its button at (807, 318).
+xdotool mousemove $(( screen_w / 2 )) 12 click 1
 sleep 1.5
 xdotool mousemove "${FILES_TAB_X:-787}" 22 click 1
 sleep 1.5
