@@ -81,6 +81,10 @@ case "$case_name" in
   weather-wind) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 多云 cloud.fill 18 12)\"}}" ;;
   visualizer | musicbar) prefs="{$base,$music}"; start_player ;;
   visualizer-mpv) prefs="{$base,$music}"
+    # Without mpv and its MPRIS plugin nothing plays, and the span would read an
+    # idle island as the music card's cost.
+    command -v mpv >/dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ] ||
+      { echo "visualizer-mpv needs mpv and mpv-mpris (apt-get install mpv mpv-mpris)" >&2; exit 1; }
     python3 - "$tmp/tone.wav" <<'PY'
 import array, math, sys, wave
 with wave.open(sys.argv[1], "wb") as w:
