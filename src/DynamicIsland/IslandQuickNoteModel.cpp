@@ -1,8 +1,10 @@
 #include "DynamicIsland/IslandQuickNoteModel.h"
 
 #include "DynamicIsland/RichNoteEditorContext.h"
+#include "Foundation/Runtime/BackgroundWork.h"
 #include "Services/QuickNote/QuickNoteRichTextCodec.h"
 #include "Services/QuickNote/QuickNoteStats.h"
+#include "Services/QuickNote/RichNoteDocument.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,6 +41,7 @@ void IslandQuickNoteModel::setContext(RichNoteEditorContext *context)
             if (m_appState && m_context)
                 m_appState->setIslandTextEditing(m_context->editing());
         });
+        m_context->setReadOnly(m_tooLong);
         m_context->setContent(m_note);
     }
     Q_EMIT contextChanged();
@@ -46,7 +49,11 @@ void IslandQuickNoteModel::setContext(RichNoteEditorContext *context)
 
 int IslandQuickNoteModel::characterCount() const
 {
-    return int(QuickNoteStats::characterCount(plainText()));
+    if (m_tooLong)
+        return int(m_wholeCount);
+    if (m_context && m_context->document())
+        return int(m_context->characterCount());
+    return int(QuickNoteStats::characterCount(m_plain));
 }
 
 IslandQuickNoteModel::Status IslandQuickNoteModel::status() const
@@ -74,37 +81,94 @@ void IslandQuickNoteModel::load()
     if (m_didLoadNote || !store)
         return;
     m_didLoadNote = true;
+    const QString plain = store->quickNoteText();
+    const std::optional<QByteArray> rtf = store->quickNoteRichTextData();
+    const QuickNoteStyle flags{store->quickNoteBold(), store->quickNoteItalic(), store->quickNoteUnderline()};
+    const bool rtfTooLong = rtf && rtf->size() > RichNoteDocument::maxRtfBytes;
     std::optional<QuickNoteRichText> stored;
-    if (const auto rtf = store->quickNoteRichTextData())
+    if (rtf && !rtfTooLong)
         stored = QuickNoteRichTextCodec::decode(*rtf);
-    setNote(stored ? *stored
-                   : QuickNoteRichTextCodec::fromPlain(
-                         store->quickNoteText(),
-                         {store->quickNoteBold(), store->quickNoteItalic(), store->quickNoteUnderline()}));
+    if (!stored && (rtfTooLong || plain.size() > RichNoteDocument::maxLength)) {
+        QString beginning = plain.left(RichNoteDocument::maxLength);
+        if (beginning.size() < plain.size() && beginning.back().isHighSurrogate())
+            beginning.chop(1);
+        // RTF that did not read is not the note; RTF too long to read here is
+        // kept as it was stored.
+        showInPart(plain, rtfTooLong ? rtf : std::nullopt, QuickNoteRichTextCodec::fromPlain(beginning, flags));
+        return;
+    }
+    const QuickNoteRichText note = stored ? *stored : QuickNoteRichTextCodec::fromPlain(plain, flags);
+    const QString text = note.plainText();
+    if (text.size() > RichNoteDocument::maxLength) {
+        showInPart(text, rtf, RichNoteDocument::leading(note, RichNoteDocument::maxLength));
+        return;
+    }
+    setNote(note);
 }
 
-void IslandQuickNoteModel::setNote(const QuickNoteRichText &note)
+void IslandQuickNoteModel::showInPart(const QString &whole, const std::optional<QByteArray> &rtf,
+                                      const QuickNoteRichText &beginning)
 {
+    m_tooLong = true;
+    m_whole = whole;
+    m_wholeRtf = rtf;
+    m_note = beginning;
+    m_plain = beginning.plainText();
+    if (m_context) {
+        m_context->setReadOnly(true);
+        m_context->setContent(beginning);
+    }
+    // Counted on the pool: millions of characters take a good part of a second.
+    m_wholeCount = -1;
+    const quint64 request = ++m_countRequest;
+    BackgroundWork::run(
+        this, BackgroundWork::QoS::background, [whole] { return QuickNoteStats::characterCount(whole); },
+        [this, request](qsizetype count) {
+            if (request != m_countRequest)
+                return;
+            m_wholeCount = count;
+            Q_EMIT noteChanged();
+        });
+    // The store keeps the note as it was stored; the load's own save writes it so.
+    if (AppSettings *store = settings())
+        store->scheduleQuickNotePersist();
+    Q_EMIT noteChanged();
+    Q_EMIT flashesChanged();
+}
+
+void IslandQuickNoteModel::setNote(const QuickNoteRichText &note, bool fromEditor)
+{
+    if (m_tooLong) {
+        m_tooLong = false;
+        m_whole.clear();
+        m_wholeRtf.reset();
+        ++m_countRequest;
+    }
     m_note = note;
-    if (m_context)
-        m_context->setContent(note);
+    m_plain = note.plainText();
+    if (m_context) {
+        m_context->setReadOnly(false);
+        if (!fromEditor)
+            m_context->setContent(note);
+    }
     // Like every change of the note, a load is handed to the store too, so a
     // card shown with a stored note writes it again shortly after.
     if (AppSettings *store = settings())
-        store->updateQuickNoteContent(m_note.plainText(), QuickNoteRichTextCodec::encode(m_note));
+        store->updateQuickNoteContent(m_plain, QuickNoteRichTextCodec::encode(m_note));
     Q_EMIT noteChanged();
     Q_EMIT flashesChanged();
 }
 
 void IslandQuickNoteModel::noteEdited()
 {
-    // A text view already gone says nothing about the note.
-    if (!m_context || !m_context->document())
+    // A text view already gone says nothing about the note, and the beginning of
+    // a note too long is not the note.
+    if (m_tooLong || !m_context || !m_context->document())
         return;
     const QuickNoteRichText edited = m_context->content();
     if (edited == m_note)
         return;
-    setNote(edited);
+    setNote(edited, true);
 }
 
 void IslandQuickNoteModel::setFlag(bool &flag, bool on)
@@ -119,8 +183,8 @@ void IslandQuickNoteModel::copy()
 {
     noteEdited();
     auto *mime = new QMimeData;
-    mime->setText(m_note.plainText());
-    if (const auto rtf = QuickNoteRichTextCodec::encode(m_note))
+    mime->setText(plainText());
+    if (const auto rtf = m_tooLong ? m_wholeRtf : QuickNoteRichTextCodec::encode(m_note))
         mime->setData(QStringLiteral("text/rtf"), *rtf);
     QGuiApplication::clipboard()->setMimeData(mime);
     setFlag(m_copiedFlash, true);
@@ -148,7 +212,8 @@ void IslandQuickNoteModel::save()
     AppSettings *store = settings();
     if (!store)
         return;
-    store->updateQuickNoteContent(m_note.plainText(), QuickNoteRichTextCodec::encode(m_note));
+    if (!m_tooLong)
+        store->updateQuickNoteContent(m_plain, QuickNoteRichTextCodec::encode(m_note));
     store->persistQuickNoteNow();
     setFlag(m_savedFlash, true);
     m_appState->clock().schedule(flashDuration, this, [this] { setFlag(m_savedFlash, false); });

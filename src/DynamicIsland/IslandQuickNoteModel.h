@@ -12,13 +12,20 @@
 // the copy, save and clear-confirmation flashes. Every change of the note goes
 // straight to the settings store, whose delayed save writes it; the card's
 // going away writes it at once. One per card instance.
+//
+// A stored note longer than the editor takes (RichNoteDocument::maxLength) is
+// too long to edit here: the card shows its beginning, read-only, says so, and
+// hands the stored note back to the store as it was, so that every save writes
+// it whole. Copy takes the whole note; clear empties it as usual.
 class IslandQuickNoteModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(RichNoteEditorContext *context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(QString plainText READ plainText NOTIFY noteChanged)
+    // -1 while a long note is being counted.
     Q_PROPERTY(int characterCount READ characterCount NOTIFY noteChanged)
+    Q_PROPERTY(bool tooLong READ tooLong NOTIFY noteChanged)
     Q_PROPERTY(bool placeholderShown READ placeholderShown NOTIFY noteChanged)
     Q_PROPERTY(bool canCopy READ canCopy NOTIFY noteChanged)
     Q_PROPERTY(bool canClear READ canClear NOTIFY flashesChanged)
@@ -44,10 +51,13 @@ public:
     [[nodiscard]] RichNoteEditorContext *context() const { return m_context; }
     void setContext(RichNoteEditorContext *context);
 
+    // The note as the editor shows it: for a note too long, its beginning.
     [[nodiscard]] const QuickNoteRichText &note() const { return m_note; }
-    [[nodiscard]] QString plainText() const { return m_note.plainText(); }
+    // The whole note's text.
+    [[nodiscard]] QString plainText() const { return m_tooLong ? m_whole : m_plain; }
     [[nodiscard]] int characterCount() const;
-    [[nodiscard]] bool placeholderShown() const { return plainText().trimmed().isEmpty(); }
+    [[nodiscard]] bool tooLong() const { return m_tooLong; }
+    [[nodiscard]] bool placeholderShown() const { return QStringView(plainText()).trimmed().isEmpty(); }
     [[nodiscard]] bool canCopy() const { return !plainText().isEmpty(); }
     [[nodiscard]] bool canClear() const { return canCopy() || m_confirmClear; }
     [[nodiscard]] bool savedFlash() const { return m_savedFlash; }
@@ -73,7 +83,9 @@ Q_SIGNALS:
     void flashesChanged();
 
 private:
-    void setNote(const QuickNoteRichText &note);
+    // `fromEditor`: the editor holds it already.
+    void setNote(const QuickNoteRichText &note, bool fromEditor = false);
+    void showInPart(const QString &whole, const std::optional<QByteArray> &rtf, const QuickNoteRichText &beginning);
     void noteEdited();
     void setFlag(bool &flag, bool on);
     [[nodiscard]] AppSettings *settings() const { return m_appState ? &m_appState->settings() : nullptr; }
@@ -81,6 +93,13 @@ private:
     QPointer<AppState> m_appState;
     QPointer<RichNoteEditorContext> m_context;
     QuickNoteRichText m_note;
+    QString m_plain; // m_note's text
+    // A note too long for the editor, as stored, and its count once counted.
+    bool m_tooLong = false;
+    QString m_whole;
+    std::optional<QByteArray> m_wholeRtf;
+    qsizetype m_wholeCount = -1;
+    quint64 m_countRequest = 0;
     bool m_didLoadNote = false;
     bool m_savedFlash = false;
     bool m_copiedFlash = false;

@@ -6,6 +6,8 @@ import Corvane
 // placeholder, and a toolbar with bold, italic and underline, the character
 // count, copy, a two-tap clear and save. The note lives in the settings store;
 // the card keeps only its copy and the short flashes (IslandQuickNoteModel).
+// A note too long for the editor shows its beginning, read-only, with a line
+// under it saying so; one that text was refused for says that instead.
 Rectangle {
     id: card
     required property AppState appState
@@ -26,7 +28,12 @@ Rectangle {
         appState: card.appState
         context: richContext
     }
-    Component.onCompleted: note.load()
+    Component.onCompleted: {
+        note.load()
+        // The beginning of a note too long is read from its top.
+        if (note.tooLong)
+            editor.textItem.cursorPosition = 0
+    }
     Component.onDestruction: note.leave()
 
     ColumnLayout {
@@ -78,15 +85,29 @@ Rectangle {
             }
         }
 
+        Text {
+            objectName: "quickNoteLengthNotice"
+            visible: note.tooLong || richContext.full
+            Layout.fillWidth: true
+            text: note.tooLong ? qsTr("笔记过长，这里只显示开头，不能编辑；全文仍完整保存，可用“复制全部”取出。")
+                               : qsTr("已到笔记长度上限，多出的文字没有放进来。")
+            wrapMode: Text.Wrap
+            font.pixelSize: 10
+            lineHeight: 1.1
+            color: "#ff9f0a"
+        }
+
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            StyleToggle { objectName: "quickNoteBold"; label: "B"; active: richContext.bold; onToggled: richContext.setStyle(RichNoteEditorContext.Bold, !active) }
-            StyleToggle { objectName: "quickNoteItalic"; label: "I"; active: richContext.italic; onToggled: richContext.setStyle(RichNoteEditorContext.Italic, !active) }
-            StyleToggle { objectName: "quickNoteUnderline"; label: "U"; active: richContext.underline; onToggled: richContext.setStyle(RichNoteEditorContext.Underline, !active) }
+            // Nothing to style in a note shown read-only.
+            StyleToggle { objectName: "quickNoteBold"; label: "B"; enabled: !richContext.readOnly; active: richContext.bold; onToggled: richContext.setStyle(RichNoteEditorContext.Bold, !active) }
+            StyleToggle { objectName: "quickNoteItalic"; label: "I"; enabled: !richContext.readOnly; active: richContext.italic; onToggled: richContext.setStyle(RichNoteEditorContext.Italic, !active) }
+            StyleToggle { objectName: "quickNoteUnderline"; label: "U"; enabled: !richContext.readOnly; active: richContext.underline; onToggled: richContext.setStyle(RichNoteEditorContext.Underline, !active) }
             Text {
                 objectName: "quickNoteCount"
-                text: qsTr("%1 字").arg(note.characterCount)
+                // A long note is counted beside the card.
+                text: note.characterCount < 0 ? qsTr("… 字") : qsTr("%1 字").arg(note.characterCount)
                 font.pixelSize: 10
                 color: Qt.rgba(1, 1, 1, 0.35)
             }
@@ -127,6 +148,7 @@ Rectangle {
         signal toggled
         implicitWidth: glyph.implicitWidth + 10
         implicitHeight: glyph.implicitHeight + 10
+        opacity: enabled ? 1 : 0.4
         Rectangle {
             anchors.fill: parent
             radius: 4

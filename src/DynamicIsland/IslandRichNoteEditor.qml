@@ -44,6 +44,7 @@ Item {
             topPadding: 8
             bottomPadding: 8
             textFormat: TextEdit.RichText
+            readOnly: editor.context.readOnly
             wrapMode: TextEdit.Wrap
             color: "white"
             font.pixelSize: 13

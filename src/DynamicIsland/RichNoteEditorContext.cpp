@@ -1,10 +1,12 @@
 #include "DynamicIsland/RichNoteEditorContext.h"
 
+#include "Services/QuickNote/QuickNoteStats.h"
 #include "Services/QuickNote/RichNoteDocument.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -52,6 +54,8 @@ void RichNoteEditorContext::setTextDocument(QQuickTextDocument *document)
     if (QTextDocument *old = this->document())
         disconnect(old, nullptr, this, nullptr);
     m_textDocument = document;
+    m_count = -1;
+    m_refusedAt = -1;
     if (QTextDocument *doc = this->document())
         connect(doc, &QTextDocument::contentsChange, this, &RichNoteEditorContext::contentsChange);
     refreshStyleState();
@@ -101,6 +105,50 @@ void RichNoteEditorContext::setEditing(bool editing)
     Q_EMIT editingChanged();
 }
 
+void RichNoteEditorContext::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    Q_EMIT readOnlyChanged();
+}
+
+int RichNoteEditorContext::length() const
+{
+    const QTextDocument *doc = document();
+    return doc ? doc->characterCount() - 1 : 0;
+}
+
+bool RichNoteEditorContext::full() const
+{
+    return m_refusedAt >= 0 && length() >= m_refusedAt;
+}
+
+void RichNoteEditorContext::refuseText(int length)
+{
+    m_refusedAt = length;
+    Q_EMIT fullChanged();
+}
+
+qsizetype RichNoteEditorContext::characterCount() const
+{
+    const QTextDocument *doc = document();
+    if (!doc)
+        return 0;
+    if (m_count < 0) {
+        // A grapheme never spans a line break, so the note's count is the sum of
+        // its paragraphs'; only those changed since the last sum are counted.
+        qsizetype total = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            if (block.userState() < 0)
+                block.setUserState(int(QuickNoteStats::characterCount(block.text())));
+            total += block.userState();
+        }
+        m_count = total;
+    }
+    return m_count;
+}
+
 bool RichNoteEditorContext::isActive(Style style) const
 {
     return m_state[style];
@@ -136,7 +184,7 @@ void RichNoteEditorContext::refreshStyleState()
 
 void RichNoteEditorContext::setStyle(Style style, bool on)
 {
-    if (m_state[style] == on)
+    if (m_readOnly || m_state[style] == on)
         return;
     QTextDocument *doc = document();
     if (doc && m_selectionStart != m_selectionEnd) {
@@ -160,6 +208,16 @@ void RichNoteEditorContext::setStyle(Style style, bool on)
 
 void RichNoteEditorContext::contentsChange(int position, int removed, int added)
 {
+    // The paragraphs the change reached are counted again at the next read.
+    if (QTextDocument *doc = document()) {
+        const QTextBlock last = doc->findBlock(position + added);
+        for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
+            block.setUserState(-1);
+            if (block == last)
+                break;
+        }
+        m_count = -1;
+    }
     if (m_writing)
         return;
     Q_UNUSED(removed);
@@ -187,7 +245,7 @@ void RichNoteEditorContext::settleEdit()
     if (doc && m_insertedRange) {
         const int last = doc->characterCount() - 1;
         const int from = std::clamp(m_insertedRange->first, 0, last);
-        const int to = std::clamp(m_insertedRange->second, from, last);
+        int to = std::clamp(m_insertedRange->second, from, last);
         QTextCursor cursor(doc);
         m_writing = true;
         cursor.beginEditBlock();
@@ -208,22 +266,44 @@ void RichNoteEditorContext::settleEdit()
             cursor.setPosition(i);
             cursor.setPosition(i + 1, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
+            --to;
+        }
+        // What takes the text past the editor's length goes again: the end of
+        // what came in (a paste was cut to fit before it came in).
+        const int excess = length() - int(RichNoteDocument::maxLength);
+        if (excess > 0 && to > from) {
+            int cut = std::max(from, to - excess);
+            if (cut > from && doc->characterAt(cut - 1).isHighSurrogate() && doc->characterAt(cut).isLowSurrogate())
+                --cut;
+            cursor.setPosition(cut);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
         }
         cursor.endEditBlock();
         m_writing = false;
+        if (excess > 0)
+            refuseText(length());
     }
     m_insertedRange.reset();
     m_pendingForInsert.reset();
     refreshStyleState();
+    Q_EMIT fullChanged();
     Q_EMIT contentEdited();
 }
 
 void RichNoteEditorContext::paste()
 {
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !document())
+    if (m_readOnly || !mime || !document())
         return;
-    insertSanitized(RichNoteDocument::fromPaste(*mime));
+    QuickNoteRichText note = RichNoteDocument::fromPaste(*mime);
+    const qsizetype room = RichNoteDocument::maxLength - (length() - std::abs(m_selectionEnd - m_selectionStart));
+    const bool cut = note.plainText().size() > room;
+    if (cut)
+        note = RichNoteDocument::leading(note, room);
+    insertSanitized(note);
+    if (cut)
+        refuseText(length());
 }
 
 void RichNoteEditorContext::insertSanitized(const QuickNoteRichText &note)
@@ -266,5 +346,7 @@ void RichNoteEditorContext::setContent(const QuickNoteRichText &note)
     RichNoteDocument::write(*doc, note);
     m_writing = false;
     m_pending.reset();
+    m_refusedAt = -1;
+    Q_EMIT fullChanged();
     refreshStyleState();
 }

@@ -15,7 +15,10 @@ class QTextDocument;
 // The quick note editor's context: it sits beside the TextEdit, follows its
 // cursor and selection, reports whether it is being edited, answers which of
 // bold, italic and underline is active and applies them, and pastes with the
-// note's own rules. The card owns one per card instance.
+// note's own rules. It keeps the note's character count as the text changes
+// (each paragraph counted again only when it changed) and keeps the text within
+// the editor's length (RichNoteDocument::maxLength). The card owns one per card
+// instance.
 class RichNoteEditorContext : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +31,10 @@ class RichNoteEditorContext : public QObject {
     Q_PROPERTY(bool bold READ bold NOTIFY styleStateChanged)
     Q_PROPERTY(bool italic READ italic NOTIFY styleStateChanged)
     Q_PROPERTY(bool underline READ underline NOTIFY styleStateChanged)
+    // Shown, not edited: no typing, paste or style.
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+    // Text was refused for the length, and the text is still as long as then.
+    Q_PROPERTY(bool full READ full NOTIFY fullChanged)
 
 public:
     enum Style { Bold, Italic, Underline };
@@ -48,6 +55,14 @@ public:
 
     [[nodiscard]] bool editing() const { return m_editing; }
     void setEditing(bool editing);
+
+    [[nodiscard]] bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    [[nodiscard]] bool full() const;
+    // The editor's text length in UTF-16 units, a line break one.
+    [[nodiscard]] int length() const;
+    // QuickNoteStats::characterCount of the editor's text.
+    [[nodiscard]] qsizetype characterCount() const;
 
     [[nodiscard]] bool bold() const { return isActive(Bold); }
     [[nodiscard]] bool italic() const { return isActive(Italic); }
@@ -70,6 +85,8 @@ Q_SIGNALS:
     void selectionChanged();
     void editingChanged();
     void styleStateChanged();
+    void readOnlyChanged();
+    void fullChanged();
     // The text or its formats changed by editing (not by setContent).
     void contentEdited();
 
@@ -84,6 +101,7 @@ private:
     void refreshStyleState();
     [[nodiscard]] bool formatHas(Style style, int characterAfter) const;
     void insertSanitized(const QuickNoteRichText &note);
+    void refuseText(int length);
 
     QPointer<QQuickTextDocument> m_textDocument;
     int m_cursor = 0;
@@ -97,4 +115,10 @@ private:
     std::optional<PendingStyle> m_pendingForInsert;
     bool m_settleQueued = false;
     bool m_writing = false;
+    bool m_readOnly = false;
+    // The text's length when text was last refused for it; -1: none refused.
+    int m_refusedAt = -1;
+    // The sum of the paragraphs' counts, each kept in its block's user state
+    // (-1: to count); -1: to add up.
+    mutable qsizetype m_count = -1;
 };

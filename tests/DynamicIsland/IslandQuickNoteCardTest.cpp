@@ -1,6 +1,8 @@
 #include "DynamicIsland/IslandQuickNoteModel.h"
 #include "DynamicIsland/RichNoteEditorContext.h"
 #include "Services/QuickNote/QuickNoteRichTextCodec.h"
+#include "Services/QuickNote/QuickNoteStats.h"
+#include "Services/QuickNote/RichNoteDocument.h"
 
 #include "IslandCardHost.h"
 
@@ -22,12 +24,15 @@ protected:
 
     void openCard()
     {
-        host({IslandModuleID::quickNote});
+        if (!controller)
+            host({IslandModuleID::quickNote});
         ASSERT_TRUE(open(QStringLiteral("quickNote")));
         edit = item(QStringLiteral("quickNoteTextEdit"));
         context = cardObject<RichNoteEditorContext>(QStringLiteral("quickNote"), QStringLiteral("quickNoteContext"));
         model = cardObject<IslandQuickNoteModel>(QStringLiteral("quickNote"), QStringLiteral("quickNoteModel"));
         ASSERT_TRUE(edit && context && model);
+        // The strip shows a card it made at the next frame.
+        ASSERT_TRUE(spinUntil([&] { return edit->isVisible(); }));
     }
 
     void type(const QString &text)
@@ -73,7 +78,41 @@ protected:
     }
 
     QVariant stored(const char *key) { return store.prefs->storedObject(QStringLiteral("tulnar.") + key); }
+
+    // The text as one key event, as an input method commits it.
+    void typeAtOnce(const QString &text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window(), &press);
+        QCoreApplication::sendEvent(window(), &release);
+        drainEvents();
+    }
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), Qt::Key(code), modifiers);
+        drainEvents();
+    }
+    void moveToEnd()
+    {
+        edit->forceActiveFocus();
+        edit->setProperty("cursorPosition", edit->property("length"));
+        drainEvents();
+    }
+    bool noticeShown(const QString &words)
+    {
+        QQuickItem *notice = item(QStringLiteral("quickNoteLengthNotice"));
+        return notice && notice->isVisible() && notice->property("text").toString().contains(words);
+    }
 };
+
+QString lines(qsizetype size)
+{
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text += QStringLiteral("第 %1 行：今天要做的事 and some words\n").arg(i);
+    return text;
+}
 
 // Stored RTF comes back as it was; RTF that does not read rebuilds the note from
 // its plain text with the stored flags over the whole text.
@@ -232,6 +271,181 @@ TEST_F(QuickNoteCard, CollapsingWhileTypingEndsEditingAndWritesAtOnce)
     spinUntil([&] { return item(QStringLiteral("quickNoteTextEdit")) == nullptr; }, 3000);
     EXPECT_FALSE(app.islandTextEditing());
     EXPECT_EQ(stored("quickNoteText"), QVariant(QStringLiteral("draft")));
+}
+
+// A stored note longer than the editor takes is shown from its beginning,
+// read-only, with a line saying so; typing, styling, saving and leaving keep the
+// stored note as it was, byte for byte, while copy takes all of it and the count
+// is the whole note's. Whichever form holds it: RTF that reads, plain text
+// alone (one unbreakable word), or RTF too long to read here.
+TEST_F(QuickNoteCard, TooLongNoteIsShownInPartAndKeptAsStored)
+{
+    const QString longLines = lines(RichNoteDocument::maxLength + 5000);
+    const QString longWord(3 * RichNoteDocument::maxLength, u'w');
+    const auto longRtf = QuickNoteRichTextCodec::encode(
+        QuickNoteRichTextCodec::fromPlain(lines(RichNoteDocument::maxRtfBytes), {true, false, false}));
+    const struct {
+        const char *name;
+        QString text;
+        std::optional<QByteArray> rtf;
+    } cases[] = {
+        {"lines with their RTF", longLines,
+         QuickNoteRichTextCodec::encode(QuickNoteRichTextCodec::fromPlain(longLines, {}))},
+        {"one word, no RTF", longWord, std::nullopt},
+        {"RTF too long to read", QStringLiteral("短的文字"), longRtf},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.updateQuickNoteContent(c.text, c.rtf);
+        settings.persistQuickNoteNow();
+        const QVariant storedText = stored("quickNoteText");
+        const QVariant storedRtf = stored("quickNoteRTF");
+        ASSERT_EQ(storedRtf.isValid(), c.rtf.has_value());
+        openCard();
+
+        EXPECT_TRUE(edit->property("readOnly").toBool());
+        EXPECT_TRUE(noticeShown(QStringLiteral("笔记过长")));
+        EXPECT_LE(edit->property("length").toInt(), RichNoteDocument::maxLength);
+        EXPECT_FALSE(model->note().plainText().isEmpty());
+        EXPECT_TRUE(c.text.startsWith(model->note().plainText()));
+        EXPECT_TRUE(spinUntil([&] { return model->characterCount() == QuickNoteStats::characterCount(c.text); }))
+            << model->characterCount();
+
+        moveToEnd();
+        type(QStringLiteral("xy"));
+        key(Qt::Key_Backspace);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QMetaObject::invokeMethod(edit, "selectAll");
+        drainEvents();
+        EXPECT_FALSE(item(QStringLiteral("quickNoteBold"))->isEnabled());
+        cardObject<RichNoteEditorContext>(QStringLiteral("quickNote"), QStringLiteral("quickNoteContext"))
+            ->setStyle(RichNoteEditorContext::Italic, true);
+        drainEvents();
+        tap(QStringLiteral("quickNoteCopy"));
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(mime);
+        EXPECT_TRUE(mime->text() == c.text) << "the clipboard holds " << mime->text().size() << " characters";
+        EXPECT_EQ(mime->data(QStringLiteral("text/rtf")), c.rtf.value_or(QByteArray()));
+        tap(QStringLiteral("quickNoteSave"));
+        EXPECT_TRUE(stored("quickNoteText") == storedText) << "the save changed the stored text";
+        EXPECT_TRUE(stored("quickNoteRTF") == storedRtf) << "the save changed the stored RTF";
+        collapse();
+        store.clock.advance(std::chrono::seconds(1));
+        settings.flushPendingQuickNote();
+        EXPECT_TRUE(stored("quickNoteText") == storedText) << "leaving changed the stored text";
+        EXPECT_TRUE(stored("quickNoteRTF") == storedRtf) << "leaving changed the stored RTF";
+    }
+}
+
+// Clearing a note too long empties it as any other, and the editor takes text again.
+TEST_F(QuickNoteCard, ClearingATooLongNoteStartsAnEditableOne)
+{
+    settings.updateQuickNoteContent(lines(2 * RichNoteDocument::maxLength), std::nullopt);
+    openCard();
+    ASSERT_TRUE(edit->property("readOnly").toBool());
+    tap(QStringLiteral("quickNoteClear"));
+    tap(QStringLiteral("quickNoteClear"));
+    EXPECT_EQ(settings.quickNoteText(), QString());
+    EXPECT_FALSE(edit->property("readOnly").toBool());
+    EXPECT_FALSE(noticeShown(QString()));
+    type(QStringLiteral("新的"));
+    EXPECT_EQ(settings.quickNoteText(), QStringLiteral("新的"));
+    EXPECT_EQ(model->characterCount(), 2);
+}
+
+// Neither typing nor a paste takes the note past the editor's length: a paste
+// is cut to fit, keys past it are dropped, and a line says so until the note is
+// shorter again.
+TEST_F(QuickNoteCard, EditorStopsAtItsLength)
+{
+    const QString start(RichNoteDocument::maxLength - 3, u'a');
+    settings.updateQuickNoteContent(start, std::nullopt);
+    openCard();
+    moveToEnd();
+    EXPECT_FALSE(noticeShown(QString()));
+    type(QStringLiteral("xyz12"));
+    EXPECT_EQ(settings.quickNoteText(), start + QStringLiteral("xyz"));
+    EXPECT_TRUE(noticeShown(QStringLiteral("长度上限")));
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(settings.quickNoteText(), start + QStringLiteral("xy"));
+    EXPECT_FALSE(noticeShown(QString()));
+    key(Qt::Key_Backspace);
+
+    // A paste that would go past the end: what fits goes in, a surrogate pair whole or not at all.
+    const int at = 10;
+    edit->setProperty("cursorPosition", at);
+    drainEvents();
+    QGuiApplication::clipboard()->setText(QStringLiteral("b😀") + lines(50000));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(settings.quickNoteText(), start.left(at) + QStringLiteral("b") + start.mid(at) + QStringLiteral("x"));
+    EXPECT_TRUE(noticeShown(QStringLiteral("长度上限")));
+    EXPECT_EQ(model->characterCount(), RichNoteDocument::maxLength - 1);
+}
+
+// The count follows every kind of edit: typing, line breaks, a deletion across
+// lines, a paste, a style, undo and redo.
+TEST_F(QuickNoteCard, CountFollowsEdits)
+{
+    settings.updateQuickNoteContent(QStringLiteral("一二 三\n\nfour five"), std::nullopt);
+    openCard();
+    moveToEnd();
+    const auto counted = [&] { return QuickNoteStats::characterCount(settings.quickNoteText()); };
+    const struct {
+        const char *step;
+        std::function<void()> edit;
+        int count;
+    } steps[] = {
+        {"loaded", [] {}, 11},
+        {"typed", [&] { typeAtOnce(QStringLiteral(" 👍🏽e\u0301")); }, 13},
+        {"line break",
+         [&] {
+             key(Qt::Key_Return);
+             type(QStringLiteral("x"));
+         },
+         14},
+        {"deleted across lines",
+         [&] {
+             QMetaObject::invokeMethod(edit, "select", Q_ARG(int, 1), Q_ARG(int, 8));
+             key(Qt::Key_Delete);
+         },
+         10},
+        {"pasted",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("p q\nr"));
+             key(Qt::Key_V, Qt::ControlModifier);
+         },
+         13},
+        {"bold over all",
+         [&] {
+             QMetaObject::invokeMethod(edit, "selectAll");
+             tap(QStringLiteral("quickNoteBold"), "toggled");
+         },
+         13},
+        // Whatever the undo steps are: the count is the text's.
+        {"undone",
+         [&] {
+             key(Qt::Key_Z, Qt::ControlModifier);
+             key(Qt::Key_Z, Qt::ControlModifier);
+         },
+         -1},
+        {"redone", [&] { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, -1},
+        {"emptied",
+         [&] {
+             QMetaObject::invokeMethod(edit, "selectAll");
+             key(Qt::Key_Backspace);
+         },
+         0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.edit();
+        if (step.count >= 0) {
+            EXPECT_EQ(model->characterCount(), step.count) << settings.quickNoteText().toStdString();
+        }
+        EXPECT_EQ(model->characterCount(), counted());
+        EXPECT_EQ(item(QStringLiteral("quickNoteCount"))->property("text").toString(),
+                  QStringLiteral("%1 字").arg(counted()));
+    }
 }
 
 } // namespace

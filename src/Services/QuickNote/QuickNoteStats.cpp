@@ -1,18 +1,20 @@
 #include "Services/QuickNote/QuickNoteStats.h"
 
-#include <QList>
 #include <QTextBoundaryFinder>
 
 namespace QuickNoteStats {
 
-qsizetype characterCount(const QString &text)
+qsizetype characterCount(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        const char32_t first = QStringView(text).mid(start, end - start).toUcs4().value(0);
-        if (!QChar::isSpace(first))
+        const QChar first = text.at(start);
+        const char32_t code = first.isHighSurrogate() && start + 1 < end
+                                  ? QChar::surrogateToUcs4(first, text.at(start + 1))
+                                  : first.unicode();
+        if (!QChar::isSpace(code))
             ++count;
         start = end;
     }

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace RichNoteDocument {
 
 namespace {
@@ -54,6 +56,26 @@ QuickNoteRichText styleOnly(const QuickNoteRichText &note)
 }
 
 } // namespace
+
+QuickNoteRichText leading(const QuickNoteRichText &note, qsizetype length)
+{
+    QuickNoteRichText head;
+    qsizetype room = length;
+    for (QuickNoteTextRun run : note.runs) {
+        if (run.text.size() > room) {
+            qsizetype cut = std::max<qsizetype>(room, 0);
+            // A surrogate pair stays whole or goes whole.
+            if (cut > 0 && run.text.at(cut - 1).isHighSurrogate() && run.text.at(cut).isLowSurrogate())
+                --cut;
+            run.text.truncate(cut);
+            head.append(run);
+            break;
+        }
+        room -= run.text.size();
+        head.append(run);
+    }
+    return head;
+}
 
 QuickNoteRichText read(const QTextDocument &document)
 {
@@ -105,7 +127,10 @@ QuickNoteRichText fromPaste(const QMimeData &mime)
          {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"), QStringLiteral("text/richtext")}) {
         if (!mime.hasFormat(type))
             continue;
-        if (const auto note = QuickNoteRichTextCodec::decode(mime.data(type)))
+        const QByteArray rtf = mime.data(type);
+        if (rtf.size() > maxRtfBytes)
+            continue;
+        if (const auto note = QuickNoteRichTextCodec::decode(rtf))
             return styleOnly(*note);
     }
     QuickNoteRichText note;

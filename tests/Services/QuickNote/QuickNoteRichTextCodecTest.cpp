@@ -271,6 +271,15 @@ TEST(RichNoteDocument, PasteKeepsTextAndTheThreeStylesOnly)
     broken.setData(QStringLiteral("text/rtf"), "{\\rtf1 {{{ unbalanced");
     broken.setText(QStringLiteral("fallback"));
     EXPECT_EQ(RichNoteDocument::fromPaste(broken).plainText(), QStringLiteral("fallback"));
+
+    // RTF longer than the editor could take is not read (reading megabytes
+    // would hold the program): the plain text comes in, to be cut to fit.
+    QMimeData large;
+    large.setData(QStringLiteral("text/rtf"), "{\\rtf1 {\\b " + QByteArray(RichNoteDocument::maxRtfBytes, 'w') + "}}");
+    large.setText(QStringLiteral("plain"));
+    QuickNoteRichText fromText;
+    fromText.append(run(QStringLiteral("plain"), false, false, false));
+    EXPECT_EQ(RichNoteDocument::fromPaste(large), fromText);
 }
 
 } // namespace
