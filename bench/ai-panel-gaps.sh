@@ -115,10 +115,7 @@ begin_program() {
 end_program() {
   kill "$ping_pid"; wait "$ping_pid" 2>/dev/null || true
   kill "$corvane_pid"; wait "$corvane_pid" 2>/dev/null || true
-  if grep -q . "$tmp/corvane.log"; then
-    echo "corvane wrote to stderr:" >&2
-    head -20 "$tmp/corvane.log" >&2
-  fi
+  report_stderr
 }
 
 # Hovers the pill and clicks the AI card, the island's only one.

@@ -93,3 +93,11 @@ shot() {
   done
   echo "$1: the screen did not settle" >&2
 }
+
+# Passes on what the program wrote to standard error (its first 20 lines), if anything.
+report_stderr() {
+  if grep -q . "$tmp/corvane.log"; then
+    echo "corvane wrote to stderr:" >&2
+    head -20 "$tmp/corvane.log" >&2
+  fi
+}
