@@ -1,9 +1,11 @@
-// Latency of one keystroke at the end of a 50 KB quick note in the real card:
+// Latency of one keystroke at the end of a quick note as long as the card's
+// editor takes (RichNoteDocument::maxLength, less the keys typed) in the real card:
 // the key reaching the text view, the editor settling the edit and the note
 // reaching the settings store (the debounced save is not part of it).
 #include "DynamicIsland/IslandQuickNoteModel.h"
 #include "Platform/LaunchAtLogin/LaunchAtLogin.h"
 #include "Platform/Preferences/PreferencesDomain.h"
+#include "Services/QuickNote/RichNoteDocument.h"
 #include "Stores/AppSettings.h"
 #include "Stores/AppState.h"
 
@@ -29,7 +31,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-void BM_KeystrokeIn50KBNote(benchmark::State &state)
+void BM_KeystrokeInTheLongestNote(benchmark::State &state)
 {
     QTemporaryDir dir;
     PreferencesDomain prefs(dir.filePath(QStringLiteral("prefs")));
@@ -37,8 +39,9 @@ void BM_KeystrokeIn50KBNote(benchmark::State &state)
     LaunchAtLogin launchAtLogin(dir.filePath(QStringLiteral("autostart")));
     AppSettings settings(prefs, AppSettings::defaultPrefix, AppSettingsEnvironment{&standard, nullptr, &launchAtLogin});
     QString text;
-    while (text.size() < 50 * 1024)
+    while (text.size() < RichNoteDocument::maxLength - 100)
         text += QStringLiteral("临时笔记 quick note line with some words, 第%1行。\n").arg(text.size());
+    text.truncate(RichNoteDocument::maxLength - 100);
     settings.updateQuickNoteContent(text, std::nullopt);
     AppState app(settings);
 
@@ -72,7 +75,7 @@ void BM_KeystrokeIn50KBNote(benchmark::State &state)
     }
     state.counters["note_kB"] = double(settings.quickNoteText().toUtf8().size()) / 1024;
 }
-BENCHMARK(BM_KeystrokeIn50KBNote)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInTheLongestNote)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,7 +25,8 @@
 # Usage: bench/quick-note-gaps.sh [shape ...]   (default: every shape)
 # Shapes: lines (7.9 MB of ordinary lines, no RTF), rtf (7.5 MB of lines with
 # their RTF), word (one word of 7.9 M characters), word200k (one of 200,000),
-# small (two lines with their RTF).
+# word9990 (one of 9,990: the longest paragraph the card edits, typed into at
+# its end), small (two lines with their RTF).
 # CORVANE_CPUS (default 3) is the taskset list the program runs on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,7 @@ source scripts/lib/xvfb-session.sh
 export CORVANE_CPUS="${CORVANE_CPUS:-3}"
 export CORVANE_REDUCE_MOTION=1
 shapes=("$@")
-[ ${#shapes[@]} -gt 0 ] || shapes=(small word200k lines rtf word)
+[ ${#shapes[@]} -gt 0 ] || shapes=(small word9990 word200k lines rtf word)
 ping=bench/lib/instance-ping.py
 # The card (260 wide, its top at y 46) under the island's header row, which is wider than it.
 card_x=566
@@ -85,6 +86,7 @@ text, rich = {
     "rtf": lambda: (lines(3_000_000), True),
     "word": lambda: ("w" * 7_900_000, False),
     "word200k": lambda: ("w" * 200_000, False),
+    "word9990": lambda: ("w" * 9_990, False),
     "small": lambda: ("今天 15:00 产品评审会\n记得带上周报和演示稿", True),
 }[shape]()
 values = {
