@@ -343,7 +343,12 @@ void RichNoteEditorContext::setContent(const QuickNoteRichText &note)
     if (!doc || content() == note)
         return;
     m_writing = true;
+    // A note put in (the stored one, or the empty one of a clear) is no edit of
+    // the user's to undo: an undo right after the card opened took the whole
+    // note out, and the delayed save stored it empty.
+    doc->setUndoRedoEnabled(false);
     RichNoteDocument::write(*doc, note);
+    doc->setUndoRedoEnabled(true);
     m_writing = false;
     m_pending.reset();
     m_refusedAt = -1;

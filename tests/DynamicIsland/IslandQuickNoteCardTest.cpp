@@ -273,6 +273,20 @@ TEST_F(QuickNoteCard, CollapsingWhileTypingEndsEditingAndWritesAtOnce)
     EXPECT_EQ(stored("quickNoteText"), QVariant(QStringLiteral("draft")));
 }
 
+// Undo takes back what was typed, never the note the card loaded.
+TEST_F(QuickNoteCard, UndoStopsAtTheLoadedNote)
+{
+    settings.updateQuickNoteContent(QStringLiteral("stored words"), std::nullopt);
+    openCard();
+    moveToEnd();
+    type(QStringLiteral(" more"));
+    EXPECT_EQ(settings.quickNoteText(), QStringLiteral("stored words more"));
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settings.quickNoteText(), QStringLiteral("stored words"));
+    EXPECT_EQ(model->characterCount(), 11);
+}
+
 // A stored note longer than the editor takes is shown from its beginning,
 // read-only, with a line saying so; typing, styling, saving and leaving keep the
 // stored note as it was, byte for byte, while copy takes all of it and the count
