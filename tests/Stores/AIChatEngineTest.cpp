@@ -228,7 +228,7 @@ TEST(AIChatEngine, AFailedSendShowsTheErrorWithoutTheKeyAndSavesNothing)
     ASSERT_TRUE(spinUntil([&] { return e.server.requests().size() == 2; }));
     e.clock.advance(std::chrono::seconds(120));
     ASSERT_TRUE(spinUntil([&] { return !e->isSending(); }));
-    EXPECT_EQ(e->lastError(), QStringLiteral("HTTP 0：请求超时。"));
+    EXPECT_EQ(e->lastError(), QStringLiteral("请求超时。")); // no status came: the reason alone
 
     const QStringList lines = log.lines();
     EXPECT_EQ(lines.filter(QStringLiteral("Chat request failed")).size(), 2);
