@@ -96,23 +96,25 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     drainEvents();
     EXPECT_FALSE(recorder->any(QStringLiteral("IslandExpandedView.qml"))) << "not before the start has settled";
     store.clock.advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(spinUntil([&] { return shell() != nullptr; }, 5000));
+    // The strip's places are made a turn after the shell itself (on a busy
+    // machine the shell may be seen first): both are ready for the first hover.
+    const auto place = [&] { return item(QStringLiteral("moduleCard_pomodoro")); };
+    ASSERT_TRUE(spinUntil([&] { return shell() != nullptr && place() != nullptr; }, 5000));
     const QPointer<QQuickItem> built = shell();
     EXPECT_FALSE(layer->isVisible());
     // Hidden, it keeps none of the font files' pages its text read as it was built
     // (~5 MB); the pill drawing meanwhile may read a few back.
     EXPECT_LT(MappedResidency::residentKbOfFontFiles(), 1024);
-    EXPECT_FALSE(item(QStringLiteral("moduleCard_pomodoro"))->property("item").value<QObject *>())
-        << "no card before the island opens";
+    EXPECT_FALSE(place()->property("item").value<QObject *>()) << "no card before the island opens";
     // No card's own file but the default calendar card's: the cards of modules not
     // enabled (the system monitor, the todos) load nothing, and the mirror's camera
     // stays out. So do the panels until one opens and, where no shader effect runs,
     // the graphical effects (and the shader compiler they bring); no shell view uses
     // Qt Quick Controls, and the popups on its templates (tooltips, the calendar's
     // panels) wait for their first show.
-    for (const char *unused : {"IslandSystemMonitorModule.qml", "IslandTodosModule.qml", "QtMultimedia",
-                               "IslandAIPanel.qml", "IslandFilesPanel.qml", "IslandLaunchpadPanel.qml", "Qt5Compat/",
-                               "QtQuick/Controls", "QtQuick/Templates"})
+    for (const char *unused :
+         {"IslandSystemMonitorModule.qml", "IslandTodosModule.qml", "QtMultimedia", "IslandAIPanel.qml",
+          "IslandFilesPanel.qml", "IslandLaunchpadPanel.qml", "Qt5Compat/", "QtQuick/Controls", "QtQuick/Templates"})
         EXPECT_FALSE(recorder->any(QString::fromLatin1(unused))) << unused << " loaded with the shell built ahead";
 
     ASSERT_TRUE(open(QStringLiteral("pomodoro")));
