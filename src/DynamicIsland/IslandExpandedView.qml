@@ -55,16 +55,12 @@ Item {
         moduleCount: shell.model.orderedModules.length
     }
     Component.onCompleted: bloom.appear()
-    // The strip's places are made together, once the shell is whole: made while
-    // the shell itself is made between frames, each place would come on its own,
-    // in no set order, and the cards after a missing one would stand in its room.
-    // (The cards in them are still made between frames.)
+    // The strip's places are made together, once the shell is whole (set by
+    // the loader that makes the shell): made while the shell itself is still
+    // being made between frames, each place would come on its own, in no set
+    // order, and the cards after a missing one would stand in its room. (The
+    // cards in them are still made between frames.)
     property bool stripMade: false
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: shell.stripMade = true
-    }
 
     IslandPanelChrome {
         anchors.fill: parent

@@ -48,6 +48,16 @@ Item {
             model: island.shell,
             pomodoro: island.pomodoro
         })
+        // The loader has the shell once it is whole: only then are the strip's
+        // places made, all at once. (A timer started as the shell completes may
+        // fire between the slices of its making, and the places would then be
+        // made between frames with the rest, one by one.)
+        Binding {
+            target: expandedLayer.item
+            property: "stripMade"
+            value: true
+            when: expandedLayer.item !== null
+        }
         // The cards kept for a quick reopen go with the rest of the open island.
         Binding {
             target: expandedLayer.item

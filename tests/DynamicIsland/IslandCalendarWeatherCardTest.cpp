@@ -17,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlIncubationController>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -258,24 +257,9 @@ TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
     EXPECT_TRUE(item(QStringLiteral("calendarDay_2026-04-13"))->property("todoCount").toInt() == 1);
 }
 
-// Incubates only when told, a step at a time: what the island makes between
-// frames, in slow motion.
-class SteppedIncubation : public QQmlIncubationController {
-public:
-    void step() { incubateFor(0); }
-};
-
 // The card made by the open island between frames, with the engine's incubation
 // stepped by hand.
-class CalendarWeatherCardMadeInSteps : public IslandCardHost {
-protected:
-    SteppedIncubation incubation;
-    QQmlEngine engine;
-
-    void SetUp() override { engine.setIncubationController(&incubation); }
-    // The window goes before the engine it was made with.
-    void TearDown() override { controller.reset(); }
-};
+class CalendarWeatherCardMadeInSteps : public IslandMadeInSteps {};
 
 // The days are made one by one as the card is: at no step does the month grid
 // show with a day missing (the others moved up into its place) or still blank.

@@ -12,11 +12,20 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QQmlEngine>
 #include <QQmlError>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
+
+// Incubates only when told, a step at a time: what the island makes between
+// frames, in slow motion (set on the test's own engine).
+class SteppedIncubation : public QQmlIncubationController {
+public:
+    void step() { incubateFor(0); }
+};
 
 // The real island window (offscreen) with some module cards enabled, opened on
 // its home strip; cards and their parts are found by object name. The frame
@@ -104,4 +113,16 @@ protected:
             controller->frameAnimator().tick();
         drainEvents();
     }
+};
+
+// The island made with the test's own engine, whose incubation (what the island
+// makes between frames) runs only a step at a time as the test steps it.
+class IslandMadeInSteps : public IslandCardHost {
+protected:
+    SteppedIncubation incubation;
+    QQmlEngine engine;
+
+    void SetUp() override { engine.setIncubationController(&incubation); }
+    // The window goes before the engine it was made with.
+    void TearDown() override { controller.reset(); }
 };
