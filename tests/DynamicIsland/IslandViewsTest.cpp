@@ -613,7 +613,9 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     app.performIslandEvent(IslandExpandEvent::clickToggle());
     drainEvents();
     QQuickItem *start = nullptr;
-    // The card has bloomed into place: nothing above the button still scales or fades.
+    // The card has bloomed into place: nothing above the button still scales or
+    // fades, and the card is made whole (a card made between frames is in the
+    // scene before its bindings, the tooltips' texts among them, have run).
     const auto settled = [](QQuickItem *control) {
         for (QQuickItem *i = control; i; i = i->parentItem())
             if (i->scale() != 1 || i->opacity() != 1)
@@ -623,7 +625,7 @@ TEST_F(IslandViews, ControlTooltipsAreDarkChipsFromTheIslandTokens)
     ASSERT_TRUE(spinUntil(
         [&] {
             start = item(QStringLiteral("focusStartPause"));
-            return start && start->isVisible() && settled(start) &&
+            return start && start->isVisible() && settled(start) && madeWhole(start) &&
                    !QQuickTest::qIsPolishScheduled(controller->panel());
         },
         loadedMachineMs));
