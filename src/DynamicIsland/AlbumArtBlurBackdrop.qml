@@ -19,6 +19,10 @@ Item {
     // Above 0: the area is the expanded island's outline with this bottom corner
     // radius (instead of `radius`), also baked in.
     property real fusedCornerRadius: 0
+    // The artwork layer over the black, and whether it shows whole (the
+    // artwork faded in), so that an item over the backdrop may draw it itself.
+    readonly property AlbumArtBlurLayer artLayer: layer
+    readonly property bool artShownWhole: layer.hasImage && layer.opacity === 1
 
     Rectangle {
         visible: backdrop.fusedCornerRadius <= 0

@@ -99,6 +99,24 @@ void AlbumArtBlurLayer::setFusedCornerRadius(double r)
     update();
 }
 
+QImage AlbumArtBlurLayer::render(const QImage &art, const QColor &tint, QSize pixels, double ratio,
+                                 const AlbumArtBackdrop::Look &look, double radius, double fusedRadius)
+{
+    QImage rendered =
+        AlbumArtBackdrop::render(art, tint.isValid() ? std::optional<QColor>(tint) : std::nullopt, pixels, ratio, look);
+    if (rendered.isNull())
+        return rendered;
+    const QRectF pixelRect(rendered.rect());
+    if (fusedRadius > 0) {
+        clipTo(rendered, IslandTopFusedShape{fusedRadius * ratio}.path(pixelRect));
+    } else if (radius > 0) {
+        QPainterPath inside;
+        inside.addRoundedRect(pixelRect, radius * ratio, radius * ratio);
+        clipTo(rendered, inside);
+    }
+    return rendered;
+}
+
 void AlbumArtBlurLayer::paint(QPainter *painter)
 {
     if (m_shownArt.isNull())
@@ -110,16 +128,7 @@ void AlbumArtBlurLayer::paint(QPainter *painter)
     if (m_rendered.isNull() || m_renderedKey != m_shownArt.cacheKey() || m_renderedSize != pixels ||
         !(m_renderedLook == m_look) || m_renderedTint != m_tint || m_renderedRadius != m_radius ||
         m_renderedFusedRadius != m_fusedRadius) {
-        const std::optional<QColor> tint = m_tint.isValid() ? std::optional<QColor>(m_tint) : std::nullopt;
-        m_rendered = AlbumArtBackdrop::render(m_shownArt, tint, pixels, ratio, m_look);
-        const QRectF pixelRect(m_rendered.rect());
-        if (m_fusedRadius > 0) {
-            clipTo(m_rendered, IslandTopFusedShape{m_fusedRadius * ratio}.path(pixelRect));
-        } else if (m_radius > 0) {
-            QPainterPath inside;
-            inside.addRoundedRect(pixelRect, m_radius * ratio, m_radius * ratio);
-            clipTo(m_rendered, inside);
-        }
+        m_rendered = render(m_shownArt, m_tint, pixels, ratio, m_look, m_radius, m_fusedRadius);
         m_renderedKey = m_shownArt.cacheKey();
         m_renderedSize = pixels;
         m_renderedLook = m_look;

@@ -53,6 +53,14 @@ public:
     void setRadius(double r);
     [[nodiscard]] double fusedCornerRadius() const { return m_fusedRadius; }
     void setFusedCornerRadius(double r);
+    [[nodiscard]] const AlbumArtBackdrop::Look &look() const { return m_look; }
+
+    // The layer as drawn over black for an area of `pixels` device pixels:
+    // `art` rendered with `look` and washed with `tint` (invalid: none), its
+    // outside cleared (the outline when `fusedRadius` is above 0, else a
+    // rectangle rounded by `radius`). Safe on any thread.
+    [[nodiscard]] static QImage render(const QImage &art, const QColor &tint, QSize pixels, double ratio,
+                                       const AlbumArtBackdrop::Look &look, double radius, double fusedRadius);
 
     // How many times the layer was rendered (the blur ran): for tests and benchmarks.
     [[nodiscard]] int renderCount() const { return m_renderCount; }

@@ -26,6 +26,7 @@ Item {
     // artwork shows it fades out, and the island's own chrome (the chosen
     // background style) shows through.
     readonly property bool opaque: black.opacity === 1
+    readonly property bool artShownWhole: artBackdrop.opacity === 1 && artBackdrop.artShownWhole
 
     // Black and the artwork, each clipped to the outline as it is painted: an
     // offscreen mask over them would be composited again with every frame of
@@ -64,9 +65,11 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
         glow: true
         fusedCornerRadius: background.bottomCornerRadius
-        // Over plain black (no artwork showing) each frame carries the black
-        // itself: opaque, it is copied to the window with nothing drawn under it.
-        underColor: artBackdrop.visible ? "transparent" : "black"
+        // Each frame carries what it stands on, plain black or the artwork over
+        // black once that shows whole: opaque, it is copied to the window with
+        // nothing drawn under it. While the artwork fades the frame stands on it.
+        underColor: !artBackdrop.visible || background.artShownWhole ? "black" : "transparent"
+        artLayer: background.artShownWhole ? artBackdrop.artLayer : null
         // Qt 6.4's qmllint takes a QML list of items for another type than the
         // canvas's list property of items, which it is assigned to as it stands.
         covers: background.covers // qmllint disable type

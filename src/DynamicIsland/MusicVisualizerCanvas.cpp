@@ -1,5 +1,6 @@
 #include "DynamicIsland/MusicVisualizerCanvas.h"
 
+#include "DynamicIsland/AlbumArtBlurLayer.h"
 #include "DynamicIsland/IslandTopFusedShape.h"
 #include "Services/MusicVisuals/MusicVisualizerPainter.h"
 #include "Theme/ImageFrameNode.h"
@@ -28,6 +29,14 @@ struct MusicVisualizerCanvas::FrameJob {
     QImage glowSprite;
     bool glowSpriteStale = true;
     quint64 glowGeneration = 0;
+    // The art layer's artwork (null: no art) and what it is drawn with.
+    QImage artwork;
+    QColor artTint;
+    AlbumArtBackdrop::Look artLook;
+    double artRadius = 0;
+    double artFusedRadius = 0;
+    QImage art; // as rendered before, if it was
+    quint64 artGeneration = 0;
 };
 
 struct MusicVisualizerCanvas::FrameResult {
@@ -36,6 +45,8 @@ struct MusicVisualizerCanvas::FrameResult {
     QRegion opaque;
     QImage glowSprite;
     quint64 glowGeneration = 0;
+    QImage art;
+    quint64 artGeneration = 0;
 };
 
 // A painted frame reaches the item only while the item exists. Read and written
@@ -93,6 +104,22 @@ QRect innerPixels(const QRectF &rect, qreal dpr)
     const QPoint topLeft(int(std::ceil(r.left())), int(std::ceil(r.top())));
     const QPoint end(int(std::floor(r.right())), int(std::floor(r.bottom())));
     return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+QSize pixelsOf(QSizeF area, qreal dpr)
+{
+    return {int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr))};
+}
+
+// The art layer as `job` has it drawn over `pixels`: the cached image while it fits.
+QImage artFor(const QImage &artwork, const QColor &tint, const AlbumArtBackdrop::Look &look, double radius,
+              double fusedRadius, const QImage &cached, QSize pixels, qreal dpr)
+{
+    if (artwork.isNull())
+        return {};
+    if (cached.size() == pixels)
+        return cached;
+    return AlbumArtBlurLayer::render(artwork, tint, pixels, dpr, look, radius, fusedRadius);
 }
 
 } // namespace
@@ -206,6 +233,29 @@ void MusicVisualizerCanvas::setUnderColor(const QColor &color)
     requestFrame();
 }
 
+void MusicVisualizerCanvas::setArtLayer(AlbumArtBlurLayer *layer)
+{
+    if (layer == m_artLayer)
+        return;
+    if (m_artLayer)
+        disconnect(m_artLayer, nullptr, this, nullptr);
+    m_artLayer = layer;
+    if (layer) {
+        connect(layer, &AlbumArtBlurLayer::imageChanged, this, &MusicVisualizerCanvas::artChanged);
+        connect(layer, &AlbumArtBlurLayer::lookChanged, this, &MusicVisualizerCanvas::artChanged);
+        connect(layer, &QObject::destroyed, this, &MusicVisualizerCanvas::artChanged);
+    }
+    artChanged();
+    Q_EMIT artLayerChanged();
+}
+
+void MusicVisualizerCanvas::artChanged()
+{
+    ++m_artGeneration;
+    m_art = QImage();
+    requestFrame();
+}
+
 QQmlListProperty<QQuickItem> MusicVisualizerCanvas::coverList()
 {
     using List = QQmlListProperty<QQuickItem>;
@@ -278,10 +328,21 @@ void MusicVisualizerCanvas::refreshGlowSprite(QSizeF area)
     m_glowSprite = paintGlowSprite(area, dpr, m_style, m_tint, m_fusedCornerRadius);
 }
 
+void MusicVisualizerCanvas::refreshArt(QSizeF area)
+{
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    if (!m_artLayer) {
+        m_art = QImage();
+        return;
+    }
+    m_art = artFor(m_artLayer->image(), m_artLayer->tint(), m_artLayer->look(), m_artLayer->radius(),
+                   m_artLayer->fusedCornerRadius(), m_art, pixelsOf(area, dpr), dpr);
+}
+
 namespace {
 // The glow's fade is the same every frame but for its strength: drawn once
 // (already clipped), then blended at this frame's opacity.
-void drawFrame(QPainter &painter, QSizeF area, const QColor &under, const QImage &glowSprite,
+void drawFrame(QPainter &painter, QSizeF area, const QColor &under, const QImage &art, const QImage &glowSprite,
                IslandVisualizerStyle style, const QColor &tint, const MusicVisualizerBands &bands, bool compact,
                bool glow, double fusedRadius)
 {
@@ -298,6 +359,8 @@ void drawFrame(QPainter &painter, QSizeF area, const QColor &under, const QImage
             painter.fillRect(all, under);
         }
     }
+    if (!art.isNull())
+        painter.drawImage(QRectF(QPointF(0, 0), area), art);
     if (glow) {
         painter.save();
         painter.setOpacity(MusicVisualizerPainter::glowOpacity(bands));
@@ -319,7 +382,8 @@ void MusicVisualizerCanvas::paint(QPainter *painter)
         return;
     if (m_glow)
         refreshGlowSprite(area);
-    drawFrame(*painter, area, m_underColor, m_glowSprite, m_style, m_tint, m_bands, m_compact, m_glow,
+    refreshArt(area);
+    drawFrame(*painter, area, m_underColor, m_art, m_glowSprite, m_style, m_tint, m_bands, m_compact, m_glow,
               m_fusedCornerRadius);
 }
 
@@ -344,6 +408,7 @@ bool MusicVisualizerCanvas::paintsInPlace() const
 
 MusicVisualizerCanvas::FrameJob MusicVisualizerCanvas::snapshot() const
 {
+    const AlbumArtBlurLayer *layer = m_artLayer;
     return FrameJob{size(),
                     window()->effectiveDevicePixelRatio(),
                     m_style,
@@ -355,7 +420,14 @@ MusicVisualizerCanvas::FrameJob MusicVisualizerCanvas::snapshot() const
                     m_underColor,
                     m_glowSprite,
                     m_glowSpriteStale,
-                    m_glowGeneration};
+                    m_glowGeneration,
+                    layer ? layer->image() : QImage(),
+                    layer ? layer->tint() : QColor(),
+                    layer ? layer->look() : AlbumArtBackdrop::Look{},
+                    layer ? layer->radius() : 0,
+                    layer ? layer->fusedCornerRadius() : 0,
+                    m_art,
+                    m_artGeneration};
 }
 
 MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const FrameJob &job, QImage reuse)
@@ -366,7 +438,10 @@ MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const Fram
         result.glowSprite = job.glowSpriteStale || !spriteFits(job.glowSprite, job.area, job.dpr)
                                 ? paintGlowSprite(job.area, job.dpr, job.style, job.tint, job.fusedCornerRadius)
                                 : job.glowSprite;
-    const QSize pixels(int(std::ceil(job.area.width() * job.dpr)), int(std::ceil(job.area.height() * job.dpr)));
+    const QSize pixels = pixelsOf(job.area, job.dpr);
+    result.artGeneration = job.artGeneration;
+    result.art =
+        artFor(job.artwork, job.artTint, job.artLook, job.artRadius, job.artFusedRadius, job.art, pixels, job.dpr);
     // An image no texture holds any more is painted over instead of allocated anew.
     if (reuse.size() == pixels && reuse.format() == QImage::Format_ARGB32_Premultiplied && reuse.isDetached())
         result.frame = std::move(reuse);
@@ -387,8 +462,8 @@ MusicVisualizerCanvas::FrameResult MusicVisualizerCanvas::renderFrame(const Fram
         result.opaque -= QRect(pixels.width() - side, pixels.height() - side, side, side);
     }
     QPainter p(&result.frame);
-    drawFrame(p, job.area, job.underColor, result.glowSprite, job.style, job.tint, job.bands, job.compact, job.glow,
-              job.fusedCornerRadius);
+    drawFrame(p, job.area, job.underColor, result.art, result.glowSprite, job.style, job.tint, job.bands, job.compact,
+              job.glow, job.fusedCornerRadius);
     return result;
 }
 
@@ -436,6 +511,8 @@ void MusicVisualizerCanvas::takeFrame(const FrameResult &result)
         m_glowSprite = result.glowSprite;
         m_glowSpriteStale = false;
     }
+    if (result.artGeneration == m_artGeneration)
+        m_art = result.art;
     m_frame = result.frame;
     m_opaque = result.opaque;
     m_frameIsNew = true;
@@ -492,6 +569,11 @@ void MusicVisualizerCanvas::geometryChange(const QRectF &newGeometry, const QRec
 void MusicVisualizerCanvas::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    // Hidden, the item gives its art back; shown again, it renders it anew.
+    if (change == ItemVisibleHasChanged && !value.boolValue) {
+        ++m_artGeneration;
+        m_art = QImage();
+    }
     if ((change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemDevicePixelRatioHasChanged) &&
         m_frameWanted)
         requestFrame();

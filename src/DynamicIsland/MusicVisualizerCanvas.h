@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DynamicIsland/AlbumArtBlurLayer.h"
 #include "Services/MusicVisuals/IslandVisualizerStyle.h"
 #include "Services/MusicVisuals/MusicVisualizerBands.h"
 
@@ -44,6 +45,12 @@ class MusicVisualizerCanvas : public QQuickItem {
     // outline's rounded corners, and the software renderer then draws nothing
     // under those pixels and shows them by copying. Transparent (the default): none.
     Q_PROPERTY(QColor underColor READ underColor WRITE setUnderColor NOTIFY underColorChanged)
+    // An artwork layer the item stands on, shown whole: painted under each frame
+    // (over the under colour) as that layer draws it, so that over the artwork
+    // too the frame is opaque and copied. It is rendered once per artwork, look
+    // and size, and let go while the item is hidden or has no layer. Null
+    // (the default): none.
+    Q_PROPERTY(AlbumArtBlurLayer *artLayer READ artLayer WRITE setArtLayer NOTIFY artLayerChanged)
     // Items over the canvas that hide it where they stand: plain opaque
     // rectangles, such as the black veils under the island's cards. An opaque
     // frame is shown again, over itself, in opaque rectangles that leave them
@@ -72,6 +79,11 @@ public:
     void setFusedCornerRadius(double r);
     [[nodiscard]] QColor underColor() const { return m_underColor; }
     void setUnderColor(const QColor &color);
+    [[nodiscard]] AlbumArtBlurLayer *artLayer() const { return m_artLayer; }
+    void setArtLayer(AlbumArtBlurLayer *layer);
+    // The art layer as the frames paint it (device pixels): null while there
+    // is none to paint, or before the first frame with it.
+    [[nodiscard]] const QImage &artImage() const { return m_art; }
     [[nodiscard]] QQmlListProperty<QQuickItem> coverList();
     void setCovers(const QList<QQuickItem *> &covers);
 
@@ -97,6 +109,7 @@ Q_SIGNALS:
     void compactChanged();
     void glowChanged();
     void underColorChanged();
+    void artLayerChanged();
     void coversChanged();
 
 protected:
@@ -114,6 +127,9 @@ private:
     class FrameNodes;
 
     void refreshGlowSprite(QSizeF area);
+    void refreshArt(QSizeF area);
+    // The art layer's artwork or look changed: the cached art is dropped.
+    void artChanged();
     // Something drawn changed: paint a new frame once the item can be seen.
     void requestFrame();
     void startFrame();
@@ -140,6 +156,12 @@ private:
     quint64 m_glowGeneration = 0;
 
     QList<QPointer<QQuickItem>> m_covers;
+
+    QPointer<AlbumArtBlurLayer> m_artLayer;
+    QImage m_art;
+    // Bumped by every change of the art layer, so art rendered for an older one
+    // is not kept.
+    quint64 m_artGeneration = 0;
 
     QImage m_frame;
     QRegion m_opaque; // of m_frame, in device pixels

@@ -571,6 +571,112 @@ TEST(MusicVisualizerCanvas, UnderColourLooksAsDrawnOverItAndKeepsTheCornersClear
     }
 }
 
+// A canvas standing on an artwork layer carries it in each frame: the window
+// shows what it showed with the frame drawn over the layer, the frame is opaque
+// and copied, a new artwork is in the first frame painted after it, and the
+// rendered art is let go while the canvas is hidden or has no layer.
+TEST(MusicVisualizerCanvas, ArtLayerIsInEachFrameFromTheNextArtworkOnAndLetGoWhenHidden)
+{
+    QQuickWindow view;
+    const QColor behind(200, 0, 0);
+    view.setColor(behind);
+    view.resize(220, 140);
+    const QSizeF area(200, 120);
+    // The layer itself stays hidden: the window shows only what the canvas paints.
+    auto *layer = new AlbumArtBlurLayer(view.contentItem());
+    layer->setSize(area);
+    layer->setVisible(false);
+    layer->setFusedCornerRadius(20);
+    layer->setBlurRadius(42);
+    layer->setScrimOpacity(0.38);
+    layer->setTint(QColor(90, 40, 160));
+    const auto artwork = [](const QColor &left, const QColor &right) {
+        QImage art(64, 64, QImage::Format_RGB32);
+        art.fill(left);
+        QPainter(&art).fillRect(32, 0, 32, 64, right);
+        return art;
+    };
+    layer->setImage(artwork(Qt::yellow, Qt::darkCyan));
+
+    auto canvas = std::make_unique<MusicVisualizerCanvas>(view.contentItem());
+    // The same frame without the art, as drawn before over the layer.
+    MusicVisualizerCanvas bare;
+    for (MusicVisualizerCanvas *c : {canvas.get(), &bare}) {
+        c->setSize(area);
+        c->setGlow(true);
+        c->setFusedCornerRadius(20);
+        c->setTint(QColor(60, 200, 90));
+    }
+    canvas->setPosition(QPointF(10, 10));
+    canvas->setUnderColor(Qt::black);
+    canvas->setArtLayer(layer);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // Black in the outline, the layer over it, the bare frame over both.
+    const auto reference = [&](const QColor &fill) {
+        QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(fill);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(IslandTopFusedShape{20}.path(QRectF(QPointF(0, 0), area)), Qt::black);
+        p.drawImage(QRectF(QPointF(0, 0), area),
+                    AlbumArtBlurLayer::render(layer->image(), layer->tint(), QSize(200, 120), 1, layer->look(), 0, 20));
+        bare.paint(&p);
+        return image;
+    };
+    const auto shown = [&] {
+        return view.grabWindow().copy(10, 10, 200, 120).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    double t = 5;
+    const auto nextBands = [&] {
+        const MusicVisualizerBands bands =
+            MusicVisualizerEngine::bands(t += 0.3, 245, true, QStringLiteral("夜航星|不才"), 32);
+        canvas->setBands(bands);
+        bare.setBands(bands);
+    };
+    nextBands();
+    ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(shown(), reference(behind)) <= 2; }, 3000));
+    EXPECT_FALSE(canvas->shownOpaqueParts().empty()) << "the frame over the art is not opaque";
+    EXPECT_EQ(canvas->artImage().size(), QSize(200, 120));
+
+    // Another artwork: the first frame painted after it carries it.
+    const int painted = canvas->paintedFrames();
+    layer->setImage(artwork(Qt::magenta, Qt::white));
+    ASSERT_TRUE(spinUntil([&] { return canvas->paintedFrames() > painted; }, 3000));
+    EXPECT_LE(maxChannelDistance(canvas->shownFrame(), reference(Qt::transparent)), 2);
+    ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(shown(), reference(behind)) <= 2; }, 3000));
+
+    // Hidden, the art is let go; shown again, it is rendered anew.
+    canvas->setVisible(false);
+    drainEvents();
+    EXPECT_TRUE(canvas->artImage().isNull());
+    canvas->setVisible(true);
+    nextBands();
+    ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(shown(), reference(behind)) <= 2; }, 3000));
+    EXPECT_FALSE(canvas->artImage().isNull());
+
+    // Without a layer the frame is the bare one over black.
+    canvas->setArtLayer(nullptr);
+    EXPECT_TRUE(canvas->artImage().isNull());
+    nextBands();
+    const auto overBlack = [&] {
+        QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(IslandTopFusedShape{20}.path(QRectF(QPointF(0, 0), area)), Qt::black);
+        bare.paint(&p);
+        return image;
+    };
+    ASSERT_TRUE(spinUntil([&] { return maxChannelDistance(canvas->shownFrame(), overBlack()) <= 2; }, 3000));
+    EXPECT_TRUE(canvas->artImage().isNull());
+
+    canvas.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    drainEvents();
+}
+
 // Items over the canvas that hide it change where its opaque frame is copied
 // from, never what shows: the copies leave out exactly the pixels that visible,
 // unfaded, unscaled covers stand on (as far as a clipping parent shows them),
