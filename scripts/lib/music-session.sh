@@ -6,7 +6,7 @@ player_binary="${build:-build/default}/tests/fake-mpris-player"
 [ -x "$player_binary" ] || { echo "build the test fixtures first (fake-mpris-player)" >&2; exit 1; }
 
 start_player() {
-  convert -size 600x600 "plasma:#ff7a59-#6a4cff" -seed 7 -blur 0x2 \
+  convert -seed 7 -size 600x600 "plasma:#ff7a59-#6a4cff" -blur 0x2 \
     \( -size 600x600 radial-gradient:'#ffffff80'-'#00000000' \) -compose screen -composite "$tmp/cover.jpg"
   mkfifo "$tmp/player.in"
   "$player_binary" vlc vlc <"$tmp/player.in" >"$tmp/player.out" 2>&1 & pids+=($!)
