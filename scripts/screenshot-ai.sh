@@ -14,6 +14,7 @@
 #   island-ai-panel-attachment-error.png  a missing attachment clicked: the error toast
 #   island-ai-panel-long-pending.png      a 4 MB answer chosen: the line shown while it is laid out
 #   settings-ai-keys.png            the settings page's AI key section, one key saved
+#   settings-ai-key-test-offline.png  that key tested with no network: the reason alone
 #   settings-ai-sections.png        the end of the settings page: AI pane, desktop lyrics and help
 # The island's shots are taken at 1280 x 720 too, as *-1280x720.png.
 # A key is stored for OpenAI only and the selected model is DeepSeek's, so
@@ -275,6 +276,27 @@ fi
 open_main_window
 xdotool mousemove $((x + 39)) $((y + 140 + 7 * 50 + 22)) click 1 mousemove $((x + 600)) $((y + 400))
 sleep 1.5
+# The key section: OpenAI's key tested with no network here, the reason alone.
+# Its 测试 button stands 37 px below the top of OpenAI's green dot (key saved).
+# The wheel scrolls smoothly, by amounts that vary: scrolled a little at a
+# time until the dot shows in the window's upper half.
+dot=
+for _ in $(seq 16); do
+  for _ in 1 2; do xdotool click 5; done
+  sleep 0.8
+  import -window root "$tmp/root.png"
+  dot=$(convert "$tmp/root.png" -crop "1x380+$((x + 124))+$y" +repage txt:- |
+    awk -F'[(),: ]+' '/^0,/ && !found && $3 < 120 && $4 > 150 && $5 < 160 { found = $2 } END { if (found) print found }')
+  if [ -n "$dot" ]; then break; fi
+done
+if [ -n "$dot" ]; then
+  xdotool mousemove $((x + 1010)) $((y + dot + 37)) click 1 mousemove $((x + 600)) $((y + 700))
+  sleep 4
+  import -window root "$tmp/root.png"
+  convert "$tmp/root.png" -crop "1100x760+$x+$y" +repage "$out/settings-ai-key-test-offline.png"
+else
+  echo "the OpenAI key row is not on screen: no settings-ai-key-test-offline.png" >&2
+fi
 for _ in $(seq 40); do xdotool click 5; done
 sleep 1.5
 import -window root "$tmp/root.png"
