@@ -112,7 +112,7 @@ EwmhConnection::EwmhConnection(std::unique_ptr<Private> priv) : d(std::move(priv
     connect(m_notifier, &QSocketNotifier::activated, this, &EwmhConnection::readEvents);
     watchActiveWindow();
     d->watchedActiveFullScreen = d->watchedActive != XCB_WINDOW_NONE && d->fullScreen(d->watchedActive);
-    xcb_flush(d->conn);
+    sendRequests();
 }
 
 EwmhConnection::~EwmhConnection() = default;
@@ -179,6 +179,14 @@ void EwmhConnection::readEvents()
         Q_EMIT currentDesktopChanged();
     if (stackingChanged)
         Q_EMIT clientStackingChanged();
+    takeQueuedEvents();
+}
+
+// Sending waits until the socket takes the requests, and libxcb reads whatever
+// arrived meanwhile into its queue, where the socket notifier never sees it.
+void EwmhConnection::sendRequests() const
+{
+    xcb_flush(d->conn);
     takeQueuedEvents();
 }
 
@@ -326,7 +334,7 @@ void EwmhConnection::applyPanelStates(quint32 window)
     request(d->ewmh._NET_WM_STATE_SKIP_TASKBAR, d->ewmh._NET_WM_STATE_SKIP_PAGER);
     xcb_ewmh_request_change_wm_desktop(&d->ewmh, d->screenNumber, window, 0xFFFFFFFF,
                                        XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-    xcb_flush(d->conn);
+    sendRequests();
 }
 
 void EwmhConnection::setInputRegion(quint32 window, const QRegion &region)
@@ -336,7 +344,7 @@ void EwmhConnection::setInputRegion(quint32 window, const QRegion &region)
         rects.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
     xcb_shape_rectangles(d->conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
                          uint32_t(rects.size()), rects.data());
-    xcb_flush(d->conn);
+    sendRequests();
 }
 
 QRegion EwmhConnection::inputRegion(quint32 window) const
@@ -393,13 +401,13 @@ void EwmhConnection::activateForUser(quint32 window, quint32 userTime)
     }
     xcb_ewmh_request_change_active_window(&d->ewmh, d->screenNumber, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                           userTime, d->watchedActive);
-    xcb_flush(d->conn);
+    sendRequests();
 }
 
 void EwmhConnection::releaseFocus()
 {
     xcb_set_input_focus(d->conn, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
-    xcb_flush(d->conn);
+    sendRequests();
 }
 
 bool EwmhConnection::isViewable(quint32 window) const

@@ -76,6 +76,7 @@ private:
     struct QueryScope;
     void readEvents();
     void takeQueuedEvents() const;
+    void sendRequests() const;
     void watchActiveWindow();
 
     std::unique_ptr<Private> d;

@@ -4,6 +4,7 @@
 #include "support/ForeignWindow.h"
 #include "support/XvfbSession.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -105,6 +107,37 @@ TEST_F(EwmhConnectionTest, PanelStatesAndInputShapeReachTheServer)
     EXPECT_EQ(ewmh->inputRegion(panel.id()), strip);
     ewmh->setInputRegion(panel.id(), QRegion());
     EXPECT_TRUE(ewmh->inputRegion(panel.id()).isEmpty());
+}
+
+// A request sent while a stacking change waits on the socket reads that change
+// off it; it is announced all the same, though the socket stays quiet after.
+TEST_F(EwmhConnectionTest, AStackingChangeReadWhileSendingARequestIsAnnounced)
+{
+    ForeignWindow panel(session->display(), 7, {600, 0, 300, 60});
+    // Managed in full once the window manager has given it the keyboard.
+    ASSERT_TRUE(spinUntil([&] { return listed(panel.id()).has_value() && ewmh->activeWindow() == panel.id(); }));
+    QCoreApplication::processEvents();
+    QSignalSpy stackingSpy(ewmh.get(), &EwmhConnection::clientStackingChanged);
+
+    // The list written again as it is: a change all the same. Once the server
+    // has answered the writer, it has sent the change to ours, which nothing
+    // has read yet as this loop has not run.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(session->display().constData(), nullptr), &xcb_disconnect);
+    xcb_connection_t *writer = connection.get();
+    ASSERT_FALSE(xcb_connection_has_error(writer));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(writer)).data->root;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(writer, xcb_intern_atom(writer, 1, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(atom);
+    const xcb_atom_t stacking = atom->atom;
+    std::free(atom);
+    xcb_change_property(writer, XCB_PROP_MODE_APPEND, root, stacking, XCB_ATOM_WINDOW, 32, 0, nullptr);
+    std::free(xcb_get_input_focus_reply(writer, xcb_get_input_focus(writer), nullptr));
+
+    ewmh->setInputRegion(panel.id(), QRegion(0, 0, 300, 52));
+    EXPECT_TRUE(spinUntil([&] { return !stackingSpy.isEmpty(); }));
 }
 
 // Of the sizes a window's icon comes in, the smallest that is large enough,
