@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Corvane
 
 // The focus-timer card of the module strip: the active task as a chip that
@@ -73,25 +72,12 @@ Rectangle {
             property real shownProgress: card.progress
             Behavior on shownProgress { NumberAnimation { duration: 500 } }
 
-            Shape {
+            TLProgressRing {
                 anchors.fill: parent
-                ShapePath {
-                    strokeColor: Qt.rgba(1, 1, 1, 0.15)
-                    strokeWidth: 5
-                    fillColor: "transparent"
-                    PathAngleArc { centerX: 34; centerY: 34; radiusX: 31.5; radiusY: 31.5; startAngle: 0; sweepAngle: 360 }
-                }
-                ShapePath {
-                    strokeColor: "#ff9500"
-                    strokeWidth: 5
-                    capStyle: ShapePath.RoundCap
-                    fillColor: "transparent"
-                    PathAngleArc {
-                        centerX: 34; centerY: 34; radiusX: 31.5; radiusY: 31.5
-                        startAngle: -90
-                        sweepAngle: 360 * ring.shownProgress
-                    }
-                }
+                lineWidth: 5
+                trackColor: Qt.rgba(1, 1, 1, 0.15)
+                color: "#ff9500"
+                progress: ring.shownProgress
             }
             Text {
                 objectName: "focusTime"

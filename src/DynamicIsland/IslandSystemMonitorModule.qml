@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Corvane
 
 // The island's system-status card: rings for processor, memory, disk and load,
@@ -210,25 +209,12 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 42
             height: 42
-            Shape {
+            TLProgressRing {
                 anchors.fill: parent
-                ShapePath {
-                    strokeColor: Qt.rgba(1, 1, 1, 0.12)
-                    strokeWidth: 4.5
-                    fillColor: "transparent"
-                    PathAngleArc { centerX: 21; centerY: 21; radiusX: 18.75; radiusY: 18.75; startAngle: 0; sweepAngle: 360 }
-                }
-                ShapePath {
-                    strokeColor: ring.shown > 0 ? ring.tint : "transparent"
-                    strokeWidth: 4.5
-                    capStyle: ShapePath.RoundCap
-                    fillColor: "transparent"
-                    PathAngleArc {
-                        centerX: 21; centerY: 21; radiusX: 18.75; radiusY: 18.75
-                        startAngle: -90
-                        sweepAngle: 3.6 * ring.shown
-                    }
-                }
+                lineWidth: 4.5
+                trackColor: Qt.rgba(1, 1, 1, 0.12)
+                color: ring.tint
+                progress: ring.shown / 100
             }
             Text {
                 objectName: "ringCentre"

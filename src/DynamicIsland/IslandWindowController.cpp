@@ -208,6 +208,9 @@ void IslandWindowController::trimAfterFontSweeps(int left)
         if (m_root->shouldMountExpanded())
             return;
         QuickMemory::trimHeap();
+        // The closed pill laying out its text again after a sweep reads some
+        // font pages back (character maps of the faces it falls back to).
+        MappedFontPages::drop();
         trimAfterFontSweeps(left - 1);
     });
 }

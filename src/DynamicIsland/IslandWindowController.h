@@ -51,7 +51,7 @@ public:
     // (the dropped cards', each with its glyph caches) over its next sweeps, one
     // every ten seconds; while the island stays closed, what they freed goes back
     // to the system at a trim of the heap this long after each give-back or trim,
-    // this many times.
+    // this many times, and the font pages read meanwhile are let go again.
     static constexpr std::chrono::milliseconds trimAfterFontSweep{10000};
     static constexpr int fontSweepTrims = 6;
     ~IslandWindowController() override;

@@ -6,8 +6,12 @@
 #include "support/MappedResidency.h"
 #include "support/QtPrinters.h"
 
+#include <QFont>
+#include <QImage>
 #include <QMutex>
+#include <QPainter>
 #include <QQmlEngine>
+#include <QTextLayout>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -168,12 +172,27 @@ TEST_F(IslandGivesBack, LetsGoOfTheFontFilesPagesTheCardsRead)
 
 // What is freed after the give-back (Qt's font cache lets go of the dropped
 // cards' fonts over the next seconds) goes back to the system too, while the
-// island stays closed.
+// island stays closed, and so do the font pages read again meanwhile.
 TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
 {
     host({IslandModuleID::quickNote});
     ASSERT_TRUE(open(QStringLiteral("quickNote")));
     closeAndGiveBack();
+    // The closed pill lays text out again meanwhile (a size no glyph cache
+    // holds), reading font pages back.
+    QFont font;
+    font.setPixelSize(41);
+    QTextLayout layout(QStringLiteral("专注工作 剩余 12:34"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QImage canvas(600, 80, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&canvas);
+        layout.draw(&painter, {});
+    }
+    const qint64 fontsRead = MappedResidency::residentKbOfFontFiles();
+    ASSERT_GT(fontsRead, 0);
     // Blocks freed between blocks that stay: only a trim hands their pages back.
     constexpr std::size_t blockSize = 64 * 1024;
     std::vector<std::unique_ptr<char[]>> freed;
@@ -199,6 +218,7 @@ TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
     // The trim runs on a thread of its own: wait for what it hands back.
     EXPECT_TRUE(spinUntil([&] { return residentKb() < held - 3 * 1024; }, 20000))
         << residentKb() << " of " << held << " kB";
+    EXPECT_EQ(MappedResidency::residentKbOfFontFiles(), 0) << "of " << fontsRead << " kB";
 }
 
 // The software renderer draws a card into a layer only while the open or close
