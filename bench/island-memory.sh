@@ -49,11 +49,17 @@ smaps() {
        END {for (n in r) print r[n], n}' "/proc/$pid/smaps" | sort -rn >"$SMAPS_DIR/$1"
 }
 load() { cut -d' ' -f1 /proc/loadavg; }
-# split: "RSS a MB = anonymous b MB + file c MB, PSS d MB" of the program itself.
+# split: "RSS a MB = anonymous b MB + file c MB (font files f MB), PSS d MB" of the
+# program itself. The font files' pages are what the program drops once the text
+# that read them is gone (the pill reads some back when it lays its text out
+# again): a reading taken while they are resident is that much higher.
 split() {
-  awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Anonymous:/ {a = $2}
-       END {printf "RSS %.1f MB = anonymous %.1f + file %.1f, PSS %.1f", r / 1024, a / 1024, (r - a) / 1024, p / 1024}' \
-    "/proc/$pid/smaps_rollup"
+  local fonts
+  fonts=$(awk '/^[0-9a-f]+-[0-9a-f]+ / {font = ($6 ~ /\.(ttf|ttc|otf|otc)$/)} font && /^Rss:/ {f += $2}
+               END {printf "%.1f", f / 1024}' "/proc/$pid/smaps")
+  awk -v fonts="$fonts" '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Anonymous:/ {a = $2}
+       END {printf "RSS %.1f MB = anonymous %.1f + file %.1f (font files %s), PSS %.1f",
+                   r / 1024, a / 1024, (r - a) / 1024, fonts, p / 1024}' "/proc/$pid/smaps_rollup"
 }
 
 sleep 10 # start-up, the first polls and the deferred warm-up
