@@ -111,10 +111,14 @@ void IslandWindowController::buildPanel()
         Qt::QueuedConnection);
     // Building the shell read the font files' pages its text needed (mostly the
     // Chinese faces); kept hidden, it needs them again only when it is drawn, and
-    // the first draw reads them back from the page cache.
+    // the first draw reads them back from the page cache. The strip's places are
+    // made a turn or more after the shell and read more: they go once the build
+    // has settled.
     connect(m_root, &IslandRootViewModel::shellBuilt, this, [this] {
-        if (!m_root->shouldMountExpanded())
-            MappedFontPages::drop();
+        m_clock.schedule(settleAfterShellBuilt, this, [this] {
+            if (!m_root->shouldMountExpanded())
+                MappedFontPages::drop();
+        });
     });
     m_panel->setSource(rootViewUrl());
     for (const QQmlError &error : m_panel->errors())

@@ -44,6 +44,9 @@ public:
 
     IslandWindowController(AppState &appState, Environment environment, QObject *parent = nullptr);
 
+    // How long after the open island's shell was built ahead the font pages its
+    // build read are let go (while the island stays closed).
+    static constexpr std::chrono::milliseconds settleAfterShellBuilt{2000};
     // How long after the open island's cards were unmounted what they held is
     // given back (QuickMemory::giveBack).
     static constexpr std::chrono::milliseconds releaseAfterUnmount{2000};

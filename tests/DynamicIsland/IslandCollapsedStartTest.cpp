@@ -4,8 +4,12 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 #include "support/MappedResidency.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
+#include <QTextLayout>
 
 namespace {
 
@@ -103,8 +107,27 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     const QPointer<QQuickItem> built = shell();
     EXPECT_FALSE(layer->isVisible());
     // Hidden, it keeps none of the font files' pages its text read as it was built
-    // (~5 MB); the pill drawing meanwhile may read a few back.
-    EXPECT_LT(MappedResidency::residentKbOfFontFiles(), 1024);
+    // (~5 MB), nor those read as its build settles (here: text laid out at a size
+    // no glyph cache holds), once it has settled; the pill drawing meanwhile may
+    // read a few back.
+    QFont font;
+    font.setPixelSize(43);
+    QTextLayout layout(QStringLiteral("专注工作 今日日程"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QImage canvas(500, 80, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&canvas);
+        layout.draw(&painter, {});
+    }
+    const qint64 read = MappedResidency::residentKbOfFontFiles();
+    ASSERT_GT(read, 0);
+    store.clock.advance(IslandWindowController::settleAfterShellBuilt);
+    drainEvents();
+    const qint64 settled = MappedResidency::residentKbOfFontFiles();
+    EXPECT_LT(settled, 1024);
+    EXPECT_LT(settled, read);
     EXPECT_FALSE(place()->property("item").value<QObject *>()) << "no card before the island opens";
     // No card's own file but the default calendar card's: the cards of modules not
     // enabled (the system monitor, the todos) load nothing, and the mirror's camera
