@@ -11,14 +11,33 @@
 #include "support/TestAppSettings.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQmlIncubationController>
 #include <QQuickItem>
+#include <QTextLayout>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
+
+// Lays `text` out and draws it at `pixelSize`, a size no glyph cache holds: what
+// the pill does when its text changes, reading font pages back.
+inline void drawTextAtNewSize(const QString &text, int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QImage canvas(pixelSize * int(text.size()), 2 * pixelSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    layout.draw(&painter, {});
+}
 
 // Incubates only when told, a step at a time: what the island makes between
 // frames, in slow motion (set on the test's own engine).

@@ -4,12 +4,8 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 #include "support/MappedResidency.h"
 
-#include <QFont>
-#include <QImage>
-#include <QPainter>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
-#include <QTextLayout>
 
 namespace {
 
@@ -110,17 +106,7 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     // (~5 MB), nor those read as its build settles (here: text laid out at a size
     // no glyph cache holds), once it has settled; the pill drawing meanwhile may
     // read a few back.
-    QFont font;
-    font.setPixelSize(43);
-    QTextLayout layout(QStringLiteral("专注工作 今日日程"), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QImage canvas(500, 80, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&canvas);
-        layout.draw(&painter, {});
-    }
+    drawTextAtNewSize(QStringLiteral("专注工作 今日日程"), 43);
     const qint64 read = MappedResidency::residentKbOfFontFiles();
     ASSERT_GT(read, 0);
     store.clock.advance(IslandWindowController::settleAfterShellBuilt);

@@ -6,12 +6,8 @@
 #include "support/MappedResidency.h"
 #include "support/QtPrinters.h"
 
-#include <QFont>
-#include <QImage>
 #include <QMutex>
-#include <QPainter>
 #include <QQmlEngine>
-#include <QTextLayout>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -180,17 +176,7 @@ TEST_F(IslandGivesBack, GivesBackWhatIsFreedLaterWhileItStaysClosed)
     closeAndGiveBack();
     // The closed pill lays text out again meanwhile (a size no glyph cache
     // holds), reading font pages back.
-    QFont font;
-    font.setPixelSize(41);
-    QTextLayout layout(QStringLiteral("专注工作 剩余 12:34"), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QImage canvas(600, 80, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&canvas);
-        layout.draw(&painter, {});
-    }
+    drawTextAtNewSize(QStringLiteral("专注工作 剩余 12:34"), 41);
     const qint64 fontsRead = MappedResidency::residentKbOfFontFiles();
     ASSERT_GT(fontsRead, 0);
     // Blocks freed between blocks that stay: only a trim hands their pages back.
