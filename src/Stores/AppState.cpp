@@ -87,16 +87,19 @@ QString shownPath(const QString &path)
     return path;
 }
 
-// What the user reads of a preferences file that could not be read whole: in
-// the pill (short), and in the main window, naming where the file as it was is.
+// What the user reads of a preferences file that could not be read whole, or of
+// a stored list a store could not read: in the pill (short), and in the main
+// window, naming where what was not read is kept. Empty when nothing was.
 struct SetAsideTexts {
     QString pill;
     QString window;
 };
 
-SetAsideTexts preferencesSetAsideTexts(const PreferencesDomain &preferences)
+SetAsideTexts preferencesFileTexts(const PreferencesDomain &preferences)
 {
     const QString kept = preferences.quarantinedFile();
+    if (kept.isEmpty())
+        return {};
     if (kept == preferences.filePath())
         return {QStringLiteral("设置文件无法读取，本次改动不会保存，详见主窗口"),
                 QStringLiteral(
@@ -114,6 +117,43 @@ SetAsideTexts preferencesSetAsideTexts(const PreferencesDomain &preferences)
             QStringLiteral(
                 "设置文件无法读取，已改用默认设置。原文件已原样移到 %1，如需找回设置、待办或对话，可以从中查看。")
                 .arg(shownPath(kept))};
+}
+
+// What the user calls the list a stored key holds.
+QString storedListName(const QString &key)
+{
+    if (key == TodoStore::kStorageKey)
+        return QStringLiteral("待办列表");
+    if (key == PomodoroEngine::kTasksKey)
+        return QStringLiteral("专注任务");
+    if (key == PomodoroEngine::kStatsKey)
+        return QStringLiteral("专注统计");
+    if (key == FileStagingStore::kStorageKey)
+        return QStringLiteral("文件暂存");
+    if (key == AIChatEngineEnvironment().sessionsKey)
+        return QStringLiteral("AI 对话记录");
+    return QStringLiteral("一项保存的数据");
+}
+
+SetAsideTexts preferencesSetAsideTexts(const PreferencesDomain &preferences)
+{
+    SetAsideTexts texts = preferencesFileTexts(preferences);
+    const QMap<QString, PreferencesDomain::KeptAside> kept = preferences.valuesKeptAside();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        const QString name = storedListName(it.key());
+        const QString pill = it->nothingRead ? QStringLiteral("%1无法读取，已原样另存，详见主窗口").arg(name)
+                                             : QStringLiteral("%1有部分无法读取，已原样另存，详见主窗口").arg(name);
+        const QString what = it->nothingRead ? QStringLiteral("%1无法读取，所以现在是空的。").arg(name)
+                                             : QStringLiteral("%1中有部分内容无法读取，只列出了读得出的部分。").arg(name);
+        const QString window =
+            what + QStringLiteral("原样的内容已另存在设置文件 %1 的“%2”项中，如需找回，可以从中查看；"
+                                  "之后的改动照常保存，不会覆盖它。")
+                       .arg(shownPath(preferences.filePath()), it->keptUnder);
+        if (texts.pill.isEmpty())
+            texts.pill = pill;
+        texts.window += (texts.window.isEmpty() ? QString() : QStringLiteral("\n")) + window;
+    }
+    return texts;
 }
 
 } // namespace
@@ -166,14 +206,11 @@ AppState::AppState(AppStateEnvironment env, QObject *parent)
         });
         connect(m_preferences, &PreferencesDomain::storingRecovered, this,
                 [this] { m_notifications->dismiss(kPreferencesNotStoredNotice); });
-        // What could not be read at the start was set aside: the user hears of
-        // it, and where it is kept.
-        if (!m_preferences->quarantinedFile().isEmpty()) {
-            const SetAsideTexts texts = preferencesSetAsideTexts(*m_preferences);
-            m_preferencesSetAsideNotice = texts.window;
-            m_notifications->enqueueLasting(kPreferencesSetAsideNotice, texts.pill, NotificationPriority::high,
-                                            m_clock->now());
-        }
+        // What could not be read was set aside: the user hears of it, and where
+        // it is kept, from the start on and whenever a store's list (the todos,
+        // read after the first frame) turns out not to read.
+        connect(m_preferences, &PreferencesDomain::valueKeptAside, this, &AppState::tellWhatWasSetAside);
+        tellWhatWasSetAside();
     }
     // A launch-at-login change the autostart entry refused is told the same way.
     connect(&m_settings, &AppSettings::launchAtLoginWritten, this, [this](bool enabled, bool written, bool noSpace) {
@@ -537,6 +574,18 @@ void AppState::fireTestNotice()
 {
     if (m_monitors)
         m_monitors->fireTestNotice();
+}
+
+void AppState::tellWhatWasSetAside()
+{
+    const SetAsideTexts texts = preferencesSetAsideTexts(*m_preferences);
+    if (texts.pill.isEmpty())
+        return;
+    m_notifications->enqueueLasting(kPreferencesSetAsideNotice, texts.pill, NotificationPriority::high, m_clock->now());
+    if (m_preferencesSetAsideNotice == texts.window)
+        return;
+    m_preferencesSetAsideNotice = texts.window;
+    Q_EMIT preferencesSetAsideNoticeChanged();
 }
 
 void AppState::dismissPreferencesSetAsideNotice()

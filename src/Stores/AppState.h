@@ -108,9 +108,9 @@ class AppState : public QObject {
     // Reading either builds the service: only a view that shows it may ask.
     Q_PROPERTY(SystemMetrics *metrics READ metrics CONSTANT)
     Q_PROPERTY(WeatherService *weather READ weather CONSTANT)
-    // What the main window tells of preferences that could not be read at the
-    // start, naming where the file as it was is kept; empty when nothing was
-    // set aside or the user has read it.
+    // What the main window tells of preferences that could not be read (the
+    // file at the start, a store's list when it is read), naming where what was
+    // not read is kept; empty when nothing was set aside or the user has read it.
     Q_PROPERTY(QString preferencesSetAsideNotice READ preferencesSetAsideNotice NOTIFY preferencesSetAsideNoticeChanged)
 
 public:
@@ -246,6 +246,8 @@ private:
     void commitIslandState(const IslandExpandState &state);
     void startServicesInUse();
     void runMetricsWhileShown();
+    // Tells (pill and main window) what could not be read and where it is kept.
+    void tellWhatWasSetAside();
     void feedWeatherToMetrics();
 
     Clock *m_clock = nullptr;

@@ -369,7 +369,7 @@ void PomodoroEngine::loadStats()
     }
     // Whatever could not be read is kept aside before the next counted run writes.
     if (!problems.isEmpty())
-        StoredArray::keepAside(m_defaults, m_statsKey, raw, TulnLog::island(), problems);
+        StoredArray::keepAside(m_defaults, m_statsKey, raw, TulnLog::island(), problems, !loaded);
     if (loaded)
         m_stats = *loaded;
 }

@@ -10,7 +10,7 @@ QString backupKey(const QString &key)
 }
 
 void keepAside(PreferencesDomain &domain, const QString &key, const QVariant &raw, const Logger &log,
-               const QStringList &problems)
+               const QStringList &problems, bool nothingRead)
 {
     const QString backup = backupKey(key);
     QVariantMap kept = domain.storedObject(backup).toMap();
@@ -31,6 +31,7 @@ void keepAside(PreferencesDomain &domain, const QString &key, const QVariant &ra
                 {{QStringLiteral("key"), key},
                  {QStringLiteral("backupKey"), backup},
                  {QStringLiteral("problems"), problems.join(QStringLiteral("; "))}});
+    domain.noteValueKeptAside(key, backup, nothingRead);
 }
 
 } // namespace StoredArray

@@ -35,10 +35,11 @@ namespace StoredArray {
 [[nodiscard]] QString backupKey(const QString &key);
 
 // Copies the stored value of `key` under backupKey(key) (a value already kept
-// there is not added twice) and logs the problems. Used by load(), and by stores
-// that keep a single record.
+// there is not added twice), logs the problems and notes it in the domain, so the
+// user hears of it (nothingRead: none of the value could be read). Used by load(),
+// and by stores that keep a single record.
 void keepAside(PreferencesDomain &domain, const QString &key, const QVariant &raw, const Logger &log,
-               const QStringList &problems);
+               const QStringList &problems, bool nothingRead);
 
 // Decodes JSON text that should hold an array, element by element. decode is
 // called as decode(const QJsonValue &, QString *error) -> std::optional<T>.
@@ -99,7 +100,7 @@ LoadedArray<T> load(PreferencesDomain &domain, const QString &key, const Logger 
     const QVariant raw = domain.storedObject(key);
     LoadedArray<T> out = decodeStored<T>(raw, decodeElement);
     if (!out.complete())
-        keepAside(domain, key, raw, log, out.problems);
+        keepAside(domain, key, raw, log, out.problems, out.items.isEmpty());
     return out;
 }
 

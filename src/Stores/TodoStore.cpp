@@ -96,7 +96,8 @@ void TodoStore::finishLoading(bool forReader)
     const std::shared_ptr<PendingLoad> load = std::exchange(m_load, nullptr);
     load->decode();
     if (!load->loaded.complete())
-        StoredArray::keepAside(m_defaults, m_storageKey, load->raw, TulnLog::island(), load->loaded.problems);
+        StoredArray::keepAside(m_defaults, m_storageKey, load->raw, TulnLog::island(), load->loaded.problems,
+                               load->loaded.items.isEmpty());
     m_items = std::move(load->loaded.items);
     migrateLegacySortOrdersIfNeeded();
     // A reader is in the middle of its own work (perhaps a view rebuilding from

@@ -168,29 +168,40 @@ TEST(AppState, ALaunchAtLoginChangeTheDiskRefusedIsTold)
     EXPECT_TRUE(titles().isEmpty());
 }
 
-// A preferences file that could not be read whole is told in the pill and, naming
-// where the file as it was lies, in the main window, until the user puts it away;
-// what could be read is there.
+// A preferences file that could not be read whole, or a todo list in it that
+// does not read, is told in the pill and, naming where what was not read is
+// kept, in the main window, until the user puts it away; what could be read is
+// there.
 TEST(AppState, PreferencesSetAsideAtTheStartAreTold)
 {
     struct Case {
         const char *what;
         QByteArray file;
         QString pill;
-        QString window; // %1: where the file as it was lies
+        QString window; // %1: where the file as it was lies, or (keptInFile) the file itself
         qint64 dwell;
+        bool keptInFile = false;
     };
+    const QString oneValue = QStringLiteral("设置文件中有 1 项无法读取，已改用默认值；其余各项都已照常读入。原文件已原样另存为 "
+                                            "%1，如需找回，可以从中查看。");
     const Case cases[] = {
         {"one value that does not read",
          R"({"version":1,"values":{"tulnar.dwellSeconds":{"double":4},"tulnar.quickNote":{"int":"notanumber"}}})",
-         QStringLiteral("有 1 项设置无法读取，已另存原文件，详见主窗口"),
-         QStringLiteral("设置文件中有 1 项无法读取，已改用默认值；其余各项都已照常读入。原文件已原样另存为 "
-                        "%1，如需找回，可以从中查看。"),
-         4},
+         QStringLiteral("有 1 项设置无法读取，已另存原文件，详见主窗口"), oneValue, 4},
+        {"one value whose bytes are not UTF-8",
+         "{\"version\":1,\"values\":{\"tulnar.dwellSeconds\":{\"double\":4},"
+         "\"tulnar.bounceLevel\":{\"string\":\"bad \xff\xfe\"}}}",
+         QStringLiteral("有 1 项设置无法读取，已另存原文件，详见主窗口"), oneValue, 4},
         {"a file that does not read", "{ torn", QStringLiteral("设置文件无法读取，已另存并改用默认设置，详见主窗口"),
          QStringLiteral(
              "设置文件无法读取，已改用默认设置。原文件已原样移到 %1，如需找回设置、待办或对话，可以从中查看。"),
          1},
+        {"a todo list that does not read",
+         R"({"version":1,"values":{"tulnar.dwellSeconds":{"double":4},"tulnar.todos":{"string":"not a list"}}})",
+         QStringLiteral("待办列表无法读取，已原样另存，详见主窗口"),
+         QStringLiteral("待办列表无法读取，所以现在是空的。原样的内容已另存在设置文件 %1 的“tulnar.todos.unreadable”项中，"
+                        "如需找回，可以从中查看；之后的改动照常保存，不会覆盖它。"),
+         4, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,11 +214,15 @@ TEST(AppState, PreferencesSetAsideAtTheStartAreTold)
         PreferencesDomain preferences(dir.path());
         ManualClock clock;
         auto state = makeQuietAppState(preferences, clock);
+        // The todos are read after the first frame.
+        ASSERT_TRUE(spinUntil([&] { return state->todos()->isLoaded(); }));
         EXPECT_EQ(state->settings().dwellSeconds(), c.dwell);
+        EXPECT_EQ(state->settings().bounceLevel(), QStringLiteral("normal"));
         EXPECT_EQ(state->monitors()->resolveCompactContent(clock.now()),
                   IslandCompactContent::highPriorityNotice(c.pill));
-        ASSERT_FALSE(preferences.quarantinedFile().isEmpty());
-        EXPECT_EQ(state->preferencesSetAsideNotice(), c.window.arg(preferences.quarantinedFile()));
+        ASSERT_NE(preferences.quarantinedFile().isEmpty(), !c.keptInFile);
+        EXPECT_EQ(state->preferencesSetAsideNotice(),
+                  c.window.arg(c.keptInFile ? preferences.filePath() : preferences.quarantinedFile()));
 
         QSignalSpy changed(state.get(), &AppState::preferencesSetAsideNoticeChanged);
         state->dismissPreferencesSetAsideNotice();

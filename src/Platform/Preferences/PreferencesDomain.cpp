@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -273,6 +274,175 @@ QByteArray withoutLargeData(const QByteArray &json, QList<TextSpan> &spans)
     return out.append(json.constData() + copied, json.size() - copied);
 }
 
+// The index just past the JSON value that starts at `at`, found by its bytes
+// alone (strings skipped, brackets counted), or -1. What lies inside is left to
+// the parse of the value itself.
+qsizetype valueEnd(const QByteArray &json, qsizetype at)
+{
+    if (at >= json.size())
+        return -1;
+    const char first = json[at];
+    if (first == '"') {
+        const qsizetype end = stringEnd(json, at + 1);
+        return end < 0 ? -1 : end + 1;
+    }
+    if (first == '{' || first == '[') {
+        qsizetype depth = 0;
+        for (qsizetype i = at; i < json.size(); ++i) {
+            const char c = json[i];
+            if (c == '"') {
+                i = stringEnd(json, i + 1);
+                if (i < 0)
+                    return -1;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return -1;
+    }
+    qsizetype i = at;
+    while (i < json.size() && !isJsonSpace(json[i]) && json[i] != ',' && json[i] != '}' && json[i] != ']')
+        ++i;
+    return i == at ? -1 : i;
+}
+
+// One member of a JSON object, by where its key and value stand.
+struct MemberSpan {
+    qsizetype keyAt;  // the opening quote
+    qsizetype keyEnd; // just past the closing quote
+    qsizetype valueAt;
+    qsizetype valueEnd;
+};
+
+// The members of the object that starts at `at` and ends just before `end`, or
+// nothing when its bytes are not an object's.
+std::optional<QList<MemberSpan>> membersOf(const QByteArray &json, qsizetype at, qsizetype end)
+{
+    if (at >= end || json[at] != '{' || json[end - 1] != '}')
+        return std::nullopt;
+    QList<MemberSpan> members;
+    qsizetype i = firstFrom(json, at + 1);
+    if (i == end - 1)
+        return members;
+    for (;;) {
+        if (i >= end || json[i] != '"')
+            return std::nullopt;
+        const qsizetype keyClose = stringEnd(json, i + 1);
+        if (keyClose < 0 || keyClose >= end)
+            return std::nullopt;
+        const qsizetype colon = firstFrom(json, keyClose + 1);
+        if (colon >= end || json[colon] != ':')
+            return std::nullopt;
+        const qsizetype valueAt = firstFrom(json, colon + 1);
+        const qsizetype valueStop = valueEnd(json, valueAt);
+        if (valueStop < 0 || valueStop >= end)
+            return std::nullopt;
+        members.append({i, keyClose + 1, valueAt, valueStop});
+        i = firstFrom(json, valueStop);
+        if (i == end - 1)
+            return members;
+        if (json[i] != ',')
+            return std::nullopt;
+        i = firstFrom(json, i + 1);
+    }
+}
+
+// One JSON value parsed alone; nothing when its bytes do not parse (invalid UTF-8,
+// a number out of range, nesting too deep, ...).
+std::optional<QJsonValue> parsedAlone(const QByteArray &json, qsizetype at, qsizetype end)
+{
+    QByteArray wrapped;
+    wrapped.reserve(end - at + 2);
+    wrapped.append('[').append(json.constData() + at, end - at).append(']');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
+
+// An entry of "values" read by its bytes: its key (none when the key itself does
+// not read; `shownKey` then names it as well as the bytes allow) and where its
+// value stands.
+struct EntrySpan {
+    std::optional<QString> key;
+    QString shownKey;
+    qsizetype valueAt;
+    qsizetype valueEnd;
+};
+
+// The entries of a preferences document found by its bytes, for a file that
+// does not parse whole: nothing when even its frame (the object, its version and
+// its "values") does not read.
+std::optional<QList<EntrySpan>> entrySpansOf(const QByteArray &json)
+{
+    const qsizetype rootAt = firstFrom(json, 0);
+    const qsizetype rootEnd = valueEnd(json, rootAt);
+    if (rootEnd < 0 || firstFrom(json, rootEnd) != json.size())
+        return std::nullopt;
+    const std::optional<QList<MemberSpan>> root = membersOf(json, rootAt, rootEnd);
+    if (!root)
+        return std::nullopt;
+    const auto keyOf = [&json](const MemberSpan &m) {
+        const std::optional<QJsonValue> key = parsedAlone(json, m.keyAt, m.keyEnd);
+        return key ? std::optional<QString>(key->toString()) : std::nullopt;
+    };
+    std::optional<MemberSpan> values;
+    bool versioned = false;
+    for (const MemberSpan &member : *root) {
+        const std::optional<QString> key = keyOf(member);
+        if (key == QLatin1String("version")) {
+            const std::optional<QJsonValue> version = parsedAlone(json, member.valueAt, member.valueEnd);
+            versioned = version && version->toInt(-1) == kFormatVersion;
+        } else if (key == QLatin1String("values")) {
+            values = member;
+        }
+    }
+    if (!versioned || !values)
+        return std::nullopt;
+    const std::optional<QList<MemberSpan>> members = membersOf(json, values->valueAt, values->valueEnd);
+    if (!members)
+        return std::nullopt;
+    QList<EntrySpan> entries;
+    entries.reserve(members->size());
+    for (const MemberSpan &member : *members) {
+        const std::optional<QString> key = keyOf(member);
+        const QString shown =
+            key ? *key : QString::fromUtf8(json.constData() + member.keyAt + 1, member.keyEnd - member.keyAt - 2);
+        entries.append({key, shown, member.valueAt, member.valueEnd});
+    }
+    return entries;
+}
+
+// A data value of at least kTextKeptFromBytes of plain Base64 text, exactly
+// {"data":"..."} with white space anywhere between: where its text stands.
+std::optional<TextSpan> largeDataText(const QByteArray &json, qsizetype at, qsizetype end)
+{
+    qsizetype i = firstFrom(json, at);
+    const auto expect = [&](const char *token) {
+        const qsizetype length = qsizetype(std::strlen(token));
+        if (end - i < length || std::memcmp(json.constData() + i, token, size_t(length)) != 0)
+            return false;
+        i = firstFrom(json, i + length);
+        return true;
+    };
+    if (!expect("{") || !expect("\"data\"") || !expect(":") || i >= end || json[i] != '"')
+        return std::nullopt;
+    const qsizetype textAt = i + 1;
+    const qsizetype textEnd = stringEnd(json, textAt);
+    if (textEnd < 0 || textEnd >= end)
+        return std::nullopt;
+    i = firstFrom(json, textEnd + 1);
+    if (!expect("}") || i != end)
+        return std::nullopt;
+    const qsizetype length = textEnd - textAt;
+    if (length < kTextKeptFromBytes || !isPlainBase64(json.constData() + textAt, length))
+        return std::nullopt;
+    return TextSpan{textAt, length};
+}
+
 } // namespace
 
 PreferencesDomain::PreferencesDomain(const QString &folder, QObject *parent)
@@ -416,7 +586,7 @@ std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodeKeepingLargeD
     const auto decodedWhole = [&json]() -> std::optional<Decoded> {
         const std::optional<QJsonObject> entries = entriesOf(json);
         if (!entries)
-            return std::nullopt;
+            return decodedByBytes(json);
         Decoded result;
         result.values.reserve(entries->size());
         for (auto it = entries->begin(); it != entries->end(); ++it) {
@@ -437,6 +607,7 @@ std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodeKeepingLargeD
     if (!entries)
         return decodedWhole();
     StoredValues values;
+    QStringList unreadable;
     QList<bool> taken(spans.size(), false);
     for (auto it = entries->begin(); it != entries->end(); ++it) {
         const QJsonValue entry = it.value();
@@ -450,14 +621,44 @@ std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodeKeepingLargeD
             values.insert(it.key(), StoredValue{QVariant(), json, span.offset, span.length});
             continue;
         }
-        auto decoded = decodeValue(entry);
-        if (!decoded)
-            return decodedWhole();
-        values.insert(it.key(), StoredValue::of(*decoded));
+        // One that does not decode costs only itself, and the large data stays
+        // text; unless it held a payload taken out, which the check below finds.
+        if (auto decoded = decodeValue(entry))
+            values.insert(it.key(), StoredValue::of(*decoded));
+        else
+            unreadable.append(it.key());
     }
     if (taken.contains(false))
         return decodedWhole();
-    return Decoded{std::move(values), {}};
+    return Decoded{std::move(values), std::move(unreadable)};
+}
+
+std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodedByBytes(const QByteArray &json)
+{
+    const std::optional<QList<EntrySpan>> entries = entrySpansOf(json);
+    if (!entries)
+        return std::nullopt;
+    Decoded result;
+    result.values.reserve(entries->size());
+    // A key given twice: the last one counts, as in a parse of the whole.
+    for (const EntrySpan &entry : *entries) {
+        std::optional<StoredValue> value;
+        if (entry.key) {
+            if (const std::optional<TextSpan> text = largeDataText(json, entry.valueAt, entry.valueEnd))
+                value = StoredValue{QVariant(), json, text->offset, text->length};
+            else if (const std::optional<QJsonValue> parsed = parsedAlone(json, entry.valueAt, entry.valueEnd))
+                if (std::optional<QVariant> decoded = decodeValue(*parsed))
+                    value = StoredValue::of(*decoded);
+        }
+        result.unreadable.removeAll(entry.shownKey);
+        if (value) {
+            result.values.insert(*entry.key, *value);
+        } else {
+            result.values.remove(entry.shownKey);
+            result.unreadable.append(entry.shownKey);
+        }
+    }
+    return result;
 }
 
 void PreferencesDomain::load()
@@ -531,19 +732,62 @@ int writeNewFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+// A copy kept by an earlier start that holds `bytes`, or nothing: a file that
+// could not be replaced keeps its unreadable values, start after start, and is
+// kept once.
+QString keptCopyOf(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.dir();
+    const QStringList names =
+        folder.entryList({file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+        const QString candidate = folder.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size != bytes.size() || st.st_uid != ::geteuid())
+            continue;
+        const RegularFileRead read = RegularFile::read(candidate, bytes.size());
+        if (read.outcome != RegularFileRead::Outcome::read || read.bytes != bytes)
+            continue;
+        // Kept by an earlier version as a second name of the file, with its mode:
+        // owner-only now, unless that name is still the user's file itself.
+        if ((st.st_mode & 077) != 0 && st.st_nlink == 1)
+            ::chmod(QFile::encodeName(candidate).constData(), 0600);
+        return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
 void PreferencesDomain::keepCopyAside(const QByteArray &bytes)
 {
+    const QString keys = m_unreadableKeys.join(QStringLiteral(", "));
+    if (const QString kept = keptCopyOf(m_filePath, bytes); !kept.isEmpty()) {
+        m_quarantined = kept;
+        qCWarning(lcPreferences).noquote() << "preferences file" << m_filePath << ": the values of" << keys
+                                           << "could not be read and are left out; the file as it was is kept as"
+                                           << kept << "since an earlier start";
+        return;
+    }
     // A second name for the file needs no room and reads nothing; the next write
     // replaces the file by a new one, so the old one stays as it is under that
-    // name. A link leads to its target (which is what gets replaced); on another
-    // file system than the folder, the bytes read are copied instead.
+    // name. Only for a file that is ours and owner-only already: the second name
+    // shares its mode, and every kept copy is owner-only. A link leads to its
+    // target (which is what gets replaced); otherwise (another owner or mode, or
+    // another file system than the folder) the bytes read are copied instead.
     const QString aside = freeAsideName(m_filePath);
     const QByteArray from = QFile::encodeName(m_filePath);
     const QByteArray to = QFile::encodeName(aside);
+    struct stat st {};
+    const bool ownerOnly = ::stat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                           (st.st_mode & 07777) == 0600;
     int error = 0;
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0)
+    if (!ownerOnly || ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0)
         error = writeNewFile(aside, bytes);
-    const QString keys = m_unreadableKeys.join(QStringLiteral(", "));
     if (error == 0) {
         m_quarantined = aside;
         qCWarning(lcPreferences).noquote()
@@ -682,6 +926,21 @@ void PreferencesDomain::remove(const QString &key)
     Q_EMIT valueChanged(key);
 }
 
+void PreferencesDomain::noteValueKeptAside(const QString &key, const QString &keptUnder, bool nothingRead)
+{
+    {
+        QMutexLocker lock(&m_dataLock);
+        m_keptAside.insert(key, {keptUnder, nothingRead});
+    }
+    Q_EMIT valueKeptAside(key);
+}
+
+QMap<QString, PreferencesDomain::KeptAside> PreferencesDomain::valuesKeptAside() const
+{
+    QMutexLocker lock(&m_dataLock);
+    return m_keptAside;
+}
+
 void PreferencesDomain::registerDefault(const QString &key, const QVariant &value)
 {
     const QVariant stored = normalized(value);
@@ -721,8 +980,9 @@ void PreferencesDomain::writeInBackground()
     // The values are taken here, after the turn, not on the writer thread: there
     // they could be taken between two changes made together (a store's list and
     // its count), and a kill would find one without the other.
-    auto [snapshot, generation] = current();
-    m_writer.start([this, snapshot, generation] { writeSnapshot(snapshot, generation); });
+    // Named, not bound: a lambda may capture a structured binding only since C++20, which clang 14 lacks.
+    const std::pair<StoredValues, quint64> now = current();
+    m_writer.start([this, snapshot = now.first, generation = now.second] { writeSnapshot(snapshot, generation); });
 }
 
 std::pair<PreferencesDomain::StoredValues, quint64> PreferencesDomain::current() const
@@ -739,7 +999,9 @@ bool PreferencesDomain::flush()
 
 void PreferencesDomain::whenWritten(QObject *context, std::function<void(bool)> then)
 {
-    auto [snapshot, generation] = current();
+    const std::pair<StoredValues, quint64> now = current();
+    const StoredValues &snapshot = now.first;
+    const quint64 generation = now.second;
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
         then(writeSnapshot(snapshot, generation));

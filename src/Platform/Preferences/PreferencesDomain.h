@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -115,6 +116,16 @@ public:
     // were left out, and quarantinedFile() keeps the file as it was.
     [[nodiscard]] QStringList unreadableKeys() const { return m_unreadableKeys; }
 
+    // A value that a store could not read in full, kept as it was under another
+    // key: noted by the store (StoredArray), so that the user can be told where.
+    struct KeptAside {
+        QString keptUnder;
+        bool nothingRead = false; // none of it could be read, not just a part
+    };
+    void noteValueKeptAside(const QString &key, const QString &keptUnder, bool nothingRead);
+    // By the key whose value could not be read.
+    [[nodiscard]] QMap<QString, KeptAside> valuesKeptAside() const;
+
     // Brings a QVariant to one of the stored kinds. Returns an invalid QVariant for
     // kinds that cannot be stored.
     static QVariant normalized(const QVariant &value);
@@ -125,6 +136,8 @@ public:
 
 Q_SIGNALS:
     void valueChanged(const QString &key);
+    // noteValueKeptAside() was called for `key`.
+    void valueKeptAside(const QString &key);
     // A write of the file failed after the last one that worked (or the first
     // write failed): once, not for every write that fails after it. noSpace: the
     // disk or the quota is full. The values stay as set; the next change, flush()
@@ -144,6 +157,11 @@ private:
     // As decode(), value by value, and large data values in their plain Base64
     // form stay as text. Nothing when the bytes are not a preferences document.
     static std::optional<Decoded> decodeKeepingLargeData(const QByteArray &json);
+    // For a file that does not parse whole: its entries found by their bytes and
+    // each value parsed alone, so that one value whose bytes do not read (invalid
+    // UTF-8, a number out of range) costs only itself. Nothing when even the
+    // document's frame does not read.
+    static std::optional<Decoded> decodedByBytes(const QByteArray &json);
     static QByteArray encodeStored(const StoredValues &values);
     // The stored value, decoded (outside the lock) and kept decoded when it was still text.
     QVariant decodedValue(const QString &key, bool orDefault) const;
@@ -169,6 +187,7 @@ private:
     // Mutable: a first read replaces a value's text by the decoded value.
     mutable StoredValues m_values;
     QHash<QString, QVariant> m_defaults;
+    QMap<QString, KeptAside> m_keptAside;
     quint64 m_generation = 0;
 
     QMutex m_fileLock;

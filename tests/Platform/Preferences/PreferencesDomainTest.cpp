@@ -462,6 +462,133 @@ TEST(PreferencesDomain, ValuesThatDoNotDecodeAreLeftOutAndTheFileIsKeptAside)
     }
 }
 
+// One value that does not read costs only itself, whatever makes it so, also
+// what stops a parse of the whole file (bytes that are not UTF-8, a number out
+// of range, nesting too deep): the others read as written, large data kept as
+// text included, and the file as it was is kept beside it.
+TEST(PreferencesDomain, OneValueThatDoesNotReadCostsOnlyItself)
+{
+    const QByteArray big = largeBase64(6000);
+    const QByteArray good = R"("tulnar.theme":{"string":"dark \u00e9"},"tulnar.count":{"int":"7"},)"
+                            R"("tulnar.todos":{"data":")" +
+                            big + R"("},"tulnar.list":{"array":[{"string":"a"},{"bool":true}]})";
+    struct Case {
+        const char *what;
+        QByteArray entry; // beside the good ones
+        QString key;      // as the unreadable keys name it
+    };
+    const Case cases[] = {
+        {"a string that is not UTF-8", "\"tulnar.bounceLevel\":{\"string\":\"bad \xff\xfe\"}",
+         QStringLiteral("tulnar.bounceLevel")},
+        {"a cut sequence in an array", "\"tulnar.names\":{\"array\":[{\"string\":\"\xe4\xb8\"}]}",
+         QStringLiteral("tulnar.names")},
+        {"a key that is not UTF-8", "\"tulnar.\xc3(\":{\"bool\":true}", QStringLiteral("tulnar.\ufffd(")},
+        {"a number out of range", "\"tulnar.hoverDelay\":{\"double\":1e999}", QStringLiteral("tulnar.hoverDelay")},
+        {"an integer out of range", "\"tulnar.sleepHour\":{\"int\":\"99999999999999999999\"}",
+         QStringLiteral("tulnar.sleepHour")},
+        {"a wrong kind", "\"tulnar.showLyrics\":{\"bool\":\"yes\"}", QStringLiteral("tulnar.showLyrics")},
+        {"nesting too deep", "\"tulnar.deep\":" + QByteArray(2000, '[') + QByteArray(2000, ']'),
+         QStringLiteral("tulnar.deep")},
+        {"a literal that is none", "\"tulnar.x\":{\"bool\":tru}", QStringLiteral("tulnar.x")},
+    };
+    for (const Case &c : cases) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (first ? ", first" : ", last"));
+            const QByteArray file = preferencesFile(first ? c.entry + ',' + good : good + ',' + c.entry);
+            QTemporaryDir dir;
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+            ASSERT_TRUE(writeFile(path, file));
+            PreferencesDomain domain(dir.path());
+            EXPECT_EQ(domain.unreadableKeys(), QStringList{c.key});
+            EXPECT_EQ(domain.object(QStringLiteral("tulnar.theme")).toString(), QStringLiteral("dark é"));
+            EXPECT_EQ(domain.object(QStringLiteral("tulnar.count")), QVariant(qint64(7)));
+            EXPECT_TRUE(domain.storedValue(QStringLiteral("tulnar.todos")).encoded()) << "large data decoded at load";
+            EXPECT_EQ(domain.object(QStringLiteral("tulnar.todos")).toByteArray(), QByteArray::fromBase64(big));
+            EXPECT_EQ(domain.object(QStringLiteral("tulnar.list")), QVariant(QVariantList{QStringLiteral("a"), true}));
+            EXPECT_EQ(domain.storedKeys().size(), 4);
+            EXPECT_EQ(readFile(domain.quarantinedFile()), file);
+            drainEvents();
+            EXPECT_EQ(readFile(path), file) << "written back without a change";
+            domain.set(QStringLiteral("tulnar.count"), 8);
+            ASSERT_TRUE(domain.flush());
+            const auto stored = PreferencesDomain::decode(readFile(path));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->size(), 4);
+            EXPECT_EQ(stored->value(QStringLiteral("tulnar.todos")).toByteArray(), QByteArray::fromBase64(big));
+            EXPECT_EQ(readFile(domain.quarantinedFile()), file);
+        }
+    }
+    // The frame itself must read: bytes that are not UTF-8 outside the values'
+    // entries, or a document cut short, still set the whole file aside.
+    for (const QByteArray &frame : {QByteArray("{\"version\":1,\"values\":{\"a\":{\"bool\":true}}} \xff"),
+                                    QByteArray("{\"version\":1,\"values\":{\"a\":{\"string\":\"\xff\"}}"),
+                                    QByteArray("{\"version\":\"\xff\",\"values\":{\"a\":{\"bool\":true}}}")}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(writeFile(QDir(dir.path()).filePath(QStringLiteral("preferences.json")), frame));
+        PreferencesDomain domain(dir.path());
+        EXPECT_TRUE(domain.storedKeys().isEmpty()) << frame.toStdString();
+        EXPECT_EQ(readFile(domain.quarantinedFile()), frame);
+    }
+}
+
+// A file that keeps an unreadable value and cannot be replaced (a link into a
+// read-only store of dotfiles, a full disk; here a file size limit) is kept
+// aside once, not once per start; every copy kept is the owner's alone, also
+// one that could be a second name of the file, and the file itself keeps its mode.
+TEST(PreferencesDomain, AFileThatCannotBeReplacedIsKeptAsideOncePerContent)
+{
+    const QByteArray file = preferencesFile(R"("tulnar.theme":{"string":"dark"},"tulnar.bounceLevel":{"int":"x"})");
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/corvane-prefs-XXXXXX")); // another file system
+    struct Case {
+        const char *what;
+        mode_t mode;
+        bool onAnotherFileSystem;
+    };
+    const Case cases[] = {
+        {"an owner-only file", 0600, false},
+        {"a file others may read", 0644, false},
+        {"a link to a file others may read on another file system", 0644, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+        const QString target =
+            c.onAnotherFileSystem ? QDir(elsewhere.path()).filePath(QStringLiteral("corvane.json")) : path;
+        ASSERT_TRUE(writeFile(target, file));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+        if (c.onAnotherFileSystem) {
+            ASSERT_TRUE(QFile::link(target, path));
+        }
+        const std::optional<int> code = exitCodeOfChild([&] {
+            if (!limitFileSize(rlim_t(file.size() + 16)))
+                return 10;
+            for (int start = 0; start < 30; ++start) {
+                PreferencesDomain domain(dir.path());
+                if (domain.unreadableKeys() != QStringList{QStringLiteral("tulnar.bounceLevel")})
+                    return 1;
+                domain.set(QStringLiteral("tulnar.note"), QString(4096, QLatin1Char('n')));
+                if (domain.flush())
+                    return 2; // the write was not refused
+            }
+            return 0;
+        });
+        ASSERT_EQ(code, 0) << "the child's exit code; none: it hung or crashed";
+        const QStringList kept =
+            QDir(dir.path()).entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        const QString copy = QDir(dir.path()).filePath(kept.first());
+        EXPECT_EQ(readFile(copy), file);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(readFile(target), file);
+    }
+}
+
 // What stands at a path, as lstat sees it, without reading it.
 struct Node {
     mode_t type = 0;
