@@ -55,11 +55,24 @@ bool isControl(char16_t c)
     return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f);
 }
 
+// Characters that break a line or reorder what follows them as a reader's
+// terminal or viewer shows it: the line and paragraph separators, and the
+// bidirectional embeddings, overrides and isolates.
+bool isLayoutControl(char16_t c)
+{
+    return c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool needsEscape(char16_t c)
+{
+    return isControl(c) || isLayoutControl(c);
+}
+
 } // namespace
 
 QString LogText::escaped(const QString &text)
 {
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); }))
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return needsEscape(c.unicode()); }))
         return text;
     QString out;
     out.reserve(text.size() + 16);
@@ -73,7 +86,7 @@ QString LogText::escaped(const QString &text)
             out += QStringLiteral("\\t");
         } else if (c < 0x20 || c == 0x7f) {
             out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-        } else if (c >= 0x80 && c <= 0x9f) {
+        } else if ((c >= 0x80 && c <= 0x9f) || isLayoutControl(c)) {
             out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         } else {
             out += ch;

@@ -68,7 +68,7 @@ namespace LogText {
 // carries from outside (a file name, a server's answer) can neither start a line
 // of its own in the log nor reach a terminal as a command: line feed, carriage
 // return and tab as \n, \r and \t, every other C0 character and DEL as \xHH, the
-// C1 characters as \u00HH. All else (a backslash too) stays as it is.
+// C1 characters as \u00HH, separators and bidirectional marks as \uHHHH. All else (a backslash too) stays.
 [[nodiscard]] QString escaped(const QString &text);
 } // namespace LogText
 

@@ -5,13 +5,18 @@
 #include <QFile>
 #include <QMutex>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
+#include <utility>
 
 namespace SystemLog {
 namespace {
@@ -87,16 +92,92 @@ Writer::Writer(const QString &journalSocket, int fallbackFd)
     // Unconnected: each entry is sent to the path, so a journal that restarts (a
     // new socket at the same path) is found again.
     m_socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    // Standard error may itself lead to the journal (a stream socket, under a
-    // session manager): that one is written without waiting too.
-    struct stat st {};
-    m_fallbackIsSocket = ::fstat(m_fallback, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 Writer::~Writer()
 {
     if (m_socket >= 0)
         ::close(m_socket);
+    if (m_ownFallback >= 0)
+        ::close(m_ownFallback);
+}
+
+quint64 Writer::droppedLines() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_dropped;
+}
+
+int Writer::fallbackRoad(Road &road) const
+{
+    // Asked at every line: whoever started us (or a child after fork) may have
+    // put another file in its place.
+    struct stat st {};
+    if (::fstat(m_fallback, &st) != 0)
+        return -1;
+    road = Road::direct;
+    // A regular file takes what is written without waiting for a reader.
+    if (S_ISREG(st.st_mode))
+        return m_fallback;
+    // Standard error may itself lead to the journal (a stream socket, under a
+    // session manager): sent without waiting.
+    if (S_ISSOCK(st.st_mode)) {
+        road = Road::socket;
+        return m_fallback;
+    }
+    if (m_ownFallback >= 0 && m_ownDevice == st.st_dev && m_ownInode == st.st_ino)
+        return m_ownFallback;
+    if (m_ownFallback >= 0)
+        ::close(m_ownFallback);
+    // A pipe, FIFO or terminal: opened again through /proc, which gives a
+    // description of our own whose O_NONBLOCK touches nobody else's.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(m_fallback);
+    m_ownFallback = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat own {};
+    if (m_ownFallback >= 0 && (::fstat(m_ownFallback, &own) != 0 || own.st_dev != st.st_dev ||
+                               own.st_ino != st.st_ino)) {
+        ::close(m_ownFallback);
+        m_ownFallback = -1;
+    }
+    if (m_ownFallback < 0) {
+        // No /proc (or no reader on a FIFO): asked before each write instead.
+        road = Road::polled;
+        return m_fallback;
+    }
+    m_ownDevice = st.st_dev;
+    m_ownInode = st.st_ino;
+    return m_ownFallback;
+}
+
+bool Writer::writeFallback(const QByteArray &text) const
+{
+    Road road = Road::direct;
+    const int fd = fallbackRoad(road);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < text.size()) {
+        qsizetype chunk = text.size() - done;
+        if (road == Road::polled) {
+            // Room for a pipe's atomic write, or nothing is written.
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0 || (ready.revents & (POLLERR | POLLHUP)))
+                break;
+            chunk = std::min<qsizetype>(chunk, PIPE_BUF);
+        }
+        const ssize_t n = road == Road::socket
+                              ? ::send(fd, text.constData() + done, size_t(chunk), MSG_DONTWAIT | MSG_NOSIGNAL)
+                              : ::write(fd, text.constData() + done, size_t(chunk));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    if (done > 0 && done < text.size())
+        m_cutLine = true;
+    return done == text.size();
 }
 
 QByteArray Writer::datagram(const Entry &entry)
@@ -128,14 +209,18 @@ bool Writer::write(const Entry &entry) const
         if (sent == bytes.size())
             return true;
     }
-    // One call for the whole line, so lines from several threads do not mix.
-    const QByteArray text = line(entry);
-    ssize_t written = 0;
-    do {
-        written = m_fallbackIsSocket
-                      ? ::send(m_fallback, text.constData(), size_t(text.size()), MSG_DONTWAIT | MSG_NOSIGNAL)
-                      : ::write(m_fallback, text.constData(), size_t(text.size()));
-    } while (written < 0 && errno == EINTR);
+    // One line at a time, so lines from several threads do not mix.
+    QByteArray text = line(entry);
+    QMutexLocker lock(&m_lock);
+    if (m_dropped > 0)
+        text.prepend("corvane [log] standard error did not take the " + QByteArray::number(m_dropped) +
+                     (m_dropped == 1 ? " line" : " lines") + " before this one\n");
+    if (std::exchange(m_cutLine, false))
+        text.prepend('\n');
+    if (writeFallback(text))
+        m_dropped = 0;
+    else
+        ++m_dropped;
     return false;
 }
 

@@ -20,8 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -251,6 +255,87 @@ TEST(SystemLog, AJournalThatDoesNotReadNeverBlocksTheWriter)
                   "corvane [com.tulnarix.island:island] default: entry " + QByteArray::number(sent.size() + i));
 }
 
+// A fallback that is a pipe or a terminal nobody reads (`corvane 2>&1 | less`
+// left unread, a terminal after Ctrl+S) takes lines until it is full; from then
+// on each line is left out at once and counted, the descriptor keeps its own
+// (blocking) flags, and once there is room again the next line comes after one
+// that tells how many were left out. Lines never arrive in part.
+TEST(SystemLog, AFallbackNobodyReadsNeverBlocksTheWriter)
+{
+    struct Case {
+        const char *what;
+        // Opens the fallback: the descriptor written to, and the one a reader would read.
+        std::function<bool(int &writeEnd, int &readEnd)> open;
+    };
+    const Case cases[] = {
+        {"a pipe",
+         [](int &writeEnd, int &readEnd) {
+             int ends[2];
+             if (::pipe2(ends, O_CLOEXEC) != 0)
+                 return false;
+             readEnd = ends[0];
+             writeEnd = ends[1];
+             return true;
+         }},
+        {"a terminal whose output is stopped",
+         [](int &writeEnd, int &readEnd) {
+             if (::openpty(&readEnd, &writeEnd, nullptr, nullptr, nullptr) != 0)
+                 return false;
+             termios raw{};
+             ::tcgetattr(writeEnd, &raw);
+             ::cfmakeraw(&raw);
+             ::tcsetattr(writeEnd, TCSANOW, &raw);
+             return ::tcflow(writeEnd, TCOOFF) == 0; // Ctrl+S
+         }},
+    };
+    constexpr int kEntries = 2000; // some 150 KB: more than either holds
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int writeEnd = -1;
+        int readEnd = -1;
+        ASSERT_TRUE(c.open(writeEnd, readEnd));
+        const std::optional<int> exitCode = exitCodeOfChild(
+            [&] {
+                const SystemLog::Writer writer(QStringLiteral("/nonexistent/journal"), writeEnd);
+                for (int i = 0; i < kEntries; ++i)
+                    writer.write({QStringLiteral("com.tulnarix.island"), QStringLiteral("island"),
+                                  SystemLog::Type::defaultType, QStringLiteral("entry %1").arg(i)});
+                if (writer.droppedLines() == 0)
+                    return 3; // it never filled
+                return (::fcntl(writeEnd, F_GETFL) & O_NONBLOCK) ? 4 : 0;
+            },
+            10000);
+        ASSERT_EQ(exitCode, 0) << "none: the writer waited for a reader";
+        if (QByteArray(c.what) == "a pipe") {
+            // What arrived: whole lines, in order, then room again.
+            ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
+            QByteArray arrived;
+            QByteArray buffer(1 << 16, Qt::Uninitialized);
+            for (ssize_t n; (n = ::read(readEnd, buffer.data(), size_t(buffer.size()))) > 0;)
+                arrived.append(buffer.constData(), n);
+            const QList<QByteArray> lines = arrived.split('\n');
+            ASSERT_GT(lines.size(), 1);
+            EXPECT_TRUE(lines.last().isEmpty()) << "a line arrived in part";
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_EQ(lines[i], "corvane [com.tulnarix.island:island] default: entry " + QByteArray::number(i));
+            const SystemLog::Writer full(QStringLiteral("/nonexistent/journal"), writeEnd);
+            for (int i = 0; i < 100 * kEntries && full.droppedLines() == 0; ++i)
+                full.write({QStringLiteral("s"), QStringLiteral("c"), SystemLog::Type::info, QStringLiteral("fill")});
+            while (::read(readEnd, buffer.data(), size_t(buffer.size())) > 0) {
+            }
+            full.write({QStringLiteral("s"), QStringLiteral("c"), SystemLog::Type::info, QStringLiteral("again")});
+            const ssize_t n = ::read(readEnd, buffer.data(), size_t(buffer.size()));
+            EXPECT_EQ(QByteArray(buffer.constData(), std::max<ssize_t>(n, 0)),
+                      "corvane [log] standard error did not take the 1 line before this one\n"
+                      "corvane [s:c] info: again\n");
+            EXPECT_EQ(full.droppedLines(), 0u);
+            EXPECT_FALSE(::fcntl(writeEnd, F_GETFL) & O_NONBLOCK);
+        }
+        ::close(writeEnd);
+        ::close(readEnd);
+    }
+}
+
 // What a record carries from outside (a file name with a line feed and terminal
 // colours) reaches neither the journal nor standard error as a line or a command
 // of its own.
@@ -267,6 +352,9 @@ TEST(SystemLog, ControlCharactersAreWrittenOut)
         {QStringLiteral("\x1b[31mred\x1b[0m\r\t"), "\\x1b[31mred\\x1b[0m\\r\\t"},
         {QString(QChar(0)) + QChar(0x7f) + QChar(0x85) + QChar(0x9b) + QStringLiteral("end"),
          "\\x00\\x7f\\u0085\\u009bend"},
+        // Separators that end a line for some readers, and marks that reorder what follows.
+        {QStringLiteral("a\u2028b\u2029c \u202egnp.exe\u202c \u2066x\u2069 \u202a\u202b\u202d\u2067\u2068 \u200f"),
+         "a\\u2028b\\u2029c \\u202egnp.exe\\u202c \\u2066x\\u2069 \\u202a\\u202b\\u202d\\u2067\\u2068 \u200f"},
     };
     JournalSocket journal;
     QTemporaryFile fallback;
