@@ -14,6 +14,7 @@
 # noted (its time alone) and the target runs on for the rest of its time from the corpus grown so far.
 # FUZZ_RUNS=N also ends a target after N executions (whichever comes first, N or SECONDS).
 # FUZZ_JOBS=N runs N targets at once (default 1), one process each.
+# FUZZ_SEED=N starts libFuzzer's mutations from that seed (default: a new one each run).
 # FUZZ_CORPUS=DIR keeps each target's grown corpus in DIR/<target>/, so a later run goes on from it
 # (by default it grows in a scratch folder and is dropped).
 set -euo pipefail
@@ -65,6 +66,7 @@ fuzz_target() {
     left=$((end - $(date +%s)))
     local limit=()
     [ "$max_runs" -gt 0 ] && limit=(-runs="$((max_runs - total))")
+    [ -n "${FUZZ_SEED:-}" ] && limit+=(-seed="$FUZZ_SEED")
     set +e
     run -max_total_time="$((left > 0 ? left : 1))" "${limit[@]}" -timeout=1 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" "tests/data/fuzz/$target"

@@ -18,8 +18,9 @@ QByteArray contents(const QString &path)
 } // namespace
 
 // The preferences file as a start after a crash finds it: any bytes give either
-// the values or a file moved aside (logged), and what was moved aside is never
-// overwritten, also not by the next write.
+// the values or a file set aside (logged), and what was set aside is never
+// overwritten, also not by the next write. A file that does not parse whole may
+// still give values read one by one (preference_values checks which).
 CORVANE_FUZZ_TARGET(preferences)
 {
     static QTemporaryDir folder;
@@ -47,9 +48,8 @@ CORVANE_FUZZ_TARGET(preferences)
                 if (PreferencesDomain::encode({{it.key(), domain.storedObject(it.key())}}) !=
                     PreferencesDomain::encode({{it.key(), it.value()}}))
                     abort();
-        } else {
-            const QString aside = domain.quarantinedFile();
-            if (aside.isEmpty() || aside == path || contents(aside) != data)
+        } else if (const QString aside = domain.quarantinedFile(); !aside.isEmpty()) {
+            if (aside == path || contents(aside) != data)
                 abort();
             // The next write goes the same way for every file moved aside; checked on
             // the first one, the others skip its disk sync.
