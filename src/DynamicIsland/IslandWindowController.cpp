@@ -153,13 +153,17 @@ void IslandWindowController::observe()
     for (auto signal : {&AppSettings::islandExpandedChanged, &AppSettings::islandWidthOffsetChanged,
                         &AppSettings::islandHeightOffsetChanged})
         connect(s, signal, this, &IslandWindowController::expandedStateChanged, Qt::QueuedConnection);
-    connect(
-        &m_appState, &AppState::islandPanelModeChanged, this,
-        [this] {
-            if (!m_suppressPanelModeReposition)
+    // The controller's own reset to home is placed by the step that made it: the
+    // flag is read as the mode changes, the placement follows on a later pass.
+    connect(&m_appState, &AppState::islandPanelModeChanged, this, [this] {
+        if (m_suppressPanelModeReposition)
+            return;
+        later([this] {
+            // A collapse morph places the island as it ends (the mode goes back to home then).
+            if (!m_appState.islandCollapseMorphing())
                 reposition(m_settings.islandExpanded());
-        },
-        Qt::QueuedConnection);
+        });
+    });
     for (auto signal : {&AppSettings::enabledModulesChanged, &AppSettings::customIconsEnabledChanged,
                         &AppSettings::leftIconChanged, &AppSettings::rightIconChanged})
         connect(s, signal, this, &IslandWindowController::repositionOrDefer, Qt::QueuedConnection);

@@ -251,6 +251,49 @@ TEST_F(IslandWindow, PanelModesSizeTheIslandAndResetOnCollapse)
     EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
 }
 
+// Closing resets the panel mode to home; the step that closes places the island,
+// and the mode's own change adds no second placement.
+TEST_F(IslandWindow, TheResetToHomeOnClosingPlacesTheIslandOnce)
+{
+    ReduceMotionScope motion(true);
+    // A second screen: each placement asks where the pointer is.
+    ws.screenList.append(ScreenInfo{QStringLiteral("DP-2"), QRect(1512, 0, 1920, 1080), QRect(1512, 0, 1920, 1080)});
+    ws.pointer = QPoint(700, 500);
+    app.setIslandPanel(IslandPanelMode::launchpad);
+    drainEvents();
+    ASSERT_EQ(panel().geometry(), QRect(266, 0, 980, 520));
+    ws.pointerReads = 0;
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    drainEvents();
+    EXPECT_EQ(app.islandPanelMode(), IslandPanelMode::home);
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(ws.pointerReads, 1);
+}
+
+// A tab picked on the shrinking island changes the mode while the collapse runs:
+// the collapse goes on to its end (and the mode goes back to home there).
+TEST_F(IslandWindow, APanelModeChangeDuringACollapseLetsItRun)
+{
+    ReduceMotionScope motion(false);
+    app.setIslandPanel(IslandPanelMode::ai);
+    drainEvents();
+    finishAnimation();
+    ASSERT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    controller->frameAnimator().tick();
+    controller->frameAnimator().tick();
+    const QRect shrinking = controller->islandFrame();
+    app.setIslandPanel(IslandPanelMode::launchpad);
+    drainEvents();
+    EXPECT_TRUE(controller->frameAnimator().isRunning());
+    EXPECT_TRUE(app.islandCollapseMorphing());
+    EXPECT_EQ(controller->islandFrame(), shrinking);
+    const QList<QRect> rest = finishAnimation();
+    EXPECT_EQ(rest.size(), 17 - 2);
+    EXPECT_FALSE(settings.islandExpanded());
+    EXPECT_EQ(app.islandPanelMode(), IslandPanelMode::home);
+    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+}
+
 TEST_F(IslandWindow, FullScreenWindowOnTheIslandsScreenHidesIt)
 {
     settings.setHideOnFullscreen(true);

@@ -14,6 +14,8 @@ public:
     QList<ScreenInfo> screenList;
     std::optional<ScreenInfo> primary;
     QPoint pointer;
+    // How often the pointer was asked for (a placement on several screens asks once).
+    mutable int pointerReads = 0;
 
     // One screen at the origin, without a top panel unless `topStrip` is given.
     void useScreen(int width, int height, int topStrip = 0)
@@ -30,5 +32,9 @@ public:
     std::optional<quint32> currentDesktop() const override { return desktop; }
     QList<ScreenInfo> screens() const override { return screenList; }
     std::optional<ScreenInfo> primaryScreen() const override { return primary; }
-    QPoint pointerPosition() const override { return pointer; }
+    QPoint pointerPosition() const override
+    {
+        ++pointerReads;
+        return pointer;
+    }
 };
