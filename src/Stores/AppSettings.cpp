@@ -99,21 +99,23 @@ QStringList setToSortedList(const QSet<QString> &set)
     return list;
 }
 
-// A pinned path as the list holds it: trimmed, and one "/" wherever the stored
-// spelling repeats it (scanned in folders named with a trailing slash).
+// A pinned path as the list holds it: trimmed and in its clean form, whatever
+// spelling was stored ("/usr/share//applications/a.desktop", from a folder named
+// with a trailing slash, or "/usr/share/./applications/a.desktop").
 QString trimmedPath(const QString &path)
 {
-    return PathText::singleSlashes(path.trimmed());
+    return PathText::clean(path.trimmed());
 }
 
-// Paths compare under canonical equivalence: composed and decomposed accents are
-// one path, and so are spellings that differ only in repeated "/".
+// Paths compare in their clean form and under canonical equivalence: composed
+// and decomposed accents are one path, and so are spellings with repeated "/",
+// "." or ".." names, or a "/" at the end.
 bool samePath(const QString &a, const QString &b)
 {
     if (a == b)
         return true;
-    const QString left = PathText::singleSlashes(a);
-    const QString right = PathText::singleSlashes(b);
+    const QString left = PathText::clean(a);
+    const QString right = PathText::clean(b);
     return left == right ||
            left.normalized(QString::NormalizationForm_C) == right.normalized(QString::NormalizationForm_C);
 }

@@ -4,8 +4,10 @@
 #include "Services/QuickNote/QuickNotePersistence.h"
 #include "Stores/AppState.h"
 #include "support/ManualClock.h"
+#include "support/QtPrinters.h"
 #include "support/TempPreferences.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -480,11 +482,12 @@ TEST_F(AppSettingsTest, LauncherListOperations)
     EXPECT_EQ(stored(QStringLiteral("launchedAppPaths")), strings({"/usr/share/applications/a.desktop"}));
     EXPECT_FALSE(settings->addLauncherApp(QStringLiteral("   ")));
     EXPECT_FALSE(settings->addLauncherApp(QStringLiteral("\t/usr/share/applications/a.desktop ")));
-    // Canonically equivalent spellings are one path; a trailing slash is another.
+    // Canonically equivalent spellings are one path, and so is the folder
+    // spelled with a "/" at its end.
     EXPECT_TRUE(settings->addLauncherApp(QStringLiteral("/apps/Caf\u00e9")));
     EXPECT_FALSE(settings->addLauncherApp(QStringLiteral("/apps/Cafe\u0301")));
-    EXPECT_TRUE(settings->addLauncherApp(QStringLiteral("/apps/Caf\u00e9/")));
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_FALSE(settings->addLauncherApp(QStringLiteral("/apps/Caf\u00e9/")));
+    EXPECT_EQ(changed.count(), 2);
 
     QStringList five;
     for (int i = 0; i < 5; ++i)
@@ -536,10 +539,10 @@ TEST_F(AppSettingsTest, LauncherListOperations)
 }
 
 // A pinned file spelled with a repeated "/" (scanned in a data folder named with
-// a trailing slash) and spelled with single ones is one pin: it is listed and
-// found as added, pinning it again adds nothing, and unpinning removes it.
-// Reading the list writes nothing back.
-TEST_F(AppSettingsTest, PinsSpelledWithRepeatedSlashesAreTheFileTheyName)
+// a trailing slash), with "." or ".." names, and spelled in its clean form is
+// one pin: it is listed and found as added, pinning it again adds nothing, and
+// unpinning removes it. Reading the list writes nothing back.
+TEST_F(AppSettingsTest, PinsInAnySpellingAreTheFileTheyName)
 {
     struct Case {
         const char *stored;
@@ -550,6 +553,11 @@ TEST_F(AppSettingsTest, PinsSpelledWithRepeatedSlashesAreTheFileTheyName)
         {"/usr/local/share///applications/kde/a.desktop", "/usr/local/share/applications/kde/a.desktop"},
         {"//usr/share/applications/b.desktop", "/usr/share/applications/b.desktop"},
         {"/usr/share/applications/c.desktop", "/usr/share//applications/c.desktop"},
+        {"/usr/share/./applications/d.desktop", "/usr/share/applications/d.desktop"},
+        {"/usr/share/applications/e.desktop", "/usr/./share/applications/./e.desktop"},
+        {"/./usr/share/applications/f.desktop", "/usr/share/applications/f.desktop"},
+        {"/usr/share/applications/kde/../g.desktop", "/usr/share/applications/g.desktop"},
+        {"/opt/apps/Tool/", "/opt/apps/Tool"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -557,7 +565,7 @@ TEST_F(AppSettingsTest, PinsSpelledWithRepeatedSlashesAreTheFileTheyName)
         store(QStringLiteral("launchedAppPaths"), strings({c.stored}));
         auto settings = make();
         ASSERT_EQ(settings->launchedAppPaths().size(), 1);
-        EXPECT_FALSE(settings->launchedAppPaths().first().contains(QLatin1String("//")));
+        EXPECT_EQ(settings->launchedAppPaths().first(), QDir::cleanPath(scanned)) << "listed in its clean form";
         EXPECT_TRUE(AppSettings::holdsLauncherPath(settings->launchedAppPaths(), scanned));
         EXPECT_FALSE(settings->addLauncherApp(scanned));
         EXPECT_EQ(stored(QStringLiteral("launchedAppPaths")), strings({c.stored})) << "left as it was stored";
