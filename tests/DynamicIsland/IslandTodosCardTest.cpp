@@ -144,9 +144,8 @@ protected:
 };
 
 // A blank draft stays; a plain title goes to today whatever day the todo page
-// shows; a phrase with "点" goes through the quick-add parser onto today, a day
-// word onto its day; a full-width colon is a plain title. Each add says for a
-// moment where it went.
+// shows; a phrase with "点" or a colon goes through the quick-add parser onto
+// today, a day word onto its day. Each add says for a moment where it went.
 TEST_F(TodosCard, SubmitsDraftsAsSpecifiedForTheirText)
 {
     openCard();
@@ -167,6 +166,12 @@ TEST_F(TodosCard, SubmitsDraftsAsSpecifiedForTheirText)
     EXPECT_TRUE(model->submitDraft(QStringLiteral("周报：月底")));
     EXPECT_EQ(todos.items().last().title, QStringLiteral("周报：月底"));
     EXPECT_EQ(todos.items().last().dayKey, todos.todayKey());
+    EXPECT_EQ(todos.items().last().scheduleKind, TodoScheduleKind::none);
+
+    // The input method's full-width colon reads as a time, as ":" does.
+    EXPECT_TRUE(model->submitDraft(QStringLiteral("23：50 开视频会")));
+    EXPECT_EQ(todos.items().last().title, QStringLiteral("开视频会"));
+    EXPECT_EQ(todos.items().last().dueMinuteOfDay, 23 * 60 + 50);
 
     // A day word is a phrase too: the todo is due on the day it names.
     EXPECT_TRUE(model->submitDraft(QStringLiteral("明天交房租")));

@@ -145,7 +145,7 @@ TEST_F(PageModelFixture, TheTodayScopeAddsOnTodayWhateverDayIsSelected)
     EXPECT_EQ(page.openTitle(), QStringLiteral("1月16日 星期六"));
 }
 
-TEST_F(PageModelFixture, QuickAddParsesOnItsFourMarkersAndOnDayWords)
+TEST_F(PageModelFixture, QuickAddParsesOnItsMarkersAndOnDayWords)
 {
     struct Case {
         const char *scope;
@@ -159,7 +159,7 @@ TEST_F(PageModelFixture, QuickAddParsesOnItsFourMarkersAndOnDayWords)
         {"done", "整理书架", 1, "已添加", "2027-01-15"},
         {"today", "下午3点 开会", 1, "已添加 1 条", "2027-01-15"},
         {"today", "买菜，做饭", 2, "已添加 2 条", "2027-01-15"},
-        {"today", "10：30 站会", 1, "已添加", "2027-01-15"},
+        {"today", "10：30 站会", 1, "已添加 1 条", "2027-01-15"}, // the input method's colon
         {"scheduled", "写报告,校对", 2, "已添加 2 条", "2027-01-16"},
         // A day word files on the day it names, counted from today.
         {"today", "明天交报告", 1, "已添加 1 条", "2027-01-16"},

@@ -3,6 +3,7 @@
 #include "Foundation/Text/IcuRegex.h"
 #include "Foundation/Text/UnicodeText.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -112,15 +113,19 @@ struct TimeRead {
     Night night = Night::none;
     qsizetype cutStart = 0; // the span the time takes out of the text
     qsizetype cutEnd = 0;
-    QString by; // what stands in its place
+    QString by;               // what stands in its place
+    qsizetype matchStart = 0; // where the time's words begin (a half-day word included)
 };
 
 using Handler = std::function<std::optional<TimeRead>(const QString &, const IcuRegex::Match &)>;
 
 // The groups of a clock time, from its hour's group `k` on: k hour; k+1 minutes
 // with 分; k+2 半; k+3 一刻/三刻; k+4 minutes without 分 (10点15); k+5 钟 or 整;
-// k+6 the hour of a range's start written without 点 (3-5点, 三到五点).
+// k+6 the hour of a range's start written without 点 (3-5点, 三到五点), k+7 the
+// hour of that range's end. After a half-day word, k+8 and k+9 are the hour and
+// minutes of a time with a colon.
 constexpr int kMinutes = 1, kHalf = 2, kQuarters = 3, kBareMinutes = 4, kOClock = 5, kRangeHour = 6;
+constexpr int kColonHour = 8, kColonMinutes = 9;
 
 // The minutes after the hour.
 qint64 minutePart(const QString &text, const IcuRegex::Match &m, int k)
@@ -142,9 +147,9 @@ struct HourRead {
     Night night = Night::none;
 };
 
-// The hour of the day that `hour` after a half-day word means. An hour from 13
-// on is already counted from midnight (下午15点).
-HourRead halfDayHour(const QString &word, qint64 hour)
+// The hour of the day that `hour` and `minutes` after a half-day word mean. An
+// hour from 13 on is already counted from midnight (下午15点).
+HourRead halfDayHour(const QString &word, qint64 hour, qint64 minutes)
 {
     if (hour >= 13)
         return {hour};
@@ -158,9 +163,12 @@ HourRead halfDayHour(const QString &word, qint64 hour)
     if (word == u"中午")
         return {hour <= 5 ? hour + 12 : hour};
     // The evening words: up to 4 the small hours after the evening, and 12 its
-    // midnight (the day's last minute, after clamping).
+    // midnight (the day's last minute, after clamping); minutes past it (晚上12点半)
+    // are the small hours too.
     if (hour <= 4)
         return {hour, Night::afterEvening};
+    if (hour == 12 && minutes > 0)
+        return {0, Night::afterEvening};
     return {hour + 12};
 }
 
@@ -171,18 +179,48 @@ bool aLittle(const QString &text, const IcuRegex::Match &m, int k)
            !m.has(k + kBareMinutes) && !m.has(k + kOClock) && m.captured(text, k) == u"一";
 }
 
-// 下午/晚上/上午… N点: the half-day word stays in the text; only the time goes.
+// 下午/晚上/上午… N点 or N:MM: the half-day word stays in the text; only the
+// time goes.
 std::optional<TimeRead> halfDay(const QString &text, const IcuRegex::Match &m)
 {
     constexpr int k = 2;
-    const int hourAt = hourGroup(m, k);
-    const std::optional<qint64> hour = numberOf(text, m, hourAt);
-    if (!hour || (m.captured(text, 1) == u"晚" && aLittle(text, m, k)))
+    const bool colon = m.has(k + kColonHour);
+    const int hourAt = colon ? k + kColonHour : hourGroup(m, k);
+    const std::optional<qint64> hour = colon ? asciiNumber(text, m, hourAt) : numberOf(text, m, hourAt);
+    const std::optional<qint64> minutes =
+        colon ? asciiNumber(text, m, k + kColonMinutes) : std::optional<qint64>(minutePart(text, m, k));
+    if (!hour || !minutes || (m.captured(text, 1) == u"晚" && aLittle(text, m, k)))
         return std::nullopt;
-    const HourRead read = halfDayHour(m.captured(text, 1), *hour);
+    const HourRead read = halfDayHour(m.captured(text, 1), *hour, *minutes);
     const IcuRegex::Group whole = m.groups[0];
-    return TimeRead{read.hour * 60 + minutePart(text, m, k), read.night, m.groups[hourAt].start,
-                    whole.start + whole.length, QString()};
+    return TimeRead{read.hour * 60 + *minutes,  read.night, m.groups[hourAt].start,
+                    whole.start + whole.length, QString(),  whole.start};
+}
+
+// Midnight said without a half-day word (零点, 0点, 00:00) is the coming one,
+// as 凌晨 hours are.
+Night nightOf(qint64 hour)
+{
+    return hour == 0 ? Night::early : Night::none;
+}
+
+// A bare hour before 点 that counts things rather than tells the time: 三点意见,
+// 两点建议, 三点水, 三点式, 两点一线, 三点五公里, 以下三点, 这两点.
+bool countsPoints(const QString &text, const IcuRegex::Match &m, int k)
+{
+    static const std::optional<IcuRegex> before =
+        IcuRegex::compile(QStringLiteral(R"((?:这|那|以下|如下|下列|上述|以上)\s*\z)"));
+    static const std::optional<IcuRegex> after = IcuRegex::compile(QStringLiteral(
+        R"(\A\s*(?:意见|建议|问题|要求|想法|看法|原因|理由|内容|体会|心得|收获|感想|感受|经验|教训|注意事项|事项)"
+        R"(|措施|方面|好处|优点|缺点|不足|结论|原则|共识|启示|疑问|说明(?!会)|要点|目标|规定|意义|作用|特点)"
+        R"(|方法|步骤|因素|区别|差异|思路|做法|水(?![果电费杯壶管饺库泥])|式|一线)"
+        R"(|[一二三四五六七八九]\s*(?:公里|公斤|千米|千克|米|倍|万|亿|元|斤|升|克|寸|尺|个|%|％)))"));
+    if (hourGroup(m, k) != k || m.has(k + kMinutes) || m.has(k + kHalf) || m.has(k + kQuarters) ||
+        m.has(k + kBareMinutes) || m.has(k + kOClock))
+        return false;
+    const IcuRegex::Group whole = m.groups[0];
+    return (before && before->firstMatch(text.left(whole.start))) ||
+           (after && after->firstMatch(text.mid(whole.start + whole.length)));
 }
 
 struct TimePattern {
@@ -231,14 +269,21 @@ const QString &clock()
     return clock;
 }
 
+// A clock time with 点, or with a colon (groups k+8 and k+9).
+const QString &clockOrColon()
+{
+    static const QString pattern = QStringLiteral("(?:") + clock() + QStringLiteral(R"(|(\d{1,2})[:：](\d{2})))");
+    return pattern;
+}
+
 // Tried in this order; each looks at the whole piece, so an afternoon time wins
 // over a clock time that stands earlier in the text.
 const std::array<TimePattern, 4> &timePatterns()
 {
     static const std::array<TimePattern, 4> patterns{{
         // 晚 alone is the evening before an hour (晚8点); 晚一点 is "a bit later".
-        {QStringLiteral(R"((下午|中午|晚上|今晚|明晚|傍晚|夜里|半夜|深夜|晚)\s*)") + clock(), halfDay},
-        {QStringLiteral(R"((上午|凌晨|今早|明早)\s*)") + clock(), halfDay},
+        {QStringLiteral(R"((下午|中午|晚上|今晚|明晚|傍晚|夜里|半夜|深夜|晚)\s*)") + clockOrColon(), halfDay},
+        {QStringLiteral(R"((上午|凌晨|今早|明早)\s*)") + clockOrColon(), halfDay},
         {QStringLiteral(R"((\d{1,2})[:：](\d{2}))"),
          [](const QString &text, const IcuRegex::Match &m) -> std::optional<TimeRead> {
              const std::optional<qint64> hour = asciiNumber(text, m, 1);
@@ -246,8 +291,8 @@ const std::array<TimePattern, 4> &timePatterns()
              if (!hour || !minute)
                  return std::nullopt;
              const IcuRegex::Group whole = m.groups[0];
-             return TimeRead{*hour * 60 + *minute, Night::none, whole.start, whole.start + whole.length,
-                             QStringLiteral(" ")};
+             return TimeRead{*hour * 60 + *minute,       nightOf(*hour),      whole.start,
+                             whole.start + whole.length, QStringLiteral(" "), whole.start};
          }},
         // 周三点名 and 第三点 hold no time.
         {QStringLiteral(R"(()(?<![周期拜第]))") + clock(),
@@ -255,11 +300,11 @@ const std::array<TimePattern, 4> &timePatterns()
              constexpr int k = 2;
              const int hourAt = hourGroup(m, k);
              const std::optional<qint64> hour = numberOf(text, m, hourAt);
-             if (!hour || aLittle(text, m, k))
+             if (!hour || aLittle(text, m, k) || countsPoints(text, m, k))
                  return std::nullopt;
              const IcuRegex::Group whole = m.groups[0];
-             return TimeRead{*hour * 60 + minutePart(text, m, k), Night::none, whole.start, whole.start + whole.length,
-                             QStringLiteral(" ")};
+             return TimeRead{*hour * 60 + minutePart(text, m, k), nightOf(*hour),      whole.start,
+                             whole.start + whole.length,          QStringLiteral(" "), whole.start};
          }},
     }};
     return patterns;
@@ -303,9 +348,18 @@ const std::optional<IcuRegex> &rangeStartBefore()
     return regex;
 }
 
+// A colon or dash that stands between a time or day and the task (下午3点：面试,
+// 明天 - 交报告).
+const std::optional<IcuRegex> &punctuationAfter()
+{
+    static const std::optional<IcuRegex> regex = IcuRegex::compile(QStringLiteral(R"(\A\s*(?:[:：]|[-－—–]+))"));
+    return regex;
+}
+
 // The time of day of `text`: the first entry of the table with a match that
-// reads, with the end of its range and 左右 taken out with it. A time followed
-// by 前 or 后 (5点前, 3点以后) stays: without it "下午前" would say something else.
+// reads, with the end of its range, 左右 and a colon or dash after it taken out
+// with it. A time followed by 前 or 后 (5点前, 3点以后) stays: without it "下午前"
+// would say something else.
 std::optional<TimeRead> readTime(const QString &text)
 {
     static const std::optional<IcuRegex> beforeOrAfter = IcuRegex::compile(QStringLiteral(R"(\A\s*[之以]?[前后])"));
@@ -326,6 +380,7 @@ std::optional<TimeRead> readTime(const QString &text)
                 read->by.clear();
             } else {
                 read->cutEnd += lengthAtStart(about, text.mid(read->cutEnd));
+                read->cutEnd += lengthAtStart(punctuationAfter(), text.mid(read->cutEnd));
             }
             return read;
         }
@@ -370,14 +425,16 @@ struct BeforeDay {
 };
 
 // 前/之前/以前 right after a day word (周五前交报告: the day is the deadline),
-// and 前N天 (周五前两天订票: two days before it). 前 counts only where it is a
-// word of its own, as the word breaks of the Chinese dictionary find it, so a
-// word it begins (前列腺, 前任, 前台, 前往) stays whole. Other counts after 前
-// (前三名, 前几天) are "the first N" and stay too.
+// and 前N天, 前N周 and 前一晚 (周五前两天订票: two days before it; 3月10日前一周:
+// a week before; 周五前一晚: the evening of the day before). 前 counts only
+// where it is a word of its own, as the word breaks of the Chinese dictionary
+// find it, so a word it begins (前列腺, 前任, 前台, 前往) stays whole. Other
+// counts after 前 (前三名, 前几天) are "the first N" and stay too.
 BeforeDay beforeDay(const QString &rest)
 {
-    static const std::optional<IcuRegex> days =
-        IcuRegex::compile(QStringLiteral(R"(\A\s*(\d{1,2}|[零〇一二两三四五六七八九十]{1,3})\s*天)"));
+    static const std::optional<IcuRegex> days = IcuRegex::compile(
+        QStringLiteral(R"(\A\s*(\d{1,2}|[零〇一二两三四五六七八九十]{1,3})\s*(?:(天)|(?:个\s*)?(?:周|星期|礼拜)))"));
+    static const std::optional<IcuRegex> evening = IcuRegex::compile(QStringLiteral(R"(\A\s*一\s*晚(?:上)?)"));
     static const std::optional<IcuRegex> count =
         IcuRegex::compile(QStringLiteral(R"(\A\s*[\d零〇一二两三四五六七八九十百几])"));
     qsizetype at = 0;
@@ -386,6 +443,14 @@ BeforeDay beforeDay(const QString &rest)
     const QStringView word = QStringView(rest).mid(at);
     if (!word.startsWith(u'前') && !word.startsWith(u"之前") && !word.startsWith(u"以前"))
         return {};
+    const QString after = rest.mid(at + 1);
+    if (word.startsWith(u'前')) {
+        if (const std::optional<IcuRegex::Match> m = days ? days->firstMatch(after) : std::nullopt)
+            if (const std::optional<qint64> n = numberOf(after, *m, 1))
+                return {at + 1 + m->groups[0].length, m->has(2) ? *n : *n * 7};
+        if (const qsizetype length = lengthAtStart(evening, after))
+            return {at + 1 + length, 1};
+    }
     const std::optional<qsizetype> length = UnicodeText::firstWordLength(word);
     if (!length)
         return {};
@@ -394,15 +459,17 @@ BeforeDay beforeDay(const QString &rest)
         return {at + *length, 0};
     if (first != u"前")
         return {};
-    const QString after = rest.mid(at + 1);
     // The dictionary lacks some words that 前 begins (前门, 前厅, 前男友, 前来):
-    // a character that begins such a word keeps 前 with it as well.
+    // a character that begins such a word keeps 前 with it as well. The
+    // characters of the second list do so where the dictionary reads them as a
+    // word of one character (前置仓, 前车灯, 前轮打气, 前因后果, 前次会议), but
+    // not where they begin a longer word of its own (周一前行政审批, 周五前车辆年检).
     static const QString wordStarts = QStringLiteral("往去来台端后天辈夕景门沿奏身途程者厅院锋卫妻夫男女额缀科");
+    static const QString singleWordStarts = QStringLiteral("置胸车轮行因次");
     if (!after.isEmpty() && wordStarts.contains(after.front()))
         return {};
-    if (const std::optional<IcuRegex::Match> m = days ? days->firstMatch(after) : std::nullopt)
-        if (const std::optional<qint64> n = numberOf(after, *m, 1))
-            return {at + 1 + m->groups[0].length, *n};
+    if (!after.isEmpty() && singleWordStarts.contains(after.front()) && UnicodeText::firstWordLength(after) == 1)
+        return {};
     if (count && count->firstMatch(after))
         return {};
     return {at + 1, 0};
@@ -472,21 +539,53 @@ std::optional<QDate> onOrAfter(QDate today, QDate date)
     return date.isValid() && date >= today ? std::optional<QDate>(date) : std::nullopt;
 }
 
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!UnicodeText::isWhitespaceOrNewline(c.unicode()))
+            out.append(c);
+    return out;
+}
+
 struct DayRead {
     QDate day;
-    IcuRegex::Group words;
-    bool keepWords = false; // 每周一 names the next Monday and stays in the title
+    qsizetype start = 0; // the day's words, with a range's end and 前… after them
+    qsizetype end = 0;
+    qint64 daysBack = 0;    // 前N天: the todo is due that many days before the day
+    bool keepWords = false; // 每周一 and 明天的… name the day and stay in the title
     bool today = false;     // 今天 or 今晚
 };
 
+// Whether only blanks, 重要 and what it leaves (a colon, brackets) stand
+// before a word: the word begins the phrase.
+bool beginsPhrase(const QString &before)
+{
+    static const QString leftovers = QStringLiteral(":：【】[]()（）");
+    const QString rest = withoutBlanks(before).remove(QStringLiteral("重要"));
+    return std::ranges::all_of(rest, [](QChar c) { return leftovers.contains(c); });
+}
+
 // The first day word of `text` that names a real day. `laterToday`: the
-// piece's time of day is still to come today.
+// piece's time of day is still to come today. A day word before 的 qualifies a
+// thing (明天的会议材料): at the start of the phrase it names the day and stays
+// in the title; inside it (准备明天的会议材料) it is no due day at all.
 std::optional<DayRead> readDay(const QString &text, const QDateTime &now, bool laterToday)
 {
+    static const std::optional<IcuRegex> qualifier = IcuRegex::compile(QStringLiteral(R"(\A\s*的)"));
     if (!dayWords())
         return std::nullopt;
     const QDate today = now.date();
     for (const IcuRegex::Match &m : dayWords()->matches(text)) {
+        const IcuRegex::Group words = m.groups[0];
+        qsizetype end = words.start + words.length;
+        end += lengthAtStart(dayRangeEnd(), text.mid(end));
+        const BeforeDay before = beforeDay(text.mid(end));
+        end += before.length;
+        const bool qualifies = lengthAtStart(qualifier, text.mid(end)) > 0;
+        if (qualifies && !beginsPhrase(text.left(words.start)))
+            continue;
         std::optional<QDate> day;
         bool relativeToday = false;
         if (m.has(1)) {
@@ -509,7 +608,9 @@ std::optional<DayRead> readDay(const QString &text, const QDateTime &now, bool l
                 day = nextDate(today, *month, *dayOfMonth);
         }
         if (day && day->isValid())
-            return DayRead{*day, m.groups[0], m.captured(text, 2).startsWith(u"每"), relativeToday};
+            return DayRead{
+                *day,         words.start, end, before.daysBack, m.captured(text, 2).startsWith(u"每") || qualifies,
+                relativeToday};
     }
     return std::nullopt;
 }
@@ -517,22 +618,6 @@ std::optional<DayRead> readDay(const QString &text, const QDateTime &now, bool l
 bool isSeparator(QChar c)
 {
     return c == u'，' || c == u',' || c == u'；' || c == u';' || c == u'、' || c == u'\n';
-}
-
-// Longer than `count` user-perceived characters.
-bool longerThan(const QString &text, int count)
-{
-    return UnicodeText::prefixGraphemes(text, count).size() < text.size();
-}
-
-QString withoutBlanks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (!UnicodeText::isWhitespaceOrNewline(c.unicode()))
-            out.append(c);
-    return out;
 }
 
 // Takes from both ends of the text what the words taken out leave behind:
@@ -574,6 +659,54 @@ void trimLeftovers(Working &text, const QString &piece)
     }
 }
 
+// The text with what stands between quotation marks or title marks hidden
+// (学唱《明天会更好》): a name there holds no day or time. Each hidden unit
+// becomes one placeholder, so offsets carry over to the text as typed.
+QString withNamesHidden(const QString &text)
+{
+    static const std::array<std::pair<QChar, QChar>, 7> marks{
+        {{u'《', u'》'}, {u'〈', u'〉'}, {u'“', u'”'}, {u'‘', u'’'}, {u'「', u'」'}, {u'『', u'』'}, {u'"', u'"'}}};
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        for (const auto &[open, close] : marks) {
+            if (out[i] != open)
+                continue;
+            const qsizetype closing = out.indexOf(close, i + 1);
+            if (closing < 0)
+                break;
+            for (qsizetype j = i + 1; j < closing; ++j)
+                out[j] = QChar(0xFFFC);
+            i = closing;
+            break;
+        }
+    }
+    return out;
+}
+
+// The word 请, 要 or 记得 that begins the piece (after 重要 and what it
+// leaves) right before a day or a clock time (请明天交报告, 记得晚上8点吃药): it only
+// leads in the day or time and goes from the title. Before anything else it is
+// part of a word or of the task (请假, 请客户吃饭, 要求, 记得买牛奶), and stays.
+std::optional<QString> fillerBeforeDayOrTime(const Working &text, const QString &piece, const QDateTime &now)
+{
+    Working lead = text;
+    lead.replaceAll(QStringLiteral("重要"), QString());
+    trimLeftovers(lead, piece);
+    for (const QString &word : {QStringLiteral("记得"), QStringLiteral("请"), QStringLiteral("要")}) {
+        if (!lead.read.startsWith(word))
+            continue;
+        const QString rest = lead.read.mid(word.size());
+        const std::optional<TimeRead> time = readTime(rest);
+        if (time && withoutBlanks(rest.left(time->matchStart)).isEmpty())
+            return word;
+        // A day that stays in the title (请明天的假) keeps the word before it.
+        const std::optional<DayRead> day = readDay(rest, now, false);
+        if (day && !day->keepWords && withoutBlanks(rest.left(day->start)).isEmpty())
+            return word;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 QStringList pieces(const QString &input)
@@ -597,9 +730,10 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
     static const QString allDay = QStringLiteral("全天");
 
     Schedule out;
-    out.priority = piece.contains(important) ? TodoPriority::important : TodoPriority::normal;
+    Working text{withNamesHidden(withAsciiDigits(piece)), piece};
+    out.priority = text.read.contains(important) ? TodoPriority::important : TodoPriority::normal;
+    const std::optional<QString> filler = fillerBeforeDayOrTime(text, piece, now);
 
-    Working text{withAsciiDigits(piece), piece};
     Night night = Night::none;
     if (const std::optional<TimeRead> read = readTime(text.read)) {
         out.kind = TodoScheduleKind::timed;
@@ -620,19 +754,15 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
         out.minute.has_value() && (night == Night::afterEvening || out.minute.value_or(0) > nowMinute);
     std::optional<DayRead> day = readDay(text.read, now, laterToday);
     if (day) {
-        out.day = day->day;
         // A day without a time of day is a todo for the whole of that day.
         if (out.kind == TodoScheduleKind::none)
             out.kind = TodoScheduleKind::allDay;
         if (!day->keepWords) {
-            qsizetype end = day->words.start + day->words.length;
-            end += lengthAtStart(dayRangeEnd(), text.read.mid(end));
-            const BeforeDay before = beforeDay(text.read.mid(end));
-            end += before.length;
-            day->day = day->day.addDays(-before.daysBack);
-            out.day = day->day;
-            text.replace(day->words.start, end - day->words.start, QStringLiteral(" "));
+            day->day = day->day.addDays(-day->daysBack);
+            const qsizetype end = day->end + lengthAtStart(punctuationAfter(), text.read.mid(day->end));
+            text.replace(day->start, end - day->start, QStringLiteral(" "));
         }
+        out.day = day->day;
     }
     // Small hours said tonight (夜里2点, 今晚1点, 凌晨3点) are the next such
     // time: tomorrow once today's has passed. After another day's evening
@@ -647,15 +777,9 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
 
     text.replaceAll(important, QString());
     trimLeftovers(text, piece);
-
-    for (const QString &word :
-         {QStringLiteral("提前"), QStringLiteral("记得"), QStringLiteral("请"), QStringLiteral("要")}) {
-        // "要开" keeps its word: a lone character after it is no task of its own.
-        if (text.read.startsWith(word) && longerThan(text.read, int(word.size()) + 1)) {
-            text.replace(0, word.size(), QString());
-            trimLeftovers(text, piece);
-            break;
-        }
+    if (filler && text.read.startsWith(*filler)) {
+        text.replace(0, filler->size(), QString());
+        trimLeftovers(text, piece);
     }
 
     out.title = withoutBlanks(text.shown);
@@ -667,7 +791,7 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
 bool readsAsPhrase(const QString &trimmedDraft)
 {
     for (const QString &trigger :
-         {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("点"), QStringLiteral(":")})
+         {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("点"), QStringLiteral(":"), QStringLiteral("：")})
         if (trimmedDraft.contains(trigger))
             return true;
     return dayWords() && dayWords()->firstMatch(withAsciiDigits(trimmedDraft)).has_value();

@@ -37,19 +37,40 @@ TodoItem storedQuickAdd(const QString &piece, const QDateTime &now)
     return stored.value(0);
 }
 
-// Each row's todo, as the store keeps it: title, time, kind, importance and day.
+// A row's todo, as the store keeps it: title, time, kind, importance and day.
+void expectRow(const Case &c)
+{
+    const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
+    const TodoItem got = storedQuickAdd(QString::fromUtf8(c.piece), now);
+    EXPECT_EQ(got.title, QString::fromUtf8(c.title)) << c.piece;
+    EXPECT_EQ(got.dueMinuteOfDay, c.minute) << c.piece;
+    EXPECT_EQ(got.scheduleKind, c.kind) << c.piece;
+    EXPECT_EQ(got.priority, c.priority) << c.piece;
+    EXPECT_EQ(got.dayKey, QString::fromLatin1(c.day ? c.day : c.now).left(10)) << c.piece;
+}
+
 template <std::size_t N> void expectRows(const Case (&cases)[N])
 {
     ScopedTimeZone zone("UTC0");
-    for (const Case &c : cases) {
-        const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
-        const TodoItem got = storedQuickAdd(QString::fromUtf8(c.piece), now);
-        EXPECT_EQ(got.title, QString::fromUtf8(c.title)) << c.piece;
-        EXPECT_EQ(got.dueMinuteOfDay, c.minute) << c.piece;
-        EXPECT_EQ(got.scheduleKind, c.kind) << c.piece;
-        EXPECT_EQ(got.priority, c.priority) << c.piece;
-        EXPECT_EQ(got.dayKey, QString::fromLatin1(c.day ? c.day : c.now).left(10)) << c.piece;
-    }
+    for (const Case &c : cases)
+        expectRow(c);
+}
+
+// A phrase as a user types it, read on Thursday 2027-02-25 at 14:40.
+struct Phrase {
+    const char *piece;
+    const char *title;
+    std::optional<qint64> minute;
+    TodoScheduleKind kind;
+    const char *day = nullptr; // none: the day it was added
+    TodoPriority priority = TodoPriority::normal;
+};
+
+template <std::size_t N> void expectPhrases(const Phrase (&phrases)[N])
+{
+    ScopedTimeZone zone("UTC0");
+    for (const Phrase &p : phrases)
+        expectRow({p.piece, p.title, p.minute, p.kind, p.priority, p.day, "2027-02-25T14:40"});
 }
 
 // Days are read against the row's `now`:
@@ -262,15 +283,15 @@ TEST(TodoQuickAdd, ReadsTimesDaysWordsAndTitles)
         {"评审（重要）", "评审", std::nullopt, K::none, important},
         {"函数f()的测试", "函数f()的测试", std::nullopt, K::none}, // typed empty, kept
         {"重要 重要 买菜", "买菜", std::nullopt, K::none, important},
-        // Filler words: the first that fits goes, and only when more than one character follows.
+        // Filler words go only right before a day or a time; 提前 always stays.
         {"请明天交报告", "交报告", std::nullopt, K::allDay, normal, "2026-03-19"},
-        {"请交报告", "交报告", std::nullopt, K::none},
+        {"请交报告", "请交报告", std::nullopt, K::none},
         {"要开", "要开", std::nullopt, K::none},
-        {"要开会", "开会", std::nullopt, K::none},
-        {"记得要买菜", "要买菜", std::nullopt, K::none},
-        {"提前 准备 材料", "准备材料", std::nullopt, K::none},
-        {"请👨‍👩‍👧", "请👨‍👩‍👧", std::nullopt, K::none}, // one family emoji is one character
-        {"请👨‍👩‍👧👍", "👨‍👩‍👧👍", std::nullopt, K::none},
+        {"要开会", "要开会", std::nullopt, K::none},
+        {"记得要买菜", "记得要买菜", std::nullopt, K::none},
+        {"提前 准备 材料", "提前准备材料", std::nullopt, K::none},
+        {"请👨‍👩‍👧", "请👨‍👩‍👧", std::nullopt, K::none},
+        {"请👨‍👩‍👧👍", "请👨‍👩‍👧👍", std::nullopt, K::none},
         // The input method's full-width digits read as ASCII ones; the title keeps them as typed.
         {"下午３点", "下午", 900, K::timed},
         {"下午３点半 开会", "下午开会", 930, K::timed},
@@ -390,15 +411,351 @@ TEST(TodoQuickAdd, ReadsShortYearsAndDayOfMonthRangeEnds)
     expectRows(cases);
 }
 
-// A comma, "点" or a colon makes a phrase, and so does a day word; anything
-// else is a plain title.
+// Phrases a user types into a todo list, each read as a native reader means
+// it (day, time of day, title). Now is Thursday 2027-02-25, 14:40: tomorrow is
+// Friday 02-26, next Monday 03-01.
+
+// Every form the reader knows, and titles whose ordinary words hold 点, 前,
+// 后, 天, 号, 周, 晚, 早, 明 and 今.
+TEST(TodoQuickAddPhrases, EverydayFormsAndOrdinaryWords)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"下午3点开会", "下午开会", 900, K::timed},
+        {"上午10点半 面试", "上午面试", 630, K::timed},
+        {"9点晨会", "晨会", 540, K::timed},
+        {"十点开会", "开会", 600, K::timed},
+        {"14:30 评审", "评审", 870, K::timed},
+        {"14：30 评审", "评审", 870, K::timed},
+        {"3点到5点 值班", "值班", 180, K::timed},
+        {"晚上8点看书", "晚上看书", 1200, K::timed},
+        {"中午12点吃饭", "中午吃饭", 720, K::timed},
+        {"凌晨3点起床", "凌晨起床", 180, K::timed, "2027-02-26"},
+        {"三点一刻 交表", "交表", 195, K::timed},
+        {"八点整 出发", "出发", 480, K::timed},
+        {"7点15 晨跑", "晨跑", 435, K::timed},
+        {"早上7点跑步", "早上跑步", 420, K::timed},
+        {"下午4点半接孩子", "下午接孩子", 990, K::timed},
+        {"晚上九点 给妈妈打电话", "晚上给妈妈打电话", 1260, K::timed},
+        {"下午5点前交周报", "下午5点前交周报", 1020, K::timed},
+        {"10:00-11:30 例会", "例会", 600, K::timed},
+        {"重要 下午2点 客户拜访", "下午客户拜访", 840, K::timed, nullptr, TodoPriority::important},
+        {"傍晚6点 遛狗", "傍晚遛狗", 1080, K::timed},
+        {"明天交房租", "交房租", std::nullopt, K::allDay, "2027-02-26"},
+        {"后天体检", "体检", std::nullopt, K::allDay, "2027-02-27"},
+        {"大后天出差", "出差", std::nullopt, K::allDay, "2027-02-28"},
+        {"今天 取快递", "取快递", std::nullopt, K::allDay, "2027-02-25"},
+        {"周六爬山", "爬山", std::nullopt, K::allDay, "2027-02-27"},
+        {"星期天 家庭聚餐", "家庭聚餐", std::nullopt, K::allDay, "2027-02-28"},
+        {"礼拜一 开会", "开会", std::nullopt, K::allDay, "2027-03-01"},
+        {"下周三 体检", "体检", std::nullopt, K::allDay, "2027-03-03"},
+        {"这周六 大扫除", "大扫除", std::nullopt, K::allDay, "2027-02-27"},
+        {"周末 野餐", "野餐", std::nullopt, K::allDay, "2027-02-27"},
+        {"3月8日 妇女节活动", "妇女节活动", std::nullopt, K::allDay, "2027-03-08"},
+        {"2027年5月1日 出游", "出游", std::nullopt, K::allDay, "2027-05-01"},
+        {"12月20号 年会", "年会", std::nullopt, K::allDay, "2027-12-20"},
+        {"今晚看电影", "看电影", std::nullopt, K::allDay, "2027-02-25"},
+        {"明早8点 出发", "出发", 480, K::timed, "2027-02-26"},
+        {"周四 例会", "例会", std::nullopt, K::allDay, "2027-03-04"},
+        {"周四上午9点 例会", "上午例会", 540, K::timed, "2027-03-04"},
+        {"周四下午5点 例会", "下午例会", 1020, K::timed, "2027-02-25"},
+        {"下下周一 复诊", "复诊", std::nullopt, K::allDay, "2027-03-08"},
+        {"每周一 例会", "每周一例会", std::nullopt, K::allDay, "2027-03-01"},
+        {"周一到周五 晨跑", "晨跑", std::nullopt, K::allDay, "2027-03-01"},
+        {"周五前交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
+        {"下周五前一天 订票", "订票", std::nullopt, K::allDay, "2027-03-04"},
+        {"明天下午3点 和客户开会", "下午和客户开会", 900, K::timed, "2027-02-26"},
+        {"后天上午9点 交材料", "上午交材料", 540, K::timed, "2027-02-27"},
+        {"点外卖", "点外卖", std::nullopt, K::none},
+        {"检查重点", "检查重点", std::nullopt, K::none},
+        {"天猫下单", "天猫下单", std::nullopt, K::none},
+        {"每天背单词", "每天背单词", std::nullopt, K::none},
+        {"聊天记录备份", "聊天记录备份", std::nullopt, K::none},
+        {"写周报", "写周报", std::nullopt, K::none},
+        {"改手机号", "改手机号", std::nullopt, K::none},
+        {"准备晚餐", "准备晚餐", std::nullopt, K::none},
+        {"买早餐", "买早餐", std::nullopt, K::none},
+        {"寄明信片", "寄明信片", std::nullopt, K::none},
+        {"后台维护", "后台维护", std::nullopt, K::none},
+        {"前台取快递", "前台取快递", std::nullopt, K::none},
+        {"写一周总结", "写一周总结", std::nullopt, K::none},
+        {"早点睡", "早点睡", std::nullopt, K::none},
+        {"晚点到", "晚点到", std::nullopt, K::none},
+        {"明细核对", "明细核对", std::nullopt, K::none},
+        {"3号楼交材料", "3号楼交材料", std::nullopt, K::none},
+        {"地铁二号线换乘", "地铁二号线换乘", std::nullopt, K::none},
+        {"给客户点赞", "给客户点赞", std::nullopt, K::none},
+        {"今日复盘", "今日复盘", std::nullopt, K::none},
+        {"周转箱归还", "周转箱归还", std::nullopt, K::none},
+        {"查看天气预报", "查看天气预报", std::nullopt, K::none},
+        {"晚饭后散步", "晚饭后散步", std::nullopt, K::none},
+        {"明星见面会", "明星见面会", std::nullopt, K::none},
+        {"今后的计划", "今后的计划", std::nullopt, K::none},
+        {"家长会前准备发言", "家长会前准备发言", std::nullopt, K::none},
+        // Forms no rule reads: the phrase stays whole.
+        {"月底交报告", "月底交报告", std::nullopt, K::none},
+        {"28号交房租", "28号交房租", std::nullopt, K::none},
+        {"3天后复查", "3天后复查", std::nullopt, K::none},
+        {"两天后取件", "两天后取件", std::nullopt, K::none},
+        {"下个月5号还款", "下个月5号还款", std::nullopt, K::none},
+        {"3pm开会", "3pm开会", std::nullopt, K::none},
+        {"月初对账", "月初对账", std::nullopt, K::none},
+        {"年底考核", "年底考核", std::nullopt, K::none},
+    };
+    expectPhrases(phrases);
+}
+
+// A clock time with a colon after a half-day word reads as its 点 form does:
+// the afternoon and evening add 12, 晚上12:30 is half past midnight after the
+// evening, and 凌晨 said in the afternoon is tonight's.
+TEST(TodoQuickAddPhrases, ColonTimesAfterAHalfDayWord)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"下午3:30开会", "下午开会", 930, K::timed},
+        {"下午3：30开会", "下午开会", 930, K::timed},
+        {"晚上8:30直播", "晚上直播", 1230, K::timed},
+        {"今晚8:30看直播", "看直播", 1230, K::timed, "2027-02-25"},
+        {"明晚7:45聚餐", "聚餐", 1185, K::timed, "2027-02-26"},
+        {"晚8:00跑步", "晚跑步", 1200, K::timed},
+        {"傍晚5:30遛狗", "傍晚遛狗", 1050, K::timed},
+        {"中午1:30开会", "中午开会", 810, K::timed},
+        {"周五晚上7:00聚会", "晚上聚会", 1140, K::timed, "2027-02-26"},
+        {"晚上12:30睡觉", "晚上睡觉", 30, K::timed, "2027-02-26"},
+        {"晚上12点半睡觉", "晚上睡觉", 30, K::timed, "2027-02-26"},
+        {"今晚12:30收衣服", "收衣服", 30, K::timed, "2027-02-26"},
+        {"晚上12:00抢票", "晚上抢票", 1439, K::timed},
+        {"凌晨1:30看球赛", "凌晨看球赛", 90, K::timed, "2027-02-26"},
+        {"凌晨5:10赶高铁", "凌晨赶高铁", 310, K::timed, "2027-02-26"},
+        {"明天凌晨4:30起床", "凌晨起床", 270, K::timed, "2027-02-26"},
+        {"下午2:00-4:00开会", "下午开会", 840, K::timed},
+        {"下午2：00－4：00 培训", "下午培训", 840, K::timed},
+        {"晚上7:30到9:00 家长会", "晚上家长会", 1170, K::timed},
+        {"上午12:15提交", "上午提交", 15, K::timed},
+        {"明天下午4:15开会", "下午开会", 975, K::timed, "2027-02-26"},
+        {"下周一下午2:30 例会", "下午例会", 870, K::timed, "2027-03-01"},
+        {"晚上 9:00 健身", "晚上健身", 1260, K::timed},
+        {"下午5:00左右到家", "下午到家", 1020, K::timed},
+        {"深夜11:30 复盘", "深夜复盘", 1410, K::timed},
+        {"夜里2:00 收衣服", "夜里收衣服", 120, K::timed, "2027-02-26"},
+        {"今晚1:30睡觉", "睡觉", 90, K::timed, "2027-02-26"},
+        {"晚上１０：００ 洗衣服", "晚上洗衣服", 1320, K::timed},
+        {"周六下午2:30看电影", "下午看电影", 870, K::timed, "2027-02-27"},
+        {"周四下午5:30 例会", "下午例会", 1050, K::timed, "2027-02-25"},
+        {"周四晚上8:00 羽毛球", "晚上羽毛球", 1200, K::timed, "2027-02-25"},
+        {"上午9:30面试", "上午面试", 570, K::timed},
+        {"下午12:30 吃饭", "下午吃饭", 750, K::timed},
+        {"中午12:00 聚餐", "中午聚餐", 720, K::timed},
+        {"明早7:30 出发", "出发", 450, K::timed, "2027-02-26"},
+    };
+    expectPhrases(phrases);
+}
+
+// A number before 点 in an ordinary word is a count (三点意见, 三点水, 两点一线,
+// 三点五公里), not an hour; a bare hour before a task stays a time.
+TEST(TodoQuickAddPhrases, CountsBefore点AreNoHour)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"总结三点意见", "总结三点意见", std::nullopt, K::none},
+        {"提两点建议", "提两点建议", std::nullopt, K::none},
+        {"汇报工作的三点问题", "汇报工作的三点问题", std::nullopt, K::none},
+        {"练习三点水偏旁", "练习三点水偏旁", std::nullopt, K::none},
+        {"写两点水的字", "写两点水的字", std::nullopt, K::none},
+        {"买三点式泳衣", "买三点式泳衣", std::nullopt, K::none},
+        {"告别两点一线的生活", "告别两点一线的生活", std::nullopt, K::none},
+        {"落实三点要求", "落实三点要求", std::nullopt, K::none},
+        {"写五点心得体会", "写五点心得体会", std::nullopt, K::none},
+        {"列出四点原因", "列出四点原因", std::nullopt, K::none},
+        {"强调两点注意事项", "强调两点注意事项", std::nullopt, K::none},
+        {"补充两点说明", "补充两点说明", std::nullopt, K::none},
+        {"反馈3点意见", "反馈3点意见", std::nullopt, K::none},
+        {"注意以下三点", "注意以下三点", std::nullopt, K::none},
+        {"这两点要改", "这两点要改", std::nullopt, K::none},
+        {"跑三点五公里", "跑三点五公里", std::nullopt, K::none},
+        {"明天提三点建议", "提三点建议", std::nullopt, K::allDay, "2027-02-26"},
+        {"分享几点经验", "分享几点经验", std::nullopt, K::none},
+        {"三点开会", "开会", 180, K::timed},
+        {"两点取快递", "取快递", 120, K::timed},
+        {"十点出发", "出发", 600, K::timed},
+        {"下午两点讨论三点意见", "下午讨论三点意见", 840, K::timed},
+        {"周一两点开会", "开会", 120, K::timed, "2027-03-01"},
+        {"三点半 提两点建议", "提两点建议", 210, K::timed},
+        {"八点一起吃饭", "一起吃饭", 480, K::timed},
+        {"两点水果店进货", "水果店进货", 120, K::timed},
+        {"三点说明会", "说明会", 180, K::timed},
+        {"三点一刻 交两点意见", "交两点意见", 195, K::timed},
+    };
+    expectPhrases(phrases);
+}
+
+// Nothing between 《》, “”, 「」 or "" is a day or a time: it is a name.
+TEST(TodoQuickAddPhrases, QuotedNamesHoldNoDayOrTime)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"学唱《明天会更好》", "学唱《明天会更好》", std::nullopt, K::none},
+        {"看《后天》这部电影", "看《后天》这部电影", std::nullopt, K::none},
+        {"读《今天》杂志", "读《今天》杂志", std::nullopt, K::none},
+        {"听“明天见”讲座", "听“明天见”讲座", std::nullopt, K::none},
+        {"写「周五见」推文", "写「周五见」推文", std::nullopt, K::none},
+        {"读\"明天\"专栏", "读\"明天\"专栏", std::nullopt, K::none},
+        {"排练《下午三点》", "排练《下午三点》", std::nullopt, K::none},
+        {"复盘“周五前交付”项目", "复盘“周五前交付”项目", std::nullopt, K::none},
+        {"整理《12月20日纪要》", "整理《12月20日纪要》", std::nullopt, K::none},
+        {"看《周末》综艺", "看《周末》综艺", std::nullopt, K::none},
+        {"明天看《后天》", "看《后天》", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五晚上8点看《明天过后》", "晚上看《明天过后》", 1200, K::timed, "2027-02-26"},
+    };
+    expectPhrases(phrases);
+}
+
+// 零点 and 0点 without a day are the coming midnight, as 凌晨 hours are.
+TEST(TodoQuickAddPhrases, MidnightIsTheComingOne)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"零点抢购", "抢购", 0, K::timed, "2027-02-26"},
+        {"0点抢票", "抢票", 0, K::timed, "2027-02-26"},
+        {"零点 还信用卡", "还信用卡", 0, K::timed, "2027-02-26"},
+        {"零点半 喂奶", "喂奶", 30, K::timed, "2027-02-26"},
+        {"00:00 提交", "提交", 0, K::timed, "2027-02-26"},
+        {"零点前睡觉", "零点前睡觉", 0, K::timed, "2027-02-26"},
+        {"明天零点开抢", "开抢", 0, K::timed, "2027-02-26"},
+        {"周六零点 开售", "开售", 0, K::timed, "2027-02-27"},
+    };
+    expectPhrases(phrases);
+}
+
+// 前一周, 前N周 and 前一晚 after a day go back from it, as 前N天 does.
+TEST(TodoQuickAddPhrases, WeeksAndTheEveningBeforeADay)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"3月10日前一周准备答辩", "准备答辩", std::nullopt, K::allDay, "2027-03-03"},
+        {"3月20日前两周 提交论文", "提交论文", std::nullopt, K::allDay, "2027-03-06"},
+        {"4月1日前一个星期 交材料", "交材料", std::nullopt, K::allDay, "2027-03-25"},
+        {"4月30日前3周 报名", "报名", std::nullopt, K::allDay, "2027-04-09"},
+        {"周五前一晚收拾行李", "收拾行李", std::nullopt, K::allDay, "2027-02-25"},
+        {"下周五前一晚 订酒店", "订酒店", std::nullopt, K::allDay, "2027-03-04"},
+        {"周日前一晚8点收拾行李", "收拾行李", 1200, K::timed, "2027-02-27"},
+        {"考试前一晚复习", "考试前一晚复习", std::nullopt, K::none},
+        {"下周五前一天 订票", "订票", std::nullopt, K::allDay, "2027-03-04"},
+    };
+    expectPhrases(phrases);
+}
+
+// 请, 要 and 记得 go only right before a day or a time (请明天交报告); before
+// anything else they are part of a word (请假, 要求) or of the task, and 提前
+// always says what is to be done.
+TEST(TodoQuickAddPhrases, FillerWordsGoOnlyBeforeADayOrTime)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"周五请假一天", "请假一天", std::nullopt, K::allDay, "2027-02-26"},
+        {"明天请客户吃饭", "请客户吃饭", std::nullopt, K::allDay, "2027-02-26"},
+        {"请教王老师", "请教王老师", std::nullopt, K::none},
+        {"周末请客", "请客", std::nullopt, K::allDay, "2027-02-27"},
+        {"要求供应商报价", "要求供应商报价", std::nullopt, K::none},
+        {"要回押金", "要回押金", std::nullopt, K::none},
+        {"提前还房贷", "提前还房贷", std::nullopt, K::none},
+        {"提前批面试", "提前批面试", std::nullopt, K::none},
+        {"请家政阿姨打扫", "请家政阿姨打扫", std::nullopt, K::none},
+        {"请示领导", "请示领导", std::nullopt, K::none},
+        {"要点整理", "要点整理", std::nullopt, K::none},
+        {"记得买牛奶", "记得买牛奶", std::nullopt, K::none},
+        {"请假条交给人事", "请假条交给人事", std::nullopt, K::none},
+        {"明天提前半小时到", "提前半小时到", std::nullopt, K::allDay, "2027-02-26"},
+        {"请明天交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
+        {"记得明天带伞", "带伞", std::nullopt, K::allDay, "2027-02-26"},
+        {"要下午3点到机场", "下午到机场", 900, K::timed},
+        {"记得晚上8点吃药", "晚上吃药", 1200, K::timed},
+        {"请周五前提交", "提交", std::nullopt, K::allDay, "2027-02-26"},
+        {"记得9点打卡", "打卡", 540, K::timed},
+        {"请 明天 上午10点 到岗", "上午到岗", 600, K::timed, "2027-02-26"},
+        {"请明天的假", "请明天的假", std::nullopt, K::none},
+        {"请下午的假", "请下午的假", std::nullopt, K::none},
+    };
+    expectPhrases(phrases);
+}
+
+// A day word before 的 qualifies a thing (明天的会议材料) and stays in the
+// title. Inside the phrase it is no due day: 准备明天的会议材料 is done before
+// it. At the start it names the day the todo is about.
+TEST(TodoQuickAddPhrases, DayWordsBefore的StayInTheTitle)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"准备明天的会议材料", "准备明天的会议材料", std::nullopt, K::none},
+        {"把明天的PPT做完", "把明天的PPT做完", std::nullopt, K::none},
+        {"整理今天的笔记", "整理今天的笔记", std::nullopt, K::none},
+        {"确认明天的航班", "确认明天的航班", std::nullopt, K::none},
+        {"订周六的电影票", "订周六的电影票", std::nullopt, K::none},
+        {"复习下周一的考试内容", "复习下周一的考试内容", std::nullopt, K::none},
+        {"准备12月20日的年会节目", "准备12月20日的年会节目", std::nullopt, K::none},
+        {"查一下后天的天气", "查一下后天的天气", std::nullopt, K::none},
+        {"打印今晚的演出票", "打印今晚的演出票", std::nullopt, K::none},
+        {"预约本周六的体检", "预约本周六的体检", std::nullopt, K::none},
+        {"带上明天的午饭", "带上明天的午饭", std::nullopt, K::none},
+        {"下午3点 准备明天的发言稿", "下午准备明天的发言稿", 900, K::timed},
+        {"明天的会议材料", "明天的会议材料", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五的例会汇报", "周五的例会汇报", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五前的准备工作", "周五前的准备工作", std::nullopt, K::allDay, "2027-02-26"},
+        {"明天 整理今天的笔记", "整理今天的笔记", std::nullopt, K::allDay, "2027-02-26"},
+    };
+    expectPhrases(phrases);
+}
+
+// 前 after a day begins a word the dictionary lacks (前置, 前胸, 前车, 前轮,
+// 前行, 前因, 前次) unless the dictionary reads a word of its own after it.
+TEST(TodoQuickAddPhrases, 前WordsTheDictionaryLacks)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"周五前置仓盘点", "前置仓盘点", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五前置条件检查", "前置条件检查", std::nullopt, K::allDay, "2027-02-26"},
+        {"明天前胸贴膜", "前胸贴膜", std::nullopt, K::allDay, "2027-02-26"},
+        {"周六前车灯维修", "前车灯维修", std::nullopt, K::allDay, "2027-02-27"},
+        {"明天前轮打气", "前轮打气", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五前因后果梳理", "前因后果梳理", std::nullopt, K::allDay, "2027-02-26"},
+        {"明天前次会议纪要整理", "前次会议纪要整理", std::nullopt, K::allDay, "2027-02-26"},
+        {"周六前行五公里", "前行五公里", std::nullopt, K::allDay, "2027-02-27"},
+        {"周一前行政审批", "行政审批", std::nullopt, K::allDay, "2027-03-01"},
+        {"周五前车辆年检", "车辆年检", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五前行李打包", "行李打包", std::nullopt, K::allDay, "2027-02-26"},
+        {"周五前交车", "交车", std::nullopt, K::allDay, "2027-02-26"},
+    };
+    expectPhrases(phrases);
+}
+
+// A colon or dash between the time or day and the task goes with them.
+TEST(TodoQuickAddPhrases, AColonOrDashAfterTheTimeGoes)
+{
+    using K = TodoScheduleKind;
+    const Phrase phrases[] = {
+        {"明天下午3点：面试", "下午面试", 900, K::timed, "2027-02-26"},
+        {"下午3点: 面试", "下午面试", 900, K::timed},
+        {"晚上8点 - 跑步", "晚上跑步", 1200, K::timed},
+        {"下午3:30：评审", "下午评审", 930, K::timed},
+        {"周五晚上7点——聚餐", "晚上聚餐", 1140, K::timed, "2027-02-26"},
+        {"明天 - 交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
+        {"9点：晨会", "晨会", 540, K::timed},
+        {"明天：交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
+        {"16：20开视频会", "开视频会", 980, K::timed},
+    };
+    expectPhrases(phrases);
+}
+
+// A comma, "点" or a colon (the input method types "：") makes a phrase, and so
+// does a day word; anything else is a plain title.
 TEST(TodoQuickAdd, PhraseTriggers)
 {
-    for (const char *phrase : {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "明天交报告", "周报：周五",
-                               "今晚看电影", "每周一例会", "周末去爬山", "这周五交报告", "１２月２０日年会"})
+    for (const char *phrase :
+         {"下午3点 开会", "买菜，做饭", "a,b", "10:30 站会", "10：30 站会", "16：20开视频会", "明天交报告",
+          "周报：周五", "今晚看电影", "每周一例会", "周末去爬山", "这周五交报告", "１２月２０日年会"})
         EXPECT_TRUE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(phrase))) << phrase;
     for (const char *plain :
-         {"买菜", "周报", "a;b", "甲、乙", "一周一次复盘", "上周末的照片", "10：30 站会", "12-20 年会", "买3-5个苹果"})
+         {"买菜", "周报", "a;b", "甲、乙", "一周一次复盘", "上周末的照片", "12-20 年会", "买3-5个苹果"})
         EXPECT_FALSE(TodoQuickAdd::readsAsPhrase(QString::fromUtf8(plain))) << plain;
 }
 
