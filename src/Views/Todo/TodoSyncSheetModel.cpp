@@ -4,13 +4,6 @@
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
 
-namespace {
-
-// The folders that todos are linked to are not there: no question of access.
-const QString kFolderMissingLabel = QStringLiteral("文件夹不存在");
-
-} // namespace
-
 TodoSyncSheetModel::TodoSyncSheetModel(QObject *parent) : QObject(parent)
 {
     connect(this, &TodoSyncSheetModel::changed, this, &TodoSyncSheetModel::statusLineChanged);
@@ -57,8 +50,8 @@ QString TodoSyncSheetModel::writeProblem() const
 
 QString TodoSyncSheetModel::remindersAuthLabel() const
 {
-    if (sync() && sync()->folderMissing())
-        return kFolderMissingLabel;
+    if (const QString problem = sync() ? sync()->folderProblemLabel() : QString(); !problem.isEmpty())
+        return problem;
     return authStateLabel(sync() ? sync()->remindersAuth() : AuthState::notDetermined);
 }
 
@@ -69,8 +62,8 @@ bool TodoSyncSheetModel::remindersAuthorized() const
 
 QString TodoSyncSheetModel::calendarAuthLabel() const
 {
-    if (sync() && sync()->folderMissing())
-        return kFolderMissingLabel;
+    if (const QString problem = sync() ? sync()->folderProblemLabel() : QString(); !problem.isEmpty())
+        return problem;
     return authStateLabel(sync() ? sync()->calendarAuth() : AuthState::notDetermined);
 }
 
