@@ -1029,7 +1029,7 @@ QString TodoSyncService::writeProblem() const
         // Short enough for the pill; the sync status names the folder.
         return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹不存在，请挂载或放回后再同步");
     case WriteProblem::standIn:
-        return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹是空的，请挂载原来的磁盘或放回后再同步");
+        return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹是空的，请挂载或放回后再同步");
     case WriteProblem::notWritten:
         break;
     }

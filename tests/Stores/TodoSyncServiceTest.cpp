@@ -492,7 +492,7 @@ TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
 
     // An empty folder in its place, before and after a restart.
     ASSERT_TRUE(QDir().mkpath(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder)));
-    const QString standIn = QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹是空的，请挂载原来的磁盘或放回后再同步");
+    const QString standIn = QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹是空的，请挂载或放回后再同步");
     service->refreshAuthStatus();
     EXPECT_EQ(pass().message, TodoSyncService::standInStatus(root));
     EXPECT_EQ(service->writeProblem(), standIn);

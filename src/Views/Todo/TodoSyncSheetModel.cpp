@@ -57,7 +57,8 @@ QString TodoSyncSheetModel::remindersAuthLabel() const
 
 bool TodoSyncSheetModel::remindersAuthorized() const
 {
-    return sync() && sync()->remindersAuth() == AuthState::authorized;
+    // An empty folder in place of the real one is no access granted.
+    return sync() && sync()->remindersAuth() == AuthState::authorized && !sync()->folderMissing();
 }
 
 QString TodoSyncSheetModel::calendarAuthLabel() const
@@ -69,7 +70,7 @@ QString TodoSyncSheetModel::calendarAuthLabel() const
 
 bool TodoSyncSheetModel::calendarAuthorized() const
 {
-    return sync() && sync()->calendarAuth() == AuthState::authorized;
+    return sync() && sync()->calendarAuth() == AuthState::authorized && !sync()->folderMissing();
 }
 
 bool TodoSyncSheetModel::isSyncing() const
