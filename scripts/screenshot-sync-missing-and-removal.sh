@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the screenshots of two ways the calendar folder fails a todo, in the
+# Takes the screenshots of the ways the calendar folder fails a todo, in the
 # real program's todo page:
 #   missing: three todos linked to reminders, one of them completed, and the
 #   calendar folder not there (its disk not mounted). A linked todo is ticked,
@@ -12,6 +12,15 @@
 #     todo-page-sync-removal-refused.png   the sheet, the todo not back
 #   and once the folder takes writes again, 立即同步 once more:
 #     todo-page-sync-removal-carried-out.png  the reminder removed, the todo still gone
+#   standin: the same three todos, and an empty folder with an empty list in
+#   the folder's place (as an empty mount point is). 立即同步 is pressed, a
+#   linked todo is ticked, and 立即同步 pressed again:
+#     island-calendar-folder-stand-in.png  the pill's notice
+#     todo-page-sync-folder-stand-in.png   the sheet: told as the missing folder
+#                                          is, nothing written into it
+#   file: the same three todos, and a file in the folder's place. 允许访问 is
+#   pressed, then 立即同步:
+#     todo-page-sync-folder-is-a-file.png  the sheet: what is there, what to do
 # XVFB_SCREEN=1280x720 takes them at that size, named ...-1280x720.png.
 # The list folder is made read-only with chmod, or, for the superuser (whom
 # permission bits do not bind), by a read-only bind mount in a mount namespace
@@ -24,6 +33,8 @@ out="${1:-docs/screenshots}"
 if [ -z "${SYNC_CASE:-}" ]; then
   SYNC_CASE=missing "$0" "$out"
   SYNC_CASE=removal "$0" "$out"
+  SYNC_CASE=standin "$0" "$out"
+  SYNC_CASE=file "$0" "$out"
   exit 0
 fi
 if [ "$(id -u)" = 0 ] && [ -z "${CORVANE_OWN_MOUNTS:-}" ]; then
@@ -42,7 +53,11 @@ list="$calendars/corvane"
 uids=(6f1c2b9e-3d4a-4e8b-9c1d-2a7f5e0b8c34 1d2e3f40-5a6b-4c7d-8e9f-0a1b2c3d4e5f 9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d)
 mkdir -p "$XDG_DATA_HOME/corvane"
 source scripts/lib/read-only-list.sh
-[ "$SYNC_CASE" != removal ] || make_read_only_list "$list" "${uids[0]}"
+case "$SYNC_CASE" in
+  removal) make_read_only_list "$list" "${uids[0]}" ;;
+  standin) mkdir -p "$list" && printf '待办\n' >"$list/displayname" ;;
+  file) printf 'not a folder\n' >"$calendars" ;;
+esac
 
 todos=$(CASE="$SYNC_CASE" UIDS="${uids[*]}" python3 - <<'PY'
 import base64, datetime, json, os, uuid
@@ -56,7 +71,7 @@ def todo(title, order, reminder=None, done=False):
     if reminder:
         t["reminderIdentifier"] = reminder
     return t
-if os.environ["CASE"] == "missing":
+if os.environ["CASE"] != "removal":
     items = [todo("交水电费", 0, uids[0]), todo("取快递", 1, uids[1]), todo("写周报", 2, uids[2], done=True)]
 else:
     items = [todo("交水电费", 0, uids[0]), todo("整理本周待办", 1)]
@@ -93,7 +108,8 @@ sync_now() { wheel 5 30; click 397 $((sheet + 597)); sleep 2; wheel 4 30; rest; 
 # The sidebar's third entry, 待办事项.
 click 39 $((140 + 2 * 50 + 22))
 sleep 1
-if [ "$SYNC_CASE" = missing ]; then
+case "$SYNC_CASE" in
+missing)
   # The first row's box: 交水电费 is done, with no folder to write it to.
   click 346 275
   rest
@@ -103,7 +119,8 @@ if [ "$SYNC_CASE" = missing ]; then
   sync_now
   shot "todo-page-sync-folder-missing$suffix" "$window"
   [ ! -e "$calendars" ] || { echo "the calendar folder was made" >&2; exit 1; }
-else
+  ;;
+removal)
   # The first row's menu (right button), 删除.
   click 500 275 3
   click 540 355
@@ -117,4 +134,27 @@ else
   sync_now
   shot "todo-page-sync-removal-carried-out$suffix" "$window"
   [ ! -e "$list/${uids[0]}.ics" ] || { echo "the reminder is still there" >&2; exit 1; }
-fi
+  ;;
+standin)
+  open_sync_sheet
+  sync_now
+  xdotool key Escape
+  sleep 1
+  # The first row's box: 交水电费 is done, with nowhere to write it.
+  click 346 275
+  rest
+  shot "island-calendar-folder-stand-in$suffix" "$pill"
+  open_sync_sheet
+  sync_now
+  shot "todo-page-sync-folder-stand-in$suffix" "$window"
+  [ "$(ls -A "$calendars")" = corvane ] && [ "$(ls -A "$list")" = displayname ] ||
+    { echo "something was written into the empty folder" >&2; exit 1; }
+  ;;
+file)
+  open_sync_sheet
+  click 775 $((sheet + 395)) # 提醒事项同步's 允许访问
+  sync_now
+  shot "todo-page-sync-folder-is-a-file$suffix" "$window"
+  [ "$(cat "$calendars")" = "not a folder" ] || { echo "the file in the folder's place was changed" >&2; exit 1; }
+  ;;
+esac

@@ -31,9 +31,20 @@ AuthState toAuthState(CalendarAccess access)
     case CalendarAccess::restricted:
         return AuthState::restricted;
     case CalendarAccess::denied:
+    case CalendarAccess::notAFolder:
         return AuthState::denied;
     }
     return AuthState::denied;
+}
+
+// The folder as the user knows it: the home folder as ~.
+QString shownFolder(const QString &folder)
+{
+    QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (shown.startsWith(home + QDir::separator()))
+        shown = QLatin1Char('~') + shown.mid(home.size());
+    return shown;
 }
 
 // The list of that title, else the default one; empty when there is neither.
@@ -76,6 +87,8 @@ struct TodoSyncService::Outcome {
     QList<bool> renamedEvents;
     QList<bool> removedEvents;
     QList<bool> removedReminders;
+    // The record of the reminders seen, written after the items.
+    CalendarWrite record{true, false};
 };
 
 TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey,
@@ -109,15 +122,42 @@ TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKe
 
 QString TodoSyncService::missingStatus(const QString &folder)
 {
-    // The home folder as ~, as the user knows it.
-    QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
-    const QString home = QDir::toNativeSeparators(QDir::homePath());
-    if (shown.startsWith(home + QDir::separator()))
-        shown = QLatin1Char('~') + shown.mid(home.size());
     return QStringLiteral(
                "提醒与日历文件夹不存在：%1。它可能在未挂载的磁盘上，或被移走了：请挂载该磁盘或把文件夹放回原处，"
                "再点立即同步。已关联的待办都会保留。")
-        .arg(shown);
+        .arg(shownFolder(folder));
+}
+
+QString TodoSyncService::standInStatus(const QString &folder)
+{
+    return QStringLiteral("提醒与日历文件夹是空的，不是原来那个：%1。原来的文件夹可能在未挂载的磁盘上，或被移走了："
+                          "请挂载该磁盘或把它放回原处，再点立即同步。已关联的待办都会保留。")
+        .arg(shownFolder(folder));
+}
+
+QString TodoSyncService::notAFolderStatus(const QString &folder)
+{
+    return QStringLiteral("提醒与日历文件夹的位置上是一个文件，不是文件夹：%1。请把这个文件移走或改名，"
+                          "再点立即同步。")
+        .arg(shownFolder(folder));
+}
+
+QString TodoSyncService::unreadableStatus(const QString &folder)
+{
+    return QStringLiteral("无法读取提醒与日历文件夹：%1。请让你的用户能读取并进入它（例如 chmod u+rwx），"
+                          "再点立即同步。")
+        .arg(shownFolder(folder));
+}
+
+QString TodoSyncService::folderProblemLabel() const
+{
+    if (m_access == CalendarAccess::notAFolder)
+        return QStringLiteral("不是文件夹");
+    if (m_access == CalendarAccess::denied)
+        return QStringLiteral("无法读取");
+    if (folderMissing())
+        return m_standIn ? QStringLiteral("文件夹是空的") : QStringLiteral("文件夹不存在");
+    return {};
 }
 
 bool TodoSyncService::hasLinks() const
@@ -133,13 +173,38 @@ bool TodoSyncService::hasLinks() const
 
 bool TodoSyncService::folderMissing() const
 {
-    return m_remindersAuth == AuthState::notDetermined && hasLinks();
+    return (m_remindersAuth == AuthState::notDetermined && hasLinks()) || m_standIn;
+}
+
+bool TodoSyncService::isStandIn(const CalendarSnapshot &snapshot) const
+{
+    // A folder this program used keeps its record; one that holds a linked
+    // reminder or event is the real one, whatever became of the record.
+    if (snapshot.hasRecord || !hasLinks())
+        return false;
+    QSet<QString> here;
+    for (const ReminderRecord &r : snapshot.reminders)
+        here.insert(r.identifier);
+    for (const EventRecord &e : snapshot.events)
+        here.insert(e.identifier);
+    for (const QString &identifier : std::as_const(m_removals))
+        if (here.contains(identifier))
+            return false;
+    if (!m_todoStore)
+        return true;
+    const QList<TodoItem> &items = m_todoStore->items();
+    return std::none_of(items.cbegin(), items.cend(), [&](const TodoItem &t) {
+        return (t.reminderIdentifier && here.contains(*t.reminderIdentifier)) ||
+               (t.calendarEventIdentifier && here.contains(*t.calendarEventIdentifier));
+    });
 }
 
 TodoSyncService::WriteProblem TodoSyncService::problemWithoutAccess() const
 {
     if (m_remindersAuth == AuthState::restricted)
         return WriteProblem::readOnly;
+    if (m_standIn)
+        return WriteProblem::standIn;
     return folderMissing() ? WriteProblem::missing : WriteProblem::notWritten;
 }
 
@@ -160,7 +225,11 @@ void TodoSyncService::refreshAuthStatus()
 void TodoSyncService::readAuthStatus()
 {
     // One stat of the root: cheap enough for the GUI thread.
-    const AuthState state = toAuthState(m_backend->access());
+    m_access = m_backend->access();
+    // A stand-in is found by a pass over a folder that can be read.
+    if (m_access != CalendarAccess::authorized)
+        m_standIn = false;
+    const AuthState state = toAuthState(m_access);
     m_remindersAuth = state;
     m_calendarAuth = state;
     Q_EMIT authChanged();
@@ -209,8 +278,13 @@ void TodoSyncService::requestAccess(std::function<void(bool)> completion)
     // A missing folder that todos are linked to is not made anew: an empty one
     // in its place would hide the real one when its disk comes back.
     readAuthStatus();
-    if (folderMissing()) {
-        m_lastSyncStatus = missingStatus(m_backend->location());
+    // Nor is a file or a folder that cannot be read put right by asking: the
+    // user hears what is there instead.
+    const bool inTheWay = m_access == CalendarAccess::notAFolder || m_access == CalendarAccess::denied;
+    if (folderMissing() || inTheWay) {
+        m_lastSyncStatus = inTheWay ? withoutAccessStatus()
+                                    : (m_standIn ? standInStatus(m_backend->location())
+                                                 : missingStatus(m_backend->location()));
         Q_EMIT syncStateChanged();
         // Answered afterwards, as a request is, and also when the service is gone by then.
         if (completion)
@@ -292,6 +366,14 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                 return;
             }
             applyTargets(snapshot.listTitles);
+            // An empty folder in place of the real one takes nothing and gives
+            // nothing: told as a missing one is, the links and changes wait.
+            m_standIn = isStandIn(snapshot);
+            if (m_standIn) {
+                setWriteProblem(owesFolder() ? WriteProblem::standIn : WriteProblem::none);
+                finishPass(*storeGuard, Plan{}, Outcome{}, completion);
+                return;
+            }
             Plan plan = this->plan(*storeGuard, snapshot);
             // The todos it writes are on the disk first, as for a push.
             whenStored(storeGuard, [this, storeGuard, plan, completion] {
@@ -311,6 +393,8 @@ void TodoSyncService::syncOnce(TodoStore &store, std::function<void(SyncResult)>
                             out.removedEvents.append(backend->removeItem(identifier));
                         for (const QString &identifier : plan.removedReminders)
                             out.removedReminders.append(backend->removeItem(identifier));
+                        if (plan.reminders)
+                            out.record = backend->writeRecord();
                         return out;
                     },
                     [this, storeGuard, plan, completion](const Outcome &outcome) {
@@ -340,19 +424,32 @@ std::optional<TodoItem> linkedTo(const TodoStore &store, const QString &reminder
 
 TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnapshot &snapshot)
 {
-    // The views see the pass's changes of the list at once, when it ends.
-    const TodoStore::Batch batch(store);
     Plan plan;
     plan.reminders = m_remindersAuth == AuthState::authorized;
     plan.calendar = m_calendarAuth == AuthState::authorized;
     plan.skippedFiles = snapshot.skippedFiles;
+    const QString calendar = plan.calendar ? targetTitle(snapshot, m_calendarTargetName) : QString();
+    {
+        // The views see the pass's changes of the list at once, when it ends.
+        const TodoStore::Batch batch(store);
+        const QSet<QString> cameIn = takeIn(store, snapshot, calendar, plan);
+        if (plan.reminders)
+            planReminderWrites(store, snapshot, cameIn, plan);
+    }
+    if (!calendar.isEmpty())
+        planEventWrites(store, snapshot, calendar, plan);
+    return plan;
+}
 
+QSet<QString> TodoSyncService::takeIn(TodoStore &store, const CalendarSnapshot &snapshot, const QString &calendar,
+                                      Plan &plan)
+{
+    // The reminder wins every difference of a linked todo; an open reminder
+    // nobody links to becomes a todo, or links an unlinked open todo of the
+    // same title and day. What came in this way is not written back in the
+    // same pass: the reminder already says it.
+    QSet<QString> cameIn;
     if (plan.reminders) {
-        // The reminder wins every difference of a linked todo; an open reminder
-        // nobody links to becomes a todo, or links an unlinked open todo of the
-        // same title and day. What came in this way is not written back in the
-        // same pass: the reminder already says it.
-        QSet<QString> cameIn;
         for (const QUuid &id : std::as_const(m_unsent))
             plan.unsent.insert(id, m_pushes.value(id));
         for (const ReminderRecord &reminder : snapshot.reminders) {
@@ -394,24 +491,22 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
             ++(added ? plan.added : plan.updated);
         }
 
-        QHash<QString, ReminderRecord> byId;
-        for (const ReminderRecord &r : snapshot.reminders)
-            byId.insert(r.identifier, r);
         // A reminder deleted elsewhere takes its todo along, and the todo's
         // event. One that is only not found (its list gone or unreadable, a
         // file skipped) leaves its todo linked: it is neither deleted nor
         // exported again.
         const QSet<QString> gone(snapshot.goneReminders.cbegin(), snapshot.goneReminders.cend());
-        // A reminder whose list went away from the same folder has nothing left
-        // to take a change or a removal.
         const QSet<QString> stranded(snapshot.strandedReminders.cbegin(), snapshot.strandedReminders.cend());
+        QSet<QString> here;
+        for (const ReminderRecord &r : snapshot.reminders)
+            here.insert(r.identifier);
         for (const QString &identifier : std::as_const(m_removals))
             if (gone.contains(identifier) || stranded.contains(identifier))
                 plan.removalsDone.insert(identifier);
         const QList<TodoItem> before = store.items();
         for (const TodoItem &todo : before) {
             if (!todo.reminderIdentifier || !gone.contains(*todo.reminderIdentifier) ||
-                byId.contains(*todo.reminderIdentifier))
+                here.contains(*todo.reminderIdentifier))
                 continue;
             if (todo.calendarEventIdentifier &&
                 std::any_of(snapshot.events.cbegin(), snapshot.events.cend(),
@@ -420,90 +515,112 @@ TodoSyncService::Plan TodoSyncService::plan(TodoStore &store, const CalendarSnap
             store.remove(todo.id);
             ++plan.deleted;
         }
-
-        const QString target = targetTitle(snapshot, m_reminderListName);
-        for (const TodoItem &todo : store.items()) {
-            if (todo.reminderIdentifier) {
-                const auto it = byId.constFind(*todo.reminderIdentifier);
-                if (it == byId.cend()) {
-                    // Only not found, the reminder may be on a disk not mounted
-                    // now, and an unsent change waits for it; in a list gone from
-                    // the same folder it has nothing left to take the change.
-                    if (plan.unsent.contains(todo.id) && stranded.contains(*todo.reminderIdentifier))
-                        plan.settled.insert(todo.id);
-                    continue;
-                }
-                if (cameIn.contains(*todo.reminderIdentifier))
-                    continue;
-                const ReminderRecord wanted = TodoReminderMerge::pushed(*it, todo, true);
-                if (wanted != *it)
-                    plan.changedReminders.append({todo.id, wanted});
-                else if (plan.unsent.contains(todo.id))
-                    plan.settled.insert(todo.id);
-            } else if (!todo.isDone && !target.isEmpty()) {
-                ReminderRecord fresh;
-                fresh.listTitle = target;
-                fresh.title = todo.title;
-                fresh.priority = todo.priority == TodoPriority::important ? 1 : 0;
-                fresh.due = TodoReminderMerge::due(todo);
-                plan.newReminders.append({todo.id, fresh});
-            }
-        }
     }
 
-    const QString calendar = plan.calendar ? targetTitle(snapshot, m_calendarTargetName) : QString();
-    if (!calendar.isEmpty()) {
-        QHash<QString, EventRecord> events;
+    // An event gone from a calendar read whole is forgotten, so that an open
+    // todo gets a new one.
+    if (!calendar.isEmpty() && snapshot.complete) {
+        QSet<QString> events;
         for (const EventRecord &e : snapshot.events)
-            events.insert(e.identifier, e);
+            events.insert(e.identifier);
         for (TodoItem todo : store.items()) {
-            if (todo.scheduleKind == TodoScheduleKind::none)
+            if (todo.scheduleKind == TodoScheduleKind::none || !todo.calendarEventIdentifier ||
+                events.contains(*todo.calendarEventIdentifier))
                 continue;
-            if (todo.calendarEventIdentifier) {
-                const auto it = events.constFind(*todo.calendarEventIdentifier);
-                if (it != events.cend()) {
-                    if (!todo.isDone) {
-                        // A kept event of a reopened todo loses its completion mark.
-                        if (it->title.startsWith(kCheckPrefix))
-                            plan.renamedEvents.append({it->identifier, it->title.mid(kCheckPrefix.size())});
-                        continue;
-                    }
-                    if (m_completionHandling == TodoCompletionHandling::keepAndRename) {
-                        if (!it->title.startsWith(kCheckPrefix))
-                            plan.renamedEvents.append(
-                                {it->identifier, kCheckPrefix + (it->title.isEmpty() ? todo.title : it->title)});
-                    } else {
-                        plan.removedEvents.append({todo.id, it->identifier});
-                    }
-                    continue;
-                }
-                if (!snapshot.complete)
-                    continue;
-                // The event is gone: forget it, so an open todo gets a new one.
-                todo.calendarEventIdentifier.reset();
-                store.replace(todo);
-            }
-            if (todo.isDone)
-                continue;
-            const std::optional<QDate> day = TodoReminderMerge::date(todo.dayKey);
-            if (!day)
-                continue;
-            EventRecord event;
-            event.calendarTitle = calendar;
-            event.title = todo.title;
-            if (todo.scheduleKind == TodoScheduleKind::allDay) {
-                event.allDay = true;
-                event.start = QDateTime(*day, QTime(0, 0));
-                event.end = QDateTime(day->addDays(1), QTime(0, 0));
-            } else {
-                const qint64 m = todo.dueMinuteOfDay.value_or(9 * 60);
-                event.start = QDateTime(*day, QTime(int(m / 60), int(m % 60)));
-                event.end = event.start.addSecs(3600);
-            }
-            plan.newEvents.append({todo.id, event});
+            todo.calendarEventIdentifier.reset();
+            store.replace(todo);
         }
     }
-    return plan;
+    return cameIn;
+}
+
+void TodoSyncService::planReminderWrites(const TodoStore &store, const CalendarSnapshot &snapshot,
+                                         const QSet<QString> &cameIn, Plan &plan) const
+{
+    QHash<QString, ReminderRecord> byId;
+    for (const ReminderRecord &r : snapshot.reminders)
+        byId.insert(r.identifier, r);
+    // A reminder whose list went away from the same folder has nothing left
+    // to take a change or a removal.
+    const QSet<QString> stranded(snapshot.strandedReminders.cbegin(), snapshot.strandedReminders.cend());
+    const QString target = targetTitle(snapshot, m_reminderListName);
+    for (const TodoItem &todo : store.items()) {
+        if (todo.reminderIdentifier) {
+            const auto it = byId.constFind(*todo.reminderIdentifier);
+            if (it == byId.cend()) {
+                // Only not found, the reminder may be on a disk not mounted
+                // now, and an unsent change waits for it; in a list gone from
+                // the same folder it has nothing left to take the change.
+                if (plan.unsent.contains(todo.id) && stranded.contains(*todo.reminderIdentifier))
+                    plan.settled.insert(todo.id);
+                continue;
+            }
+            if (cameIn.contains(*todo.reminderIdentifier))
+                continue;
+            const ReminderRecord wanted = TodoReminderMerge::pushed(*it, todo, true);
+            if (wanted != *it)
+                plan.changedReminders.append({todo.id, wanted});
+            else if (plan.unsent.contains(todo.id))
+                plan.settled.insert(todo.id);
+        } else if (!todo.isDone && !target.isEmpty()) {
+            ReminderRecord fresh;
+            fresh.listTitle = target;
+            fresh.title = todo.title;
+            fresh.priority = todo.priority == TodoPriority::important ? 1 : 0;
+            fresh.due = TodoReminderMerge::due(todo);
+            plan.newReminders.append({todo.id, fresh});
+        }
+    }
+}
+
+void TodoSyncService::planEventWrites(const TodoStore &store, const CalendarSnapshot &snapshot,
+                                      const QString &calendar, Plan &plan) const
+{
+    QHash<QString, EventRecord> events;
+    for (const EventRecord &e : snapshot.events)
+        events.insert(e.identifier, e);
+    for (const TodoItem &todo : store.items()) {
+        if (todo.scheduleKind == TodoScheduleKind::none)
+            continue;
+        if (todo.calendarEventIdentifier) {
+            const auto it = events.constFind(*todo.calendarEventIdentifier);
+            // Not found in a calendar not read whole: left as it is.
+            if (it == events.cend())
+                continue;
+            if (!todo.isDone) {
+                // A kept event of a reopened todo loses its completion mark.
+                if (it->title.startsWith(kCheckPrefix))
+                    plan.renamedEvents.append({it->identifier, it->title.mid(kCheckPrefix.size())});
+                continue;
+            }
+            if (m_completionHandling == TodoCompletionHandling::keepAndRename) {
+                if (!it->title.startsWith(kCheckPrefix))
+                    plan.renamedEvents.append(
+                        {it->identifier, kCheckPrefix + (it->title.isEmpty() ? todo.title : it->title)});
+            } else {
+                plan.removedEvents.append({todo.id, it->identifier});
+            }
+            continue;
+        }
+        if (todo.isDone)
+            continue;
+        const std::optional<QDate> day = TodoReminderMerge::date(todo.dayKey);
+        if (!day)
+            continue;
+        EventRecord event;
+        event.calendarTitle = calendar;
+        event.title = todo.title;
+        if (todo.scheduleKind == TodoScheduleKind::allDay) {
+            event.allDay = true;
+            event.start = QDateTime(*day, QTime(0, 0));
+            event.end = QDateTime(day->addDays(1), QTime(0, 0));
+        } else {
+            const qint64 m = todo.dueMinuteOfDay.value_or(9 * 60);
+            event.start = QDateTime(*day, QTime(int(m / 60), int(m % 60)));
+            event.end = event.start.addSecs(3600);
+        }
+        plan.newEvents.append({todo.id, event});
+    }
 }
 
 void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome,
@@ -583,50 +700,83 @@ void TodoSyncService::finishPass(TodoStore &store, const Plan &plan, const Outco
     for (const QUuid &id : std::as_const(m_unsent))
         if (!store.item(id))
             sent.insert(id);
+    // The record of the reminders seen counts as any write: refused, it is
+    // told, and written by the next pass that can.
+    if (plan.reminders) {
+        m_recordOwed = !outcome.record;
+        if (m_recordOwed) {
+            ++failed;
+            if (refused != WriteProblem::noSpace)
+                refused = failedWrite(outcome.record);
+        }
+    }
     markSent(sent);
     markRemoved(removed);
-    if (refused)
-        setWriteProblem(*refused);
-    else if (plan.reminders && failed == 0)
+    // The notice stays while anything is owed to the folders, and goes with the last of it.
+    if (!owesFolder())
         setWriteProblem(WriteProblem::none);
+    else if (refused)
+        setWriteProblem(*refused);
+    else if (m_writeProblem == WriteProblem::none)
+        setWriteProblem(problemWithoutAccess());
 
     const qint64 imported = plan.added + plan.updated + plan.deleted;
     const qint64 exported = reminders + events;
-    QString message;
-    if (plan.reminders || plan.calendar) {
-        // What the pass did, in the todos' terms first; counts of nothing are left out.
-        QStringList parts;
-        const auto count = [&parts](const char *what, qint64 n) {
-            if (n > 0)
-                parts.append(QStringLiteral("%1 %2").arg(QString::fromUtf8(what)).arg(n));
-        };
-        count("新增待办", plan.added);
-        count("更新待办", plan.updated);
-        count("删除待办", plan.deleted);
-        count("写入提醒事项", reminders);
-        count("写入日历", events);
-        count("失败", failed);
-        count("跳过无法读取的日历文件", plan.skippedFiles);
-        if (parts.isEmpty())
-            parts.append(QStringLiteral("没有改动"));
-        if (!plan.reminders)
-            parts.append(QStringLiteral("提醒未授权"));
-        if (!plan.calendar)
-            parts.append(QStringLiteral("日历未授权"));
-        message = parts.join(QStringLiteral(" · "));
-    } else if (m_remindersAuth == AuthState::restricted) {
-        message = kReadOnlyStatus;
-    } else if (folderMissing()) {
-        message = missingStatus(m_backend->location());
-    } else {
-        message = QStringLiteral("请先允许访问提醒事项或日历，再点立即同步");
-    }
+    const QString message =
+        plan.reminders || plan.calendar ? passStatus(plan, reminders, events, failed) : withoutAccessStatus();
     m_lastSyncStatus = message;
     m_lastSyncAt = m_clock.now();
     m_isSyncing = false;
     Q_EMIT syncStateChanged();
     if (completion)
         completion(SyncResult{imported, exported, message});
+}
+
+QString TodoSyncService::passStatus(const Plan &plan, qint64 reminders, qint64 events, qint64 failed) const
+{
+    // What the pass did, in the todos' terms first; counts of nothing are left out.
+    QStringList parts;
+    const auto count = [&parts](const char *what, qint64 n) {
+        if (n > 0)
+            parts.append(QStringLiteral("%1 %2").arg(QString::fromUtf8(what)).arg(n));
+    };
+    count("新增待办", plan.added);
+    count("更新待办", plan.updated);
+    count("删除待办", plan.deleted);
+    count("写入提醒事项", reminders);
+    count("写入日历", events);
+    count("失败", failed);
+    count("跳过无法读取的日历文件", plan.skippedFiles);
+    // Never "nothing changed" while changes made here wait for the folders.
+    count("尚未写入的改动", owedChanges());
+    if (parts.isEmpty())
+        parts.append(QStringLiteral("没有改动"));
+    if (!plan.reminders)
+        parts.append(QStringLiteral("提醒未授权"));
+    if (!plan.calendar)
+        parts.append(QStringLiteral("日历未授权"));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString TodoSyncService::withoutAccessStatus() const
+{
+    const QString folder = m_backend->location();
+    if (m_standIn)
+        return standInStatus(folder);
+    switch (m_access) {
+    case CalendarAccess::restricted:
+        return kReadOnlyStatus;
+    case CalendarAccess::notAFolder:
+        return notAFolderStatus(folder);
+    case CalendarAccess::denied:
+        return unreadableStatus(folder);
+    case CalendarAccess::notDetermined:
+    case CalendarAccess::authorized:
+        break;
+    }
+    if (folderMissing())
+        return missingStatus(folder);
+    return QStringLiteral("请先允许访问提醒事项或日历，再点立即同步");
 }
 
 void TodoSyncService::pushReminderMirror(const TodoItem &todo)
@@ -657,10 +807,14 @@ void TodoSyncService::pushReminderMirror(const TodoItem &todo)
             return backend->updateReminder(TodoReminderMerge::pushed(*reminder, todo, false));
         },
         [this, id = todo.id, push](std::optional<CalendarWrite> write) {
-            // No reminder found (gone, or its list unreadable now): the next
-            // pass finds out, and the change stays unsent meanwhile.
-            if (!write || !m_unsent.contains(id))
+            if (!m_unsent.contains(id))
                 return;
+            // No reminder found (gone, its list unreadable or out of reach now):
+            // the change stays unsent, told as such, and the next pass finds out.
+            if (!write) {
+                setWriteProblem(problemWithoutAccess());
+                return;
+            }
             if (!*write) {
                 setWriteProblem(failedWrite(*write));
                 return;
@@ -700,9 +854,13 @@ void TodoSyncService::removeLinkedReminder(const TodoItem &todo)
             return std::nullopt;
         },
         [this, identifier](std::optional<CalendarWrite> write) {
-            // Not found (gone, or its list unreadable now): the next pass finds out.
-            if (!write)
+            // Not found (gone, or its list out of reach now): still marked, told,
+            // and the next pass finds out.
+            if (!write) {
+                if (m_removals.contains(identifier))
+                    setWriteProblem(problemWithoutAccess());
                 return;
+            }
             if (*write)
                 markRemoved({identifier});
             else
@@ -792,7 +950,7 @@ void TodoSyncService::markSent(const QSet<QUuid> &ids)
     if (m_unsent.size() == before)
         return;
     storeUnsent();
-    if (m_unsent.isEmpty() && m_removals.isEmpty())
+    if (!owesFolder())
         setWriteProblem(WriteProblem::none);
 }
 
@@ -804,7 +962,7 @@ void TodoSyncService::markRemoved(const QSet<QString> &identifiers)
     if (m_removals.size() == before)
         return;
     storeRemovals();
-    if (m_unsent.isEmpty() && m_removals.isEmpty())
+    if (!owesFolder())
         setWriteProblem(WriteProblem::none);
 }
 
@@ -852,6 +1010,7 @@ TodoSyncService::WriteProblem TodoSyncService::failedWrite(const CalendarWrite &
         return hasLinks() ? WriteProblem::missing : WriteProblem::notWritten;
     case CalendarAccess::authorized:
     case CalendarAccess::denied:
+    case CalendarAccess::notAFolder:
         break;
     }
     return WriteProblem::notWritten;
@@ -869,6 +1028,8 @@ QString TodoSyncService::writeProblem() const
     case WriteProblem::missing:
         // Short enough for the pill; the sync status names the folder.
         return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹不存在，请挂载或放回后再同步");
+    case WriteProblem::standIn:
+        return QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹是空的，请挂载或放回后再同步");
     case WriteProblem::notWritten:
         break;
     }

@@ -82,7 +82,15 @@ struct SyncResult {
 // The calendar folder missing while todos are linked (a disk not mounted, a
 // folder moved away) is told as missing, not as a question of access, and
 // access does not make a new one then: the links and marks wait for it to come
-// back, and nothing is deleted for want of it.
+// back, and nothing is deleted for want of it. So is an empty folder or mount
+// point in its place (no record of the reminders seen, none of the linked
+// reminders or events in it): nothing is read from it or written into it. A
+// file, or a folder that cannot be read, in its place is told as what it is.
+//
+// The changes still owed to the folders (owedChanges(), and a record of the
+// reminders seen that the disk refused) are what the notice and the status
+// read: the notice stays until the last of them is written, and no pass says
+// "没有改动" while any waits.
 //
 // A reminder never takes a change before the todos and the marks that hold it
 // are on the disk: a program killed in between would otherwise leave a reminder
@@ -115,6 +123,12 @@ public:
     static inline const QString kRemovalsKey = QStringLiteral("tulnar.todo.unsentReminderRemovals");
     // The status while the folders are missing and todos are linked to what was in them.
     [[nodiscard]] static QString missingStatus(const QString &folder);
+    // The status while an empty folder (an empty mount point) stands in their place.
+    [[nodiscard]] static QString standInStatus(const QString &folder);
+    // The status while a file, or anything but a folder, stands in their place.
+    [[nodiscard]] static QString notAFolderStatus(const QString &folder);
+    // The status while the folder is there but cannot be read.
+    [[nodiscard]] static QString unreadableStatus(const QString &folder);
 
     // A null backend stands for the user's calendar folders.
     TodoSyncService(PreferencesDomain &defaults, QString handlingKey, QString reminderListKey, QString calendarNameKey,
@@ -142,10 +156,22 @@ public:
     [[nodiscard]] QString writeProblem() const;
     // The todos changed here whose reminders do not hold the change yet.
     [[nodiscard]] QSet<QUuid> unsentChanges() const { return m_unsent; }
+    // The changes made here still owed to the folders: unsent todo changes and
+    // reminders still to remove. The status and the notice tell them until the
+    // folders hold them.
+    [[nodiscard]] qsizetype owedChanges() const { return m_unsent.size() + m_removals.size(); }
 
     // The folders absent while todos are linked to what was in them (told as
-    // missing, not as a question of access).
+    // missing, not as a question of access); also an empty folder found in
+    // their place by the last pass (standIn()).
     [[nodiscard]] bool folderMissing() const;
+    // The last pass found a folder in their place that holds none of the
+    // linked reminders and no record of the reminders seen: an empty folder or
+    // mount point, the real one not mounted.
+    [[nodiscard]] bool standIn() const { return m_standIn; }
+    // Something stands where the folder belongs that is not one, or that cannot
+    // be read: what is there, for the sync sheet; empty otherwise.
+    [[nodiscard]] QString folderProblemLabel() const;
 
     // Re-reads both access states and, when either is granted, the list titles
     // (in the background).
@@ -186,12 +212,22 @@ Q_SIGNALS:
 private:
     struct Plan;
     struct Outcome;
-    enum class WriteProblem { none, notWritten, noSpace, readOnly, missing };
+    enum class WriteProblem { none, notWritten, noSpace, readOnly, missing, standIn };
     void readAuthStatus();
     void reloadTargets();
     void applyTargets(QStringList titles);
     void requestAccess(std::function<void(bool)> completion);
+    // A pass's plan from one scan: first the todos take in what the folders say
+    // (takeIn, the only step that changes them), then the writes are decided
+    // from the todos as they stand (planReminderWrites, planEventWrites).
     [[nodiscard]] Plan plan(TodoStore &store, const CalendarSnapshot &snapshot);
+    // Merges and imports reminders, deletes the todos of reminders deleted
+    // elsewhere, forgets events gone; the reminders that came in.
+    QSet<QString> takeIn(TodoStore &store, const CalendarSnapshot &snapshot, const QString &calendar, Plan &plan);
+    void planReminderWrites(const TodoStore &store, const CalendarSnapshot &snapshot, const QSet<QString> &cameIn,
+                            Plan &plan) const;
+    void planEventWrites(const TodoStore &store, const CalendarSnapshot &snapshot, const QString &calendar,
+                         Plan &plan) const;
     void finishPass(TodoStore &store, const Plan &plan, const Outcome &outcome,
                     const std::function<void(SyncResult)> &completion);
     // Mirror writes, one after the other: a later change of a todo never lands
@@ -209,6 +245,15 @@ private:
     void storeRemovals();
     // Whether anything here is linked to the folders, or waits to be written to them.
     [[nodiscard]] bool hasLinks() const;
+    // Whether the scanned folder stands in for the one the todos are linked to.
+    [[nodiscard]] bool isStandIn(const CalendarSnapshot &snapshot) const;
+    // Whether anything is still to be written to the folders: owed changes, or
+    // the record of the reminders seen.
+    [[nodiscard]] bool owesFolder() const { return owedChanges() > 0 || m_recordOwed; }
+    // The status of a pass that could neither read nor write the folders.
+    [[nodiscard]] QString withoutAccessStatus() const;
+    // The status of a pass that ran: what it did, and what is still owed.
+    [[nodiscard]] QString passStatus(const Plan &plan, qint64 reminders, qint64 events, qint64 failed) const;
     // Why a write cannot be made now, from the access state.
     [[nodiscard]] WriteProblem problemWithoutAccess() const;
     void setWriteProblem(WriteProblem problem);
@@ -223,6 +268,7 @@ private:
     std::shared_ptr<CalendarBackend> m_backend;
     QPointer<TodoStore> m_todoStore;
 
+    CalendarAccess m_access = CalendarAccess::notDetermined;
     AuthState m_remindersAuth = AuthState::notDetermined;
     AuthState m_calendarAuth = AuthState::notDetermined;
     QString m_lastSyncStatus = kNeverSynced;
@@ -242,6 +288,8 @@ private:
     quint64 m_pushCount = 0;
     // Set while unsent changes could not be written, with why.
     WriteProblem m_writeProblem = WriteProblem::none;
+    bool m_standIn = false;    // found by the last pass
+    bool m_recordOwed = false; // the record of the reminders seen was refused by the last pass
     struct MirrorJob {
         std::function<std::optional<CalendarWrite>()> work;
         std::function<void(std::optional<CalendarWrite>)> done;

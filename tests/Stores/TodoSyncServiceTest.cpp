@@ -280,7 +280,7 @@ TEST_F(TodoSyncFixture, AChangeItsReminderCouldNotTakeIsWrittenLaterNeverUndone)
         EXPECT_FALSE(other.reminder(id)->isCompleted);
         EXPECT_EQ(service->writeProblem(), diskFull);
 
-        EXPECT_EQ(pass().message, QStringLiteral("失败 1"));
+        EXPECT_EQ(pass().message, QStringLiteral("失败 1 · 尚未写入的改动 1"));
         EXPECT_TRUE(current(todo).isDone);
         service.reset();
         backend = makeBackend();
@@ -288,7 +288,7 @@ TEST_F(TodoSyncFixture, AChangeItsReminderCouldNotTakeIsWrittenLaterNeverUndone)
         // Told from the start, before the pass finds out why.
         EXPECT_EQ(service->writeProblem(),
                   QStringLiteral("待办未能写入提醒事项：请检查提醒与日历文件夹能否写入，再同步"));
-        EXPECT_EQ(pass().message, QStringLiteral("失败 1"));
+        EXPECT_EQ(pass().message, QStringLiteral("失败 1 · 尚未写入的改动 1"));
         EXPECT_TRUE(current(todo).isDone);
         EXPECT_EQ(service->writeProblem(), diskFull);
     }
@@ -457,10 +457,12 @@ TEST_F(TodoSyncFixture, AReminderOfAListThatWentAwayKeepsItsTodo)
 
 // Three linked todos, one completed; the calendar folder goes missing (its disk
 // not mounted). The user does what the status says: 允许访问, then 立即同步, and
-// even makes an empty folder in its place. No todo goes, and one completed
-// meanwhile waits for its reminder. When the disk comes back everything links
-// again, nothing twice, the completed todos stay completed, and a deletion made
-// in it elsewhere is told again.
+// even makes an empty folder in its place (as an empty mount point is). No todo
+// goes, and one completed meanwhile waits for its reminder: the empty folder is
+// told as the missing one is, never as "nothing changed", and the notice stays,
+// also after a restart. When the disk comes back everything links again,
+// nothing twice, the completed todos stay completed, and a deletion made in it
+// elsewhere is told again.
 TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
 {
     const TodoItem water = add(QStringLiteral("交水电费"), QStringLiteral("2027-01-16"));
@@ -490,13 +492,27 @@ TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
 
     // An empty folder in its place, before and after a restart.
     ASSERT_TRUE(QDir().mkpath(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder)));
+    const QString standIn = QStringLiteral("待办未能写入提醒事项：提醒与日历文件夹是空的，请挂载或放回后再同步");
     service->refreshAuthStatus();
-    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
+    EXPECT_EQ(pass().message, TodoSyncService::standInStatus(root));
+    EXPECT_EQ(service->writeProblem(), standIn);
+    EXPECT_EQ(service->folderProblemLabel(), QStringLiteral("文件夹是空的"));
+    const TodoItem meanwhile = add(QStringLiteral("新的"), QStringLiteral("2027-01-19"));
     service.reset();
     backend = std::make_shared<VdirCalendarBackend>(root);
     service = makeService();
-    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
-    ASSERT_EQ(store.items().size(), 3);
+    EXPECT_FALSE(service->writeProblem().isEmpty());
+    EXPECT_EQ(pass().message, TodoSyncService::standInStatus(root));
+    EXPECT_EQ(service->writeProblem(), standIn);
+    // Ticking a todo meanwhile is told too, and waits with the others.
+    setDone(water, true);
+    setDone(water, false);
+    EXPECT_EQ(service->writeProblem(), standIn);
+    EXPECT_EQ(service->owedChanges(), 2);
+    EXPECT_TRUE(QDir(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder)).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(backend->seenPath()));
+    ASSERT_EQ(store.items().size(), 4);
+    store.remove(meanwhile.id);
     for (const TodoItem &t : store.items())
         EXPECT_EQ(t.reminderIdentifier, links.value(t.id)) << t.title.toStdString();
 
@@ -614,6 +630,120 @@ TEST_F(TodoSyncFixture, WithoutAccessNothingIsReadAndTheStatusAsksForIt)
     EXPECT_EQ(service->remindersAuth(), AuthState::authorized);
     EXPECT_TRUE(spinUntil([&] { return service->reminderListName() == VdirCalendarBackend::kDefaultTitle; }));
     EXPECT_EQ(prefs->object(TodoSyncService::kReminderListKey).toString(), VdirCalendarBackend::kDefaultTitle);
+}
+
+// The calendar folder is the user's, perhaps shared with a group or a calendar
+// server: a pass writes our record into it as a file of its own, 0600, and
+// never changes the folder's mode, setgid or sticky bits, nor a list's.
+TEST_F(TodoSyncFixture, APassLeavesTheModesOfTheUsersFoldersAsTheyAre)
+{
+    const QString list = QDir(root).filePath(VdirCalendarBackend::kDefaultFolder);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    };
+    for (const mode_t mode : {mode_t(02775), mode_t(01777), mode_t(0755)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), mode), 0);
+        QFile::remove(backend->seenPath());
+        add(QStringLiteral("交电费"), QStringLiteral("2027-01-16"));
+        const SyncResult result = pass();
+        EXPECT_EQ(result.message, QStringLiteral("写入提醒事项 1")) << std::oct << mode;
+        EXPECT_EQ(modeOf(root), mode) << std::oct << mode;
+        EXPECT_EQ(modeOf(list), mode) << std::oct << mode;
+        ASSERT_TRUE(QFileInfo::exists(backend->seenPath())) << std::oct << mode;
+        EXPECT_EQ(modeOf(backend->seenPath()), mode_t(0600)) << std::oct << mode;
+    }
+}
+
+// The record of reminders seen says a reminder was in one list (restored from a
+// backup, carried over by a file-sync tool, left stale, as an earlier version
+// wrote it); it is in another, and that list goes away (its disk not mounted).
+// Nothing proves a deletion: the todo stays, linked.
+TEST_F(TodoSyncFixture, ARecordNamingTheWrongListWithTheRealListGoneKeepsTheTodo)
+{
+    const QString work = QDir(root).filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    const std::optional<QString> id =
+        other.createReminder({{}, QStringLiteral("work"), QStringLiteral("交季度报告"), false, 0, std::nullopt});
+    ASSERT_TRUE(id);
+    pass();
+    ASSERT_EQ(store.items().size(), 1);
+    const TodoItem todo = store.items().first();
+
+    QFile record(backend->seenPath());
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    record.write(QJsonDocument(QJsonObject{{*id, VdirCalendarBackend::kDefaultFolder}}).toJson());
+    record.close();
+    service.reset();
+    backend = makeBackend();
+    service = makeService();
+    ASSERT_TRUE(QDir(work).removeRecursively());
+
+    const SyncResult result = pass();
+    EXPECT_FALSE(result.message.contains(QStringLiteral("删除待办"))) << result.message.toStdString();
+    ASSERT_TRUE(store.item(todo.id));
+    EXPECT_EQ(current(todo).reminderIdentifier, id);
+}
+
+// The record cannot be written (a full disk; here a file size limit): the pass
+// tells it as any refused write, and the first pass once there is room writes
+// it, so a reminder deleted elsewhere afterwards still takes its todo along,
+// also after a restart.
+TEST_F(TodoSyncFixture, ARecordTheDiskRefusedIsToldAndWrittenOnceThereIsRoom)
+{
+    pass();
+    const std::optional<QString> id =
+        other.createReminder({{}, VdirCalendarBackend::kDefaultTitle, QStringLiteral("取快递"), false, 0, {}});
+    ASSERT_TRUE(id);
+    QFile::remove(backend->seenPath()); // as another program's write left it: without the new reminder
+    const QString diskFull = QStringLiteral("待办未能写入提醒事项：磁盘已满，请清理磁盘空间后再同步");
+    ASSERT_TRUE(limitFileSize(16));
+    const SyncResult full = pass();
+    limitFileSize(RLIM_INFINITY);
+    EXPECT_EQ(full.message, QStringLiteral("新增待办 1 · 失败 1"));
+    EXPECT_EQ(service->writeProblem(), diskFull);
+    EXPECT_FALSE(QFileInfo::exists(backend->seenPath()));
+    EXPECT_EQ(pass().message, QStringLiteral("没有改动"));
+    EXPECT_EQ(service->writeProblem(), QString());
+
+    service.reset();
+    backend = makeBackend();
+    service = makeService();
+    ASSERT_EQ(store.items().size(), 1);
+    ASSERT_TRUE(QFile::remove(QDir(root).filePath(VdirCalendarBackend::kDefaultFolder + QLatin1Char('/') + *id +
+                                                  QStringLiteral(".ics"))));
+    EXPECT_EQ(pass().message, QStringLiteral("删除待办 1"));
+    EXPECT_TRUE(store.items().isEmpty());
+}
+
+// A file, or a folder that cannot be read, where the calendar folder belongs:
+// the pass and 允许访问 say what is there and what to do, not to allow access.
+TEST_F(TodoSyncFixture, AFileOrAnUnreadableFolderInPlaceOfTheFolderIsToldAsWhatItIs)
+{
+    const QString moved = tmp.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(root, moved));
+    QFile file(root);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    service = makeService(false);
+    EXPECT_EQ(pass().message, TodoSyncService::notAFolderStatus(root));
+    std::optional<bool> granted;
+    service->requestRemindersAccess([&](bool g) { granted = g; });
+    EXPECT_TRUE(spinUntil([&] { return granted.has_value(); }));
+    EXPECT_EQ(granted, false);
+    EXPECT_EQ(service->lastSyncStatus(), TodoSyncService::notAFolderStatus(root));
+    EXPECT_EQ(service->folderProblemLabel(), QStringLiteral("不是文件夹"));
+    ASSERT_TRUE(QFile::remove(root));
+    ASSERT_TRUE(QDir().rename(moved, root));
+
+    if (::geteuid() == 0)
+        return; // permission bits do not bind the superuser: no folder it cannot read
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0), 0);
+    service = makeService(false);
+    EXPECT_EQ(pass().message, TodoSyncService::unreadableStatus(root));
+    EXPECT_EQ(service->folderProblemLabel(), QStringLiteral("无法读取"));
+    ::chmod(QFile::encodeName(root).constData(), 0700);
 }
 
 TEST_F(TodoSyncFixture, ChoicesArePersistedOnChangeAndReadBack)

@@ -8,8 +8,9 @@
 
 #include <optional>
 
-// Whether the user's reminder lists and calendars can be used.
-enum class CalendarAccess { notDetermined, denied, authorized, restricted };
+// Whether the user's reminder lists and calendars can be used. notAFolder: a
+// file (or anything but a folder) stands where the folder belongs.
+enum class CalendarAccess { notDetermined, denied, authorized, restricted, notAFolder };
 
 // A reminder's due date: a day, with a clock time when it has one. Floating:
 // the same wall-clock day wherever it is read.
@@ -74,8 +75,11 @@ struct CalendarSnapshot {
     // as far as we know, but nothing is left to take a change of them.
     QStringList strandedReminders;
     // Item files that could not be read (unreadable, not a regular file, too
-    // large, not iCalendar): left alone and skipped.
+    // large, not iCalendar, a name that is not UTF-8): left alone and skipped.
     qint64 skippedFiles = 0;
+    // Whether the store keeps a record of the reminders it has seen, as one this
+    // program has used does: an empty folder or mount point in its place has none.
+    bool hasRecord = false;
 };
 
 // The user's reminder lists and calendars. Items are found by their identifier.
@@ -109,4 +113,9 @@ public:
     virtual CalendarWrite updateReminder(const ReminderRecord &reminder) = 0;
     virtual bool renameEvent(const QString &identifier, const QString &title) = 0;
     virtual bool removeItem(const QString &identifier) = 0;
+
+    // Writes the record of the reminders seen when a change of it is still to
+    // be written (an earlier write was refused, a full disk); how that went:
+    // written when nothing was left to write.
+    virtual CalendarWrite writeRecord() { return {true, false}; }
 };

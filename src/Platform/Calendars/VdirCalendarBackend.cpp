@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -380,9 +381,18 @@ enum class Written {
     changed, // the file is no longer the one read: nothing written over it
 };
 
+// What a file is, for the log: an item by its file name, or the record.
+QString named(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name == ReminderSeenRecord::kFileName)
+        return QStringLiteral("record of reminders seen (%1)").arg(name);
+    return QStringLiteral("calendar item %1").arg(name);
+}
+
 void logNotWritten(const QString &path, const QString &why)
 {
-    TulnLog::island().error(QStringLiteral("calendar item %1 not written: %2").arg(QFileInfo(path).fileName(), why));
+    TulnLog::island().error(QStringLiteral("%1 not written: %2").arg(named(path), why));
 }
 
 QString systemError(int error)
@@ -403,8 +413,8 @@ Written writeAtomically(const QString &path, const QByteArray &bytes, const std:
     if (!failure)
         return Written::yes;
     if (failure->error == ECANCELED) {
-        TulnLog::island().info(QStringLiteral("calendar item %1 changed by another program while being changed here")
-                                   .arg(QFileInfo(path).fileName()));
+        TulnLog::island().info(
+            QStringLiteral("%1 changed by another program while being changed here").arg(named(path)));
         return Written::changed;
     }
     logNotWritten(path, failure->reason);
@@ -522,7 +532,7 @@ CalendarAccess VdirCalendarBackend::access() const
     if (::stat(path.constData(), &st) != 0)
         return errno == EACCES ? CalendarAccess::denied : CalendarAccess::notDetermined;
     if (!S_ISDIR(st.st_mode))
-        return CalendarAccess::denied;
+        return CalendarAccess::notAFolder;
     if (::access(path.constData(), R_OK | X_OK) != 0)
         return CalendarAccess::denied;
     if (::access(path.constData(), W_OK) != 0)
@@ -535,11 +545,20 @@ bool VdirCalendarBackend::requestAccess()
     if (access() != CalendarAccess::notDetermined)
         return access() == CalendarAccess::authorized;
     const QString folder = QDir(m_root).filePath(kDefaultFolder);
+    QStringList made; // the root and the list, those not there before
+    for (const QString &dir : {folder, QDir::cleanPath(m_root)})
+        if (!QFileInfo::exists(dir))
+            made.append(dir);
     if (!QDir().mkpath(folder))
         return false;
-    // The lists are the user's: nobody else reads them.
-    for (QString dir = folder; dir.size() >= m_root.size(); dir = QFileInfo(dir).path())
-        ::chmod(QFile::encodeName(dir).constData(), 0700);
+    // The lists are the user's: nobody else reads them. Only the folders made
+    // here: one that was there is the user's, mode and all.
+    for (const QString &dir : std::as_const(made)) {
+        const QByteArray native = QFile::encodeName(dir);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            ::chmod(native.constData(), 0700);
+    }
     if (writeAtomically(QDir(folder).filePath(QStringLiteral("displayname")), kDefaultTitle.toUtf8() + '\n') !=
         Written::yes) {
         // Asked again later, from the start: the folders made so far are empty.
@@ -552,8 +571,7 @@ bool VdirCalendarBackend::requestAccess()
 
 QString VdirCalendarBackend::seenPath() const
 {
-    // A dot file: the other programs of the layout take only folders for lists.
-    return QDir(m_root).filePath(QStringLiteral(".corvane-seen.json"));
+    return QDir(m_root).filePath(ReminderSeenRecord::kFileName);
 }
 
 QString VdirCalendarBackend::formerSeenPath() const
@@ -575,12 +593,55 @@ CalendarSnapshot VdirCalendarBackend::scan()
     return scanFolders(true);
 }
 
+namespace {
+
+// The names in a folder that are no UTF-8 and end like an item's (".ics"):
+// Qt's listing leaves them out, as no text names them, so they are found here.
+QList<QByteArray> undecodableItemNames(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.endsWith(".ics") && !UnicodeText::decodedUtf8(name))
+            names.append(name.toByteArray());
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Bytes that are no UTF-8 written as \xHH, for the log.
+QString escapedName(const QByteArray &name)
+{
+    QString out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\')
+            out.append(QLatin1Char(c));
+        else
+            out.append(QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0')));
+    }
+    return out;
+}
+
+// A folder of the root itself, not a link to one elsewhere.
+bool isRealFolder(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
 {
     CalendarSnapshot snapshot;
     QHash<QString, Entry> index;
     QList<std::pair<QString, QString>> folders;
-    QHash<QString, QString> found; // reminder UID -> folder name
+    QHash<QString, ReminderSeenRecord::Place> found; // reminder UID -> where
     const QDir root(m_root);
     if (!root.exists()) {
         // Perhaps a store not mounted yet: its absence proves nothing.
@@ -601,7 +662,17 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
             snapshot.complete = false;
             continue;
         }
-        tidyOnce(folder);
+        const std::optional<FolderIdentity> identity = ReminderSeenRecord::identify(folder);
+        if (isRealFolder(folder))
+            tidyOnce(folder);
+        // A name no text can hold is no file we can address: counted and told,
+        // and what it holds may be a reminder, so nothing is concluded.
+        for (const QByteArray &odd : undecodableItemNames(folder)) {
+            TulnLog::island().warning(
+                QStringLiteral("calendar item %1 skipped: its name is not UTF-8").arg(escapedName(odd)));
+            snapshot.complete = false;
+            ++snapshot.skippedFiles;
+        }
         // Whatever bears an item's name, so that one that became a dangling
         // link, a FIFO or a folder leaves the scan incomplete: its reminder is
         // still there for all we know.
@@ -634,7 +705,7 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
                     snapshot.events.append(readEvent(c, title));
                 } else {
                     snapshot.reminders.append(readReminder(c, title));
-                    found.insert(uid, name);
+                    found.insert(uid, ReminderSeenRecord::Place{name, file, identity});
                 }
             });
             if (withoutUid)
@@ -650,7 +721,7 @@ CalendarSnapshot VdirCalendarBackend::scanFolders(bool remember)
     m_index = std::move(index);
     m_folders = std::move(folders);
     if (remember)
-        rememberSeen(snapshot, found, names);
+        rememberSeen(snapshot, found);
     return snapshot;
 }
 
@@ -668,83 +739,65 @@ void VdirCalendarBackend::tidyOnce(const QString &folder)
         TulnLog::island().info(QStringLiteral("%1 leftover temporaries of calendar item writes removed").arg(removed));
 }
 
-void VdirCalendarBackend::rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, QString> &found,
-                                       const QStringList &folderNames)
+void VdirCalendarBackend::rememberSeen(CalendarSnapshot &snapshot,
+                                       const QHash<QString, ReminderSeenRecord::Place> &found)
 {
-    QHash<QString, QString> &seen = loadSeen();
+    ReminderSeenRecord &seen = loadSeen();
+    snapshot.hasRecord = m_seenFound;
     bool changed = false;
-    for (auto it = seen.begin(); it != seen.end();) {
-        // Missing from a list that is still there, after a scan that read everything.
-        if (!found.contains(it.key()) && snapshot.complete && folderNames.contains(it.value())) {
-            snapshot.goneReminders.append(it.key());
-            it = seen.erase(it);
-            changed = true;
-        } else {
-            if (!found.contains(it.key()) && snapshot.complete)
-                snapshot.strandedReminders.append(it.key());
-            ++it;
-        }
-    }
-    for (auto it = found.cbegin(); it != found.cend(); ++it) {
-        const auto known = seen.constFind(it.key());
-        if (known == seen.cend() || *known != it.value()) {
-            seen.insert(it.key(), it.value());
-            changed = true;
-        }
-    }
-    if (changed)
-        saveSeen();
+    const ReminderSeenRecord::Verdict verdict = seen.compare(m_root, found, snapshot.complete, &changed);
+    snapshot.goneReminders = verdict.gone;
+    snapshot.strandedReminders = verdict.stranded;
+    m_seenUnsaved = m_seenUnsaved || changed;
+    saveSeen();
 }
 
-namespace {
-
-std::optional<std::pair<quint64, quint64>> folderIdentity(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return std::nullopt;
-    return std::pair<quint64, quint64>{st.st_dev, st.st_ino};
-}
-
-} // namespace
-
-QHash<QString, QString> &VdirCalendarBackend::loadSeen()
+ReminderSeenRecord &VdirCalendarBackend::loadSeen()
 {
     // Read again whenever the root is another folder than the one read: its
     // record is in it, or it has none.
-    const auto root = folderIdentity(m_root);
+    const std::optional<FolderIdentity> root = ReminderSeenRecord::identify(m_root);
     if (!m_seen || !root || m_seenRoot != root) {
         m_seen.emplace();
         m_seenRoot = root;
-        AtomicFile::removeLeftoverTemporaries(seenPath());
+        m_seenUnsaved = false;
+        // Written with the link replaced: its temporaries are beside the path
+        // itself, never beside what a link there leads to.
+        AtomicFile::removeLeftoverTemporaries(seenPath(), AtomicFile::Link::replaced);
         // Unread, it counts as empty: no reminder is then taken for deleted.
-        const RegularFileRead file = readItemFile(seenPath());
-        if (file.outcome == RegularFileRead::Outcome::read) {
-            const QJsonObject stored = QJsonDocument::fromJson(file.bytes).object();
-            for (auto it = stored.begin(); it != stored.end(); ++it) {
-                if (it.value().isString())
-                    m_seen->insert(it.key(), it.value().toString());
-            }
-        } else if (file.outcome != RegularFileRead::Outcome::missing) {
-            TulnLog::island().warning(
-                QStringLiteral("%1 not read: %2").arg(QFileInfo(seenPath()).fileName(), file.problem));
-        }
+        const RegularFileRead file = RegularFile::read(seenPath(), ReminderSeenRecord::kMaxBytes);
+        m_seenFound = file.outcome != RegularFileRead::Outcome::missing;
+        if (file.outcome == RegularFileRead::Outcome::read)
+            *m_seen = ReminderSeenRecord::fromJson(file.bytes);
+        else if (file.outcome != RegularFileRead::Outcome::missing)
+            TulnLog::island().warning(QStringLiteral("%1 not read: %2").arg(named(seenPath()), file.problem));
     }
     return *m_seen;
 }
 
-void VdirCalendarBackend::saveSeen()
+CalendarWrite VdirCalendarBackend::saveSeen()
 {
-    QJsonObject stored;
-    for (auto it = m_seen->cbegin(); it != m_seen->cend(); ++it)
-        stored.insert(it.key(), it.value());
+    if (!m_seen || !m_seenUnsaved)
+        return {true, false};
     // Never into a root that came in place of the one it was read from.
-    if (!m_seenRoot || folderIdentity(m_root) != m_seenRoot)
-        return;
-    // Which lists the user has is theirs alone.
-    if (writeAtomically(seenPath(), QJsonDocument(stored).toJson(QJsonDocument::Compact), {},
-                        AtomicFile::Access::ownerOnly) == Written::yes)
-        QFile::remove(formerSeenPath());
+    if (!m_seenRoot || ReminderSeenRecord::identify(m_root) != m_seenRoot)
+        return {true, false};
+    // Which lists the user has is theirs alone: the file is 0600, the folder
+    // stays as the user has it.
+    const Written written =
+        writeAtomically(seenPath(), m_seen->toJson(), {}, AtomicFile::Access::ownerOnly);
+    if (written != Written::yes)
+        return {false, written == Written::noSpace};
+    m_seenUnsaved = false;
+    m_seenFound = true;
+    QFile::remove(formerSeenPath());
+    return {true, false};
+}
+
+CalendarWrite VdirCalendarBackend::writeRecord()
+{
+    QMutexLocker lock(&m_mutex);
+    return saveSeen();
 }
 
 std::optional<VdirCalendarBackend::Entry> VdirCalendarBackend::locate(const QString &identifier)
@@ -842,8 +895,12 @@ std::optional<QString> VdirCalendarBackend::createReminder(const ReminderRecord 
     if (created) {
         QMutexLocker lock(&m_mutex);
         m_index.insert(*created, Entry{folder + QLatin1Char('/') + *created + QStringLiteral(".ics"), false});
-        // Known from now on, so its deletion elsewhere is told even before a scan has seen it.
-        loadSeen().insert(*created, QFileInfo(folder).fileName());
+        // Known from now on, so its deletion elsewhere is told even before a scan
+        // has seen it; a record the disk refuses now is written by a later call.
+        if (loadSeen().insert(*created, ReminderSeenRecord::Place{QFileInfo(folder).fileName(),
+                                                                  *created + QStringLiteral(".ics"),
+                                                                  ReminderSeenRecord::identify(folder)}))
+            m_seenUnsaved = true;
         saveSeen();
     }
     return created;
@@ -965,8 +1022,8 @@ bool VdirCalendarBackend::removeItem(const QString &identifier)
     if (ok) {
         QMutexLocker lock(&m_mutex);
         m_index.remove(identifier);
-        if (m_seen)
-            m_seen->remove(identifier); // gone by our hand: nobody is told of it
+        if (m_seen && m_seen->remove(identifier)) // gone by our hand: nobody is told of it
+            m_seenUnsaved = true;
     }
     return ok;
 }

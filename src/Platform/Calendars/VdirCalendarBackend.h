@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calendars/CalendarBackend.h"
+#include "Platform/Calendars/ReminderSeenRecord.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <QHash>
@@ -27,11 +28,14 @@ struct icalcomponent_impl; // libical's component
 // parse cleanly, or that is not a regular file, is skipped and never written.
 //
 // Where each reminder was last found is remembered in a small file inside the
-// root, so that a reminder deleted while we were not running is told apart from
-// one whose list went away. Kept in the root, the record comes and goes with
-// it: a root on a disk not mounted takes its record along, and comes back with
-// it; a root made anew in its place starts without one, so nothing that was
-// in the other reads as deleted.
+// root (ReminderSeenRecord), so that a reminder deleted while we were not
+// running is told apart from one whose list went away. Kept in the root, the
+// record comes and goes with it: a root on a disk not mounted takes its record
+// along, and comes back with it; a root made anew in its place starts without
+// one, so nothing that was in the other reads as deleted. The record is our
+// file in the user's folder: it is 0600, and the folder's own mode is never
+// changed. A change of it that could not be written is written by the next scan
+// or writeRecord() that can.
 class VdirCalendarBackend final : public CalendarBackend {
 public:
     // $XDG_DATA_HOME/corvane/calendars
@@ -72,6 +76,7 @@ public:
     CalendarWrite updateReminder(const ReminderRecord &reminder) override;
     bool renameEvent(const QString &identifier, const QString &title) override;
     bool removeItem(const QString &identifier) override;
+    CalendarWrite writeRecord() override;
 
 private:
     // One item read from its file, with the whole calendar it came in.
@@ -87,12 +92,15 @@ private:
         bool isEvent = false;
     };
     CalendarSnapshot scanFolders(bool remember);
-    // Removes the temporaries of killed item writes, at the first scan of a folder.
+    // Removes the temporaries of killed item writes, at the first scan of a
+    // list folder that is really in the root (no link to a folder elsewhere).
     void tidyOnce(const QString &folder);
-    void rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, QString> &found, const QStringList &folderNames);
-    // The remembered lists of reminders (m_mutex held).
-    QHash<QString, QString> &loadSeen();
-    void saveSeen();
+    void rememberSeen(CalendarSnapshot &snapshot, const QHash<QString, ReminderSeenRecord::Place> &found);
+    // The record of the root as it is now (m_mutex held): read again when the
+    // root is another folder than the one it was read from.
+    ReminderSeenRecord &loadSeen();
+    // Writes the record when it changed or a write of it is owed (m_mutex held).
+    CalendarWrite saveSeen();
     [[nodiscard]] std::optional<Entry> locate(const QString &identifier);
     [[nodiscard]] QString folderFor(const QString &title);
     std::optional<Loaded> load(const QString &identifier, std::optional<bool> isEvent);
@@ -108,9 +116,11 @@ private:
     QMutex m_mutex;
     QHash<QString, Entry> m_index;                 // UID -> file
     QList<std::pair<QString, QString>> m_folders;  // (title, folder path), folder-name order
-    std::optional<QHash<QString, QString>> m_seen; // reminder UID -> folder name, read at the first scan
-    // The root (device, inode) m_seen was read from: another root there reads its own.
-    std::optional<std::pair<quint64, quint64>> m_seenRoot;
+    std::optional<ReminderSeenRecord> m_seen; // read at the first scan
+    // The root m_seen was read from: another root there reads its own.
+    std::optional<FolderIdentity> m_seenRoot;
+    bool m_seenFound = false;   // the root held a record when it was read
+    bool m_seenUnsaved = false; // m_seen holds a change not on the disk yet
     QSet<QString> m_tidied; // folders rid of leftover temporaries
     std::function<void(const QString &)> m_beforeReplace;
 };

@@ -45,34 +45,29 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Removes group and other permission bits of a folder (never through a link).
-void tightenFolder(const QByteArray &native)
-{
-    struct stat info {};
-    if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 077) != 0)
-        ::chmod(native.constData(), info.st_mode & 0700);
-}
-
+// Makes a missing folder; a private one is made 0700. A folder that is there
+// already is left as it is: it may be the user's, shared with a group or a
+// server, and its mode, setgid and sticky bits are theirs.
 std::optional<Failure> ensureFolder(const QString &folder, Access access)
 {
     const QString clean = QDir::cleanPath(folder);
     const QByteArray native = QFile::encodeName(clean);
     struct stat info {};
-    if (::stat(native.constData(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode))
-            return failure(ENOTDIR);
-        if (access == Access::ownerOnly)
-            tightenFolder(native);
-        return std::nullopt;
-    }
+    if (::stat(native.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? std::nullopt : std::optional<Failure>(failure(ENOTDIR));
     // A private folder is private as it is made: a process killed between making
     // it and narrowing it would leave it open to others.
     if (!QDir().mkpath(QFileInfo(clean).absolutePath()))
         return failure(errno != 0 ? errno : EACCES);
-    if (::mkdir(native.constData(), access == Access::ownerOnly ? 0700 : 0777) != 0 && errno != EEXIST)
+    if (::mkdir(native.constData(), access == Access::ownerOnly ? 0700 : 0777) != 0) {
+        if (errno == EEXIST) // made meanwhile by someone else: theirs
+            return std::nullopt;
         return failure(errno);
-    if (access == Access::ownerOnly)
-        tightenFolder(native);
+    }
+    // Made here: a setgid bit inherited from the folder above goes too (never
+    // through a link put in its place meanwhile).
+    if (access == Access::ownerOnly && ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        ::chmod(native.constData(), info.st_mode & 0700);
     return std::nullopt;
 }
 
@@ -251,9 +246,11 @@ std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Opt
     return std::nullopt;
 }
 
-int removeLeftoverTemporaries(const QString &path)
+int removeLeftoverTemporaries(const QString &path, Link link)
 {
     int removed = removeTemporariesBeside(path);
+    if (link == Link::replaced)
+        return removed;
     const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (const std::optional<QByteArray> linked = linkedFile(native); linked && *linked != native)
         removed += removeTemporariesBeside(QFile::decodeName(*linked));

@@ -17,8 +17,8 @@ namespace AtomicFile {
 enum class Access {
     // The file the new one replaces keeps its mode; a new file gets 0666 less the umask.
     ordinary,
-    // 0600 from the first byte on, whatever the umask; the path's folder is made
-    // 0700 (and tightened to 0700 when it exists with looser permissions).
+    // 0600 from the first byte on, whatever the umask; the path's folder, when
+    // it has to be made, is made 0700. A folder that is there is never changed.
     ownerOnly,
 };
 
@@ -51,10 +51,12 @@ struct Failure {
 [[nodiscard]] std::optional<Failure> replace(const QString &path, const QByteArray &bytes, Options options = {});
 
 // Removes the temporary files that replacing `path` left behind when the process
-// was killed between creating and renaming them. A temporary that a writer is
-// still at work on (in this process or another: a writer holds its temporary
-// locked until it is renamed) is left alone. Returns how many were removed.
-int removeLeftoverTemporaries(const QString &path);
+// was killed between creating and renaming them: beside the path, and with
+// Link::kept also beside the file a link there leads to (where such writes put
+// them). A temporary that a writer is still at work on (in this process or
+// another: a writer holds its temporary locked until it is renamed) is left
+// alone. Returns how many were removed.
+int removeLeftoverTemporaries(const QString &path, Link link = Link::kept);
 // The same for every file in `folder` whose name ends in `nameSuffix` (".ics"):
 // for a folder of files that are made and replaced under names of their own.
 int removeLeftoverTemporariesIn(const QString &folder, const QString &nameSuffix);

@@ -13,6 +13,9 @@ namespace PrivateFile {
 
 std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes)
 {
+    // The folder is the caller's own, for secrets: narrowed when it is there
+    // already (AtomicFile leaves a folder that is there as it is).
+    tightenPermissions(QFileInfo(path).absolutePath());
     const std::optional<AtomicFile::Failure> failure =
         AtomicFile::replace(path, bytes, {AtomicFile::Access::ownerOnly, AtomicFile::Link::replaced, {}});
     return failure ? std::optional(failure->reason) : std::nullopt;

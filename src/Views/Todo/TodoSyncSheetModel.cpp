@@ -4,13 +4,6 @@
 #include "Stores/TodoStore.h"
 #include "Stores/TodoSyncService.h"
 
-namespace {
-
-// The folders that todos are linked to are not there: no question of access.
-const QString kFolderMissingLabel = QStringLiteral("文件夹不存在");
-
-} // namespace
-
 TodoSyncSheetModel::TodoSyncSheetModel(QObject *parent) : QObject(parent)
 {
     connect(this, &TodoSyncSheetModel::changed, this, &TodoSyncSheetModel::statusLineChanged);
@@ -57,26 +50,27 @@ QString TodoSyncSheetModel::writeProblem() const
 
 QString TodoSyncSheetModel::remindersAuthLabel() const
 {
-    if (sync() && sync()->folderMissing())
-        return kFolderMissingLabel;
+    if (const QString problem = sync() ? sync()->folderProblemLabel() : QString(); !problem.isEmpty())
+        return problem;
     return authStateLabel(sync() ? sync()->remindersAuth() : AuthState::notDetermined);
 }
 
 bool TodoSyncSheetModel::remindersAuthorized() const
 {
-    return sync() && sync()->remindersAuth() == AuthState::authorized;
+    // An empty folder in place of the real one is no access granted.
+    return sync() && sync()->remindersAuth() == AuthState::authorized && !sync()->folderMissing();
 }
 
 QString TodoSyncSheetModel::calendarAuthLabel() const
 {
-    if (sync() && sync()->folderMissing())
-        return kFolderMissingLabel;
+    if (const QString problem = sync() ? sync()->folderProblemLabel() : QString(); !problem.isEmpty())
+        return problem;
     return authStateLabel(sync() ? sync()->calendarAuth() : AuthState::notDetermined);
 }
 
 bool TodoSyncSheetModel::calendarAuthorized() const
 {
-    return sync() && sync()->calendarAuth() == AuthState::authorized;
+    return sync() && sync()->calendarAuth() == AuthState::authorized && !sync()->folderMissing();
 }
 
 bool TodoSyncSheetModel::isSyncing() const

@@ -2,6 +2,7 @@
 
 #include "Platform/Files/AtomicFile.h"
 
+#include "support/CapturedSystemLog.h"
 #include "support/ChildProcess.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedTimeZone.h"
@@ -88,6 +89,14 @@ TEST_F(VdirFixture, ARootWithoutWriteOrReadPermissionIsRestrictedOrDenied)
     ::chmod(QFile::encodeName(root).constData(), 0000);
     EXPECT_EQ(backend.access(), CalendarAccess::denied);
     ::chmod(QFile::encodeName(root).constData(), 0700);
+}
+
+TEST_F(VdirFixture, AFileWhereTheRootBelongsIsNoFolder)
+{
+    writeFile(root, "not a folder");
+    EXPECT_EQ(backend.access(), CalendarAccess::notAFolder);
+    EXPECT_FALSE(backend.requestAccess());
+    EXPECT_EQ(readFile(root), "not a folder");
 }
 
 TEST_F(VdirFixture, ListsAreTitledByDisplayNameElseFolderName)
@@ -777,6 +786,85 @@ TEST_F(VdirFixture, TheFirstScanRemovesTemporariesOfKilledWritesButNotOneBeingWr
     QStringList expected = alike + QStringList{QStringLiteral("item.ics")};
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// Leftover temporaries are removed only in list folders that are really in the
+// root and only beside the path itself: never through a list folder that is a
+// link to a folder elsewhere, nor beside what a record that is a link leads to.
+TEST_F(VdirFixture, TemporariesAreTidiedOnlyInTheRootNeverThroughLinks)
+{
+    const QString outside = tmp.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QStringList theirs{QStringLiteral("a.ics.tmp-1"), QStringLiteral("notes.json.tmp-2")};
+    for (const QString &name : theirs)
+        writeFile(QDir(outside).filePath(name), "theirs");
+    writeFile(QDir(outside).filePath(QStringLiteral("notes.json")), "{}");
+    const QString home = makeList(QStringLiteral("home"));
+    writeFile(QDir(home).filePath(QStringLiteral("b.ics.tmp-3")), "ours, killed");
+    ASSERT_TRUE(QFile::link(outside, QDir(root).filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(QFile::link(QDir(outside).filePath(QStringLiteral("notes.json")), backend.seenPath()));
+
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_TRUE(snapshot.complete);
+    EXPECT_EQ(snapshot.listTitles, (QStringList{QStringLiteral("home"), QStringLiteral("linked")}));
+    for (const QString &name : theirs)
+        EXPECT_TRUE(QFileInfo::exists(QDir(outside).filePath(name))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home).filePath(QStringLiteral("b.ics.tmp-3"))));
+}
+
+// A file whose name is no UTF-8 cannot be named by the scan: it is counted
+// among the files skipped, its name logged escaped, and as it may hold a
+// reminder, nothing is concluded from what is not found.
+TEST_F(VdirFixture, AFileWhoseNameIsNotUtf8IsCountedAndLoggedEscaped)
+{
+    const QString home = makeList(QStringLiteral("home"));
+    const std::optional<QString> milk =
+        backend.createReminder({{}, QStringLiteral("home"), QStringLiteral("buy milk"), false, 0, std::nullopt});
+    ASSERT_TRUE(milk);
+    const QByteArray odd = QFile::encodeName(home) + "/caf\xe9\xff.ics";
+    const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::remove(QDir(home).filePath(*milk + QStringLiteral(".ics"))));
+    CapturedSystemLog log;
+    const CalendarSnapshot snapshot = backend.scan();
+    EXPECT_EQ(snapshot.skippedFiles, 1);
+    EXPECT_FALSE(snapshot.complete);
+    EXPECT_TRUE(snapshot.goneReminders.isEmpty());
+    EXPECT_EQ(log.linesContaining(QStringLiteral("caf\\xe9\\xff.ics")).size(), 1) << log.lines().join(u'\n').toStdString();
+    ASSERT_EQ(::unlink(odd.constData()), 0);
+    EXPECT_EQ(backend.scan().goneReminders, QStringList{*milk});
+}
+
+// The record that the disk refuses (a full disk; here a file size limit) is
+// logged under its own name and written once there is room.
+TEST_F(VdirFixture, ARecordTheDiskRefusedIsWrittenOnceThereIsRoom)
+{
+    const QString home = makeList(QStringLiteral("home"));
+    writeFile(QDir(home).filePath(QStringLiteral("milk.ics")),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:milk\r\nSUMMARY:buy milk\r\n"
+              "END:VTODO\r\nEND:VCALENDAR\r\n");
+    const std::optional<int> code = exitCodeOfChild(
+        [&] {
+            CapturedSystemLog log;
+            if (!limitFileSize(16))
+                return 1;
+            if (backend.scan().reminders.size() != 1 || QFileInfo::exists(backend.seenPath()))
+                return 2;
+            const CalendarWrite refused = backend.writeRecord();
+            if (refused.written || !refused.noSpace)
+                return 3;
+            if (log.linesContaining(QStringLiteral("record of reminders seen (.corvane-seen.json) not written")).size() != 2 ||
+                !log.linesContaining(QStringLiteral("calendar item")).isEmpty())
+                return 4;
+            limitFileSize(RLIM_INFINITY);
+            return backend.writeRecord() && backend.writeRecord() && QFileInfo::exists(backend.seenPath()) ? 0 : 5;
+        },
+        20000);
+    EXPECT_EQ(code, 0);
+    VdirCalendarBackend restarted(root);
+    ASSERT_TRUE(QFile::remove(QDir(home).filePath(QStringLiteral("milk.ics"))));
+    EXPECT_EQ(restarted.scan().goneReminders, QStringList{QStringLiteral("milk")});
 }
 
 } // namespace

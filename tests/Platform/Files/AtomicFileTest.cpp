@@ -95,6 +95,25 @@ TEST(AtomicFile, ReplacesTheFileAndKeepsWhatItsKindKeeps)
     ::umask(umask);
 }
 
+// An owner-only file in a folder that is there (the user's, perhaps shared with
+// a group or a server) leaves the folder's mode, setgid and sticky bits as they
+// are; a folder made for it is made 0700, whatever the folder above passes on.
+TEST(AtomicFile, AnOwnerOnlyFileChangesOnlyTheFolderItMakes)
+{
+    for (const mode_t mode : {mode_t(02775), mode_t(01777), mode_t(0755), mode_t(0777)}) {
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode), 0);
+        EXPECT_FALSE(AtomicFile::replace(dir.filePath(QStringLiteral("f")), "new", {Access::ownerOnly, Link::replaced, {}}));
+        EXPECT_EQ(permissionsAt(dir.path()), mode) << std::oct << mode;
+        EXPECT_EQ(permissionsAt(dir.filePath(QStringLiteral("f"))), mode_t(0600)) << std::oct << mode;
+
+        const QString made = dir.filePath(QStringLiteral("made/f"));
+        EXPECT_FALSE(AtomicFile::replace(made, "new", {Access::ownerOnly, Link::replaced, {}}));
+        EXPECT_EQ(permissionsAt(QFileInfo(made).path()), mode_t(0700)) << std::oct << mode;
+        EXPECT_EQ(permissionsAt(dir.path()), mode) << std::oct << mode;
+    }
+}
+
 // The write is refused part way (a full disk, here a file size limit below the
 // new file's size): the old file is left byte for byte, no temporary file stays
 // behind, and the failure says there was no room.
