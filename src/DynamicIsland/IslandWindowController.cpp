@@ -89,7 +89,7 @@ void IslandWindowController::buildPanel()
     m_root = new IslandRootViewModel(m_appState, m_clock, this);
     m_compact = new IslandCompactModel(this);
     m_expanded = new IslandExpandedViewModel(m_appState, m_pomodoro, this);
-    m_panel = std::make_unique<IslandPanel>(m_engine, m_ewmh);
+    m_panel = std::make_unique<IslandPanel>(m_engine, m_ewmh, m_clock);
     m_panel->setInitialProperties({
         {QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
         {QStringLiteral("settings"), QVariant::fromValue(&m_settings)},
@@ -433,8 +433,13 @@ void IslandWindowController::applyMorphStep(const QRect &frame)
     const QRect shown = frame.intersected(*m_morphBox);
     noteOwnResize(m_frame, shown);
     m_frame = shown;
-    if (m_panel->geometry() != *m_morphBox)
+    if (m_panel->geometry() != *m_morphBox) {
+        // Shaped before it grows: the window manager's frame takes the window's
+        // shape as it carries the growth out, and would show whole (its own
+        // colour) until it took the next one.
+        refreshShape(std::nullopt);
         m_panel->setGeometry(*m_morphBox);
+    }
     refreshShape(std::nullopt);
 }
 

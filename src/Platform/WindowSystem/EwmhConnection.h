@@ -9,6 +9,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QWindow;
 
 // Our own xcb connection to the X server, used for EWMH facts (active window,
 // client list, desktops, full-screen state) and for the island panel's window
@@ -48,6 +49,11 @@ public:
     // rest passes through to whatever lies below.
     void setInputRegion(quint32 window, const QRegion &region);
     [[nodiscard]] QRegion inputRegion(quint32 window) const;
+    // Where `window` grows and its program has not painted yet, it shows black
+    // instead of what lies behind it (the window manager's frame, white in many
+    // themes), and what it shows keeps its place on screen as the window moves
+    // and grows, until its program paints it again. Call once it is mapped.
+    void keepUnpaintedDark(quint32 window);
     // Asks the window manager to give `window` the keyboard for the user's action at
     // server time `userTime` (0: now). Sent as a user's request: window managers
     // that prevent focus stealing refuse an application's own request while
@@ -62,6 +68,13 @@ public:
     // Sticky: on every desktop (window managers show it as a state, a desktop of
     // 0xFFFFFFFF, or both).
     [[nodiscard]] bool isOnAllDesktops(quint32 window) const;
+
+    // This process's own window changes (geometry, shape), which Qt queues on its
+    // connection until it next reads events or draws, go to the X server now.
+    static void sendQueuedWindowChanges();
+    // The window manager's requests to close `window` are declined (a program
+    // that shows and hides the window itself); nothing without X11.
+    static void declineCloseRequests(QWindow *window);
 
 Q_SIGNALS:
     void activeWindowChanged();
