@@ -1,50 +1,54 @@
 #include "Theme/BrandIdentity.h"
 
+#include "Platform/Desktop/LinkOpener.h"
 #include "Platform/OperatingSystem/OsRelease.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QUrlQuery>
 
 namespace BrandLinks {
 
-bool open(const QUrl &url)
+void open(const QUrl &url, QObject *context, Opened done)
 {
-    return QDesktopServices::openUrl(url);
+    LinkOpener::open(url, context ? context : QCoreApplication::instance(), [done = std::move(done)](bool opened) {
+        if (done)
+            done(opened);
+    });
 }
 
-bool openHome()
+void openHome()
 {
-    return open(home);
+    open(home);
 }
 
-bool openFeatures()
+void openFeatures()
 {
-    return open(features);
+    open(features);
 }
 
-bool openDownload()
+void openDownload()
 {
-    return open(download);
+    open(download);
 }
 
-bool openChangelog()
+void openChangelog()
 {
-    return open(changelog);
+    open(changelog);
 }
 
-bool openSupport()
+void openSupport()
 {
-    return open(support);
+    open(support);
 }
 
-bool openPrivacy()
+void openPrivacy()
 {
-    return open(privacy);
+    open(privacy);
 }
 
-bool openTerms()
+void openTerms()
 {
-    return open(terms);
+    open(terms);
 }
 
 QString feedbackBody(const QString &extraBody, const QString &systemRoot)
@@ -71,10 +75,9 @@ QUrl feedbackMailUrl(const QString &extraBody, const QString &systemRoot)
     return url;
 }
 
-bool openFeedbackMail(const QString &extraBody)
+void openFeedbackMail(const QString &extraBody)
 {
-    const QUrl url = feedbackMailUrl(extraBody);
-    return url.isValid() && open(url);
+    open(feedbackMailUrl(extraBody));
 }
 
 } // namespace BrandLinks

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 // The product's identity strings: window titles, the status menu, the island's top
 // bar, the about page and the assistant's prompts all read them from here.
@@ -30,17 +33,19 @@ inline const QUrl support{siteOrigin + QStringLiteral("/support/")};
 inline const QUrl privacy{siteOrigin + QStringLiteral("/privacy/")};
 inline const QUrl terms{siteOrigin + QStringLiteral("/terms/")};
 
-// Hands the URL to the desktop; false when nothing could take it (no browser
-// or mail program, nor a way to find one). What the program then does is not
-// waited for.
-bool open(const QUrl &url);
-bool openHome();
-bool openFeatures();
-bool openDownload();
-bool openChangelog();
-bool openSupport();
-bool openPrivacy();
-bool openTerms();
+// Hands the URL to the desktop. `done`, when given, is told on `context`'s
+// thread whether anything took it, once that is known: xdg-open is waited for
+// (it fails at once when no browser or mail program is set up), so the answer
+// comes later, never from inside the call (Platform/Desktop/LinkOpener.h).
+using Opened = std::function<void(bool opened)>;
+void open(const QUrl &url, QObject *context = nullptr, Opened done = {});
+void openHome();
+void openFeatures();
+void openDownload();
+void openChangelog();
+void openSupport();
+void openPrivacy();
+void openTerms();
 
 // The body of a feedback mail: title, version and system lines, two headings, then
 // `extraBody`. The system line names the running system by the os-release files
@@ -48,6 +53,6 @@ bool openTerms();
 [[nodiscard]] QString feedbackBody(const QString &extraBody = {}, const QString &systemRoot = QStringLiteral("/"));
 // mailto: the feedback address with "subject" and "body", each fully percent-encoded.
 [[nodiscard]] QUrl feedbackMailUrl(const QString &extraBody = {}, const QString &systemRoot = QStringLiteral("/"));
-bool openFeedbackMail(const QString &extraBody = {});
+void openFeedbackMail(const QString &extraBody = {});
 
 } // namespace BrandLinks

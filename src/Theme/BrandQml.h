@@ -26,9 +26,9 @@ public:
 };
 
 // `BrandLinks` in QML: each call hands one fixed page, or the feedback mail, to
-// the desktop. When nothing takes it (no browser or mail program), the address
-// is kept for a notice that lets the user copy it, until dismissed or another
-// link is opened.
+// the desktop. When nothing takes it (no browser or mail program; known once the
+// opener has answered), the address is kept for a notice that lets the user copy
+// it, until dismissed or another link is opened.
 class BrandLinksSingleton : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(BrandLinks)
@@ -37,18 +37,18 @@ class BrandLinksSingleton : public QObject {
     Q_PROPERTY(QString unopenedAddress READ unopenedAddress NOTIFY unopenedAddressChanged)
 public:
     using QObject::QObject;
-    Q_INVOKABLE void openHome() { opened(BrandLinks::openHome(), BrandLinks::home.toString()); }
-    Q_INVOKABLE void openFeatures() { opened(BrandLinks::openFeatures(), BrandLinks::features.toString()); }
-    Q_INVOKABLE void openDownload() { opened(BrandLinks::openDownload(), BrandLinks::download.toString()); }
-    Q_INVOKABLE void openChangelog() { opened(BrandLinks::openChangelog(), BrandLinks::changelog.toString()); }
-    Q_INVOKABLE void openSupport() { opened(BrandLinks::openSupport(), BrandLinks::support.toString()); }
-    Q_INVOKABLE void openPrivacy() { opened(BrandLinks::openPrivacy(), BrandLinks::privacy.toString()); }
-    Q_INVOKABLE void openTerms() { opened(BrandLinks::openTerms(), BrandLinks::terms.toString()); }
+    Q_INVOKABLE void openHome() { openLink(BrandLinks::home); }
+    Q_INVOKABLE void openFeatures() { openLink(BrandLinks::features); }
+    Q_INVOKABLE void openDownload() { openLink(BrandLinks::download); }
+    Q_INVOKABLE void openChangelog() { openLink(BrandLinks::changelog); }
+    Q_INVOKABLE void openSupport() { openLink(BrandLinks::support); }
+    Q_INVOKABLE void openPrivacy() { openLink(BrandLinks::privacy); }
+    Q_INVOKABLE void openTerms() { openLink(BrandLinks::terms); }
     // Any other page of the interface, by its address.
-    Q_INVOKABLE void openAddress(const QString &address) { opened(BrandLinks::open(QUrl(address)), address); }
+    Q_INVOKABLE void openAddress(const QString &address) { openLink(QUrl(address), address); }
     Q_INVOKABLE void openFeedbackMail(const QString &extraBody)
     {
-        opened(BrandLinks::openFeedbackMail(extraBody), BrandIdentity::feedbackEmail);
+        openLink(BrandLinks::feedbackMailUrl(extraBody), BrandIdentity::feedbackEmail);
     }
 
     [[nodiscard]] QString unopenedAddress() const { return m_unopened; }
@@ -64,7 +64,17 @@ Q_SIGNALS:
     void unopenedAddressChanged();
 
 private:
-    void opened(bool done, const QString &address) { setUnopened(done ? QString() : address); }
+    // The answer of the latest link alone counts: one still being opened when
+    // another is asked for says nothing any more.
+    void openLink(const QUrl &url, const QString &address = {})
+    {
+        const quint64 ticket = ++m_ticket;
+        const QString shown = address.isEmpty() ? url.toString() : address;
+        BrandLinks::open(url, this, [this, ticket, shown](bool done) {
+            if (ticket == m_ticket)
+                setUnopened(done ? QString() : shown);
+        });
+    }
     void setUnopened(const QString &address)
     {
         if (address == m_unopened)
@@ -74,4 +84,5 @@ private:
     }
 
     QString m_unopened;
+    quint64 m_ticket = 0;
 };

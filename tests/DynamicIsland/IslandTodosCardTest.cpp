@@ -299,9 +299,10 @@ TEST_F(TodosCard, HoverButtonsLeaveTheTitleItsRoom)
 }
 
 // A row with steps, a time and a long title: the title gives way down to its
-// first character and the ellipsis, the due label stays whole as long as the
-// title can give; in a row narrower still only the label's tail goes, never
-// its time. The steps counter stays whole.
+// first character and the ellipsis, which it keeps however many steps there
+// are; the due label stays whole as long as the title can give, and in a row
+// narrower still only the label's tail goes (elided, or the whole tail, the
+// steps showing in the counter), never its time. The steps counter stays whole.
 TEST_F(TodosCard, TheTitleGivesWayAndTheTimeStaysWhole)
 {
     struct Case {
@@ -316,17 +317,25 @@ TEST_F(TodosCard, TheTitleGivesWayAndTheTimeStaysWhole)
         {"准备周会材料并发给团队", 15 * 60, 1, 2, TodoRepeatRule::none, false},
         {"整理季度报表和发票", 9 * 60 + 5, 1, 3, TodoRepeatRule::daily, false},
         {"给客户回电话确认合同细节", 16 * 60 + 30, 0, 0, TodoRepeatRule::none, true},
+        // Ten steps and more: the counter and the label's steps are wider.
+        {"搬家前要做的十件事", -1, 0, 10, TodoRepeatRule::none, false},
+        {"季度复盘与下季度计划", 9 * 60 + 5, 3, 10, TodoRepeatRule::daily, false},
+        {"年终总结材料准备", 23 * 60 + 59, 10, 12, TodoRepeatRule::weekly, false},
     };
+    QList<TodoItem> made;
     for (const Case &c : cases) {
-        TodoItem todo = todoOn(todos.todayKey(), TodoScheduleKind::timed, c.minute);
+        TodoItem todo = c.minute < 0 ? todoOn(todos.todayKey(), TodoScheduleKind::none)
+                                     : todoOn(todos.todayKey(), TodoScheduleKind::timed, c.minute);
         todo.title = QString::fromUtf8(c.title);
         todo.repeatRule = c.repeat;
         for (int i = 0; i < c.steps; ++i)
             todo.checklist.append(TodoChecklistItem{QUuid::createUuid(), QStringLiteral("s"), i < c.stepsDone});
         todos.upsertExternal(todo);
+        made << todo;
     }
     openCard();
-    for (const Case &c : cases) {
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const Case &c = cases[i];
         const QString title = QString::fromUtf8(c.title);
         SCOPED_TRACE(c.title);
         ASSERT_TRUE(listedRow(title));
@@ -337,6 +346,9 @@ TEST_F(TodosCard, TheTitleGivesWayAndTheTimeStaysWhole)
         EXPECT_EQ(counter->isVisible(), c.steps > 0);
         ASSERT_TRUE(spinUntil([&] { return !QQuickTest::qIsPolishScheduled(window()); }, 2000));
         const QString dueText = due->property("text").toString();
+        const QString fullDue = IslandTodosCard::compactDue(made.at(i), todos.todayKey());
+        EXPECT_TRUE(dueText == fullDue || dueText == fullDue.section(QStringLiteral(" · "), 0, 0))
+            << dueText.toStdString() << " of " << fullDue.toStdString();
         const QFontMetricsF titleFont(titleText->property("font").value<QFont>());
         const QFontMetricsF dueFont(due->property("font").value<QFont>());
         const double titleLeast = titleFont.horizontalAdvance(title.left(1) + QStringLiteral("…"));

@@ -2,9 +2,9 @@
 #include "Theme/BrandFontRegistrar.h"
 #include "Theme/BrandIdentity.h"
 #include "Theme/MenuBarIconFactory.h"
-#include "support/UrlCatcher.h"
+#include "support/EventLoop.h"
+#include "support/FakeLinkOpener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -108,22 +110,43 @@ TEST(BrandLinks, FeedbackMailNamesTheRunningSystem)
 
 TEST(BrandLinks, OpenersHandTheirLinkToTheDesktop)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
-    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
-    BrandLinks::openHome();
-    BrandLinks::openFeatures();
-    BrandLinks::openDownload();
-    BrandLinks::openChangelog();
-    BrandLinks::openSupport();
-    BrandLinks::openPrivacy();
-    BrandLinks::openTerms();
-    BrandLinks::openFeedbackMail();
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("mailto");
-    EXPECT_EQ(catcher.opened, (QList<QUrl>{BrandLinks::home, BrandLinks::features, BrandLinks::download,
-                                           BrandLinks::changelog, BrandLinks::support, BrandLinks::privacy,
-                                           BrandLinks::terms, BrandLinks::feedbackMailUrl()}));
+    FakeLinkOpener opener;
+    const std::function<void()> openers[] = {
+        [] { BrandLinks::openHome(); },      [] { BrandLinks::openFeatures(); }, [] { BrandLinks::openDownload(); },
+        [] { BrandLinks::openChangelog(); }, [] { BrandLinks::openSupport(); },  [] { BrandLinks::openPrivacy(); },
+        [] { BrandLinks::openTerms(); },     [] { BrandLinks::openFeedbackMail(); },
+    };
+    // One at a time: the openers run side by side.
+    for (const auto &open : openers) {
+        const qsizetype before = opener.opened().size();
+        open();
+        ASSERT_TRUE(spinUntil([&] { return opener.opened().size() == before + 1; }, 5000));
+    }
+    QStringList expected;
+    for (const QUrl &url : {BrandLinks::home, BrandLinks::features, BrandLinks::download, BrandLinks::changelog,
+                            BrandLinks::support, BrandLinks::privacy, BrandLinks::terms, BrandLinks::feedbackMailUrl()})
+        expected << url.toString(QUrl::FullyEncoded);
+    EXPECT_EQ(opener.opened(), expected);
+}
+
+// The answer is the opener's exit status, told later and never from inside the
+// call: a started xdg-open that fails (3: no browser set up) did not open the
+// page; one that exits 0 did. Without any opener nothing opens it.
+TEST(BrandLinks, TheAnswerIsWhatTheOpenerSaysOnExit)
+{
+    constexpr int noOpener = -1;
+    for (const int exit : {0, 3, 4, noOpener}) {
+        SCOPED_TRACE(exit);
+        FakeLinkOpener opener(exit);
+        if (exit == noOpener)
+            qputenv("PATH", "");
+        QObject context;
+        std::optional<bool> answer;
+        BrandLinks::open(BrandLinks::home, &context, [&](bool opened) { answer = opened; });
+        EXPECT_FALSE(answer.has_value()) << "answered from inside the call";
+        ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }, 5000));
+        EXPECT_EQ(*answer, exit == 0);
+    }
 }
 
 // The opaque area of an image, in points.

@@ -2,18 +2,16 @@
 #include "Theme/BrandIdentity.h"
 #include "Views/PageTestFixture.h"
 #include "support/EventLoop.h"
+#include "support/FakeLinkOpener.h"
 #include "support/ManualClock.h"
 #include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TempPreferences.h"
-#include "support/UrlCatcher.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +22,9 @@ struct AboutFixture {
     ManualClock clock;
     std::unique_ptr<AppState> appState = makeQuietAppState(*preferences, clock);
     QQuickView view;
-    UrlCatcher browser;
 
     explicit AboutFixture(int pageWidth = 1000 - 78)
     {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &browser, "open");
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState.get())},
@@ -38,11 +33,6 @@ struct AboutFixture {
         view.resize(pageWidth, 2000); // tall enough that every control is in view
         view.show();
         drainEvents();
-    }
-    ~AboutFixture()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
     AboutFixture(const AboutFixture &) = delete;
     AboutFixture &operator=(const AboutFixture &) = delete;
@@ -78,13 +68,16 @@ TEST(AboutPage, EveryLinkOpensItsPageAndTheFeedbackCardOpensOnce)
         {"chip-support", BrandLinks::support},   {"link-privacy", BrandLinks::privacy},
         {"link-terms", BrandLinks::terms},       {"openChangelog", BrandLinks::changelog},
     };
+    FakeLinkOpener opener;
+    QStringList expected;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.control);
         QQuickItem *control = f.find(QString::fromLatin1(row.control));
         ASSERT_NE(control, nullptr);
-        f.browser.opened.clear();
         clickItem(control);
-        EXPECT_EQ(f.browser.opened, QList<QUrl>{row.url});
+        expected << row.url.toString(QUrl::FullyEncoded);
+        ASSERT_TRUE(spinUntil([&] { return opener.opened().size() == expected.size(); }, 5000));
+        EXPECT_EQ(opener.opened(), expected);
     }
 
     QQuickItem *card = f.find(QStringLiteral("feedbackCard"));
@@ -97,10 +90,13 @@ TEST(AboutPage, EveryLinkOpensItsPageAndTheFeedbackCardOpensOnce)
     const QQuickItem *body = f.find(QStringLiteral("feedbackCardBody"));
     ASSERT_TRUE(spinUntil([&] { return body->opacity() == 1.0; }, 2000));
 
-    f.browser.opened.clear();
     clickItem(f.find(QStringLiteral("sendFeedback")));
+    expected << BrandLinks::feedbackMailUrl().toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(spinUntil([&] { return opener.opened().size() == expected.size(); }, 5000));
     clickItem(f.find(QStringLiteral("openSupport")));
-    EXPECT_EQ(f.browser.opened, (QList<QUrl>{BrandLinks::feedbackMailUrl(), BrandLinks::support}));
+    expected << BrandLinks::support.toString();
+    ASSERT_TRUE(spinUntil([&] { return opener.opened().size() == expected.size(); }, 5000));
+    EXPECT_EQ(opener.opened(), expected);
 }
 
 // At the window's minimum width and wider, both grids keep their 520: tags in four
@@ -115,44 +111,49 @@ TEST(AboutPage, GridsKeepThreeColumnsFromTheMinimumWidthUp)
     }
 }
 
-// With no browser to hand a page to (no handler, no xdg-open on the path), a
-// link shows a notice with the address to copy, in the main window over the
-// page, until it is closed.
+// With no browser to hand a page to, a link shows a notice with the address to
+// copy, in the main window over the page, until it is closed: with no opener
+// on the path at all, and with an xdg-open that starts and then fails (3: no
+// browser set up; 4: it could not open it), which a started opener alone does
+// not tell. A link that does open leaves no notice.
 TEST(AboutPage, ALinkWithNoBrowserShowsItsAddressToCopy)
 {
-    const QByteArray path = qgetenv("PATH");
-    const QByteArray browser = qgetenv("BROWSER");
-    qputenv("PATH", "");
-    qunsetenv("BROWSER");
-    const auto restore = qScopeGuard([&] {
-        qputenv("PATH", path);
-        if (!browser.isNull())
-            qputenv("BROWSER", browser);
-    });
+    constexpr int noOpener = -1;
     struct Row {
         SidebarItem page;
         const char *control;
+        int openerExit;
         QString address;
     };
     const Row rows[] = {
-        {SidebarItem::about, "chip-home", BrandLinks::home.toString()},
-        {SidebarItem::about, "chip-support", BrandLinks::support.toString()},
-        {SidebarItem::settings, "helpHome", BrandLinks::home.toString()},
-        {SidebarItem::settings, "aiKeyDocsLink", QString()}, // the first provider's page, whichever it is
+        {SidebarItem::about, "chip-home", noOpener, BrandLinks::home.toString()},
+        {SidebarItem::about, "chip-home", 3, BrandLinks::home.toString()},
+        {SidebarItem::about, "chip-support", 3, BrandLinks::support.toString()},
+        {SidebarItem::about, "chip-support", 4, BrandLinks::support.toString()},
+        {SidebarItem::settings, "helpHome", noOpener, BrandLinks::home.toString()},
+        {SidebarItem::settings, "helpHome", 3, BrandLinks::home.toString()},
+        {SidebarItem::settings, "helpSupport", 3, BrandLinks::support.toString()},
+        {SidebarItem::settings, "aiKeyDocsLink", 3, QString()}, // the first provider's page, whichever it is
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.control);
+        SCOPED_TRACE(::testing::Message() << row.control << " opener exits " << row.openerExit);
+        FakeLinkOpener opener(row.openerExit);
+        if (row.openerExit == noOpener)
+            qputenv("PATH", "");
         PageFixture f{row.page};
         QQuickItem *notice = f.find(QStringLiteral("unopenedLinkNotice"));
         ASSERT_TRUE(notice);
         EXPECT_FALSE(notice->isVisible());
         f.click(QString::fromLatin1(row.control));
-        ASSERT_TRUE(spinUntil([&] { return notice->isVisible(); }, 2000)) << "nothing shows that the link did not open";
+        ASSERT_TRUE(spinUntil([&] { return notice->isVisible(); }, 5000)) << "nothing shows that the link did not open";
         const QString shown = f.find(QStringLiteral("unopenedLinkAddress"))->property("text").toString();
         if (row.address.isEmpty())
             EXPECT_TRUE(shown.startsWith(QLatin1String("https://"))) << shown.toStdString();
         else
             EXPECT_EQ(shown, row.address);
+        if (row.openerExit != noOpener) {
+            EXPECT_EQ(opener.opened(), QStringList{shown}) << "handed to the opener";
+        }
         EXPECT_TRUE(f.find(QStringLiteral("unopenedLinkTitle"))
                         ->property("text")
                         .toString()
@@ -162,8 +163,16 @@ TEST(AboutPage, ALinkWithNoBrowserShowsItsAddressToCopy)
         EXPECT_TRUE(QRectF(QPointF(0, 0), f.host.window()->size()).contains(at));
         f.click(QStringLiteral("unopenedLinkCopy"));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
-        f.click(QStringLiteral("unopenedLinkClose"));
-        EXPECT_FALSE(notice->isVisible());
+        if (row.openerExit == noOpener) {
+            f.click(QStringLiteral("unopenedLinkClose"));
+            EXPECT_FALSE(notice->isVisible());
+            continue;
+        }
+        // Once a browser is there the link opens, and the notice goes.
+        opener.setExitCode(0);
+        f.click(QString::fromLatin1(row.control));
+        EXPECT_TRUE(spinUntil([&] { return !notice->isVisible(); }, 5000));
+        EXPECT_EQ(opener.opened().size(), 2);
     }
 }
 

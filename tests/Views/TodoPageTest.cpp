@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPageToday = QStringLiteral("2027-01-15");
@@ -105,6 +107,68 @@ TEST_F(TodoPage, AWideRowShowsTheWholeDueText)
     }));
     EXPECT_EQ(due->property("text").toString(), QStringLiteral("今天 15:00"));
     EXPECT_FALSE(due->property("truncated").toBool()) << due->width() << " < " << due->implicitWidth();
+}
+
+// With more todos than the list shows, its scroll bar stands in the list's
+// margin beside the rows: the hover buttons at a row's end take a click on
+// their centre (the bar over them took it), on a row scrolled to as well.
+TEST_F(TodoPage, TheHoverButtonsTakeClicksBesideTheScrollBar)
+{
+    for (int i = 0; i < 30; ++i)
+        store.add(QStringLiteral("任务%1").arg(i, 2, 10, QLatin1Char('0')), kPageToday, TodoPriority::normal);
+    QQuickItem *view = f.find("taskListView");
+    QQuickItem *bar = f.find("taskListScrollBar");
+    ASSERT_TRUE(view && bar);
+    ASSERT_TRUE(spinUntil([&] { return view->property("contentHeight").toDouble() > view->height(); }));
+    struct Case {
+        const char *title;
+        const char *button;
+        bool deleted;
+    };
+    const Case cases[] = {{"任务02", "todoDeleteButton", true},
+                          {"任务28", "todoDeleteButton", true},
+                          {"任务27", "todoCompleteButton", false}};
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        SCOPED_TRACE(c.title);
+        const QUuid id = [&] {
+            for (const TodoItem &t : store.items())
+                if (t.title == title)
+                    return t.id;
+            return QUuid();
+        }();
+        // Scrolled so the row shows whole, then the pointer rests on it.
+        QQuickItem *r = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            r = row(title);
+            const double maxY = view->property("contentHeight").toDouble() - view->height();
+            const double y = view->property("contentY").toDouble();
+            if (r) {
+                const double top = r->mapToItem(view, QPointF(0, 0)).y();
+                if (top >= 0 && top + r->height() <= view->height())
+                    return true;
+                view->setProperty("contentY", std::clamp(y + top - view->height() / 2, 0.0, maxY));
+                return false;
+            }
+            // Down the list half a view at a time, from the top again after the end.
+            view->setProperty("contentY", y >= maxY ? 0.0 : std::min(maxY, y + view->height() / 2));
+            return false;
+        }));
+        QQuickTest::qWaitForPolish(f.host.window());
+        QTest::mouseMove(f.host.window(), r->mapToScene(QPointF(r->width() / 2, r->height() / 2)).toPoint());
+        QQuickItem *button = f.find(QString::fromLatin1(c.button), r);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(spinUntil([&] { return button->opacity() == 1.0; }));
+        const QRectF at = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        const QRectF barAt = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        EXPECT_FALSE(at.intersects(barAt)) << "the bar lies over the button";
+        QTest::mouseClick(f.host.window(), Qt::LeftButton, {}, at.center().toPoint());
+        drainEvents();
+        if (c.deleted)
+            EXPECT_FALSE(store.item(id).has_value()) << "the click on the × deleted nothing";
+        else
+            EXPECT_TRUE(store.item(id).value().isDone) << "the click on the ✓ completed nothing";
+    }
 }
 
 // Edits typed for one todo never reach another: switching the panel reloads

@@ -95,7 +95,15 @@ Item {
         reuseItems: true
         cacheBuffer: 200
         model: list.page.tasks
-        ScrollBar.vertical: ScrollBar {}
+        // In the list's right margin, beside the rows rather than over them:
+        // over them it took the clicks meant for a row's hover buttons.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "taskListScrollBar"
+            parent: list
+            x: view.x + view.width + (view.anchors.rightMargin - width) / 2
+            y: view.y
+            height: view.height
+        }
 
         delegate: TodoTaskCell {
             width: view.width

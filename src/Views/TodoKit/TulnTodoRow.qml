@@ -46,24 +46,26 @@ Rectangle {
     border.width: selected ? 1.5 : 0
     border.color: TL.fade(TL.lagoon, 0.35)
 
-    // The title gives way to the due label: the label stays whole while the
-    // title keeps its first character and the ellipsis; in a row narrower
-    // still the label's tail goes (the steps or the repeat mark), never its
-    // first part (the time or the day). Whole pixels: the layout rounds widths
-    // down, and a label that loses a fraction of a pixel (CJK glyphs advance in
-    // fractions) would be elided although the row has room.
-    readonly property real dueWidth: {
-        const whole = Math.ceil(dueLabel.implicitWidth);
-        const least = dueText.indexOf(" · ") >= 0 ? Math.ceil(dueLead.advanceWidth) : whole;
+    // The title gives way to the due label down to its first character and the
+    // ellipsis, which it always keeps. The label takes what is left: whole
+    // where it fits, else its tail elided (the steps or the repeat mark), else
+    // its first part alone (the time or the day; the steps show in the counter
+    // beside it), and only in a row narrower still that part elided too. Whole
+    // pixels: the layout rounds widths down, and a label that loses a fraction
+    // of a pixel (CJK glyphs advance in fractions) would be elided although the
+    // row has room.
+    readonly property real dueRoom: {
         const parts = [checkbox.visible ? checkbox.implicitWidth : -1, selectMark.visible ? selectMark.implicitWidth : -1,
                        dot.Layout.preferredWidth, counter.visible ? counter.implicitWidth : -1, 0];
         let others = 0;
         for (const w of parts)
             if (w >= 0)
                 others += w + line.spacing;
-        const room = line.width - others - Math.ceil(titleLead.advanceWidth);
-        return Math.max(least, Math.min(whole, Math.floor(room)));
+        return Math.max(0, Math.floor(line.width - others - Math.ceil(titleLead.advanceWidth)));
     }
+    readonly property bool dueTailFits: dueText.indexOf(" · ") < 0 || dueRoom >= Math.ceil(dueLead.advanceWidth)
+    readonly property string dueShown: dueTailFits ? dueText : dueText.split(" · ")[0]
+    readonly property real dueWidth: Math.min(Math.ceil(dueLabel.implicitWidth), dueRoom)
     TextMetrics {
         id: titleLead
         font.pixelSize: row.compact ? 11 : 14
@@ -193,7 +195,7 @@ Rectangle {
             id: dueLabel
             objectName: "todoDueLabel"
             visible: row.showsDue && !row.dueGivesWay
-            text: row.dueText
+            text: row.dueShown
             textFormat: Text.PlainText
             font.pixelSize: row.compact ? 9 : 11
             font.weight: Font.Medium
