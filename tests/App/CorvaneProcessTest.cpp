@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -291,6 +292,23 @@ protected:
         return std::nullopt;
     }
     [[nodiscard]] bool mainWindowShown() const { return mainWindow().has_value(); }
+
+    // Whether a child of the program runs the executable at `path`.
+    [[nodiscard]] bool runsChild(const QString &path) const
+    {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (after.size() > 1 && after[1].toInt() == corvane &&
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == path)
+                return true;
+        }
+        return false;
+    }
     [[nodiscard]] bool mainWindowOnScreen() const
     {
         const QList<WindowInfo> shown = ewmh->clientWindows(true);
@@ -1139,6 +1157,39 @@ TEST_F(MusicBarProcess, TitleAndLyricLinesOverTheMovingStripShowAsTheyChange)
         spinUntil([] { return false; }, 1500);
     }
     EXPECT_GE(island()->width(), 420) << "the bar stayed up throughout";
+    terminateAndExpectCleanExit();
+}
+
+// The program as the README's first command builds it (`--target corvane`): it
+// finds the now-playing helper beside it in the build and runs it, and the music
+// card's play/pause reaches an MPRIS player through that helper, both ways.
+TEST_F(MusicBarProcess, TheCardsPlayPauseReachesAPlayerThroughTheHelperFoundInTheBuild)
+{
+    ASSERT_NO_FATAL_FAILURE(seedMusicAlone(false));
+    FakeMprisPlayer player(QStringLiteral("vlc"), QStringLiteral("vlc"));
+    ASSERT_TRUE(player.isReady());
+    ASSERT_TRUE(player.setTrack(QStringLiteral("歌"), QStringLiteral("Band"), QStringLiteral("Live"), 200'000'000));
+    ASSERT_TRUE(player.setStatus(QStringLiteral("Playing")));
+    launch("1");
+    const QString helper = QFileInfo(QStringLiteral(CORVANE_BRIDGE_HELPER)).canonicalFilePath();
+    ASSERT_FALSE(helper.isEmpty()) << CORVANE_BRIDGE_HELPER << " is not built";
+    EXPECT_TRUE(spinUntil([&] { return runsChild(helper); }, 30000)) << "no child runs " << helper.toStdString();
+    // The music bar is up: the program sees the player. A click opens the island on the card.
+    ASSERT_TRUE(waitFor([&] { return island() && island()->width() >= 420 && island()->height() < 256; }, 30000))
+        << describeWindows();
+    ASSERT_EQ(clickAt(756, 18), 0);
+    ASSERT_NO_FATAL_FAILURE(waitForTheCardsInPlace());
+    ASSERT_EQ(movePointer(756, 240), 0);
+
+    // The card stands 20 px in from the island's left edge (546); the button
+    // is the middle one of the three under the title.
+    const QPoint playPause(546 + 20 + 143, 113);
+    for (const QString &next : {QStringLiteral("Paused"), QStringLiteral("Playing")}) {
+        SCOPED_TRACE(next.toStdString());
+        ASSERT_EQ(clickAt(playPause.x(), playPause.y()), 0);
+        EXPECT_TRUE(spinUntil([&] { return player.playerctl({QStringLiteral("status")}) == next; }, 10000))
+            << "the player is " << player.playerctl({QStringLiteral("status")}).toStdString();
+    }
     terminateAndExpectCleanExit();
 }
 
@@ -2320,6 +2371,28 @@ TEST_F(CorvaneWithTray, SecondStartOpensTheMainWindowWhenNothingElseShows)
 
 // Corvane installed by its install rules into a temporary prefix and started
 // from there, as the desktop's menu or the autostart entry would start it.
+// What the README's first command builds (`--target corvane`) must hold every
+// program and module that the program starts or loads from the build folder:
+// a fresh clone has nothing else. Read from Ninja's build graph of this build.
+TEST(CorvaneBuild, TheProgramsTargetBuildsWhatItStartsAndLoads)
+{
+    if (QLatin1String(CORVANE_GENERATOR) != QLatin1String("Ninja"))
+        GTEST_SKIP() << "reads a Ninja build graph; this build is made by " << CORVANE_GENERATOR;
+    QProcess ninja;
+    ninja.start(QStringLiteral(CORVANE_MAKE_PROGRAM), {QStringLiteral("-C"), QStringLiteral(CORVANE_BINARY_DIR),
+                                                       QStringLiteral("-t"), QStringLiteral("inputs"),
+                                                       QStringLiteral("corvane")});
+    ASSERT_TRUE(ninja.waitForFinished(60'000));
+    ASSERT_EQ(ninja.exitCode(), 0) << ninja.readAllStandardError().toStdString();
+    QSet<QString> inputs;
+    for (const QByteArray &line : ninja.readAllStandardOutput().split('\n'))
+        inputs.insert(QDir::cleanPath(QDir(QStringLiteral(CORVANE_BINARY_DIR)).absoluteFilePath(QString::fromUtf8(line))));
+    for (const QString &part : QStringLiteral(CORVANE_PROGRAM_PARTS).split(QLatin1Char('|')))
+        EXPECT_TRUE(inputs.contains(QDir::cleanPath(part))) << part.toStdString() << " is not built with corvane";
+    // The helper's driver script is put beside it when the build is configured.
+    EXPECT_TRUE(QFileInfo(QStringLiteral(CORVANE_BRIDGE_HELPER)).dir().exists(QStringLiteral("run.pl")));
+}
+
 class InstalledCorvane : public CorvaneProcess {
 protected:
     QString prefix;
@@ -2354,23 +2427,6 @@ protected:
     {
         QFile maps(QStringLiteral("/proc/%1/maps").arg(corvane));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(path.toLocal8Bit());
-    }
-
-    // Whether a child of the program runs the executable at `path`.
-    [[nodiscard]] bool runsChild(const QString &path) const
-    {
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (after.size() > 1 && after[1].toInt() == corvane &&
-                QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == path)
-                return true;
-        }
-        return false;
     }
 
     // A click at a point of the main window, where it is now.
