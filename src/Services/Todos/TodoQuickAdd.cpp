@@ -683,8 +683,8 @@ QString withNamesHidden(const QString &text)
     return out;
 }
 
-// The word 请, 要 or 记得 that begins the piece (after 重要 and what it
-// leaves) right before a day or a clock time (请明天交报告, 记得晚上8点吃药): it only
+// The word 请, 要 or 记得 that begins the piece (after 重要 and what it leaves)
+// right before a day or a clock time (请明天交报告, 记得晚上8点吃药): it only
 // leads in the day or time and goes from the title. Before anything else it is
 // part of a word or of the task (请假, 请客户吃饭, 要求, 记得买牛奶), and stays.
 std::optional<QString> fillerBeforeDayOrTime(const Working &text, const QString &piece, const QDateTime &now)
@@ -707,6 +707,7 @@ std::optional<QString> fillerBeforeDayOrTime(const Working &text, const QString 
     }
     return std::nullopt;
 }
+
 } // namespace
 
 QStringList pieces(const QString &input)
