@@ -178,25 +178,10 @@ bool TodoSyncService::folderMissing() const
 
 bool TodoSyncService::isStandIn(const CalendarSnapshot &snapshot) const
 {
-    // A folder this program used keeps its record; one that holds a linked
-    // reminder or event is the real one, whatever became of the record.
-    if (snapshot.hasRecord || !hasLinks())
-        return false;
-    QSet<QString> here;
-    for (const ReminderRecord &r : snapshot.reminders)
-        here.insert(r.identifier);
-    for (const EventRecord &e : snapshot.events)
-        here.insert(e.identifier);
-    for (const QString &identifier : std::as_const(m_removals))
-        if (here.contains(identifier))
-            return false;
-    if (!m_todoStore)
-        return true;
-    const QList<TodoItem> &items = m_todoStore->items();
-    return std::none_of(items.cbegin(), items.cend(), [&](const TodoItem &t) {
-        return (t.reminderIdentifier && here.contains(*t.reminderIdentifier)) ||
-               (t.calendarEventIdentifier && here.contains(*t.calendarEventIdentifier));
-    });
+    // A folder this program used keeps its record, and one that holds any
+    // reminder or event is a store in use, whatever became of the record: only
+    // an empty one, with todos linked to what was in the real one, stands in.
+    return hasLinks() && !snapshot.hasRecord && snapshot.reminders.isEmpty() && snapshot.events.isEmpty();
 }
 
 TodoSyncService::WriteProblem TodoSyncService::problemWithoutAccess() const

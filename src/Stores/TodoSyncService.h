@@ -83,8 +83,8 @@ struct SyncResult {
 // folder moved away) is told as missing, not as a question of access, and
 // access does not make a new one then: the links and marks wait for it to come
 // back, and nothing is deleted for want of it. So is an empty folder or mount
-// point in its place (no record of the reminders seen, none of the linked
-// reminders or events in it): nothing is read from it or written into it. A
+// point in its place (no reminder, no event, no record of the reminders seen
+// in it): nothing is written into it. A
 // file, or a folder that cannot be read, in its place is told as what it is.
 //
 // The changes still owed to the folders (owedChanges(), and a record of the
@@ -165,9 +165,9 @@ public:
     // missing, not as a question of access); also an empty folder found in
     // their place by the last pass (standIn()).
     [[nodiscard]] bool folderMissing() const;
-    // The last pass found a folder in their place that holds none of the
-    // linked reminders and no record of the reminders seen: an empty folder or
-    // mount point, the real one not mounted.
+    // The last pass found an empty folder in their place, while todos are
+    // linked: no reminder, no event, no record of the reminders seen (an empty
+    // folder or mount point, the real one not mounted).
     [[nodiscard]] bool standIn() const { return m_standIn; }
     // Something stands where the folder belongs that is not one, or that cannot
     // be read: what is there, for the sync sheet; empty otherwise.
