@@ -3,8 +3,6 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 #include "Views/QmlModules.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,91 +10,17 @@
 #include <QQuickItem>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
-
-#include <xcb/xcb.h>
 
 namespace {
 // A dock that restacks itself over whatever rises above it would take turns
 // with the panel for good: the panel rises at most this often.
 constexpr int kRisesPerSpan = 3;
 constexpr qint64 kRiseSpanMs = 2000;
-
-qint64 monotonicMs()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
-// The window manager asks a window to close with a WM_DELETE_WINDOW message,
-// which Qt turns into closing the window. The panels decline it here, before
-// Qt sees it; the program's own close at quit takes another road and stays.
-class DeclineWindowManagerClose final : public QAbstractNativeEventFilter {
-public:
-    static void watch(IslandPanel *panel)
-    {
-        static DeclineWindowManagerClose *filter = [] {
-            auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-            if (!connection)
-                return static_cast<DeclineWindowManagerClose *>(nullptr);
-            auto *made = new DeclineWindowManagerClose(connection);
-            qGuiApp->installNativeEventFilter(made);
-            return made;
-        }();
-        if (!filter)
-            return;
-        filter->m_panels.append(panel);
-        QObject::connect(panel, &QObject::destroyed, qGuiApp,
-                         [panel] { filter->m_panels.removeAll(static_cast<QWindow *>(panel)); });
-    }
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto *request = reinterpret_cast<const xcb_client_message_event_t *>(event);
-        if (request->format != 32 || request->type != m_protocols || request->data.data32[0] != m_deleteWindow)
-            return false;
-        return std::any_of(m_panels.begin(), m_panels.end(), [&](QWindow *panel) {
-            return panel->handle() && quint32(panel->winId()) == request->window;
-        });
-    }
-
-private:
-    explicit DeclineWindowManagerClose(xcb_connection_t *connection)
-    {
-        const auto intern = [connection](const char *name) {
-            return xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-        };
-        const xcb_intern_atom_cookie_t protocols = intern("WM_PROTOCOLS");
-        const xcb_intern_atom_cookie_t deleteWindow = intern("WM_DELETE_WINDOW");
-        const auto atom = [connection](xcb_intern_atom_cookie_t cookie) {
-            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            return value;
-        };
-        m_protocols = atom(protocols);
-        m_deleteWindow = atom(deleteWindow);
-    }
-
-    xcb_atom_t m_protocols = XCB_ATOM_NONE;
-    xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
-    QList<QWindow *> m_panels;
-};
 } // namespace
 
-IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(engine, nullptr), m_ewmh(ewmh)
+IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh, Clock &clock)
+    : QQuickView(engine, nullptr), m_ewmh(ewmh), m_clock(clock)
 {
     // The island's views use controls from other folders of the Corvane module.
     QmlModules::addTo(*this->engine());
@@ -105,10 +29,7 @@ IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh) : QQuickView(
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTitle(QStringLiteral("Corvane"));
     resize(220, 40);
-    DeclineWindowManagerClose::watch(this);
-    m_riseAgain.setSingleShot(true);
-    m_riseAgain.setTimerType(Qt::PreciseTimer);
-    connect(&m_riseAgain, &QTimer::timeout, this, &IslandPanel::riseAboveDocks);
+    EwmhConnection::declineCloseRequests(this);
     if (m_ewmh)
         connect(m_ewmh, &EwmhConnection::clientStackingChanged, this, &IslandPanel::riseAboveDocks);
     connect(this, &QQuickWindow::activeFocusItemChanged, this, &IslandPanel::followActiveFocus);
@@ -125,14 +46,15 @@ void IslandPanel::riseAboveDocks()
 {
     if (!isVisible() || !isExposed() || m_ewmh->docksAbove(quint32(winId())).isEmpty())
         return;
-    const qint64 now = monotonicMs();
+    const qint64 now = m_clock.monotonicMs();
     while (!m_risesOverDocks.isEmpty() && now - m_risesOverDocks.constFirst() >= kRiseSpanMs)
         m_risesOverDocks.removeFirst();
     if (m_risesOverDocks.size() >= kRisesPerSpan) {
         // Held back, not dropped: nothing else may change the stacking for a
         // long while, and the panel would stay under the dock until then.
-        if (!m_riseAgain.isActive())
-            m_riseAgain.start(int(m_risesOverDocks.constFirst() + kRiseSpanMs - now));
+        if (!m_riseAgain || !m_riseAgain->isPending())
+            m_riseAgain = m_clock.schedule(std::chrono::milliseconds(m_risesOverDocks.constFirst() + kRiseSpanMs - now),
+                                           this, [this] { riseAboveDocks(); });
         return;
     }
     m_risesOverDocks.append(now);
@@ -222,10 +144,7 @@ void IslandPanel::setInputRegion(const QRegion &region)
 
 void IslandPanel::sendQueuedChanges()
 {
-    // The offscreen platform answers as an X11 application without a connection.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
-        xcb_flush(connection);
+    EwmhConnection::sendQueuedWindowChanges();
 }
 
 bool IslandPanel::event(QEvent *event)

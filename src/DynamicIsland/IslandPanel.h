@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Foundation/Runtime/Clock.h"
+
 #include <QPointer>
 #include <QQuickView>
 #include <QRegion>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EwmhConnection;
@@ -22,8 +24,8 @@ class IslandPanel : public QQuickView {
     Q_OBJECT
 public:
     // `ewmh` may be null (no X11 session): states and input shape are then only
-    // kept here.
-    IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh);
+    // kept here. `clock` times the rises over docks.
+    IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh, Clock &clock);
     ~IslandPanel() override;
 
     std::function<void()> onEscape;
@@ -62,6 +64,7 @@ private:
     void followActiveFocus();
 
     EwmhConnection *m_ewmh;
+    Clock &m_clock;
     QRegion m_inputRegion;
     bool m_inputRegionSet = false;
     bool m_statesApplied = false;
@@ -74,11 +77,11 @@ private:
     // panel still reads as active until the window manager's answer arrives, and
     // a second release then must not drop the focus the first handed back.
     bool m_keyboardGivenBack = false;
-    // When the panel last rose over docks (ms on a monotonic clock), oldest first.
+    // When the panel last rose over docks (the clock's monotonic ms), oldest first.
     QList<qint64> m_risesOverDocks;
     // A rise held back by the limit: the stacking is looked at again once the
     // oldest rise of the span is old enough.
-    QTimer m_riseAgain;
+    std::shared_ptr<ScheduledWork> m_riseAgain;
     // The item that had the keyboard as last seen, and the text field a popup
     // took it from (null when the popup was opened from elsewhere).
     QPointer<QQuickItem> m_lastFocusItem;

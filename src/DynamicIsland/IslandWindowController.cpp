@@ -89,7 +89,7 @@ void IslandWindowController::buildPanel()
     m_root = new IslandRootViewModel(m_appState, m_clock, this);
     m_compact = new IslandCompactModel(this);
     m_expanded = new IslandExpandedViewModel(m_appState, m_pomodoro, this);
-    m_panel = std::make_unique<IslandPanel>(m_engine, m_ewmh);
+    m_panel = std::make_unique<IslandPanel>(m_engine, m_ewmh, m_clock);
     m_panel->setInitialProperties({
         {QStringLiteral("appState"), QVariant::fromValue(&m_appState)},
         {QStringLiteral("settings"), QVariant::fromValue(&m_settings)},

@@ -143,7 +143,7 @@ void LyricBarrageWindowManager::orderFront(IslandPanel &window, bool placedAnew,
 std::unique_ptr<IslandPanel> LyricBarrageWindowManager::makeWindow(const QString &title, const QString &source,
                                                                    bool acceptsFocus)
 {
-    auto window = std::make_unique<IslandPanel>(m_env.engine, m_env.ewmh);
+    auto window = std::make_unique<IslandPanel>(m_env.engine, m_env.ewmh, m_appState->clock());
     window->setTitle(title);
     window->setFlag(Qt::WindowDoesNotAcceptFocus, !acceptsFocus);
     window->setInitialProperties({

@@ -55,7 +55,7 @@ TEST(MainWindowHost, ViewsMadeWhileTheEngineLoadsLeaveItsImportPathsAlone)
     QQmlEngine engine;
     const std::unique_ptr<QQmlComponent> preload = IslandWindowController::preloadRootView(engine);
     const QStringList paths = engine.importPathList();
-    IslandPanel panel(&engine, nullptr);
+    IslandPanel panel(&engine, nullptr, clock);
     MainWindowHost host(engine, *appState);
     EXPECT_EQ(engine.importPathList(), paths);
     QmlModules::addTo(engine);

@@ -1,7 +1,9 @@
 #include "Platform/WindowSystem/EwmhConnection.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -27,6 +29,74 @@ bool hasAtom(const xcb_ewmh_get_atoms_reply_t &atoms, xcb_atom_t atom)
             return true;
     return false;
 }
+
+// Qt's own connection (the one its windows live on); null without X11 (the
+// offscreen platform answers as an X11 application without a connection).
+xcb_connection_t *qtConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window manager asks a window to close with a WM_DELETE_WINDOW message,
+// which Qt turns into closing the window. The windows watched here decline it,
+// before Qt sees it; the program's own close at quit takes another road.
+class DeclineWindowManagerClose final : public QAbstractNativeEventFilter {
+public:
+    static void watch(QWindow *window)
+    {
+        static DeclineWindowManagerClose *filter = [] {
+            xcb_connection_t *connection = qtConnection();
+            if (!connection)
+                return static_cast<DeclineWindowManagerClose *>(nullptr);
+            auto *made = new DeclineWindowManagerClose(connection);
+            qGuiApp->installNativeEventFilter(made);
+            return made;
+        }();
+        if (!filter)
+            return;
+        filter->m_windows.append(window);
+        QObject::connect(window, &QObject::destroyed, qGuiApp,
+                         [window] { filter->m_windows.removeAll(window); });
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *request = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (request->format != 32 || request->type != m_protocols || request->data.data32[0] != m_deleteWindow)
+            return false;
+        return std::any_of(m_windows.begin(), m_windows.end(), [&](QWindow *window) {
+            return window->handle() && quint32(window->winId()) == request->window;
+        });
+    }
+
+private:
+    explicit DeclineWindowManagerClose(xcb_connection_t *connection)
+    {
+        const auto intern = [connection](const char *name) {
+            return xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        };
+        const xcb_intern_atom_cookie_t protocols = intern("WM_PROTOCOLS");
+        const xcb_intern_atom_cookie_t deleteWindow = intern("WM_DELETE_WINDOW");
+        const auto atom = [connection](xcb_intern_atom_cookie_t cookie) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return value;
+        };
+        m_protocols = atom(protocols);
+        m_deleteWindow = atom(deleteWindow);
+    }
+
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
+    QList<QWindow *> m_windows;
+};
 } // namespace
 
 struct EwmhConnection::Private {
@@ -390,15 +460,24 @@ bool EwmhConnection::isOnAllDesktops(quint32 window) const
     return windowStateNames(window).contains("_NET_WM_STATE_STICKY");
 }
 
+void EwmhConnection::sendQueuedWindowChanges()
+{
+    if (xcb_connection_t *connection = qtConnection())
+        xcb_flush(connection);
+}
+
+void EwmhConnection::declineCloseRequests(QWindow *window)
+{
+    DeclineWindowManagerClose::watch(window);
+}
+
 void EwmhConnection::activateForUser(quint32 window, quint32 userTime)
 {
     // The window's own changes (its input hint above all) go out on Qt's
     // connection; the window manager must see them before this request, which
     // goes out on ours, or it refuses a window that takes no input.
-    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        xcb_connection_t *qt = x11->connection();
+    if (xcb_connection_t *qt = qtConnection())
         std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
-    }
     xcb_ewmh_request_change_active_window(&d->ewmh, d->screenNumber, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                           userTime, d->watchedActive);
     sendRequests();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QWindow;
 
 // Our own xcb connection to the X server, used for EWMH facts (active window,
 // client list, desktops, full-screen state) and for the island panel's window
@@ -62,6 +63,13 @@ public:
     // Sticky: on every desktop (window managers show it as a state, a desktop of
     // 0xFFFFFFFF, or both).
     [[nodiscard]] bool isOnAllDesktops(quint32 window) const;
+
+    // This process's own window changes (geometry, shape), which Qt queues on its
+    // connection until it next reads events or draws, go to the X server now.
+    static void sendQueuedWindowChanges();
+    // The window manager's requests to close `window` are declined (a program
+    // that shows and hides the window itself); nothing without X11.
+    static void declineCloseRequests(QWindow *window);
 
 Q_SIGNALS:
     void activeWindowChanged();
