@@ -82,6 +82,9 @@ void IslandPanel::exposeEvent(QExposeEvent *event)
     if (isExposed() && !m_statesApplied && m_ewmh) {
         m_statesApplied = true;
         m_ewmh->applyPanelStates(quint32(winId()));
+        // Grown by a morph, the window shows nothing of what lies behind it
+        // before its next frame is drawn.
+        m_ewmh->keepUnpaintedDark(quint32(winId()));
         if (m_inputRegionSet)
             m_ewmh->setInputRegion(quint32(winId()), m_inputRegion);
     }

@@ -433,8 +433,13 @@ void IslandWindowController::applyMorphStep(const QRect &frame)
     const QRect shown = frame.intersected(*m_morphBox);
     noteOwnResize(m_frame, shown);
     m_frame = shown;
-    if (m_panel->geometry() != *m_morphBox)
+    if (m_panel->geometry() != *m_morphBox) {
+        // Shaped before it grows: the window manager's frame takes the window's
+        // shape as it carries the growth out, and would show whole (its own
+        // colour) until it took the next one.
+        refreshShape(std::nullopt);
         m_panel->setGeometry(*m_morphBox);
+    }
     refreshShape(std::nullopt);
 }
 

@@ -5,6 +5,7 @@
 #include "DynamicIsland/IslandRootViewModel.h"
 #include "support/EventLoop.h"
 #include "support/MemoryWindowSystem.h"
+#include "support/RootWindowArea.h"
 #include "support/TestAppSettings.h"
 #include "support/XvfbSession.h"
 
@@ -14,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +479,57 @@ TEST_F(IslandWindowOnX, EachMorphStepReachesTheServerWhenItIsMade)
     drainEvents();
     ASSERT_TRUE(app.islandCollapseMorphing());
     stepAndCompare("collapse", 5);
+    finishAnimation();
+}
+
+// Where the window is now on the server (root coordinates), read without this
+// process's event loop.
+QRect serverGeometry(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    auto *place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    QRect bounds;
+    if (geometry && place)
+        bounds = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(place);
+    return bounds;
+}
+
+// The island grows to the morph's box at its first step, and the window manager
+// carries that out at once; the program draws the box only later (under load,
+// hundreds of milliseconds later). Until then the island shows what it showed or
+// black, never the window manager's frame behind it (white in openbox's theme).
+TEST_F(IslandWindowOnX, GrowingShowsNothingOfWhatIsBehindTheWindowBeforeItsFrame)
+{
+    ReduceMotionScope motion(false);
+    const auto c = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)>(xcb_connect(nullptr, nullptr),
+                                                                                  xcb_disconnect);
+    const QRect pill = panel().geometry();
+    ASSERT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
+    // Only the subscription that starts the morph: nothing reads the server's
+    // events or draws from here on.
+    QCoreApplication::sendPostedEvents(controller.get(), QEvent::MetaCall);
+    ASSERT_TRUE(controller->frameAnimator().isRunning());
+    const QRect box = panel().geometry();
+    ASSERT_NE(box, pill);
+    bool grown = false;
+    for (int waited = 0; waited < 3000 && !grown; waited += 10) {
+        grown = serverGeometry(c.get(), xcb_window_t(panel().winId())) == box;
+        if (!grown)
+            usleep(10000);
+    }
+    ASSERT_TRUE(grown) << "the window manager did not carry the growth out";
+    const QImage shown = rootWindowArea(qgetenv("DISPLAY"), controller->islandFrame());
+    ASSERT_FALSE(shown.isNull());
+    int white = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            white += pixel.red() >= 240 && pixel.green() >= 240 && pixel.blue() >= 240;
+        }
+    EXPECT_EQ(white, 0) << "of " << shown.width() * shown.height() << " pixels";
     finishAnimation();
 }
 

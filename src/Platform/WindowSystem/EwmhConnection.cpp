@@ -460,6 +460,18 @@ bool EwmhConnection::isOnAllDesktops(quint32 window) const
     return windowStateNames(window).contains("_NET_WM_STATE_STICKY");
 }
 
+void EwmhConnection::keepUnpaintedDark(quint32 window)
+{
+    // Black in the window's own depth: opaque in a 32-bit (translucent) window.
+    QueryScope scope{this};
+    auto geometry = own(xcb_get_geometry_reply(d->conn, xcb_get_geometry(d->conn, window), nullptr));
+    if (!geometry)
+        return;
+    const uint32_t values[] = {geometry->depth == 32 ? 0xFF000000u : 0u, XCB_GRAVITY_STATIC};
+    xcb_change_window_attributes(d->conn, window, XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY, values);
+    sendRequests();
+}
+
 void EwmhConnection::sendQueuedWindowChanges()
 {
     if (xcb_connection_t *connection = qtConnection())

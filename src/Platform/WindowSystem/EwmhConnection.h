@@ -49,6 +49,11 @@ public:
     // rest passes through to whatever lies below.
     void setInputRegion(quint32 window, const QRegion &region);
     [[nodiscard]] QRegion inputRegion(quint32 window) const;
+    // Where `window` grows and its program has not painted yet, it shows black
+    // instead of what lies behind it (the window manager's frame, white in many
+    // themes), and what it shows keeps its place on screen as the window moves
+    // and grows, until its program paints it again. Call once it is mapped.
+    void keepUnpaintedDark(quint32 window);
     // Asks the window manager to give `window` the keyboard for the user's action at
     // server time `userTime` (0: now). Sent as a user's request: window managers
     // that prevent focus stealing refuse an application's own request while
