@@ -17,8 +17,13 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <vector>
 
 inline double monotonicMs()
 {
@@ -184,3 +189,68 @@ private:
     QHash<xcb_window_t, int> m_windowFrames;
     QHash<xcb_window_t, xcb_timestamp_t> m_lastDamageTimes;
 };
+
+// The island benchmarks' command line: numbers, "--", then the program to start.
+struct IslandBenchCommand {
+    std::vector<double> numbers;
+    char **program = nullptr;
+    [[nodiscard]] double number(size_t index, double fallback) const
+    {
+        return numbers.size() > index ? numbers[index] : fallback;
+    }
+};
+
+// Null program (and the usage printed) when nothing follows "--".
+inline IslandBenchCommand islandBenchCommand(int argc, char **argv, const char *numbersUsage)
+{
+    IslandBenchCommand command;
+    int first = 1;
+    while (first < argc && std::strcmp(argv[first], "--") != 0)
+        command.numbers.push_back(std::atof(argv[first++]));
+    if (first < argc)
+        ++first;
+    if (first >= argc)
+        std::fprintf(stderr, "usage: %s %s -- program [arguments...]\n", argv[0], numbersUsage);
+    else
+        command.program = argv + first;
+    return command;
+}
+
+// Starts `program` and waits for the island, its first window, to show its first
+// frame, then 3 s more (start-up settles; the first opening still finds the open
+// island unbuilt). The child's pid, or -1 (said why) when the island never shows.
+inline pid_t startIsland(AppWindowWatcher &watcher, char **program)
+{
+    if (!watcher.ok()) {
+        std::fprintf(stderr, "no X display with the DAMAGE extension on DISPLAY\n");
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(program[0], program);
+        std::perror(program[0]);
+        _exit(127);
+    }
+    watcher.watchPid(child);
+    if (!watcher.runUntil([&] { return watcher.firstFrameAt().has_value(); }, monotonicMs() + 20000)) {
+        std::fprintf(stderr, "the island did not show\n");
+        kill(child, SIGTERM);
+        return -1;
+    }
+    usleep(3000 * 1000);
+    return child;
+}
+
+// A point on the collapsed island's pill, in root coordinates.
+inline std::pair<int16_t, int16_t> pillPoint(xcb_connection_t *c, xcb_window_t island)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, island), nullptr);
+    auto *place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, island, root, 0, 0), nullptr);
+    std::pair<int16_t, int16_t> point{0, 0};
+    if (geometry && place)
+        point = {int16_t(place->dst_x + geometry->width / 2), int16_t(place->dst_y + 12)};
+    std::free(geometry);
+    std::free(place);
+    return point;
+}

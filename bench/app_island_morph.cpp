@@ -150,39 +150,18 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    int first = 1;
-    std::vector<double> numbers;
-    while (first < argc && std::strcmp(argv[first], "--") != 0)
-        numbers.push_back(std::atof(argv[first++]));
-    if (first < argc)
-        ++first;
-    if (first >= argc) {
-        std::fprintf(stderr, "usage: %s [cycles [open-ms [closed-ms]]] -- program [arguments...]\n", argv[0]);
+    const IslandBenchCommand command = islandBenchCommand(argc, argv, "[cycles [open-ms [closed-ms]]]");
+    if (!command.program)
         return 2;
-    }
-    const int cycles = numbers.size() > 0 ? int(numbers[0]) : 8;
-    const double openMs = numbers.size() > 1 ? numbers[1] : 1600;
-    const double closedMs = numbers.size() > 2 ? numbers[2] : 1600;
+    const int cycles = int(command.number(0, 8));
+    const double openMs = command.number(1, 1600);
+    const double closedMs = command.number(2, 1600);
 
     const QByteArray display = qgetenv("DISPLAY");
     AppWindowWatcher watcher(display);
-    if (!watcher.ok()) {
-        std::fprintf(stderr, "no X display with the DAMAGE extension on DISPLAY\n");
+    const pid_t child = startIsland(watcher, command.program);
+    if (child < 0)
         return 1;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(argv[first], argv + first);
-        std::perror(argv[first]);
-        _exit(127);
-    }
-    watcher.watchPid(child);
-    if (!watcher.runUntil([&] { return watcher.firstFrameAt().has_value(); }, monotonicMs() + 20000)) {
-        std::fprintf(stderr, "the island did not show\n");
-        kill(child, SIGTERM);
-        return 1;
-    }
-    wait(3000); // start-up settles; the first hover still finds the open island unbuilt
 
     xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
     const xcb_window_t window = watcher.window();
