@@ -9,7 +9,7 @@
 #   MODULES   "all" (every card, the default) or "default" (the first start's cards)
 #   COMPOSITOR=1   runs xcompmgr as well
 #   BUSY_CPUS=6,7  keeps the program on those processors with a busy loop on each
-#   FLASH_DUMP=dir writes each opening's first white grab there as PNG
+#   FLASH_DUMP=dir writes each opening's first white grab there as PNG (FLASH_ALL=1: every grab)
 #   XVFB_DISPLAY   the display number (default: a free one)
 set -euo pipefail
 cd "$(dirname "$0")/.."

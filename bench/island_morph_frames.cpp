@@ -18,7 +18,7 @@ namespace {
 
 void BM_IslandExpandMorphFrameInterval(benchmark::State &state)
 {
-    IslandPanel panel(nullptr, nullptr);
+    IslandPanel panel(nullptr, nullptr, Clock::system());
     panel.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/DynamicIsland/IslandExpandedSurface.qml")));
     const QRect pill(676, 0, 160, 50), island(546, 0, 420, 256);
     panel.setGeometry(pill);

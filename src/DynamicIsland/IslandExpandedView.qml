@@ -386,8 +386,9 @@ Item {
                                     width: card.width
                                     height: card.height
                                 }
-                                // Shown before its card is made: the card's plain face at
-                                // its size, where the card lands.
+                                // Shown before its card is made: the card's face at its size,
+                                // where the card lands, with what is coming on it: the card's
+                                // name where cards show theirs and faint lines for its content.
                                 Rectangle {
                                     objectName: "moduleCardLanding"
                                     visible: !slot.landed
@@ -395,6 +396,30 @@ Item {
                                     height: slot.height
                                     radius: 18
                                     color: IslandTheme.cardFill
+                                    Column {
+                                        x: 10
+                                        y: 10
+                                        width: parent.width - 20
+                                        spacing: 10
+                                        Text {
+                                            objectName: "moduleCardLandingTitle"
+                                            width: parent.width
+                                            elide: Text.ElideRight
+                                            text: shell.model.cardTitle(slot.modelData)
+                                            font: IslandTheme.moduleTitle
+                                            color: IslandTheme.textSecondary
+                                        }
+                                        Repeater {
+                                            model: [0.85, 0.6, 0.7]
+                                            delegate: Rectangle {
+                                                required property real modelData
+                                                width: parent.width * modelData
+                                                height: 8
+                                                radius: 4
+                                                color: IslandTheme.controlFill
+                                            }
+                                        }
+                                    }
                                 }
 
                                 // A card whose module view has not landed yet keeps its place in the strip.

@@ -101,3 +101,9 @@ double IslandExpandedViewModel::cardWidth(const QString &module) const
     const auto id = fromRawValue<IslandModuleID>(module);
     return id ? IslandModuleLayout::cardWidth(*id) : 0;
 }
+
+QString IslandExpandedViewModel::cardTitle(const QString &module) const
+{
+    const auto id = fromRawValue<IslandModuleID>(module);
+    return id ? title(*id) : QString();
+}

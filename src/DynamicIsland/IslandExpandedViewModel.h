@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void prewarmIcons(const QStringList &paths, double size);
     Q_INVOKABLE QString displayName(const QString &path) const;
     Q_INVOKABLE double cardWidth(const QString &module) const;
+    // The module's name, as the home page lists it (empty for an unknown id).
+    Q_INVOKABLE QString cardTitle(const QString &module) const;
 
     Q_INVOKABLE void cyclePomodoroTask();
     Q_INVOKABLE double ringProgress(qint64 remainingSeconds, qint64 durationSeconds) const;

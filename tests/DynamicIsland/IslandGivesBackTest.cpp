@@ -231,14 +231,20 @@ TEST_F(IslandGivesBack, TheClosedIslandKeepsNoLayerOfItsCards)
     };
     walk(expanded);
     ASSERT_EQ(cards.size(), modules.size());
-    // The fades that close the strip run in real time, each card's its own.
+    // The fades that close the strip run in real time, each card's its own. A
+    // card still being made when the island closed (on a busy machine, the
+    // calendar card with its weather picture's layer) is left half made in its
+    // place, which Qt's incubator deletes later: the program's event loop does
+    // that on its next turn, this one only when told.
     spinUntil(
         [&] {
             controller->panel()->update();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return std::all_of(cards.cbegin(), cards.cend(),
                                [](const QQuickItem *card) { return card->opacity() == 0; });
         },
         5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QQuickItem *card : std::as_const(cards))
         ASSERT_EQ(card->opacity(), 0) << qPrintable(card->objectName());
     cards.clear();

@@ -49,4 +49,27 @@ TEST_F(IslandStripMadeInSteps, ThePlacesComeAllAtOnce)
     EXPECT_EQ(seen, std::vector<int>({0, int(modules.size())})) << "places held at each step, as they changed";
 }
 
+// A card still being made (on a busy machine for seconds at the first opening)
+// holds its place with what is coming: the card's name on its face, not an empty
+// face.
+TEST_F(IslandStripMadeInSteps, APlaceWaitingForItsCardShowsTheCardsName)
+{
+    host({IslandModuleID::shortcuts, IslandModuleID::todos}, &engine);
+    app.performIslandEvent(IslandExpandEvent::clickToggle());
+    finishMorph();
+    for (int steps = 0; steps < 20000 && places() < 2; ++steps) {
+        incubation.step();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(places(), 2);
+    QStringList waiting;
+    for (QQuickItem *place : item(QStringLiteral("islandModuleCards"))->childItems()) {
+        if (place->inherits("QQuickRepeater") || place->property("landed").toBool())
+            continue;
+        const QQuickItem *title = findItem(place, QStringLiteral("moduleCardLandingTitle"));
+        waiting << (title ? title->property("text").toString() : QStringLiteral("<empty face>"));
+    }
+    EXPECT_EQ(waiting, QStringList({QStringLiteral("快捷指令"), QStringLiteral("待办事项")}));
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 
 #include "DynamicIsland/IslandPanel.h"
 #include "DynamicIsland/IslandRootViewModel.h"
+#include "Platform/WindowSystem/EwmhConnection.h"
 #include "support/EventLoop.h"
+#include "support/ForeignWindow.h"
 #include "support/MemoryWindowSystem.h"
 #include "support/RootWindowArea.h"
 #include "support/TestAppSettings.h"
@@ -531,6 +533,48 @@ TEST_F(IslandWindowOnX, GrowingShowsNothingOfWhatIsBehindTheWindowBeforeItsFrame
         }
     EXPECT_EQ(white, 0) << "of " << shown.width() * shown.height() << " pixels";
     finishAnimation();
+}
+
+// The panel rises over a dock that the window manager stacks above it, at most
+// three times in two seconds of the clock it was given: a dock that keeps
+// raising itself ends up over it, until that clock says the span is over.
+TEST_F(IslandWindowOnX, RisesOverADockAtMostThreeTimesInTwoSecondsOfItsClock)
+{
+    const std::unique_ptr<EwmhConnection> ewmh = EwmhConnection::open();
+    ASSERT_TRUE(ewmh);
+    IslandPanel island(nullptr, ewmh.get(), clock);
+    island.setGeometry(QRect(676, 0, 160, 50));
+    island.showOnTop();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&island));
+    const quint32 id = quint32(island.winId());
+    ForeignWindow dock(qgetenv("DISPLAY"), 4242, {0, 0, 1512, 24}, ForeignWindow::Kind::dock, 24);
+    // The dock's width as the window manager shows it, and whether the island is over it.
+    const auto look = [&](int *dockWidth) {
+        bool dockSeen = false;
+        bool over = false;
+        for (const WindowInfo &w : ewmh->clientWindows(false)) { // bottom to top
+            if (w.id == dock.id()) {
+                dockSeen = true;
+                if (dockWidth && w.bounds)
+                    *dockWidth = w.bounds->width();
+            }
+            over = over || (w.id == id && dockSeen);
+        }
+        return over;
+    };
+    ASSERT_TRUE(spinUntil([&] { return look(nullptr); }, 10000)) << "the first rise";
+    bool heldBack = false;
+    for (int raise = 1; raise <= 6 && !heldBack; ++raise) {
+        const int width = 1512 - raise;
+        int shown = 0;
+        dock.raise(width);
+        ASSERT_TRUE(spinUntil([&] { return !look(&shown) && shown == width; }, 10000) || look(nullptr));
+        heldBack = !spinUntil([&] { return look(nullptr); }, 1500);
+    }
+    ASSERT_TRUE(heldBack) << "the island rose over every raise";
+    EXPECT_FALSE(spinUntil([&] { return look(nullptr); }, 1000)) << "its clock did not move";
+    clock.advance(2000ms);
+    EXPECT_TRUE(spinUntil([&] { return look(nullptr); }, 10000)) << "once its clock says the span is over";
 }
 
 TEST(IslandWindowUnderX, MorphOnARealXServer)
