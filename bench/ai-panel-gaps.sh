@@ -27,9 +27,14 @@
 # Usage: bench/ai-panel-gaps.sh [shape ...]   (default: every shape)
 # Shapes: prose list words items10k paragraphs items1k images small.
 # CORVANE_CPUS (default 3) is the taskset list the program runs on.
+# The bench stops with status 1 when the program would not take the seeded
+# sessions and card, when the AI panel did not open at its size (960 x 500),
+# when a click on the long session did not change the message list, or when the
+# program did not answer after a step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/xvfb-session.sh
+source bench/lib/seeded-preferences.sh
 export CORVANE_CPUS="${CORVANE_CPUS:-3}"
 export CORVANE_REDUCE_MOTION=1
 shapes=("$@")
@@ -46,7 +51,7 @@ start_desktop
 now() { date +%s.%N; }
 # KEEP_SHOTS=folder keeps a picture of the panel after each step there.
 snap() { [ -n "${KEEP_SHOTS:-}" ] && import -window root -crop 960x500+276+0 +repage "$KEEP_SHOTS/$shape-$1.png" 2>/dev/null || true; }
-longest() { python3 "$ping" --longest "$tmp/ping.txt" "$1" "$2" | cut -d' ' -f1; }
+longest() { python3 "$ping" --longest "$tmp/ping.txt" "$1" "$2" "$corvane_pid" | cut -d' ' -f1; }
 
 # The preferences of a fresh profile with the shape's long answer stored; $2
 # names the active session: short or long.
@@ -97,6 +102,9 @@ EOF
 # Starts the program with preferences $1 and the pinger; puts the main window
 # away and waits out its release (14 s), reported as `release`.
 begin_program() {
+  rm -rf "$tmp/config"
+  seed_preferences "$tmp/config" "$1" enabledModules=aiChat guideMode=off aiSessions=2 \
+    aiActiveSession="$(python3 -c 'import json, sys; print(json.loads(sys.argv[1])["tulnar.ai.activeSession"]["string"])' "$1")"
   xdotool mousemove 20 900
   start_corvane "$1"
   corvane_pid=${pids[-1]}
@@ -116,6 +124,7 @@ end_program() {
   kill "$ping_pid"; wait "$ping_pid" 2>/dev/null || true
   kill "$corvane_pid"; wait "$corvane_pid" 2>/dev/null || true
   report_stderr
+  seed_kept "$tmp/config"
 }
 
 # Hovers the pill and clicks the AI card, the island's only one.
@@ -123,6 +132,12 @@ open_panel() {
   xdotool mousemove 756 10
   sleep 1.5
   xdotool mousemove 650 150 click 1
+}
+
+# Fails unless the island shows the AI panel at its size; $1 names the step.
+panel_shown() {
+  local size; size=$(window_size "$(island_window "$corvane_pid")")
+  [ "$size" = 960x500 ] || bench_failed "$shape, $1: the AI panel is not open (the island is $size)"
 }
 
 # The message list's pixels, as a digest.
@@ -136,6 +151,8 @@ run_shape() {
   open_panel
   sleep 6
   t1=$(now); results+=" open=$(longest "$t0" "$t1")"; snap open
+  panel_shown open
+  local shown; shown=$(list_digest)
   row=$((46 + 42 + 20 + 61))
   # PERF=file records the GUI thread's stacks while the answer shows.
   local perf_pid=
@@ -146,6 +163,7 @@ run_shape() {
   xdotool mousemove "$list_x" 250
   sleep 1
   t1=$(now); results+=" show=$(longest "$t0" "$t1")"; snap show
+  [ "$(list_digest)" != "$shown" ] || bench_failed "$shape: a click on the long session did not change the message list"
   if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid" 2>/dev/null || true; fi
   t0=$(now)
   for _ in $(seq 20); do xdotool click 4; sleep 0.05; done
@@ -177,6 +195,7 @@ run_shape() {
   open_panel
   sleep 6
   t1=$(now); results+=" reopen=$(longest "$t0" "$t1")"; snap reopen
+  panel_shown reopen
   end_program
 
   begin_program "$(prefs_for "$shape" long)"
@@ -192,6 +211,7 @@ run_shape() {
     sleep 0.1
   done
   t1=$(now); results+=" first=$(longest "$t0" "$t1")"; snap first
+  panel_shown first
   results+=" ready=$(python3 -c "print(f'{$ready - $t0 - 1.5:.1f}s')")"
   end_program
   echo "$results"

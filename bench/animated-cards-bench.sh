@@ -34,6 +34,9 @@
 # damage probe comes from DAMAGE_PROBE or this tree's build. To compare two
 # builds, run two of these at once on two displays (XVFB_DISPLAY) and read the
 # load average beside them.
+# The bench stops with status 1 when the program would not take the seeded
+# settings or forecast, when the island did not open for an expanded case, and
+# when a music case's pill shows no music bar (the program does not see the player).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 probe="${DAMAGE_PROBE:-$PWD/build/default/bench/bench_app_window_damage}"
@@ -43,6 +46,7 @@ source scripts/lib/xvfb-session.sh
 source scripts/lib/music-session.sh
 source bench/lib/process-figures.sh
 source scripts/lib/weather-snapshot.sh # snapshot: a stored forecast of one mood
+source bench/lib/seeded-preferences.sh
 [ -x "$probe" ] || { echo "build bench_app_window_damage first" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
 
@@ -65,20 +69,19 @@ close_main_window() { # without a tray host the first start opens it: closed, as
   done
   sleep 1
 }
-island_window() { # the program's shown window at the top edge
-  local w
-  for w in $(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" = 0 ] && { echo "$w"; return; }
-  done
-}
 
 base='"tulnar.guideMode":{"string":"off"},"tulnar.expandMode":{"string":"click"}'
 music='"tulnar.enabledModules":{"array":[{"string":"musicStream"}]}'
+# What the seed must read back as (bench/lib/seeded-preferences.sh).
+checks=(guideMode=off expandMode=click)
 case "$case_name" in
-  weather-rain) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 小雨 cloud.rain.fill 14 9)\"}}" ;;
-  weather-snow) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 小雪 cloud.snow.fill -3 6)\"}}" ;;
-  weather-sun) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 晴 sun.max.fill 27 8)\"}}" ;;
-  weather-wind) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 多云 cloud.fill 18 12)\"}}" ;;
+  visualizer* | musicbar | lyric) checks+=(enabledModules=musicStream) ;;
+esac
+case "$case_name" in
+  weather-rain) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 小雨 cloud.rain.fill 14 9)\"}}"; checks+=(weather=小雨) ;;
+  weather-snow) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 小雪 cloud.snow.fill -3 6)\"}}"; checks+=(weather=小雪) ;;
+  weather-sun) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 晴 sun.max.fill 27 8)\"}}"; checks+=(weather=晴) ;;
+  weather-wind) prefs="{$base,\"tulnar.weather.snapshot\":{\"data\":\"$(snapshot 多云 cloud.fill 18 12)\"}}"; checks+=(weather=多云) ;;
   visualizer | musicbar) prefs="{$base,$music}"; start_player ;;
   visualizer-mpv) prefs="{$base,$music}"
     # Without mpv and its MPRIS plugin nothing plays, and the span would read an
@@ -97,14 +100,16 @@ PY
   all-cards) modules=""
     for m in musicStream calendarWeather systemMonitor appLauncher shortcuts todos quickNote mirror pomodoro photos \
       fileStaging aiChat; do modules+="${modules:+,}{\"string\":\"$m\"}"; done
-    prefs="{$base,\"tulnar.enabledModules\":{\"array\":[$modules]}}" ;;
-  lyric) prefs="{$base,$music,\"tulnar.lyricsDanmaku\":{\"bool\":true}}"
+    prefs="{$base,\"tulnar.enabledModules\":{\"array\":[$modules]}}"
+    checks+=(enabledModules="$(echo "$modules" | sed 's/{"string":"\([A-Za-z]*\)"}/\1/g')") ;;
+  lyric) prefs="{$base,$music,\"tulnar.lyricsDanmaku\":{\"bool\":true}}"; checks+=(lyricsDanmaku=true)
     start_player 夜空里的光 星野乐队 城市漫游 480000000
     printf 'meta 夜空里的光\t星野乐队\t城市漫游\t480000000\tfile://%s\t%s\n' "$tmp/cover.jpg" "$(lyric_lines)" >&6
     printf 'position 20000000\nstatus Playing\n' >&6 ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac
 
+seed_preferences "$tmp/config" "$prefs" "${checks[@]}"
 start_corvane "$prefs"
 corvane=${pids[-1]}
 sleep 6 # start-up, the first polls and the artwork settle (longer on a loaded machine)
@@ -114,11 +119,19 @@ sleep 8
 island=$(island_window)
 [ -n "$island" ] || { echo "no island window" >&2; exit 1; }
 watched=$island
+# The music bar widens the pill to 420 at least: the program sees the player.
+case "$case_name" in
+  visualizer* | musicbar | lyric)
+    size=$(window_size "$island")
+    [ "${size%x*}" -ge 420 ] || bench_failed "$case_name: the pill shows no music bar (it is $size): nothing plays for it" ;;
+esac
 case "$case_name" in
   weather-* | visualizer | visualizer-mpv | all-cards)
     xdotool mousemove $((screen_w / 2)) 12 click 1
     sleep 4 # the morph and the cards' bloom
-    xdotool mousemove 20 900 ;;
+    xdotool mousemove 20 900
+    size=$(window_size "$island")
+    [ "$size" != none ] && [ "${size#*x}" -gt 100 ] || bench_failed "$case_name: the island did not open (it is $size)" ;;
   lyric)
     for _ in $(seq 100); do
       watched=$(xdotool search --name '^Corvane 桌面歌词$' 2>/dev/null | head -n1)
@@ -151,8 +164,10 @@ t0=$(tree_ticks "$corvane")
 switches=$(idle_switches "$corvane" "$duration")
 t1=$(tree_ticks "$corvane")
 wait "$damage"
+kill -0 "$corvane" 2>/dev/null || bench_failed "$case_name: the program ended during the span"
 head -n -1 "$tmp/damage"
 awk -v l="$case_name" -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$switches" \
   -v load="$(cut -d' ' -f1 /proc/loadavg)" -v damage="$(tail -n1 "$tmp/damage")" 'BEGIN {
   printf "%-14s %6.2f %% of one core, %6.1f wake-ups/s, %s (load %s)\n", l, 100 * t / hz / d, s / d, damage, load
 }'
+seed_kept "$tmp/config"

@@ -22,7 +22,7 @@
 # Then the views of bench/views-bench.sh (main-window pages, the island pinned
 # open with each card, music and lyrics), each beside the reference at its size.
 # Then once, with the tests' MPRIS player playing: the island pinned open with
-# the calendar-and-weather card, CPU over IDLE seconds; and RSS after each of 50
+# the music and calendar-and-weather cards, CPU over IDLE seconds; and RSS after each of 50
 # expand-and-collapse cycles (settled after the tenth and after the last, once the
 # closed island gave its cards back, it should not rise).
 #
@@ -33,6 +33,9 @@
 # COMPARE_DISPLAYS="74 75" (two free display numbers; default: any free ones),
 # VIEWS (default all; none, or the views and groups bench/views-bench.sh names).
 # Motion is as the desktop sets it (on under Xvfb); CORVANE_REDUCE_MOTION passes through.
+# It stops with status 1 when a measurement cannot reach what it names: the
+# island not opening or closing, a seed not taken (bench/views-bench.sh), the
+# pill showing no music bar while the player plays, the island not staying pinned.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -173,20 +176,24 @@ if [ "${VIEWS:-all}" != none ]; then
 fi
 
 [ "$memory_cycles" -gt 0 ] || exit 0
-# Music playing (the compact bar), the island pinned open on the calendar-and-weather card.
+# Music playing (the compact bar: the music module on, beside the default
+# calendar-and-weather card), the island pinned open on those two cards.
 mkfifo "$tmp/player.in"
 DISPLAY=$DISPLAY_app "$player_bin" vlc vlc <"$tmp/player.in" >"$tmp/player.out" 2>&1 & pids+=($!)
 exec 7>"$tmp/player.in"
 printf 'meta 夜空里的光\t星野乐队\t城市漫游\t300000000\n' >&7
 printf 'position 1000000\nstatus Playing\n' >&7
-launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+PREFS='{"tulnar.guideMode":{"string":"off"},"tulnar.enabledModules":{"array":[{"string":"musicStream"},{"string":"calendarWeather"}]}}' \
+  SEED="guideMode=off enabledModules=musicStream,calendarWeather" launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
 sleep 5
-pin_open "$DISPLAY_app" "$WINDOW_app" || echo "warning: the island did not stay pinned open" >&2
+read -r _ _ width _ < <(window_place "$DISPLAY_app" "$WINDOW_app")
+[ "$width" -ge 420 ] || bench_failed "with the player playing, the pill shows no music bar (it is $width wide)"
+pin_open "$DISPLAY_app" "$WINDOW_app" || bench_failed "the island did not stay pinned open"
 t0=$(tree_ticks "$PID_app")
 sleep "$idle"
 t1=$(tree_ticks "$PID_app")
 echo
-echo "music playing, pinned open on the calendar-and-weather card: $(awk -v t=$((t1 - t0)) -v hz="$hz" -v d="$idle" \
+echo "music playing, pinned open on the music and calendar-and-weather cards: $(awk -v t=$((t1 - t0)) -v hz="$hz" -v d="$idle" \
   'BEGIN {printf "%.2f %% of one core over %d s", 100 * t / hz / d, d}'), RSS $(tree_rss_mb "$PID_app") MB"
 unpin "$DISPLAY_app" "$WINDOW_app"
 sleep 2

@@ -101,6 +101,8 @@ fuzz_target() {
     break
   done
   [ ${#rechecked[@]} -gt 0 ] && result+=" (time-outs re-run alone: ${rechecked[*]})"
+  # A target that ran no input has fuzzed nothing.
+  if [ "$status" = 0 ] && [ "$total" -eq 0 ]; then status=1; result="FAULT: no input was run (see $findings/last.log)"; cp "$log" "$findings/last.log"; fi
   printf '%-24s %14s  %s\n' "$target" "$total" "$result"
   echo "$status" >"$work/$target.status"
 }

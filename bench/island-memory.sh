@@ -17,12 +17,14 @@
 # Run two builds side by side, each on its own display, to compare them:
 #   XVFB_DISPLAY=50 bench/island-memory.sh /work/main/build/default &
 #   XVFB_DISPLAY=51 bench/island-memory.sh build/default
+# It stops with status 1 when the program would not take the seeded cards.
 # Usage: bench/island-memory.sh [build-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -z "${1:-}" ] || export CORVANE_BUILD_DIR="$1"
 source scripts/lib/xvfb-session.sh # sets $build, $binary, $tmp, $pids
 source bench/lib/process-figures.sh
+source bench/lib/seeded-preferences.sh
 cycles="${CYCLES:-50}"
 [ -z "${SMAPS_DIR:-}" ] || SMAPS_DIR=$(realpath "$SMAPS_DIR")
 start_xvfb
@@ -33,8 +35,10 @@ xdotool mousemove 20 900
 
 # MODULES (module ids, space-separated) enables only those cards, to see what each brings.
 modules=""
+names=""
 for m in ${MODULES:-musicStream calendarWeather systemMonitor appLauncher shortcuts todos quickNote mirror pomodoro \
-  photos fileStaging aiChat}; do modules+="${modules:+,}{\"string\":\"$m\"}"; done
+  photos fileStaging aiChat}; do modules+="${modules:+,}{\"string\":\"$m\"}"; names+="${names:+,}$m"; done
+seed_preferences "$tmp/config" "{\"tulnar.enabledModules\":{\"array\":[$modules]}}" enabledModules="$names"
 start_corvane "{\"tulnar.enabledModules\":{\"array\":[$modules]}}"
 pid=${pids[-1]}
 window=""
@@ -129,3 +133,4 @@ printf '%s\n' "${values[@]}" | awk -v n="$cycles" '{ v[NR] = $1 }
         lo1 = v[1]; for (i = 1; i <= k; i++) if (v[i] < lo1) lo1 = v[i]
         lo2 = v[n]; for (i = n - k + 1; i <= n; i++) if (v[i] < lo2) lo2 = v[i]
         printf "floor of the last %d cycles against the first %d: %+.1f MB\n", k, k, lo2 - lo1 }'
+seed_kept "$tmp/config"

@@ -8,10 +8,13 @@
 #      the music page shown (six style previews), each over DURATION seconds
 #      (default 20).
 # Usage: bench/lyrics-bench.sh [duration-seconds]
+# The bench stops with status 1 when the program would not take the seeded
+# settings or a lyric panel does not show.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${1:-20}"
 source scripts/lib/xvfb-session.sh
+source bench/lib/seeded-preferences.sh
 player_bin="$build/tests/fake-mpris-player"
 [ -x "$player_bin" ] || { echo "build the tests first (fake-mpris-player)" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
@@ -41,12 +44,15 @@ wait_window() { for _ in $(seq 150); do window_up "$1" && return 0; sleep 0.1; d
 for mode in ktv cinema; do
   extra=""
   [ "$mode" = cinema ] && extra=',"tulnar.lyricsCinemaMode":{"bool":true}'
+  seed_preferences "$tmp/config" "{$prefs$extra}" lyricsDanmaku=true guideMode=off enabledModules=musicStream \
+    ${extra:+lyricsCinemaMode=true}
   start_corvane "{$prefs$extra}"
   corvane=${pids[-1]}
   if [ "$mode" = cinema ]; then wait_window '^Corvane 影院歌词$'; else wait_window '^Corvane 桌面歌词$'; fi
   sleep 5
   printf '%-44s %8s MB RSS\n' "3840x2160, $mode panel up:" "$(rss_mb "$corvane")"
   kill "$corvane"; wait "$corvane" 2>/dev/null || true
+  seed_kept "$tmp/config"
 done
 
 # The music page, lyric windows off so only the page draws.

@@ -11,6 +11,8 @@
 # keeps waking the process.
 # Usage: bench/mainwindow-bench.sh [duration-seconds [build-folder]]
 # The build folder defaults to CORVANE_BUILD_DIR, else build/default.
+# The bench stops with status 1 when the main window does not show, or the
+# program ends during a span.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${1:-30}"
@@ -24,6 +26,7 @@ export QT_QPA_PLATFORM=xcb
 hz=$(getconf CLK_TCK)
 
 source bench/lib/process-figures.sh
+source bench/lib/seeded-preferences.sh
 
 # Samples the tree's context switches every second, so that a pool thread ending
 # in between does not take its count away from the total.
@@ -31,6 +34,7 @@ measure() { # label pid
   local pid=$2 t0 t1 s
   t0=$(tree_ticks "$pid")
   s=$(idle_switches "$pid" "$duration")
+  kill -0 "$pid" 2>/dev/null || bench_failed "the program ended during the span ($1)"
   t1=$(tree_ticks "$pid")
   awk -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$s" -v what="$1" 'BEGIN {
     printf "%-44s %6.2f %% of one core over %d s, %7.1f wake-ups/s (all threads)\n", what, 100 * t / hz / d, d, s / d
@@ -42,7 +46,7 @@ for motion in 0 1; do
   start_corvane '{}'
   corvane=${pids[-1]}
   sleep 3
-  show_main_window
+  show_main_window || bench_failed "the main window did not show"
   sleep 3
   label=$([ "$motion" = 1 ] && echo "reduced motion" || echo "motion on")
   measure "home page shown, $label:" "$corvane"

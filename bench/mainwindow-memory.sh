@@ -14,11 +14,14 @@
 #     window first opened. The libraries the pages load stay mapped; their
 #     pages are clean and shared, so they count in the RSS but not here.
 # Usage: bench/mainwindow-memory.sh [build-folder]
+# The bench stops with status 1 when the main window shows before it is opened,
+# does not open, or is still shown after its close.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -z "${1:-}" ] || export CORVANE_BUILD_DIR="$1"
 source scripts/lib/xvfb-session.sh # sets $build, $binary, $tmp, $pids
 source bench/lib/process-figures.sh
+source bench/lib/seeded-preferences.sh
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
 trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & pids+=($!)
@@ -48,6 +51,8 @@ visit_pages() {
 }
 
 sleep 10 # start-up, the first polls and the deferred warm-up
+[ -n "$(island_window "$pid")" ] || bench_failed "the island does not show"
+[ -z "$(beside_island "$pid")" ] || bench_failed "the main window shows before it was opened"
 before=$(rss)
 split_before=$(split)
 private_before=$(private)
@@ -63,6 +68,7 @@ open_main_window
 visit_pages
 xdotool windowactivate --sync "$main" key alt+F4 # the window manager's close
 sleep 30
+[ -z "$(beside_island "$pid")" ] || bench_failed "the main window still shows 30 s after its close"
 closed=$(rss)
 split_closed=$(split)
 private_closed=$(private)

@@ -15,12 +15,16 @@
 # Usage: bench/music-visuals-bench.sh [duration-seconds]
 # The music budgets and their latest figures: docs/PERFORMANCE.md, "Budgets"
 # (bench/views-bench.sh measures them beside a reference window).
+# The bench stops with status 1 when the program would not take the seeded
+# settings, when its pill shows no music bar in a case that has one (the program
+# does not see the player), or when the island did not open for case 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${CORVANE_PRIVATE_BUS:-}" ] || CORVANE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 duration="${1:-30}"
 source scripts/lib/xvfb-session.sh
 source scripts/lib/music-session.sh
+source bench/lib/seeded-preferences.sh
 
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
@@ -40,10 +44,19 @@ measure() { # label pid
   awk -v l="$1" -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$((s1 - s0))" \
     'BEGIN { printf "%-44s %6.2f %% of one core over %d s, %6.1f GUI wake-ups/s\n", l, 100 * t / hz / d, d, s / d }'
 }
-run() { # prefs-json
+run() { # prefs-json name=value...: the values the seed must read back as
+  rm -rf "$tmp/config"
+  seed_preferences "$tmp/config" "$@"
   start_corvane "$1"
   corvane=${pids[-1]}
   sleep 5 # start-up, first polls and the artwork settle
+}
+# island_size: the island's "WIDTHxHEIGHT"; music_bar: fails unless the pill
+# shows the music bar (420 wide at least).
+island_size() { window_size "$(island_window "$corvane")"; }
+music_bar() {
+  local size; size=$(island_size)
+  [ "$size" != none ] && [ "${size%x*}" -ge 420 ] || bench_failed "the pill shows no music bar (it is $size)"
 }
 close_main_window() {
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
@@ -54,23 +67,28 @@ close_main_window() {
 stop_last() { kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true; unset 'pids[-1]'; }
 
 modules='"tulnar.enabledModules":{"array":[{"string":"musicStream"}]},"tulnar.guideMode":{"string":"off"}'
-run "{$modules}"
+run "{$modules}" enabledModules=musicStream guideMode=off
 close_main_window
+music_bar
 measure "collapsed, playing, wave strip shown" "$corvane"
 xdotool mousemove 756 10
 sleep 4
+[ "$(island_size)" != none ] && [ "$(island_size | cut -dx -f2)" -gt 100 ] ||
+  bench_failed "the island did not open (it is $(island_size))"
 measure "expanded, playing, card + visualizer" "$corvane"
 xdotool mousemove 20 900
 stop_last
 
-run "{$modules,\"tulnar.islandMusicVisualizer\":{\"bool\":false}}"
+run "{$modules,\"tulnar.islandMusicVisualizer\":{\"bool\":false}}" enabledModules=musicStream guideMode=off \
+  islandMusicVisualizer=false
 close_main_window
+music_bar
 measure "collapsed, playing, visualizer off (no strip)" "$corvane"
 stop_last
 
 # The music page: the sidebar's music entry, scrolled down to the style picker.
-run "{$modules}"
-show_main_window
+run "{$modules}" enabledModules=musicStream guideMode=off
+show_main_window || bench_failed "the main window did not show"
 xdotool windowmove "$main" 40 80
 sleep 1
 x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')

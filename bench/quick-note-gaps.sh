@@ -21,7 +21,11 @@
 # pings are read once the program answers again). After the quit, `note` says
 # whether the stored note is the one stored before (kept), grew by what was
 # typed or pasted (edited), or lost part of what was stored (LOST); `peak` is
-# the program's peak resident memory in MB.
+# the program's peak resident memory in MB. The bench stops with status 1 when
+# the program would not take the seeded note or cards, when the island did not
+# open on the note card, and, once every shape has run, when a note was not what
+# its steps make of it (one the card edits: edited; a longer one, shown
+# read-only: kept) or the quit was not served.
 # Usage: bench/quick-note-gaps.sh [shape ...]   (default: every shape)
 # Shapes: lines (7.9 MB of ordinary lines, no RTF), rtf (7.5 MB of lines with
 # their RTF), word (one word of 7.9 M characters), word200k (one of 200,000),
@@ -31,6 +35,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/xvfb-session.sh
+source bench/lib/seeded-preferences.sh
 export CORVANE_CPUS="${CORVANE_CPUS:-3}"
 export CORVANE_REDUCE_MOTION=1
 shapes=("$@")
@@ -98,9 +103,13 @@ if rich:
     values["tulnar.quickNoteRTF"] = {"data": base64.b64encode(rtf(text)).decode()}
 json.dump(values, open(out, "w"), ensure_ascii=False)
 open(note_out, "w").write(text)
+# The card edits a note of at most 10,000 UTF-16 units; a longer one it shows read-only.
+open(note_out + ".expected", "w").write("edited" if len(text.encode("utf-16-le")) // 2 <= 10000 else "kept")
 EOF
   prefs=$(cat "$tmp/prefs.json")
   rm -f "$tmp/ping.txt"
+  rm -rf "$tmp/config"
+  seed_preferences "$tmp/config" "$prefs" enabledModules=quickNote guideMode=off quickNoteText="@$tmp/note.txt"
   xdotool mousemove 20 900
   start_corvane "$prefs"
   prefs=
@@ -119,6 +128,8 @@ EOF
   sleep 1.5
   xdotool mousemove $((card_x + 130)) 120
   sleep 4.5; answering; mark open "$t0"; snap open
+  local island size; island=$(island_window "$corvane_pid"); size=$(window_size "${island:-0}")
+  [ "$size" != none ] && [ "${size#*x}" -gt 100 ] || bench_failed "$shape: the island did not open (it is $size)"
   local rss; rss=$(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$corvane_pid/status")
   t0=$(now)
   xdotool click 1
@@ -169,7 +180,13 @@ EOF
 )"
   echo "$results"
   report_stderr
+  seed_kept "$tmp/config"
+  [[ $results == *" note=$(cat "$tmp/note.txt.expected")" ]] ||
+    failures+=("$shape: the stored note is not $(cat "$tmp/note.txt.expected") (${results##* note=})")
+  [[ $results != *" quit=timeout "* ]] || failures+=("$shape: the program did not end within a minute of SIGTERM")
 }
 
 echo "longest event-loop gap in ms, per step; program on cpus $CORVANE_CPUS, load $(cut -d' ' -f1-3 /proc/loadavg)"
+failures=()
 for shape in "${shapes[@]}"; do run_shape "$shape"; done
+[ ${#failures[@]} -eq 0 ] || bench_failed "$(printf '%s; ' "${failures[@]}")"

@@ -7,7 +7,9 @@
 # falls on both alike. A third start per round stores the 10,000 todos under
 # another key ("elsewhere"): the store has nothing to read, so it shows what
 # the size of the preferences file alone costs. Prints every start and the
-# median per build and list.
+# median per build and list. It stops with status 1 when the program would not
+# read the seeded todos (each list is read back through the program's todo store
+# first) or set a start's preferences aside.
 #
 # Usage: bench/todo-first-frame.sh [build-folder [other-build-folder]]
 # Environment: STARTS (default 7 per build and list, after one untimed start
@@ -19,6 +21,7 @@ builds=("${1:-${CORVANE_BUILD_DIR:-build/default}}")
 [ -z "${2:-}" ] || builds+=("$2")
 export CORVANE_BUILD_DIR="${builds[0]}"
 source scripts/lib/xvfb-session.sh
+source bench/lib/seeded-preferences.sh
 starts="${STARTS:-7}"
 probe_bin="${builds[0]}/bench/bench_app_window_probe"
 for b in "${builds[@]}"; do
@@ -58,6 +61,15 @@ sizes=(20 10000 elsewhere)
 write_prefs 20 "$tmp/prefs-20.json"
 write_prefs 10000 "$tmp/prefs-10000.json"
 sed 's/"tulnar\.todos"/"bench.elsewhere"/' "$tmp/prefs-10000.json" >"$tmp/prefs-elsewhere.json"
+# Each list read back as the program reads it: 20, 10,000 and none.
+readback="${SETTINGS_READBACK:-${builds[0]}/bench/bench_settings_readback}"
+[ -x "$readback" ] || { echo "build bench_settings_readback first" >&2; exit 1; }
+for n in "${sizes[@]}"; do
+  mkdir -p "$tmp/seed-$n/corvane"
+  cp "$tmp/prefs-$n.json" "$tmp/seed-$n/corvane/preferences.json"
+  "$readback" "$tmp/seed-$n" guideMode=off \
+    todos="$([ "$n" = elsewhere ] && echo 0 || echo "$n")" || bench_failed "the program does not read the list of $n todos"
+done
 
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
@@ -80,6 +92,7 @@ first_frame_ms() { # build count: one start, fresh preferences, the build's cach
   ms=$(awk '/^window/ {print $6}' "$out")
   kill "$probe" 2>/dev/null || true
   wait "$probe" 2>/dev/null || true
+  seed_kept "$home/config"
   rm -rf "$home"
   [ -n "$ms" ] || { echo "no window from $build with $n todos" >&2; exit 1; }
   echo "$ms"

@@ -12,6 +12,9 @@
 # SHOT=file.png keeps the screen as it was before the click, SHOT_AFTER=file.png
 # as it was at the end; RAW=file the probe's rectangles.
 # CORVANE_BUILD_DIR picks the build measured; XVFB_DISPLAY the display number.
+# The bench stops with status 1 when the program would not read the seeded
+# todos, and when the click did not check the first todo (read back from the
+# preferences the program wrote on its way out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count="${1:-20}"
@@ -19,6 +22,7 @@ seconds="${2:-2}"
 probe="${DAMAGE_PROBE:-$PWD/build/default/bench/bench_app_window_damage}"
 source scripts/lib/xvfb-session.sh
 source bench/lib/process-figures.sh
+source bench/lib/seeded-preferences.sh
 [ -x "$probe" ] || { echo "build bench_app_window_damage first" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
 
@@ -38,6 +42,8 @@ items = [{"id": str(uuid.uuid4()).upper(), "title": f"任务 {i} 回复邮件并
 print(base64.b64encode(json.dumps(items, ensure_ascii=False, separators=(",", ":")).encode()).decode())
 PY
 )
+seed_preferences "$tmp/config" '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}' \
+  guideMode=off todos="$count" todosDone=0
 start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}'
 corvane=${pids[-1]}
 sleep 2
@@ -80,3 +86,9 @@ END {
 [ -z "${RAW:-}" ] || grep "^frame" "$tmp/damage" >"$RAW"
 awk -v t="$((t1 - t0))" -v hz="$hz" -v load="$(cut -d' ' -f1 /proc/loadavg)" -v last="$(tail -n1 "$tmp/damage")" \
   'BEGIN { printf "%s; CPU of the tree %.0f ms (load %s)\n", last, 1000 * t / hz, load }'
+# What the click did, as the program stored it on its way out: one todo checked.
+kill -TERM "$corvane"
+wait "$corvane" 2>/dev/null || true
+seed_kept "$tmp/config"
+"${SETTINGS_READBACK:-$build/bench/bench_settings_readback}" "$tmp/config" todos="$count" todosDone=1 ||
+  bench_failed "the click did not check the first todo"

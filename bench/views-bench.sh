@@ -34,6 +34,10 @@
 # music lyric; default all), SETS, VIEW_SECONDS, SETTLE, RENDERER (software or
 # opengl, as compare.sh), VIEWS_DISPLAYS="64 65" (two free display numbers;
 # default any free ones). Motion is as the desktop sets it (on under Xvfb).
+# The bench stops with status 1 when the program would not take a view's seed
+# or set its preferences aside, when the island would not stay pinned open,
+# when a music view's pill shows no music bar, or when the lyric window or the
+# main window does not show.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -109,7 +113,7 @@ order=()
 measure() {
   local view=$1 budget=$2 w=$3 W H f0a f1a f0r f1r sa sr
   read -r _ _ W H < <(window_place "$DISPLAY_app" "$w")
-  launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" "$W" "$H" ${REF_FRAMES:+frames}
+  SEED= launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" "$W" "$H" ${REF_FRAMES:+frames}
   sleep "$settle"
   f0a=$(window_frames app "$w"); f0r=$(frames ref)
   idle_figures "$PID_ref" "$seconds" >"$tmp/figures-ref" &
@@ -137,7 +141,7 @@ measure() {
 # on the island alone), moved to (40, 40); each page is picked with its sidebar
 # entry, 50 px apart from 140 down, and the pointer then leaves the window.
 measure_pages() {
-  PREFS="{$guide_off}" launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+  PREFS="{$guide_off}" SEED=guideMode=off launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
   sleep 3
   env DISPLAY="$DISPLAY_app" XDG_CONFIG_HOME="$HOME_app/config" XDG_RUNTIME_DIR="$HOME_app/run" \
     XDG_CACHE_HOME="$tmp/cache-app-$renderer" QT_QPA_PLATFORM=xcb "$corvane_bin" >>"$HOME_app/log" 2>&1
@@ -157,10 +161,17 @@ measure_pages() {
 }
 
 # island VIEW BUDGET PREFS [collapsed]: a start with those preferences, the
-# island pinned open (or left collapsed), its window measured.
+# island pinned open (or left collapsed), its window measured. SEED names what
+# the preferences must read back as (beside guideMode=off); with MUSIC=1 the
+# pill must show the music bar (420 wide at least) before the measurement.
 island() {
-  PREFS="{$guide_off,$3}" launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+  PREFS="{$guide_off,$3}" SEED="guideMode=off ${SEED:-}" launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
   sleep 3 # start-up and the first polls
+  if [ -n "${MUSIC:-}" ]; then
+    local width
+    read -r _ _ width _ < <(window_place "$DISPLAY_app" "$WINDOW_app")
+    [ "$width" -ge 420 ] || bench_failed "$1: the pill shows no music bar (it is $width wide): nothing plays for it"
+  fi
   if [ "${4:-}" = collapsed ]; then sleep 1; else pin_open "$DISPLAY_app" "$WINDOW_app"; fi
   measure "$1" "$2" "$WINDOW_app"
   stop app
@@ -169,7 +180,7 @@ island() {
 # The desktop lyric window beside the collapsed island.
 measure_lyric() {
   PREFS="{$guide_off,$(modules_pref musicStream),\"tulnar.lyricsDanmaku\":{\"bool\":true}}" \
-    launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
+    SEED="guideMode=off enabledModules=musicStream lyricsDanmaku=true" launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
   local w=""
   for _ in $(seq 150); do
     w=$(DISPLAY=$DISPLAY_app xdotool search --name '^Corvane 桌面歌词$' 2>/dev/null | head -n1) && [ -n "$w" ] && break
@@ -186,20 +197,29 @@ echo "views: renderer $renderer; $seconds s each, $settle s after it shows; $set
 any_page() { local p; for p in "${pages[@]}"; do wanted "page-$p" pages && return 0; done; return 1; }
 for set in $(seq "$sets"); do
   if any_page; then measure_pages; fi
-  if wanted island-default island; then island island-default static "$(modules_pref calendarWeather)"; fi
+  if wanted island-default island; then
+    SEED=enabledModules=calendarWeather island island-default static "$(modules_pref calendarWeather)"
+  fi
   for m in "${static_cards[@]}"; do
     budget=static
     [ "$m" = systemMonitor ] && budget=report
-    if wanted "card-$m" cards; then island "card-$m" "$budget" "$(modules_pref "$m")"; fi
+    if wanted "card-$m" cards; then SEED=enabledModules=$m island "card-$m" "$budget" "$(modules_pref "$m")"; fi
   done
   if wanted weather weather; then
-    island weather cpu:2.5 "$(modules_pref calendarWeather),\"tulnar.weather.snapshot\":{\"data\":\"$(rain_snapshot)\"}"
+    SEED="enabledModules=calendarWeather weather=中雨" island weather cpu:2.5 \
+      "$(modules_pref calendarWeather),\"tulnar.weather.snapshot\":{\"data\":\"$(rain_snapshot)\"}"
   fi
-  if wanted all-cards all-cards; then island all-cards report "$(modules_pref "${all_modules[@]}")"; fi
+  if wanted all-cards all-cards; then
+    SEED=enabledModules=$(IFS=,; echo "${all_modules[*]}") island all-cards report "$(modules_pref "${all_modules[@]}")"
+  fi
   if wanted music-expanded music || wanted music-collapsed music || wanted lyric lyric; then start_player; fi
   # Beside the reference that draws as often what lies around the music card.
-  if wanted music-expanded music; then REF_FRAMES=1 island music-expanded cpu:4 "$(modules_pref musicStream)"; fi
-  if wanted music-collapsed music; then island music-collapsed cpu:2 "$(modules_pref musicStream)" collapsed; fi
+  if wanted music-expanded music; then
+    MUSIC=1 SEED=enabledModules=musicStream REF_FRAMES=1 island music-expanded cpu:4 "$(modules_pref musicStream)"
+  fi
+  if wanted music-collapsed music; then
+    MUSIC=1 SEED=enabledModules=musicStream island music-collapsed cpu:2 "$(modules_pref musicStream)" collapsed
+  fi
   if wanted lyric lyric; then measure_lyric; fi
   stop_player
   echo "views: set $set done (load average $(cut -d' ' -f1 /proc/loadavg))"

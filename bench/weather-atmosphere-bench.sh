@@ -6,7 +6,9 @@
 #      in a process of its own: in one process only the first window's backdrop
 #      took the shader path, the later windows' fell back to drawing.
 # bench_island_weather_atmosphere reports which path ran (gpu_path). The load
-# average is printed before and after, since the figures depend on it.
+# average is printed before and after, since the figures depend on it. The
+# bench stops with status 1 when a case ran on the other path than the one it
+# names, or ran no benchmark at all.
 # Usage: bench/weather-atmosphere-bench.sh [extra benchmark arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,13 +20,23 @@ openbox >/dev/null 2>&1 & pids+=($!)
 sleep 0.5
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+# on_path PATH-FLAG NAME: passes the benchmark lines through; fails unless there
+# are some and each ran on the path named (gpu_path=PATH-FLAG).
+on_path() {
+  local lines
+  lines=$(grep '^BM_' || true)
+  [ -n "$lines" ] || { echo "bench failed: $2 ran no benchmark" >&2; exit 1; }
+  echo "$lines"
+  ! grep -v "gpu_path=$1\b" <<<"$lines" >/dev/null ||
+    { echo "bench failed: a case of the $2 ran on the other path (gpu_path is not $1)" >&2; exit 1; }
+}
 echo "== drawn path (software scene graph)"
-env -u QSG_RHI_BACKEND QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$bench" "$@"
+env -u QSG_RHI_BACKEND QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$bench" "$@" | on_path 0 "drawn path"
 echo "== shader path (OpenGL, llvmpipe)"
 for kind in 0 1 2 3; do
   for mode in 0 1 2; do
     env -u QT_QUICK_BACKEND QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl "$bench" \
-      --benchmark_filter="BM_AtmosphereFrames/$kind/$mode/" "$@" | grep '^BM_'
+      --benchmark_filter="BM_AtmosphereFrames/$kind/$mode/" "$@" | on_path 1 "shader path"
   done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,7 +7,8 @@ corvane_bin="$build/src/corvane"
 reference_bin="$build/bench/reference_quick_window"
 probe_bin="$build/bench/bench_app_window_probe"
 player_bin="$build/tests/fake-mpris-player"
-for f in "$corvane_bin" "$reference_bin" "$probe_bin" "$player_bin"; do
+readback_bin="$build/bench/bench_settings_readback"
+for f in "$corvane_bin" "$reference_bin" "$probe_bin" "$player_bin" "$readback_bin"; do
   [ -x "$f" ] || { echo "missing $f: build first (cmake --build --preset default)" >&2; exit 1; }
 done
 case "$renderer" in software) other=opengl ;; opengl) other=software ;; *) echo "RENDERER: software or opengl" >&2; exit 1 ;; esac
@@ -53,7 +54,9 @@ renderer_env() { # name renderer -> environment assignments
 # launch NAME DISPLAY RENDERER program args...: starts the program under the probe
 # with fresh config and runtime folders and the cache folder of earlier launches;
 # waits for its first frame. Sets PID_<NAME> (the program), PROBE_<NAME>,
-# WINDOW_<NAME> and FRAME_MS_<NAME>.
+# WINDOW_<NAME> and FRAME_MS_<NAME>. PREFS (the preferences file's "values") is
+# the program's seed; SEED ("name=value ...", bench/lib/seeded-preferences.sh)
+# what it must read back as, checked before the start.
 launch() {
   local name=$1 display=$2 r=$3 home out
   shift 3
@@ -61,6 +64,10 @@ launch() {
   mkdir -p "$home/config/corvane" "$tmp/cache-$name-$r"
   mkdir -m 700 "$home/run"
   [ -z "${PREFS:-}" ] || printf '{"version":1,"values":%s}\n' "$PREFS" >"$home/config/corvane/preferences.json"
+  if [ -n "${SEED:-}" ]; then
+    # shellcheck disable=SC2086
+    "$readback_bin" "$home/config" $SEED || bench_failed "the program would not take the seed of $name"
+  fi
   out="$home/probe.out"
   # shellcheck disable=SC2046
   env DISPLAY="$display" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
@@ -85,10 +92,11 @@ launch() {
   printf -v "OUT_$name" '%s' "$out"
   printf -v "HOME_$name" '%s' "$home"
 }
-stop() { # NAME
-  local probe_var="PROBE_$1"
+stop() { # NAME: ends it; fails when the program set its preferences aside
+  local probe_var="PROBE_$1" home_var="HOME_$1"
   kill "${!probe_var}" 2>/dev/null || true
   wait "${!probe_var}" 2>/dev/null || true
+  seed_kept "${!home_var}/config"
 }
 
 frames() { # NAME: drawings of its window so far, from its probe
@@ -143,3 +151,4 @@ window_frames() {
 }
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 source bench/lib/process-figures.sh
+source bench/lib/seeded-preferences.sh

@@ -26,3 +26,31 @@ seed_kept() {
   aside=$(find "$1/corvane" -maxdepth 1 -name 'preferences.json.unreadable-*' 2>/dev/null | head -n1)
   [ -z "$aside" ] || { echo "the program set the seeded preferences aside ($aside): the run measured the defaults" >&2; exit 1; }
 }
+
+# A bench that cannot reach what it names stops too, saying what it missed:
+# bench_failed MESSAGE
+bench_failed() {
+  echo "bench failed: $*; nothing it printed measures what it names" >&2
+  exit 1
+}
+# island_window [PID]: the program's window at the top edge of the screen (the
+# island; the main window is never there), of PID when given.
+island_window() {
+  local w
+  for w in $(xdotool search --onlyvisible ${1:+--pid "$1"} --name '^Corvane$' 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" = 0 ] && { echo "$w"; return; }
+  done
+}
+# beside_island PID: the program's shown windows other than the island and the
+# tray icon (which is override-redirect), one a line: the main window when it shows.
+beside_island() {
+  local island w; island=$(island_window "$1")
+  for w in $(xdotool search --onlyvisible --pid "$1" --name '^Corvane$' 2>/dev/null); do
+    [ "$w" != "$island" ] && xwininfo -id "$w" | grep -q 'Override Redirect State: no' && echo "$w"
+  done
+  return 0
+}
+# window_size WINDOW: "WIDTHxHEIGHT", or "none" once it is gone.
+window_size() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print (w ? w "x" h : "none")}'
+}
