@@ -539,6 +539,10 @@ TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
 
     ASSERT_TRUE(QDir(root).removeRecursively());
     ASSERT_TRUE(QDir().rename(away, root));
+    // A todo ticked then finds its reminder: the folder is no longer taken for the empty one.
+    setDone(water, true);
+    EXPECT_FALSE(service->standIn());
+    setDone(water, false);
     EXPECT_EQ(pass().message, QStringLiteral("写入提醒事项 1"));
     ASSERT_EQ(store.items().size(), 3);
     EXPECT_FALSE(current(water).isDone);
