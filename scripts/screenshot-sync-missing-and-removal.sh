@@ -21,6 +21,10 @@
 #   file: the same three todos, and a file in the folder's place. 允许访问 is
 #   pressed, then 立即同步:
 #     todo-page-sync-folder-is-a-file.png  the sheet: what is there, what to do
+#   unreadable: the same, with a folder nobody may read (mode 000) in its place:
+#     todo-page-sync-folder-unreadable.png the sheet: what is there, what to do
+#   (the superuser reads any folder: for it the program runs without the
+#   capabilities that let it, through setpriv)
 # XVFB_SCREEN=1280x720 takes them at that size, named ...-1280x720.png.
 # The list folder is made read-only with chmod, or, for the superuser (whom
 # permission bits do not bind), by a read-only bind mount in a mount namespace
@@ -35,6 +39,7 @@ if [ -z "${SYNC_CASE:-}" ]; then
   SYNC_CASE=removal "$0" "$out"
   SYNC_CASE=standin "$0" "$out"
   SYNC_CASE=file "$0" "$out"
+  SYNC_CASE=unreadable "$0" "$out"
   exit 0
 fi
 if [ "$(id -u)" = 0 ] && [ -z "${CORVANE_OWN_MOUNTS:-}" ]; then
@@ -57,7 +62,13 @@ case "$SYNC_CASE" in
   removal) make_read_only_list "$list" "${uids[0]}" ;;
   standin) mkdir -p "$list" && printf '待办\n' >"$list/displayname" ;;
   file) printf 'not a folder\n' >"$calendars" ;;
+  unreadable) mkdir -p "$calendars/corvane" && chmod 000 "$calendars" ;;
 esac
+if [ "$SYNC_CASE" = unreadable ] && [ "$(id -u)" = 0 ]; then
+  printf '#!/bin/sh\nexec setpriv --bounding-set -dac_override,-dac_read_search "%s" "$@"\n' "$binary" >"$tmp/corvane"
+  chmod +x "$tmp/corvane"
+  binary="$tmp/corvane"
+fi
 
 todos=$(CASE="$SYNC_CASE" UIDS="${uids[*]}" python3 - <<'PY'
 import base64, datetime, json, os, uuid
@@ -150,11 +161,17 @@ standin)
   [ "$(ls -A "$calendars")" = corvane ] && [ "$(ls -A "$list")" = displayname ] ||
     { echo "something was written into the empty folder" >&2; exit 1; }
   ;;
-file)
+file | unreadable)
   open_sync_sheet
   click 775 $((sheet + 395)) # 提醒事项同步's 允许访问
   sync_now
-  shot "todo-page-sync-folder-is-a-file$suffix" "$window"
-  [ "$(cat "$calendars")" = "not a folder" ] || { echo "the file in the folder's place was changed" >&2; exit 1; }
+  if [ "$SYNC_CASE" = file ]; then
+    shot "todo-page-sync-folder-is-a-file$suffix" "$window"
+    [ "$(cat "$calendars")" = "not a folder" ] || { echo "the file in the folder's place was changed" >&2; exit 1; }
+  else
+    shot "todo-page-sync-folder-unreadable$suffix" "$window"
+    [ "$(stat -c %a "$calendars")" = 0 ] || { echo "the folder's mode was changed" >&2; exit 1; }
+    chmod 700 "$calendars"
+  fi
   ;;
 esac

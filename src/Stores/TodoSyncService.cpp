@@ -792,6 +792,11 @@ void TodoSyncService::pushReminderMirror(const TodoItem &todo)
             return backend->updateReminder(TodoReminderMerge::pushed(*reminder, todo, false));
         },
         [this, id = todo.id, push](std::optional<CalendarWrite> write) {
+            // Its reminder found: the real folder is back in place of an empty one.
+            if (write && m_standIn) {
+                m_standIn = false;
+                Q_EMIT authChanged();
+            }
             if (!m_unsent.contains(id))
                 return;
             // No reminder found (gone, its list unreadable or out of reach now):

@@ -23,10 +23,31 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
+
+// This process without the capabilities that let the superuser read and enter
+// any folder (nothing to give up for anyone else): permission bits then bind it.
+bool withoutReadingAnyFolder()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    // access(2) checks a superuser with its permitted set: gone from all three.
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const auto bit = ~(1U << (cap % 32));
+        data[cap / 32].effective &= bit;
+        data[cap / 32].permitted &= bit;
+        data[cap / 32].inheritable &= bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 // 2027-01-15 08:00 UTC.
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::utc());
@@ -518,6 +539,10 @@ TEST_F(TodoSyncFixture, AMissingCalendarFolderThenAllowAccessKeepsEveryTodo)
 
     ASSERT_TRUE(QDir(root).removeRecursively());
     ASSERT_TRUE(QDir().rename(away, root));
+    // A todo ticked then finds its reminder: the folder is no longer taken for the empty one.
+    setDone(water, true);
+    EXPECT_FALSE(service->standIn());
+    setDone(water, false);
     EXPECT_EQ(pass().message, QStringLiteral("写入提醒事项 1"));
     ASSERT_EQ(store.items().size(), 3);
     EXPECT_FALSE(current(water).isDone);
@@ -737,13 +762,21 @@ TEST_F(TodoSyncFixture, AFileOrAnUnreadableFolderInPlaceOfTheFolderIsToldAsWhatI
     ASSERT_TRUE(QFile::remove(root));
     ASSERT_TRUE(QDir().rename(moved, root));
 
-    if (::geteuid() == 0)
-        return; // permission bits do not bind the superuser: no folder it cannot read
+    // In a child, which for the superuser gives up the capabilities that let it
+    // read any folder. Without access the pass ends before syncOnce returns.
     ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0), 0);
-    service = makeService(false);
-    EXPECT_EQ(pass().message, TodoSyncService::unreadableStatus(root));
-    EXPECT_EQ(service->folderProblemLabel(), QStringLiteral("无法读取"));
+    const std::optional<int> code = exitCodeOfChild([&] {
+        if (!withoutReadingAnyFolder())
+            return 1;
+        service = makeService(false);
+        std::optional<SyncResult> result;
+        service->syncOnce(store, [&](SyncResult r) { result = r; });
+        if (!result || result->message != TodoSyncService::unreadableStatus(root))
+            return 2;
+        return service->folderProblemLabel() == QStringLiteral("无法读取") ? 0 : 3;
+    });
     ::chmod(QFile::encodeName(root).constData(), 0700);
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(TodoSyncFixture, ChoicesArePersistedOnChangeAndReadBack)
