@@ -12,10 +12,29 @@ Rectangle {
     signal openPanel
 
     readonly property var shelf: staging ? staging.items : []
-    // The three newest, fewer when the strip is too low for three rows under the
-    // header, the pills, the remainder line and the footer (a row is 30 high).
-    readonly property int rowsThatFit: Math.max(1, Math.floor((height - 126 + 5) / 35))
-    readonly property var recent: shelf.slice(0, Math.min(3, rowsThatFit))
+    // The three newest, fewer only when the card is too low for them between
+    // the pills and its bottom (with the line counting the rest, when there is
+    // a rest); at least one. The footer's hint ("点击打开收纳箱": the whole card
+    // opens the panel) gives way to the rows when they need its room. A row
+    // is as tall whatever its script (its lines have fixed heights).
+    readonly property int nameLine: 13
+    readonly property int detailLine: 11
+    readonly property real rowHeight: nameLine + 1 + detailLine + 8
+    readonly property real listTop: content.y + list.y
+    function rowsFit(n, bottom) {
+        const counted = shelf.length > n
+        return listTop + n * rowHeight + (n - 1) * list.spacing
+               + (counted ? content.spacing + remainderLine.implicitHeight : 0) <= bottom
+    }
+    readonly property real bottomWithFooter: height - 10 - footer.implicitHeight - content.spacing
+    readonly property int rowsShown: {
+        let n = Math.min(3, shelf.length)
+        while (n > 1 && !rowsFit(n, height - 10))
+            --n
+        return n
+    }
+    readonly property bool footerShown: shelf.length === 0 || rowsFit(rowsShown, bottomWithFooter)
+    readonly property var recent: shelf.slice(0, rowsShown)
     readonly property int remaining: shelf.length - recent.length
 
     width: 168
@@ -31,6 +50,7 @@ Rectangle {
     }
 
     Column {
+        id: content
         anchors.fill: parent
         anchors.margins: 10
         spacing: 8
@@ -135,6 +155,7 @@ Rectangle {
         }
 
         Column {
+            id: list
             visible: card.shelf.length > 0
             width: parent.width
             spacing: 5
@@ -143,8 +164,9 @@ Rectangle {
                 delegate: Rectangle {
                     id: row
                     required property var modelData
+                    objectName: "fileShelfRow"
                     width: parent.width
-                    height: rowContent.implicitHeight + 8
+                    height: card.rowHeight
                     radius: 8
                     color: Qt.rgba(1, 1, 1, 0.05)
                     Row {
@@ -173,6 +195,8 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: card.nameLine
                                 font.pixelSize: 11
                                 font.weight: Font.Medium
                                 color: Qt.rgba(1, 1, 1, row.modelData.existsOnDisk ? 0.92 : 0.55)
@@ -182,6 +206,8 @@ Rectangle {
                                 text: row.modelData.displaySize
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: card.detailLine
                                 font.pixelSize: 9
                                 color: Qt.rgba(1, 1, 1, 0.38)
                             }
@@ -192,6 +218,8 @@ Rectangle {
         }
 
         Text {
+            id: remainderLine
+            objectName: "fileShelfRemaining"
             visible: card.remaining > 0
             text: qsTr("还有") + " " + card.remaining + " " + qsTr("项")
             font.pixelSize: 10
@@ -200,6 +228,9 @@ Rectangle {
     }
 
     Text {
+        id: footer
+        objectName: "fileShelfFooter"
+        visible: card.footerShown
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 10
