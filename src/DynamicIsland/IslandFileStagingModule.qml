@@ -15,18 +15,24 @@ Rectangle {
     // The three newest, fewer only when the card is too low for them between
     // the pills and its bottom (with the line counting the rest, when there is
     // a rest); at least one. The footer's hint ("点击打开收纳箱": the whole card
-    // opens the panel) gives way to the rows when they need its room. A row
-    // is as tall whatever its script (its lines have fixed heights).
-    readonly property int nameLine: 13
-    readonly property int detailLine: 11
-    readonly property real rowHeight: nameLine + 1 + detailLine + 8
+    // opens the panel) gives way to the rows when they need its room. A row is
+    // as tall as its lines (a Chinese name's is taller than a Latin one's),
+    // measured before it is shown.
     readonly property real listTop: content.y + list.y
+    function rowsHeight(n) {
+        void rowMeasures.count
+        let h = (n - 1) * list.spacing
+        for (let i = 0; i < n; ++i) {
+            const m = rowMeasures.itemAt(i)
+            h += (m ? m.implicitHeight : 0) + 8
+        }
+        return h
+    }
     function rowsFit(n, bottom) {
         const counted = shelf.length > n
-        return listTop + n * rowHeight + (n - 1) * list.spacing
-               + (counted ? content.spacing + remainderLine.implicitHeight : 0) <= bottom
+        return listTop + rowsHeight(n) + (counted ? content.spacing + remainderLine.implicitHeight : 0) <= bottom
     }
-    readonly property real bottomWithFooter: height - 10 - footer.implicitHeight - content.spacing
+    readonly property real bottomWithFooter: height - 10 - footer.implicitHeight - 2
     readonly property int rowsShown: {
         let n = Math.min(3, shelf.length)
         while (n > 1 && !rowsFit(n, height - 10))
@@ -166,7 +172,7 @@ Rectangle {
                     required property var modelData
                     objectName: "fileShelfRow"
                     width: parent.width
-                    height: card.rowHeight
+                    height: rowContent.implicitHeight + 8
                     radius: 8
                     color: Qt.rgba(1, 1, 1, 0.05)
                     Row {
@@ -195,8 +201,6 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                lineHeightMode: Text.FixedHeight
-                                lineHeight: card.nameLine
                                 font.pixelSize: 11
                                 font.weight: Font.Medium
                                 color: Qt.rgba(1, 1, 1, row.modelData.existsOnDisk ? 0.92 : 0.55)
@@ -206,8 +210,6 @@ Rectangle {
                                 text: row.modelData.displaySize
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                lineHeightMode: Text.FixedHeight
-                                lineHeight: card.detailLine
                                 font.pixelSize: 9
                                 color: Qt.rgba(1, 1, 1, 0.38)
                             }
@@ -237,6 +239,33 @@ Rectangle {
         text: card.shelf.length === 0 ? qsTr("拖入文件或点击打开") : qsTr("点击打开收纳箱")
         font.pixelSize: 10
         color: Qt.rgba(1, 1, 1, 0.4)
+    }
+
+    // The name and detail lines of the three newest entries, unseen: the
+    // heights of their rows (the rows' own columns, below).
+    Item {
+        visible: false
+        Repeater {
+            id: rowMeasures
+            model: card.shelf.slice(0, 3)
+            delegate: Column {
+                id: measure
+                required property var modelData
+                spacing: 1
+                Text {
+                    text: measure.modelData.name
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
+                Text {
+                    text: measure.modelData.displaySize
+                    maximumLineCount: 1
+                    font.pixelSize: 9
+                }
+            }
+        }
     }
 
     component StatPill: Rectangle {
