@@ -9,8 +9,12 @@
 # (scripts/lib/shifted-clock.c). The session has no stored forecast; on a
 # machine without network the card says there is no weather data and why
 # (offline), with no temperature and no backdrop.
+# The day popovers are of a day with six open todos (each listed) and of a day
+# with nine (as many as the island's height holds, the rest counted).
 # Usage: scripts/screenshot-calendar-card.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=77 picks the display number; otherwise a free one is used.
+# XVFB_SCREEN=1280x720 for a smaller screen: then only the day popovers are
+# taken, their names ending in -1280x720.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/xvfb-session.sh
@@ -23,7 +27,8 @@ export CORVANE_CLOCK_SHIFT=$(( target - $(CORVANE_CLOCK_SHIFT=0 date +%s) ))
 export LD_PRELOAD="$tmp/shifted-clock.so"
 export CORVANE_REDUCE_MOTION=1
 
-# Todos on three days of the month: one day with more than eight open todos.
+# Todos on three days of the month: one day with six open todos, one with more
+# than eight.
 todos=$(python3 - <<'PY'
 import base64, json, uuid
 epoch2001 = 978307200
@@ -40,6 +45,9 @@ def todo(title, day, done=False, important=False, minute=None):
 todo("回复重要邮件", "2026-02-12", important=True, minute=600)
 todo("完成设计评审", "2026-02-12", minute=840)
 todo("整理本周待办", "2026-02-12")
+todo("预约体检", "2026-02-12", minute=570)
+todo("给植物换盆", "2026-02-12")
+todo("写周报并发给团队所有成员", "2026-02-12", minute=1050)
 todo("给爸妈买年货", "2026-02-13", done=True)
 for i, title in enumerate(["贴春联", "包饺子", "打扫卫生", "准备红包", "买烟花", "拜年视频", "订年夜饭", "洗车", "理发"]):
     todo(title, "2026-02-16", important=(i == 0), minute=(540 + 30 * i) if i % 2 == 0 else None)
@@ -59,25 +67,30 @@ expand_card() {
   sleep 0.5
   xdotool mousemove 20 600
   sleep 0.3
-  xdotool mousemove 756 10
+  xdotool mousemove "$cx" 10
   sleep 2.5
 }
 
-start_xvfb
+cx=$(( screen_w / 2 ))
+suffix=""
+[ "$screen_size" = 1512x982 ] || suffix="-$screen_size"
+crop() { import -window root -crop "$1x$2+$(( cx - 260 ))+0" "$out/$3$suffix.png"; }
+
+start_xvfb +extension RANDR
 start_desktop
 expand_card '{"tulnar.guideMode":{"string":"off"},"tulnar.todos":{"data":"'"$todos"'"}}'
-# The expanded island is 440 wide, centred at 756; the card starts 20 inside it.
-left=$(( 756 - 440 / 2 ))
+# The expanded island is 440 wide, centred on the screen; the card starts 20 inside it.
+left=$(( cx - 440 / 2 ))
 card_x=$(( left + 20 ))
 card_y=46
 xdotool mousemove 20 600
 sleep 0.3
-xdotool mousemove 756 10
+xdotool mousemove "$cx" 10
 sleep 2.5
 # Off the tabs (their tooltips), in the gap above the card.
-xdotool mousemove 756 40
+xdotool mousemove "$cx" 40
 sleep 0.5
-import -window root -crop 520x280+496+0 "$out/island-calendar-card.png"
+[ -n "$suffix" ] || crop 520 280 island-calendar-card
 
 # The day popover: rest on 16 February (Monday of the third week, first column).
 # The grid starts 176 into the card; 30 per column, 23 per day row after the
@@ -86,12 +99,21 @@ cell_x() { echo $(( card_x + 176 + 30 * $1 + 15 )); }
 cell_y() { echo $(( card_y + 14 + 18 + 16 + 23 * $1 + 11 )); }
 xdotool mousemove "$(cell_x 0)" "$(cell_y 3)"
 sleep 1.2
-import -window root -crop 520x300+496+0 "$out/island-calendar-day-popover.png"
+crop 520 300 island-calendar-day-popover
+# Six open todos on 12 February (Thursday of the second week), each listed.
+xdotool mousemove "$cx" 40
+sleep 0.8
+xdotool mousemove "$(cell_x 3)" "$(cell_y 2)"
+sleep 1.2
+crop 520 300 island-calendar-day-popover-six
+[ -z "$suffix" ] || { echo "screenshots in $out"; exit 0; }
+xdotool mousemove "$(cell_x 0)" "$(cell_y 3)"
+sleep 1.2
 
 # The zodiac panel: a click on the chip at the bottom of the weather column.
 xdotool mousemove $(( card_x + 40 )) $(( card_y + 194 - 14 - 8 )) click 1
 sleep 1
-import -window root -crop 520x300+496+0 "$out/island-calendar-zodiac.png"
+crop 520 300 island-calendar-zodiac
 
 # The first day of a leap month: the program again, its clock on 25 July 2025.
 corvane_pid=${pids[-1]}
@@ -104,5 +126,5 @@ expand_card '{"tulnar.guideMode":{"string":"off"}}'
 # The pointer onto the weather column, off the launcher's button and its tooltip.
 xdotool mousemove $(( card_x + 100 )) $(( card_y + 110 ))
 sleep 1
-import -window root -crop 520x280+496+0 "$out/island-calendar-leap-month.png"
+crop 520 280 island-calendar-leap-month
 echo "screenshots in $out"

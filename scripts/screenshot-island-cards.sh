@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts corvane on a private Xvfb display with openbox and xcompmgr, with the
 # music (nothing playing), calendar, system status, todos and focus cards on and
-# a todo whose steps and time leave little room for its title, and takes
+# todos whose steps and time leave little room for their titles (one of them
+# with ten steps), and takes
 # screenshots of the island's first opening after start, at rest (the
 # background style showing around the cards while no music plays), and a
-# close-up of the todos card with the row whose title gives way to its time.
+# close-up of the todos card with the rows whose titles give way to their times.
 # Usage: scripts/screenshot-island-cards.sh [output-dir]
 # (XVFB_SCREEN=1280x720 for a smaller screen: the names then end in -1280x720.)
 set -euo pipefail
@@ -22,15 +23,16 @@ suffix=""
 todos=$(python3 - <<'PY'
 import base64, datetime, json, uuid
 today = datetime.date.today()
-def todo(title, minute=None, steps=(), order=0):
+def todo(title, minute=None, steps=(), order=0, repeat="none"):
     t = {"id": str(uuid.uuid4()).upper(), "title": title, "isDone": False, "dayKey": today.isoformat(),
          "createdAt": 0, "priority": "normal", "scheduleKind": "timed" if minute is not None else "none",
-         "sortOrder": order, "repeatRule": "none",
+         "sortOrder": order, "repeatRule": repeat,
          "checklist": [{"id": str(uuid.uuid4()).upper(), "title": s, "isDone": d} for s, d in steps]}
     if minute is not None: t["dueMinuteOfDay"] = minute
     return t
 items = [todo("准备周会材料并发给团队", 900, [("大纲", True), ("数据", False)], 0),
-         todo("买牛奶和面包", order=1)]
+         todo("季度复盘与下季度计划", 545, [("第%d步" % i, i < 3) for i in range(10)], 1, "daily"),
+         todo("买牛奶和面包", order=2)]
 print(base64.b64encode(json.dumps(items, ensure_ascii=False).encode()).decode())
 PY
 )

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts corvane on a private Xvfb display with openbox, with no browser to be
-# found (an empty PATH for the program, no BROWSER), opens the about page and
-# clicks its 官网首页 chip: the main window shows the page's address to copy.
+# found: no BROWSER, and on the program's PATH only an xdg-open that fails as
+# Debian's does with no browser installed (it starts, then exits 3). Opens the
+# about page and clicks its 官网首页 chip: the main window shows the page's
+# address to copy.
 #   main-window-link-notice.png
 # Usage: scripts/screenshot-link-notice.sh [output-dir]
 # (XVFB_SCREEN=1280x720 for a smaller screen: the name then ends in -1280x720.)
@@ -15,10 +17,13 @@ start_desktop
 export CORVANE_REDUCE_MOTION=0
 suffix=""
 [ "$screen_size" = 1512x982 ] || suffix="-$screen_size"
-# The program finds no xdg-open and no browser.
+# The program finds an xdg-open that opens nothing, and no browser.
+mkdir -p "$tmp/bin"
+printf '#!/bin/sh\necho "xdg-open: no method available for opening '"'"'$1'"'"'" >&2\nexit 3\n' >"$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
 real="$binary"
 binary="$tmp/corvane-without-browser"
-printf '#!/bin/sh\nexec env -u BROWSER PATH=/nonexistent "%s" "$@"\n' "$real" >"$binary"
+printf '#!/bin/sh\nexec env -u BROWSER PATH="%s" "%s" "$@"\n' "$tmp/bin" "$real" >"$binary"
 chmod +x "$binary"
 xdotool mousemove 20 $(( screen_h - 20 ))
 start_corvane '{"tulnar.guideMode":{"string":"off"}}'

@@ -12,10 +12,35 @@ Rectangle {
     signal openPanel
 
     readonly property var shelf: staging ? staging.items : []
-    // The three newest, fewer when the strip is too low for three rows under the
-    // header, the pills, the remainder line and the footer (a row is 30 high).
-    readonly property int rowsThatFit: Math.max(1, Math.floor((height - 126 + 5) / 35))
-    readonly property var recent: shelf.slice(0, Math.min(3, rowsThatFit))
+    // The three newest, fewer only when the card is too low for them between
+    // the pills and its bottom (with the line counting the rest, when there is
+    // a rest); at least one. The footer's hint ("点击打开收纳箱": the whole card
+    // opens the panel) gives way to the rows when they need its room. A row is
+    // as tall as its lines (a Chinese name's is taller than a Latin one's),
+    // measured before it is shown.
+    readonly property real listTop: content.y + list.y
+    function rowsHeight(n) {
+        void rowMeasures.count
+        let h = (n - 1) * list.spacing
+        for (let i = 0; i < n; ++i) {
+            const m = rowMeasures.itemAt(i)
+            h += (m ? m.implicitHeight : 0) + 8
+        }
+        return h
+    }
+    function rowsFit(n, bottom) {
+        const counted = shelf.length > n
+        return listTop + rowsHeight(n) + (counted ? content.spacing + remainderLine.implicitHeight : 0) <= bottom
+    }
+    readonly property real bottomWithFooter: height - 10 - footer.implicitHeight - 2
+    readonly property int rowsShown: {
+        let n = Math.min(3, shelf.length)
+        while (n > 1 && !rowsFit(n, height - 10))
+            --n
+        return n
+    }
+    readonly property bool footerShown: shelf.length === 0 || rowsFit(rowsShown, bottomWithFooter)
+    readonly property var recent: shelf.slice(0, rowsShown)
     readonly property int remaining: shelf.length - recent.length
 
     width: 168
@@ -31,6 +56,7 @@ Rectangle {
     }
 
     Column {
+        id: content
         anchors.fill: parent
         anchors.margins: 10
         spacing: 8
@@ -135,6 +161,7 @@ Rectangle {
         }
 
         Column {
+            id: list
             visible: card.shelf.length > 0
             width: parent.width
             spacing: 5
@@ -143,6 +170,7 @@ Rectangle {
                 delegate: Rectangle {
                     id: row
                     required property var modelData
+                    objectName: "fileShelfRow"
                     width: parent.width
                     height: rowContent.implicitHeight + 8
                     radius: 8
@@ -192,6 +220,8 @@ Rectangle {
         }
 
         Text {
+            id: remainderLine
+            objectName: "fileShelfRemaining"
             visible: card.remaining > 0
             text: qsTr("还有") + " " + card.remaining + " " + qsTr("项")
             font.pixelSize: 10
@@ -200,12 +230,42 @@ Rectangle {
     }
 
     Text {
+        id: footer
+        objectName: "fileShelfFooter"
+        visible: card.footerShown
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 10
         text: card.shelf.length === 0 ? qsTr("拖入文件或点击打开") : qsTr("点击打开收纳箱")
         font.pixelSize: 10
         color: Qt.rgba(1, 1, 1, 0.4)
+    }
+
+    // The name and detail lines of the three newest entries, unseen: the
+    // heights of their rows (the rows' own columns, below).
+    Item {
+        visible: false
+        Repeater {
+            id: rowMeasures
+            model: card.shelf.slice(0, 3)
+            delegate: Column {
+                id: measure
+                required property var modelData
+                spacing: 1
+                Text {
+                    text: measure.modelData.name
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
+                Text {
+                    text: measure.modelData.displaySize
+                    maximumLineCount: 1
+                    font.pixelSize: 9
+                }
+            }
+        }
     }
 
     component StatPill: Rectangle {

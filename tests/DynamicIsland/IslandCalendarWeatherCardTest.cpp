@@ -203,51 +203,130 @@ TEST_F(CalendarWeatherCard, AStoredSnapshotShowsWithItsAge)
 }
 
 // Resting on a day with open todos opens its panel beside the cell, titled with
-// the day in Chinese and below the tab bar: as many rows as the island's height
-// holds there (three), the rest counted, done todos counted; a
-// day without open todos opens none.
+// the day in Chinese and below the tab bar, inside the island window. It lists
+// up to eight open todos: a title over its due text while all fit so, else one
+// line each with the due text at its end; only what the island's height cannot
+// hold is counted as "还有 N 项…". Done todos are counted; a day without open
+// todos opens no panel.
 TEST_F(CalendarWeatherCard, RestingOnADayWithOpenTodosShowsItsTodos)
 {
     TodoStore &todos = *app.todos();
-    for (int i = 0; i < 9; ++i)
-        todos.add(QStringLiteral("todo %1").arg(i), QStringLiteral("2026-04-12"));
-    todos.setDone(todos.add(QStringLiteral("done"), QStringLiteral("2026-04-12")).id, true);
+    struct Day {
+        const char *day;
+        int open;
+        int done;
+        int rows;    // the rows shown; -1: as many as the height holds, at least five
+        bool stacked;
+    };
+    const Day days[] = {
+        {"2026-04-12", 9, 1, -1, false},
+        {"2026-04-14", 6, 0, 6, false},
+        {"2026-04-15", 6, 2, 6, false},
+        {"2026-04-16", 8, 0, 8, false},
+        {"2026-04-17", 2, 1, 2, true},
+    };
+    for (const Day &d : days) {
+        const QString day = QString::fromLatin1(d.day);
+        for (int i = 0; i < d.open; ++i)
+            todos.add(QStringLiteral("%1 第%2项").arg(day).arg(i + 1), day);
+        for (int i = 0; i < d.done; ++i)
+            todos.setDone(todos.add(QStringLiteral("done"), day).id, true);
+    }
     todos.setDone(todos.add(QStringLiteral("only done"), QStringLiteral("2026-04-13")).id, true);
     ASSERT_NO_FATAL_FAILURE(openCard());
 
     const auto inWindow = [&](const QString &name) { return findItem(window()->contentItem(), name); };
+    // The pointer leaves the last day first (its panel may lie over the next one).
     const auto hover = [&](const QString &day) {
         QQuickItem *cell = item(QStringLiteral("calendarDay_") + day);
         ASSERT_TRUE(cell);
+        QTest::mouseMove(window(), QPoint(window()->width() - 2, window()->height() - 2));
+        QQuickItem *shown = inWindow(QStringLiteral("dayTodosCount"));
+        ASSERT_TRUE(!shown || spinUntil([&] { return !shown->isVisible(); }, 2000));
         QTest::mouseMove(window(), cell->mapToScene(QPointF(15, 11)).toPoint());
         drainEvents();
     };
-    hover(QStringLiteral("2026-04-12"));
-    QQuickItem *count = inWindow(QStringLiteral("dayTodosCount"));
-    ASSERT_TRUE(count);
-    EXPECT_TRUE(count->isVisible());
-    EXPECT_EQ(inWindow(QStringLiteral("dayTodosTitle"))->property("text").toString(), QStringLiteral("4月12日 周日"));
-    // Beside the cell and below the tab bar: no higher than the card's top.
-    QObject *popover = nullptr;
-    for (QObject *o : item(QStringLiteral("moduleCard_calendarWeather"))->findChildren<QObject *>())
-        if (o->objectName() == QLatin1String("calendarDayPopover"))
-            popover = o;
-    ASSERT_TRUE(popover);
-    auto *panel = popover->property("background").value<QQuickItem *>();
-    ASSERT_TRUE(panel);
+    const auto sceneRect = [](const QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     QQuickItem *cardItem = item(QStringLiteral("moduleCard_calendarWeather"));
-    const QRectF panelRect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
     QQuickItem *topBar = item(QStringLiteral("islandTopBar"));
-    ASSERT_TRUE(topBar);
-    EXPECT_GE(panelRect.top(), cardItem->mapToScene(QPointF(0, 0)).y());
-    EXPECT_GE(panelRect.top(), topBar->mapToScene(QPointF(0, topBar->height())).y());
-    EXPECT_LE(panelRect.bottom(), window()->height());
-    EXPECT_EQ(count->property("text").toString(), QStringLiteral("9 待办"));
-    EXPECT_EQ(findItems(window()->contentItem(), QStringLiteral("dayTodoRow")).size(), 3);
-    EXPECT_EQ(inWindow(QStringLiteral("dayTodosMore"))->property("text").toString(), QStringLiteral("还有 6 项…"));
-    EXPECT_EQ(inWindow(QStringLiteral("dayTodosDone"))->property("text").toString(), QStringLiteral("已完成 1"));
+    ASSERT_TRUE(cardItem && topBar);
+    for (const Day &d : days) {
+        SCOPED_TRACE(d.day);
+        hover(QString::fromLatin1(d.day));
+        QQuickItem *count = inWindow(QStringLiteral("dayTodosCount"));
+        ASSERT_TRUE(count);
+        ASSERT_TRUE(spinUntil([&] { return count->isVisible(); }, 2000));
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("%1 待办").arg(d.open));
+        // Beside the cell and below the tab bar: no higher than the card's top.
+        QObject *popover = nullptr;
+        for (QObject *o : cardItem->findChildren<QObject *>())
+            if (o->objectName() == QLatin1String("calendarDayPopover"))
+                popover = o;
+        ASSERT_TRUE(popover);
+        auto *panel = popover->property("background").value<QQuickItem *>();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(spinUntil([&] { return !QQuickTest::qIsPolishScheduled(window()); }, 2000));
+        const QRectF panelRect = sceneRect(panel);
+        EXPECT_GE(panelRect.top(), cardItem->mapToScene(QPointF(0, 0)).y());
+        EXPECT_GE(panelRect.top(), topBar->mapToScene(QPointF(0, topBar->height())).y());
+        EXPECT_LE(panelRect.bottom(), window()->height());
+
+        QList<QQuickItem *> rows;
+        for (QQuickItem *r : findItems(window()->contentItem(), QStringLiteral("dayTodoRow")))
+            if (r->isVisible())
+                rows << r;
+        if (d.rows >= 0) {
+            EXPECT_EQ(rows.size(), d.rows);
+        } else {
+            EXPECT_GE(rows.size(), 5);
+        }
+        const qsizetype more = d.open - rows.size();
+        QQuickItem *moreLine = inWindow(QStringLiteral("dayTodosMore"));
+        EXPECT_EQ(moreLine->isVisible(), more > 0);
+        if (more > 0) {
+            EXPECT_EQ(moreLine->property("text").toString(), QStringLiteral("还有 %1 项…").arg(more));
+        }
+        QQuickItem *doneLine = inWindow(QStringLiteral("dayTodosDone"));
+        EXPECT_EQ(doneLine->isVisible(), d.done > 0);
+        if (d.done > 0) {
+            EXPECT_EQ(doneLine->property("text").toString(), QStringLiteral("已完成 %1").arg(d.done));
+        }
+        // Every row, the counted line and the done line inside the panel, none over another.
+        qreal below = panelRect.top();
+        for (QQuickItem *r : rows) {
+            const QRectF at = sceneRect(r);
+            EXPECT_GE(at.top(), below);
+            below = at.bottom();
+            // The title shows, and the due text: under it or beside it.
+            QQuickItem *title = nullptr;
+            QQuickItem *due = nullptr;
+            for (QQuickItem *t : findItems(r, QStringLiteral("dayTodoTitle")))
+                if (t->isVisible())
+                    title = t;
+            for (QQuickItem *t : findItems(r, QStringLiteral("dayTodoDue")))
+                if (t->isVisible())
+                    due = t;
+            ASSERT_TRUE(title && due);
+            EXPECT_FALSE(title->property("text").toString().isEmpty());
+            EXPECT_EQ(due->property("text").toString(), QStringLiteral("未排期"));
+            if (d.stacked) {
+                EXPECT_GE(sceneRect(due).top(), sceneRect(title).bottom() - 1) << "the due text under the title";
+            } else {
+                EXPECT_LE(sceneRect(title).right(), sceneRect(due).left()) << "the due text after the title";
+            }
+            EXPECT_LE(sceneRect(due).right(), panelRect.right());
+        }
+        for (QQuickItem *line : {moreLine, doneLine})
+            if (line->isVisible()) {
+                EXPECT_GE(sceneRect(line).top(), below);
+                below = sceneRect(line).bottom();
+            }
+        EXPECT_LE(below, panelRect.bottom());
+    }
 
     // A todo added meanwhile shows at once.
+    hover(QStringLiteral("2026-04-12"));
+    QQuickItem *count = inWindow(QStringLiteral("dayTodosCount"));
     todos.add(QStringLiteral("late"), QStringLiteral("2026-04-12"));
     drainEvents();
     EXPECT_EQ(count->property("text").toString(), QStringLiteral("10 待办"));

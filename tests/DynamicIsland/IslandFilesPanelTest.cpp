@@ -7,6 +7,8 @@
 #include "support/TempPreferences.h"
 #include "support/UrlCatcher.h"
 
+#include "IslandCardHost.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -178,6 +182,85 @@ TEST(IslandFileStagingModule, SizePillMissingCountAndRemainder)
     EXPECT_EQ(missing->property("value").toString(), "1 失效");
     EXPECT_EQ(v.find("fileShelfSize")->property("value").toString(), v.staging.totalSizeText());
     EXPECT_EQ(v.staging.totalSizeBytes(), 1024);
+}
+
+} // namespace
+
+namespace {
+
+// The shelf card in the real island, as tall as the strip makes it: the three
+// newest entries (fewer on a shorter shelf), the rest counted only when there is
+// a rest; with four and more, as many rows as the card holds above that line.
+// Each part inside the card, none over another; the footer's hint shows where
+// there is room for it, below the rest.
+class ShelfCardInTheIsland : public IslandCardHost {};
+
+TEST_F(ShelfCardInTheIsland, ShowsTheThreeNewestAndCountsTheRest)
+{
+    QTemporaryDir dir;
+    FileStagingStore &staging = *app.staging();
+    host({IslandModuleID::fileStaging});
+    ASSERT_TRUE(open(QStringLiteral("fileStaging")));
+    QQuickItem *card = item(QStringLiteral("moduleCard_fileStaging"));
+    ASSERT_TRUE(card);
+    const auto sceneRect = [](const QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    int staged = 0;
+    for (const int entries : {1, 2, 3, 4, 12}) {
+        SCOPED_TRACE(entries);
+        for (; staged < entries; ++staged) {
+            // Names in Latin letters and in Chinese, one of them gone from the disk.
+            const QString path = dir.filePath(staged % 2 ? QStringLiteral("季度报告%1.pdf").arg(staged)
+                                                         : QStringLiteral("photo-%1.jpg").arg(staged));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1000 * (staged + 1), 'x'));
+            file.close();
+            staging.add(path);
+            if (staged == 1) {
+                QFile::remove(path);
+                staging.refreshAll();
+            }
+        }
+        QList<QQuickItem *> shown;
+        const auto rowsShown = [&] {
+            shown.clear();
+            for (QQuickItem *r : findItems(card, QStringLiteral("fileShelfRow")))
+                if (r->isVisible())
+                    shown << r;
+            return shown.size();
+        };
+        if (entries <= 3) {
+            ASSERT_TRUE(spinUntil([&] { return rowsShown() == entries; }, 2000)) << "rows shown: " << shown.size();
+        } else {
+            ASSERT_TRUE(spinUntil([&] { return rowsShown() >= 2 && shown.size() <= 3; }, 2000));
+        }
+        ASSERT_TRUE(spinUntil([&] { return !QQuickTest::qIsPolishScheduled(window()); }, 2000));
+        rowsShown();
+        QQuickItem *remaining = findItem(card, QStringLiteral("fileShelfRemaining"));
+        QQuickItem *footer = findItem(card, QStringLiteral("fileShelfFooter"));
+        ASSERT_TRUE(remaining && footer);
+        EXPECT_EQ(remaining->isVisible(), entries > shown.size());
+        if (remaining->isVisible()) {
+            EXPECT_EQ(remaining->property("text").toString(), QStringLiteral("还有 %1 项").arg(entries - shown.size()));
+        }
+        qreal below = sceneRect(card).top();
+        for (QQuickItem *r : shown) {
+            EXPECT_GE(sceneRect(r).top(), below);
+            below = sceneRect(r).bottom();
+        }
+        if (remaining->isVisible()) {
+            EXPECT_GE(sceneRect(remaining).top(), below);
+            below = sceneRect(remaining).bottom();
+        }
+        if (footer->isVisible()) {
+            EXPECT_GE(sceneRect(footer).top(), below) << "over the footer";
+            below = sceneRect(footer).bottom();
+        }
+        EXPECT_LE(below, sceneRect(card).bottom());
+        if (entries <= 2) {
+            EXPECT_TRUE(footer->isVisible());
+        }
+    }
 }
 
 } // namespace
