@@ -41,10 +41,10 @@
 // wait. Anything else at the path (a FIFO, a device, a folder, a larger file, a
 // file that is not a preferences document or cannot be opened) is logged and
 // moved aside (renamed as it is: a link stays a link, its target untouched) and
-// the domain starts empty. A preferences document some of whose values do not
-// decode keeps every value that does; the file as it was stays beside it under a
-// second name (a hard link, else a copy) and the values that did not decode are
-// left out. What was set aside is never opened for writing nor overwritten; when
+// the domain starts empty. A preferences document some of whose values do not decode (bytes that are not UTF-8,
+// a number out of range, a wrong kind) keeps every value that does; the file as it was stays beside it, owner-only
+// and once per content, under a second name (a hard link to an owner-only file of ours, else a copy) and the values
+// that did not decode are left out. What was set aside is never opened for writing nor overwritten; when
 // it cannot be set aside, nothing is written at all.
 class PreferencesDomain : public QObject {
     Q_OBJECT
