@@ -82,9 +82,15 @@ protected:
         QQuickItem *found = nullptr;
         const bool ready = spinUntil(
             [&] {
+                // The fades run with the window's frames, which the morph stepped by hand does not ask for.
+                panel().update();
                 found = item(name);
                 if (!found || !found->isVisible() || !madeWhole(found) || QQuickTest::qIsPolishScheduled(&panel()))
                     return false;
+                // Bloomed in: a card still fading in is drawn scaled, off the place a click aims at.
+                for (const QQuickItem *above = found; above; above = above->parentItem())
+                    if (above->opacity() != 1 || above->scale() != 1)
+                        return false;
                 for (const WindowInfo &w : ewmh().clientWindows(false))
                     if (w.id == quint32(panel().winId()))
                         return w.bounds == panel().geometry() && panel().geometry() == controller->islandFrame();
