@@ -130,7 +130,8 @@ protected:
 
 // The user clicks into a panel's search field and types, Tab takes the keyboard
 // to the panel's menu button (shown ringed), Space opens its menu, ↓ Return
-// picks, the pointer opens it and its button closes it again, Shift+Tab goes
+// picks, Return and ↓ open it again and Escape closes it alone, the pointer
+// opens it and its button closes it again, Shift+Tab goes
 // back to the field and typing goes on there: the island has the keyboard all
 // along, and the window behind gets none of it. Escape closes the island and
 // hands the keyboard back.
@@ -181,6 +182,18 @@ TEST_F(IslandKeyboardOnX, TabMovesBetweenTheIslandsControlsAndTheIslandKeepsTheK
         ASSERT_TRUE(
             spinUntil([&] { return !shownPopup() && trigger->hasActiveFocus() && islandActive(); }, loadedMachineMs))
             << "after the pick: " << focused().toStdString();
+
+        // Return and ↓ open it too; Escape then closes the menu alone.
+        for (const char *opening : {"Return", "Down"}) {
+            ASSERT_EQ(key(QString::fromLatin1(opening)), 0);
+            ASSERT_TRUE(spinUntil([&] { return shownPopup() && shownPopup()->hasActiveFocus(); }, loadedMachineMs))
+                << opening << " did not open the menu: " << focused().toStdString();
+            ASSERT_EQ(key(QStringLiteral("Escape")), 0);
+            ASSERT_TRUE(spinUntil([&] { return !shownPopup() && trigger->hasActiveFocus() && islandActive(); },
+                                  loadedMachineMs))
+                << "after Escape: " << focused().toStdString();
+            EXPECT_TRUE(settings.islandExpanded());
+        }
 
         // The pointer opens the menu; its button pressed again closes it, for good.
         ASSERT_EQ(click(trigger), 0);
