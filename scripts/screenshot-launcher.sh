@@ -3,11 +3,12 @@
 # Xvfb display with openbox and xcompmgr: the launcher page and the shortcuts
 # page of the main window, the expanded island with the launcher and shortcuts
 # cards (after a shortcut ran), and the island's launchpad panel while a search
-# is typed (and its sort menu opened then, ↑ pressed), and the shortcuts page of a fresh install (no shortcuts folder yet).
+# is typed (and its sort menu opened then, ↑ pressed; then Tab moved on to the
+# kind menu's button), and the shortcuts page of a fresh install (no shortcuts folder yet).
 # The applications are a temporary XDG tree of desktop entries (with
 # generated icons, and one whose icon no theme has) plus the system's own; the
 # shortcuts are scripts in a temporary shortcuts folder. Fourteen are pinned:
-# the card pages them. The island's cards are taken at 1280 x 720 too.
+# the card pages them. The island's cards and the launchpad's Tab focus are taken at 1280 x 720 too.
 # Usage: scripts/screenshot-launcher.sh [output-dir]   (default docs/screenshots)
 # XVFB_DISPLAY=N picks the display number; otherwise a free one is used.
 set -euo pipefail
@@ -78,6 +79,16 @@ xdotool mousemove $((800 + dx)) 92 click 1
 sleep 1.2
 if [ -n "$small" ]; then
   import -window root "$out/island-launcher-cards-1280x720.png"
+  # The launchpad panel (the card's title opens it), with the keyboard moved on
+  # by Tab from its search field to the kind menu's button, which shows it.
+  xdotool mousemove $((606 + dx)) 68 click 1
+  sleep 1.5
+  xdotool mousemove $((980 + dx)) 61 click 1
+  sleep 0.5
+  xdotool type --delay 150 "er"
+  xdotool key Tab
+  sleep 0.8
+  import -window root -crop 1040x560+$((236 + dx))+0 "$out/island-launchpad-tab-focus-1280x720.png"
   exit 0
 fi
 import -window root -crop 560x300+476+0 "$out/island-launcher-cards.png"
@@ -102,6 +113,11 @@ sleep 0.5
 import -window root -crop 1040x560+236+0 "$out/island-launchpad-sort-menu-up.png"
 xdotool key Escape
 sleep 0.3
+# Tab takes the keyboard on from the field to the kind menu's button, which
+# shows it; the island keeps the keys, and Escape closes it.
+xdotool key Tab
+sleep 0.5
+import -window root -crop 1040x560+236+0 "$out/island-launchpad-tab-focus.png"
 xdotool key Escape
 xdotool mousemove 20 900
 sleep 1

@@ -7,6 +7,7 @@
 #include "Stores/AppState.h"
 #include "Theme/TL.h"
 #include "Theme/TLControls.h"
+#include "Views/PopupFocusReturn.h"
 #include "Views/QmlModules.h"
 #include "Views/QuickMemory.h"
 
@@ -44,6 +45,7 @@ MainWindowHost::~MainWindowHost()
     // view: the host stops following it first and says itself that it is gone.
     m_window->disconnect(this);
     dropContent();
+    PopupFocusReturn::stopFollowing(*m_window);
     delete m_window;
     m_appState.setMainWindowShown(false);
 }
@@ -71,6 +73,8 @@ void MainWindowHost::makeWindow()
     m_window->setTitle(QStringLiteral("Corvane"));
     m_window->setIcon(BrandAppIcon::windowIcon());
     m_window->setColor(TL::sidebarDeep());
+    // A menu that closes gives the keyboard back to the field it took it from.
+    PopupFocusReturn::follow(*m_window);
     // A window made again opens where the one before it was let go.
     if (m_lastGeometry)
         m_window->setGeometry(*m_lastGeometry);
@@ -176,6 +180,7 @@ void MainWindowHost::releaseContent()
     if (!m_window->isVisible()) {
         m_lastGeometry = m_window->geometry();
         m_window->disconnect(this);
+        PopupFocusReturn::stopFollowing(*m_window);
         delete m_window;
         QuickMemory::giveBack(m_engine);
     } else {

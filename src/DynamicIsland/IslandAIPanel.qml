@@ -808,6 +808,8 @@ Item {
         T.Popup {
             id: modelPopup
             objectName: "aiModelMenu"
+            // A press on the button is not one outside the menu: the button's click closes it.
+            closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
             y: -height - 6
             // It takes the keys while open: arrows, Return, and Escape, which closes it.
             focus: true

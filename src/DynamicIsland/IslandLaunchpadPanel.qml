@@ -25,35 +25,21 @@ Item {
     Row {
         id: header
         objectName: "launchpadHeader"
-        anchors.left: parent.left
+        // At the trailing edge, in the order Tab takes: search, kind, sort; the
+        // title chip keeps the leading edge.
         anchors.right: parent.right
-        anchors.leftMargin: 8
         anchors.rightMargin: 8
         height: search.implicitHeight
         spacing: 10
-        layoutDirection: Qt.RightToLeft
 
-        // Built from the trailing edge: sort, kind, search; the title chip
-        // keeps the leading edge.
-        TLBorderlessMenu {
-            id: sortMenu
-            objectName: "launchpadSortMenu"
+        IslandSearchField {
+            id: search
+            objectName: "launchpadSearch"
             anchors.verticalCenter: parent.verticalCenter
-            label: sortLabel
-            // qmllint disable unqualified
-            Instantiator {
-                model: apps.sortKeyChoices
-                delegate: T.Action {
-                    required property var modelData
-                    text: modelData.title
-                    checkable: true
-                    checked: apps.sortKey === modelData.id
-                    onTriggered: apps.sortKey = modelData.id
-                }
-                onObjectAdded: (index, object) => sortMenu.menu.insertAction(index, object)
-            }
-            // qmllint enable unqualified
-            IslandMenuKeys { menu: sortMenu.menu; appState: panel.appState }
+            width: 200
+            appState: panel.appState
+            placeholder: qsTr("搜索…")
+            onTextChanged: apps.query = text
         }
         TLBorderlessMenu {
             id: kindMenu
@@ -75,14 +61,25 @@ Item {
             // qmllint enable unqualified
             IslandMenuKeys { menu: kindMenu.menu; appState: panel.appState }
         }
-        IslandSearchField {
-            id: search
-            objectName: "launchpadSearch"
+        TLBorderlessMenu {
+            id: sortMenu
+            objectName: "launchpadSortMenu"
             anchors.verticalCenter: parent.verticalCenter
-            width: 200
-            appState: panel.appState
-            placeholder: qsTr("搜索…")
-            onTextChanged: apps.query = text
+            label: sortLabel
+            // qmllint disable unqualified
+            Instantiator {
+                model: apps.sortKeyChoices
+                delegate: T.Action {
+                    required property var modelData
+                    text: modelData.title
+                    checkable: true
+                    checked: apps.sortKey === modelData.id
+                    onTriggered: apps.sortKey = modelData.id
+                }
+                onObjectAdded: (index, object) => sortMenu.menu.insertAction(index, object)
+            }
+            // qmllint enable unqualified
+            IslandMenuKeys { menu: sortMenu.menu; appState: panel.appState }
         }
     }
     Rectangle {

@@ -1,6 +1,7 @@
 #include "DynamicIsland/IslandPanel.h"
 
 #include "Platform/WindowSystem/EwmhConnection.h"
+#include "Views/PopupFocusReturn.h"
 #include "Views/QmlModules.h"
 
 #include <QGuiApplication>
@@ -32,14 +33,16 @@ IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh, Clock &clock)
     EwmhConnection::declineCloseRequests(this);
     if (m_ewmh)
         connect(m_ewmh, &EwmhConnection::clientStackingChanged, this, &IslandPanel::riseAboveDocks);
-    connect(this, &QQuickWindow::activeFocusItemChanged, this, &IslandPanel::followActiveFocus);
+    // A menu that closes gives the keyboard back to the control it took it from:
+    // the island keeps the keyboard.
+    PopupFocusReturn::follow(*this);
 }
 
 IslandPanel::~IslandPanel()
 {
     // The window's own teardown moves the focus as it deletes its items, after
     // this part of the panel is gone.
-    disconnect(this, &QQuickWindow::activeFocusItemChanged, this, &IslandPanel::followActiveFocus);
+    PopupFocusReturn::stopFollowing(*this);
 }
 
 void IslandPanel::riseAboveDocks()
@@ -95,16 +98,21 @@ void IslandPanel::setAcceptsFocus(bool accepts)
     if (accepts == acceptsFocus())
         return;
     setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
-    if (!accepts)
-        return;
+    if (accepts)
+        takeKeyboard();
+}
+
+void IslandPanel::takeKeyboard()
+{
     m_keyboardGivenBack = false;
     // Qt asks as an application with the newest event's time, which a window
     // manager that prevents focus stealing refuses while another window is
     // active; the click into the field is the user's request.
     if (m_ewmh && isVisible()) {
         const std::optional<quint32> active = m_ewmh->activeWindow();
-        if (active != quint32(winId()))
-            m_keyboardReturnsTo = active;
+        if (active == quint32(winId()))
+            return;
+        m_keyboardReturnsTo = active;
         m_ewmh->activateForUser(quint32(winId()), m_lastUserTime);
     } else {
         requestActivate();
@@ -160,6 +168,8 @@ bool IslandPanel::event(QEvent *event)
     if (event->type() != QEvent::MouseButtonPress)
         return QQuickView::event(event);
     m_lastUserTime = quint32(static_cast<QMouseEvent *>(event)->timestamp());
+    // Told before the press is handled: a press that opens the island is not one into the open island.
+    Q_EMIT pressed();
     const bool handled = QQuickView::event(event);
     // Qt Quick gives no item active focus in a window without the keyboard, so a
     // text field pressed here cannot start editing (and ask for the keyboard)
@@ -177,41 +187,15 @@ bool IslandPanel::focusedItemTakesText() const
     return item && item != contentItem() && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
 }
 
-namespace {
-bool inPopup(const QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (item->inherits("QQuickPopupItem"))
-            return true;
-    return false;
-}
-} // namespace
-
 bool IslandPanel::popupHasKeyboard() const
 {
-    return inPopup(activeFocusItem());
+    return PopupFocusReturn::inPopup(activeFocusItem());
 }
 
-void IslandPanel::followActiveFocus()
+bool IslandPanel::controlHasKeyboard() const
 {
-    QQuickItem *now = activeFocusItem();
-    const QPointer<QQuickItem> before = std::exchange(m_lastFocusItem, now);
-    // The window lost the keyboard (the user went to another window): an open
-    // popup stays the field's, should the user come back to it.
-    if (!now)
-        return;
-    if (inPopup(now)) {
-        if (before && !inPopup(before))
-            m_fieldUnderPopup = before->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ? before : nullptr;
-        return;
-    }
-    // The popup closed (picked, Escape, a press outside it): the keyboard went to
-    // the window's root. The field has it back before the window's key policy
-    // sees the menu gone, so the island keeps the keyboard; a press outside that
-    // lands on another control then gives that control the focus as usual.
-    const QPointer<QQuickItem> field = std::exchange(m_fieldUnderPopup, nullptr);
-    if (field && before && inPopup(before) && now == contentItem() && field->isVisible() && field->isEnabled())
-        field->forceActiveFocus(Qt::PopupFocusReason);
+    const QQuickItem *item = activeFocusItem();
+    return isActive() && item && item != contentItem() && item != rootObject() && !PopupFocusReturn::inPopup(item);
 }
 
 void IslandPanel::keyPressEvent(QKeyEvent *event)
@@ -219,6 +203,11 @@ void IslandPanel::keyPressEvent(QKeyEvent *event)
     // An open menu takes the keys, Escape too: it closes the menu, not the island.
     if (event->key() == Qt::Key_Escape && popupHasKeyboard()) {
         QQuickView::keyPressEvent(event);
+        event->accept();
+        return;
+    }
+    // A popover that never took the keyboard (the calendar's panels) goes first.
+    if (event->key() == Qt::Key_Escape && PopupFocusReturn::closeTopmostPopup(*this)) {
         event->accept();
         return;
     }

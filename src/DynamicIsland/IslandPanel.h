@@ -18,8 +18,9 @@ class EwmhConnection;
 // bars) on the layer of windows kept above the others, a dock mapped later on
 // top: the panel rises over any dock stacked above it. A close request of the
 // window manager is declined: the program shows and hides its panels itself.
-// A popup (a menu) opened while a text field edits has the keyboard while it
-// shows; when it closes, the field has it again.
+// A popup (a menu) opened while a control has the keyboard (a text field that
+// edits, a button reached with Tab) has it while it shows; when it closes, the
+// control has it again.
 class IslandPanel : public QQuickView {
     Q_OBJECT
 public:
@@ -32,8 +33,12 @@ public:
 
     // Shown and raised above the other windows of its layer.
     void showOnTop();
+    // Accepting it, the panel asks for the keyboard (takeKeyboard()).
     void setAcceptsFocus(bool accepts);
     [[nodiscard]] bool acceptsFocus() const;
+    // Asks the window manager for the keyboard for the user's last press or
+    // key, unless the panel has it; the window that had it is remembered.
+    void takeKeyboard();
     // Gives the keyboard back when the panel has it (a text field stopped editing):
     // to the window that had it before the panel took it, while that window is
     // still on screen, else to whatever is under the pointer. When the user has
@@ -50,6 +55,16 @@ public:
     // neither: those steps would wait in the queue and show all at once later.
     void sendQueuedChanges();
 
+    // One of the island's controls has the keyboard (a field, a button reached
+    // with Tab), not merely the window; a menu's keyboard is told below.
+    [[nodiscard]] bool controlHasKeyboard() const;
+    // The keyboard is with a popup (an open menu) on the panel.
+    [[nodiscard]] bool popupHasKeyboard() const;
+
+Q_SIGNALS:
+    // A mouse button went down on the panel; told before the press is handled.
+    void pressed();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -59,9 +74,6 @@ protected:
 private:
     [[nodiscard]] bool focusedItemTakesText() const;
     void riseAboveDocks();
-    // The keyboard is with a popup (an open menu) on the panel.
-    [[nodiscard]] bool popupHasKeyboard() const;
-    void followActiveFocus();
 
     EwmhConnection *m_ewmh;
     Clock &m_clock;
@@ -82,8 +94,4 @@ private:
     // A rise held back by the limit: the stacking is looked at again once the
     // oldest rise of the span is old enough.
     std::shared_ptr<ScheduledWork> m_riseAgain;
-    // The item that had the keyboard as last seen, and the text field a popup
-    // took it from (null when the popup was opened from elsewhere).
-    QPointer<QQuickItem> m_lastFocusItem;
-    QPointer<QQuickItem> m_fieldUnderPopup;
 };

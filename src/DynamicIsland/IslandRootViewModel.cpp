@@ -45,6 +45,7 @@ IslandRootViewModel::IslandRootViewModel(AppState &appState, Clock &clock, QObje
     });
     connect(&m_appState, &AppState::islandFrameAnimatingChanged, this, &IslandRootViewModel::retryBlockedLeave);
     connect(&m_appState, &AppState::islandTextEditingChanged, this, &IslandRootViewModel::retryBlockedLeave);
+    connect(&m_appState, &AppState::islandKeyboardHeldChanged, this, &IslandRootViewModel::retryBlockedLeave);
     connect(&m_appState, &AppState::islandDraggingOutChanged, this, &IslandRootViewModel::retryBlockedLeave);
     if (FileStagingStore *staging = m_appState.staging())
         connect(staging, &FileStagingStore::folderChooserOpenChanged, this, &IslandRootViewModel::retryBlockedLeave);
@@ -56,8 +57,8 @@ bool IslandRootViewModel::leaveHeld() const
     // while it shows, so the pointer can go to it and come back. A drag out of
     // the island leaves it by design; collapsing would unmount what it started from.
     const FileStagingStore *staging = m_appState.staging();
-    return m_appState.islandTextEditing() || m_appState.islandDraggingOut() || m_appState.islandFrameAnimating() ||
-           (staging && staging->folderChooserOpen());
+    return m_appState.islandTextEditing() || m_appState.islandKeyboardHeld() || m_appState.islandDraggingOut() ||
+           m_appState.islandFrameAnimating() || (staging && staging->folderChooserOpen());
 }
 
 bool IslandRootViewModel::shouldMountExpanded() const

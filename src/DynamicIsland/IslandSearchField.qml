@@ -54,6 +54,8 @@ Rectangle {
         selectionColor: Qt.rgba(0, 0.73, 1, 0.5)
         selectByMouse: true
         clip: true
+        // Tab moves between the island's fields and menu buttons, and back.
+        activeFocusOnTab: true
         onActiveFocusChanged: field.appState.islandTextEditing = activeFocus
         Keys.onEscapePressed: input.focus = false
     }

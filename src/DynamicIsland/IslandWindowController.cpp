@@ -185,6 +185,24 @@ void IslandWindowController::observe()
     connect(&m_windowSystem, &WindowSystem::activeWindowFullScreenChanged, this, frontChanged, Qt::QueuedConnection);
     for (auto signal : {&AppState::islandTextEditingChanged, &AppState::islandMenuOpenChanged})
         connect(&m_appState, signal, this, &IslandWindowController::syncPanelKeyPolicy, Qt::QueuedConnection);
+    // The keyboard moving between the island's own controls (Tab) keeps it with
+    // the island; moving off them, or to another window, lets it go.
+    connect(m_panel.get(), &QQuickWindow::activeFocusItemChanged, this, &IslandWindowController::syncPanelKeyPolicy,
+            Qt::QueuedConnection);
+    connect(m_panel.get(), &QWindow::activeChanged, this, &IslandWindowController::syncPanelKeyPolicy,
+            Qt::QueuedConnection);
+    // In click mode the pointer never closes the open island: a click into it
+    // takes the keyboard (again, after the user went to another window), so that
+    // Escape can; the keyboard goes back when the island closes.
+    connect(m_panel.get(), &IslandPanel::pressed, this, [this] {
+        if (!m_settings.islandExpanded() || m_settings.expandModeKind() == IslandExpand::Mode::hover)
+            return;
+        m_keyboardTakenByClick = true;
+        if (m_panel->acceptsFocus())
+            m_panel->takeKeyboard();
+        else
+            syncPanelKeyPolicy();
+    });
     later([this] {
         reposition(false);
         syncPanelKeyPolicy();
@@ -231,9 +249,13 @@ void IslandWindowController::expandedStateChanged()
                              {QStringLiteral("panel"), m_appState.islandPanelModeName()}});
     if (expanded && !m_appState.islandTextEditing())
         m_panel->releaseKeyboardFocus();
-    // The closed island shows no menu, whatever a menu going away with it said.
-    if (!expanded)
+    // The closed island shows no menu, whatever a menu going away with it said,
+    // and hands back the keyboard a click into it took.
+    if (!expanded) {
         m_appState.setIslandMenuOpen(false);
+        m_keyboardTakenByClick = false;
+        syncPanelKeyPolicy();
+    }
     if (!expanded && m_appState.islandPanelMode() != IslandPanelMode::home) {
         m_suppressPanelModeReposition = true;
         m_appState.setIslandPanelMode(IslandPanelMode::home);
@@ -260,8 +282,15 @@ void IslandWindowController::repositionOrDefer()
 
 void IslandWindowController::syncPanelKeyPolicy()
 {
-    // A text field that edits, or an open menu (its arrows, Return and Escape).
-    const bool takesKeys = m_appState.islandTextEditing() || m_appState.islandMenuOpen();
+    // A text field that edits, or an open menu (its arrows, Return and Escape);
+    // while the island is open, also a control the keyboard moved on to, and in
+    // click mode the island itself once clicked into.
+    // A menu open over the island keeps what the keyboard was held for before it.
+    const bool onControl = m_panel->popupHasKeyboard() ? m_appState.islandKeyboardHeld()
+                                                       : m_panel->acceptsFocus() && m_panel->controlHasKeyboard();
+    const bool held = m_settings.islandExpanded() && (m_keyboardTakenByClick || onControl);
+    m_appState.setIslandKeyboardHeld(held);
+    const bool takesKeys = m_appState.islandTextEditing() || m_appState.islandMenuOpen() || held;
     m_panel->setAcceptsFocus(takesKeys);
     if (!takesKeys)
         m_panel->releaseKeyboardFocus();

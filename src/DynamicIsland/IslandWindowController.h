@@ -135,6 +135,8 @@ private:
     bool m_islandPolicyHidden = false;
     bool m_suppressPanelModeReposition = false;
     bool m_pendingRepositionAfterAnimation = false;
+    // In click mode, a click into the open island took the keyboard; until it closes.
+    bool m_keyboardTakenByClick = false;
     std::optional<std::pair<QList<WindowInfo>, QDateTime>> m_cachedWindowList;
     QDateTime m_spaceChangeIgnorePolicyUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     double m_compactHeight = 50;

@@ -413,6 +413,10 @@ void AppState::setIslandMenuOpen(bool on)
 {
     assign(m_islandMenuOpen, on, &AppState::islandMenuOpenChanged);
 }
+void AppState::setIslandKeyboardHeld(bool on)
+{
+    assign(m_islandKeyboardHeld, on, &AppState::islandKeyboardHeldChanged);
+}
 void AppState::setIslandDraggingOut(bool on)
 {
     assign(m_islandDraggingOut, on, &AppState::islandDraggingOutChanged);

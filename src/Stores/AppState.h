@@ -90,6 +90,10 @@ class AppState : public QObject {
     Q_PROPERTY(bool islandTextEditing READ islandTextEditing WRITE setIslandTextEditing NOTIFY islandTextEditingChanged)
     // A menu is open on the island: the island takes the keyboard for it.
     Q_PROPERTY(bool islandMenuOpen READ islandMenuOpen WRITE setIslandMenuOpen NOTIFY islandMenuOpenChanged)
+    // The island has the keyboard for one of its controls other than an editing
+    // text field (one reached with Tab, or the open island clicked into in click
+    // mode): it keeps it, and stays open, until the user leaves it.
+    Q_PROPERTY(bool islandKeyboardHeld READ islandKeyboardHeld NOTIFY islandKeyboardHeldChanged)
     // Something is being dragged out of the island: it stays open until the drag ends.
     Q_PROPERTY(bool islandDraggingOut READ islandDraggingOut NOTIFY islandDraggingOutChanged)
     Q_PROPERTY(QString islandPanelMode READ islandPanelModeName NOTIFY islandPanelModeChanged)
@@ -172,6 +176,8 @@ public:
     void setIslandTextEditing(bool on);
     [[nodiscard]] bool islandMenuOpen() const { return m_islandMenuOpen; }
     void setIslandMenuOpen(bool on);
+    [[nodiscard]] bool islandKeyboardHeld() const { return m_islandKeyboardHeld; }
+    void setIslandKeyboardHeld(bool on);
     [[nodiscard]] bool islandDraggingOut() const { return m_islandDraggingOut; }
     void setIslandDraggingOut(bool on);
 
@@ -233,6 +239,7 @@ Q_SIGNALS:
     void islandExpandPrewarmedChanged();
     void islandTextEditingChanged();
     void islandMenuOpenChanged();
+    void islandKeyboardHeldChanged();
     void islandDraggingOutChanged();
     void islandPanelModeChanged();
     void selectedSidebarChanged();
@@ -279,6 +286,7 @@ private:
     bool m_islandExpandPrewarmed = false;
     bool m_islandTextEditing = false;
     bool m_islandMenuOpen = false;
+    bool m_islandKeyboardHeld = false;
     bool m_islandDraggingOut = false;
     IslandPanelMode m_islandPanelMode = IslandPanelMode::home;
     SidebarItem m_selectedSidebar = SidebarItem::home;

@@ -31,7 +31,27 @@ T.AbstractButton {
     indicator: null
     contentItem: Loader { sourceComponent: trigger.label }
 
-    onClicked: menu.opened ? menu.close() : menu.popup(trigger, 0, trigger.height + 4)
+    // Pressed again while the menu shows, the trigger closes it: a press on the
+    // trigger is not one outside the menu that closes it first (and the release
+    // would open it again).
+    onClicked: menu.visible ? menu.close() : menu.popup(trigger, 0, trigger.height + 4)
+    // Reached with Tab, Space opens the menu (the button's own key), as do Return and ↓.
+    Keys.onReturnPressed: trigger.clicked()
+    Keys.onEnterPressed: trigger.clicked()
+    Keys.onDownPressed: trigger.clicked()
+
+    // Where the keyboard is, when Tab brought it here.
+    Rectangle {
+        objectName: "tlBorderlessMenuFocusRing"
+        visible: trigger.visualFocus
+        anchors.fill: parent
+        anchors.margins: -2
+        z: 1
+        radius: Math.min(width, height) / 2
+        color: "transparent"
+        border.width: 1.5
+        border.color: TL.lagoon
+    }
 
     // Qt 6.4's Loader refuses bound components (pragma ComponentBehavior: Bound),
     // so qmllint cannot see that the trigger's id stays in reach in this one.
@@ -50,6 +70,7 @@ T.AbstractButton {
     T.Menu {
         id: menu
         objectName: "tlBorderlessMenuList"
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
         padding: 5
         margins: 6
         implicitWidth: Math.max(160, contentItem.implicitWidth + leftPadding + rightPadding)

@@ -169,6 +169,28 @@ TEST_F(CalendarWeatherCard, TheSignsChipOpensAndClosesItsPanel)
     EXPECT_EQ(panel(), made);
 }
 
+// Escape with the sign's panel open closes the panel alone: the island stays
+// open, and the next Escape closes it.
+TEST_F(CalendarWeatherCard, EscapeClosesTheSignsPanelBeforeTheIsland)
+{
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    QObject *panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("calendarZodiacChip")));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (QObject *o : item(QStringLiteral("moduleCard_calendarWeather"))->findChildren<QObject *>())
+                if (o->objectName() == QLatin1String("calendarZodiacPanel"))
+                    panel = o;
+            return panel && panel->property("opened").toBool();
+        },
+        3000));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return !panel->property("visible").toBool(); }, 3000)) << "the panel stayed open";
+    EXPECT_TRUE(settings.islandExpanded()) << "Escape closed the island under the panel";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(settings.islandExpanded());
+}
+
 // A snapshot stored by an earlier run is real weather: the card shows it at
 // once, with its age where the column has room (and always in the city's
 // tooltip); the age follows the clock.

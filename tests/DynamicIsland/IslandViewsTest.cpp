@@ -852,15 +852,7 @@ protected:
         QCoreApplication::sendEvent(&window(), &leave);
     }
     // The popup shown in the window's overlay, if one is.
-    QQuickItem *shownPopup() const
-    {
-        for (QQuickItem *layer : window().contentItem()->childItems())
-            if (layer->inherits("QQuickOverlay"))
-                for (QQuickItem *popup : layer->childItems())
-                    if (popup->isVisible())
-                        return popup;
-        return nullptr;
-    }
+    QQuickItem *shownPopup() const { return ::shownPopup(window()); }
     // Whether an entry below `item` shows the pointer on it.
     static bool lit(QQuickItem *item)
     {
@@ -1168,17 +1160,22 @@ TEST_F(IslandAIMenus, UpRightAfterOpeningStartsFromTheLastEntry)
 }
 
 // A menu opened while a text field of the panel edits has the keyboard while it
-// shows; when it closes, by a pick with the keys or the pointer or by Escape,
-// the field has the keyboard again, the island keeps it, and what the user
-// types next lands in the field. Every menu of the island's panels.
+// shows; when it closes, by a pick with the keys or the pointer, by Escape or by
+// its button pressed again (which leaves it closed), the field has the keyboard
+// again, the island keeps it, and what the user types next lands in the field.
+// Every menu of the island's panels.
 TEST_F(IslandAIMenus, AMenuOpenedWhileAFieldEditsGivesTheFieldTheKeyboardBack)
 {
-    enum class Close { returnKey, click, escape };
+    enum class Close { returnKey, click, escape, buttonAgain };
     for (const Menu &m : islandMenus()) {
-        for (const Close close : {Close::returnKey, Close::click, Close::escape}) {
+        for (const Close close : {Close::returnKey, Close::click, Close::escape, Close::buttonAgain}) {
+            // A context menu's button is its whole row or tile: a press there opens it anew at the pointer.
+            if (close == Close::buttonAgain && m.button != Qt::LeftButton)
+                continue;
             SCOPED_TRACE(std::string(m.trigger) + (close == Close::returnKey ? " Return"
                                                    : close == Close::click   ? " click"
-                                                                             : " Escape"));
+                                                   : close == Close::escape  ? " Escape"
+                                                                             : " its button again"));
             m.prepare();
             ASSERT_NE(openOnTrigger(m.mode, QString::fromLatin1(m.trigger)), QPoint(-1, -1));
             QQuickItem *field = item(QString::fromLatin1(m.field));
@@ -1211,6 +1208,15 @@ TEST_F(IslandAIMenus, AMenuOpenedWhileAFieldEditsGivesTheFieldTheKeyboardBack)
             case Close::escape:
                 key(Qt::Key_Escape);
                 break;
+            case Close::buttonAgain: {
+                const QPoint on = centre(item(QString::fromLatin1(m.trigger)));
+                pointTo(on);
+                QTest::mouseClick(&window(), Qt::LeftButton, {}, on);
+                drainEvents();
+                // The menus close without a transition: one still shown opened again.
+                ASSERT_EQ(shownPopup(), nullptr) << "the button opened the menu again";
+                break;
+            }
             }
             ASSERT_TRUE(spinUntil([&] { return shownPopup() == nullptr; }, loadedMachineMs)) << "the menu stayed open";
             drainEvents();

@@ -48,6 +48,17 @@ inline QList<QQuickItem *> findItems(QQuickItem *item, const QString &name)
     return out;
 }
 
+// The popup (a menu, a popover) shown in the window's overlay, if one is.
+inline QQuickItem *shownPopup(const QQuickWindow &window)
+{
+    for (QQuickItem *layer : window.contentItem()->childItems())
+        if (layer->inherits("QQuickOverlay"))
+            for (QQuickItem *popup : layer->childItems())
+                if (popup->isVisible())
+                    return popup;
+    return nullptr;
+}
+
 // A click in the middle of `item`, then the queued work it starts.
 inline void clickItem(QQuickItem *item)
 {
