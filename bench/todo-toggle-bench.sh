@@ -21,6 +21,8 @@ source scripts/lib/xvfb-session.sh
 source bench/lib/process-figures.sh
 [ -x "$probe" ] || { echo "build bench_app_window_damage first" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
+# The GUI thread's time on a processor, in nanoseconds (the main thread's tid is the pid).
+gui_ns() { cut -d' ' -f1 "/proc/$corvane/task/$corvane/schedstat"; }
 
 start_xvfb
 openbox >/dev/null 2>&1 & pids+=($!)
@@ -59,11 +61,13 @@ CORVANE_DAMAGE_RECTS=100000 "$probe" "$main" "$seconds" >"$tmp/damage" &
 damage=$!
 sleep 0.3
 t0=$(tree_ticks "$corvane")
+g0=$(gui_ns)
 xdotool mousemove $((x + 346)) $((y + 285)) click 1 mousemove 1400 900
 sleep "$(awk -v s="$seconds" 'BEGIN {print s - 0.3}')"
 wait "$damage"
 [ -z "${SHOT_AFTER:-}" ] || import -window root "$SHOT_AFTER"
 t1=$(tree_ticks "$corvane")
+g1=$(gui_ns)
 # Frames from the click (300 ms after the probe started): time, rectangle around
 # the frame's rectangles, pixels.
 awk '/^frame [0-9]+ at/ {
@@ -78,5 +82,6 @@ END {
     printf "frame %2d at %5d ms: %d,%d %dx%d, %d px in %d rectangles\n", i, t[f], l[f], tp[f], r[f] - l[f], b[f] - tp[f], px[f], rects[f] }
 }' "$tmp/damage"
 [ -z "${RAW:-}" ] || grep "^frame" "$tmp/damage" >"$RAW"
-awk -v t="$((t1 - t0))" -v hz="$hz" -v load="$(cut -d' ' -f1 /proc/loadavg)" -v last="$(tail -n1 "$tmp/damage")" \
-  'BEGIN { printf "%s; CPU of the tree %.0f ms (load %s)\n", last, 1000 * t / hz, load }'
+awk -v t="$((t1 - t0))" -v g="$((g1 - g0))" -v hz="$hz" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+  -v last="$(tail -n1 "$tmp/damage")" \
+  'BEGIN { printf "%s; CPU of the tree %.0f ms, of the GUI thread %.1f ms (load %s)\n", last, 1000 * t / hz, g / 1e6, load }'

@@ -120,7 +120,7 @@ protected:
 private:
     void apply(QList<TodoListEntry> next);
     // Puts the entry in the row; true when it differs from what was there.
-    bool updateAt(qsizetype row, const TodoListEntry &entry);
+    bool updateAt(qsizetype row, TodoListEntry &&entry);
     // Where the row at `i` goes when moving it down puts the row wanted at `i`
     // in place (a destination for beginMoveRows), else -1.
     [[nodiscard]] qsizetype placeFurtherDown(const QList<TodoListEntry> &next,
