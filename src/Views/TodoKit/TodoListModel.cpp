@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 TodoListEntry TodoListEntry::header(const QString &title, int count, const QColor &accent)
 {
     // No todo: a fixed identity and time, so a header that stays equal to its
@@ -142,10 +144,9 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         changedLast = row;
     };
 
-    QSet<QString> currentKeys;
-    currentKeys.reserve(m_entries.size());
-    for (const TodoListEntry &e : std::as_const(m_entries))
-        currentKeys.insert(e.key);
+    // The keys of the rows here: those of the last list applied (the rows just
+    // removed among them, which no key of the new list names).
+    const QHash<QString, qsizetype> currentKeys = std::exchange(m_keys, {});
     for (qsizetype i = 0; i < next.size(); ++i) {
         if (i < m_entries.size() && m_entries[i].key == next[i].key) {
             if (updateAt(i, std::move(next[i])))
@@ -182,10 +183,11 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         i = last;
     }
     announce();
+    m_keys = std::move(nextKeys);
 }
 
 qsizetype TodoListModel::placeFurtherDown(const QList<TodoListEntry> &next, const QHash<QString, qsizetype> &nextKeys,
-                                          const QSet<QString> &currentKeys, qsizetype i) const
+                                          const QHash<QString, qsizetype> &currentKeys, qsizetype i) const
 {
     // Only where the row wanted at i is the next one down: moving the row at i
     // away then puts it in place.

@@ -125,8 +125,9 @@ private:
     // in place (a destination for beginMoveRows), else -1.
     [[nodiscard]] qsizetype placeFurtherDown(const QList<TodoListEntry> &next,
                                              const QHash<QString, qsizetype> &nextKeys,
-                                             const QSet<QString> &currentKeys, qsizetype i) const;
+                                             const QHash<QString, qsizetype> &currentKeys, qsizetype i) const;
 
     QPointer<AppState> m_appState;
     QList<TodoListEntry> m_entries;
+    QHash<QString, qsizetype> m_keys; // each row's key, as apply() last placed it
 };
