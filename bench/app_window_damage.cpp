@@ -74,6 +74,11 @@ int main(int argc, char **argv)
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     xcb_timestamp_t lastTime = 0;
     const uint8_t damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
+    // The start on the system's monotonic clock, for a script that times its own steps on it.
+    if (shownFrames > 0) {
+        std::printf("start at %.1f ms\n", start);
+        std::fflush(stdout);
+    }
     const double end = start + seconds * 1e3;
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (monotonicMs() < end && !xcb_connection_has_error(c)) {

@@ -397,6 +397,21 @@ qsizetype TodoStore::openCount(const QString &dayKey) const
     return countWhere([&](const TodoItem &t) { return !t.isDone && t.dayKey == dayKey; });
 }
 
+QList<qsizetype> TodoStore::openCounts(const QStringList &dayKeys) const
+{
+    ensureLoaded();
+    QHash<QString, qsizetype> at;
+    at.reserve(dayKeys.size());
+    for (qsizetype i = 0; i < dayKeys.size(); ++i)
+        at.insert(dayKeys[i], i);
+    QList<qsizetype> out(dayKeys.size(), 0);
+    for (const TodoItem &todo : std::as_const(m_items))
+        if (!todo.isDone)
+            if (const auto it = at.constFind(todo.dayKey); it != at.cend())
+                ++out[*it];
+    return out;
+}
+
 qsizetype TodoStore::todayOpenCount() const
 {
     return openCount(todayKey());

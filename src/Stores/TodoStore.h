@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -123,6 +124,8 @@ public:
     // The lengths of openItems(), todayOpenItems(), selectedOpenItems() and
     // inboxOpenItems(), counted without making the lists.
     [[nodiscard]] qsizetype openCount(const QString &dayKey) const;
+    // openCount() of each day, in one pass over the list.
+    [[nodiscard]] QList<qsizetype> openCounts(const QStringList &dayKeys) const;
     [[nodiscard]] qsizetype todayOpenCount() const;
     [[nodiscard]] qsizetype selectedOpenCount() const;
     [[nodiscard]] qsizetype inboxOpenCount() const;

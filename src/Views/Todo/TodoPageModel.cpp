@@ -308,15 +308,22 @@ QVariantList TodoPageModel::makeDayStrip() const
     const TodoStore *todos = store();
     if (!todos)
         return {};
+    const QList<QDate> days = TodoStore::daysAround(now(), 14);
+    QStringList keys;
+    keys.reserve(days.size());
+    for (const QDate &day : days)
+        keys.append(DayKey::of(day));
+    const QList<qsizetype> openCounts = todos->openCounts(keys);
     QVariantList out;
-    for (const QDate &day : TodoStore::daysAround(now(), 14)) {
-        const QString key = DayKey::of(day);
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QDate &day = days[i];
+        const QString &key = keys[i];
         // Qt counts Monday 1 ... Sunday 7; the strip starts its names at Sunday.
         const int weekday = day.dayOfWeek() % 7;
         out.append(QVariantMap{{QStringLiteral("key"), key},
                                {QStringLiteral("weekday"), QStringLiteral("周") + QString::fromUtf8(weekdays[weekday])},
                                {QStringLiteral("day"), day.day()},
-                               {QStringLiteral("openCount"), int(todos->openCount(key))},
+                               {QStringLiteral("openCount"), int(openCounts[i])},
                                {QStringLiteral("selected"), key == todos->selectedDayKey()}});
     }
     return out;
@@ -394,6 +401,8 @@ QList<TodoListEntry> TodoPageModel::entries() const
     }
     const TodoStore::DueDays days = TodoStore::dueDays(now());
     QList<TodoListEntry> out;
+    // Ten thousand entries grown one by one would be moved again at each growth.
+    out.reserve(overdue.size() + open.size() + done.size() + 3);
     const auto add = [&](TodoSection section, const QList<TodoItem> &list, const QString &title, const QColor &accent) {
         const QList<TodoItem> shown = TodoStore::filter(list, m_searchText);
         if (shown.isEmpty())

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 TodoListEntry TodoListEntry::header(const QString &title, int count, const QColor &accent)
 {
     // No todo: a fixed identity and time, so a header that stays equal to its
@@ -90,11 +92,11 @@ void TodoListModel::refresh()
     Q_EMIT refreshed();
 }
 
-bool TodoListModel::updateAt(qsizetype row, const TodoListEntry &entry)
+bool TodoListModel::updateAt(qsizetype row, TodoListEntry &&entry)
 {
     if (m_entries[row] == entry)
         return false;
-    m_entries[row] = entry;
+    m_entries[row] = std::move(entry);
     return true;
 }
 
@@ -106,6 +108,8 @@ bool TodoListModel::updateAt(qsizetype row, const TodoListEntry &entry)
 // Rows above the walk never move again, so the changed ones are announced as
 // runs (one signal for a run, not one a row: a todo leaving a long section
 // renumbers every row after it), each before the next move or insert.
+// The walk reads next[k] only for k at or past its place, so an entry taken in
+// is moved out of `next`, not copied (the keys stay in nextKeys).
 void TodoListModel::apply(QList<TodoListEntry> next)
 {
     QHash<QString, qsizetype> nextKeys;
@@ -140,13 +144,12 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         changedLast = row;
     };
 
-    QSet<QString> currentKeys;
-    currentKeys.reserve(m_entries.size());
-    for (const TodoListEntry &e : std::as_const(m_entries))
-        currentKeys.insert(e.key);
+    // The keys of the rows here: those of the last list applied (the rows just
+    // removed among them, which no key of the new list names).
+    const QHash<QString, qsizetype> currentKeys = std::exchange(m_keys, {});
     for (qsizetype i = 0; i < next.size(); ++i) {
         if (i < m_entries.size() && m_entries[i].key == next[i].key) {
-            if (updateAt(i, next[i]))
+            if (updateAt(i, std::move(next[i])))
                 changedAt(i);
             continue;
         }
@@ -156,7 +159,7 @@ void TodoListModel::apply(QList<TodoListEntry> next)
                 beginMoveRows({}, int(i), int(i), {}, int(to));
                 m_entries.move(i, to - 1);
                 endMoveRows();
-                if (updateAt(i, next[i]))
+                if (updateAt(i, std::move(next[i])))
                     changedAt(i);
                 continue;
             }
@@ -166,7 +169,7 @@ void TodoListModel::apply(QList<TodoListEntry> next)
             beginMoveRows({}, int(from), int(from), {}, int(i));
             m_entries.move(from, i);
             endMoveRows();
-            if (updateAt(i, next[i]))
+            if (updateAt(i, std::move(next[i])))
                 changedAt(i);
             continue;
         }
@@ -175,15 +178,16 @@ void TodoListModel::apply(QList<TodoListEntry> next)
             ++last;
         beginInsertRows({}, int(i), int(last));
         for (qsizetype k = i; k <= last; ++k)
-            m_entries.insert(k, next[k]);
+            m_entries.insert(k, std::move(next[k]));
         endInsertRows();
         i = last;
     }
     announce();
+    m_keys = std::move(nextKeys);
 }
 
 qsizetype TodoListModel::placeFurtherDown(const QList<TodoListEntry> &next, const QHash<QString, qsizetype> &nextKeys,
-                                          const QSet<QString> &currentKeys, qsizetype i) const
+                                          const QHash<QString, qsizetype> &currentKeys, qsizetype i) const
 {
     // Only where the row wanted at i is the next one down: moving the row at i
     // away then puts it in place.

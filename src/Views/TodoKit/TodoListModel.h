@@ -120,13 +120,14 @@ protected:
 private:
     void apply(QList<TodoListEntry> next);
     // Puts the entry in the row; true when it differs from what was there.
-    bool updateAt(qsizetype row, const TodoListEntry &entry);
+    bool updateAt(qsizetype row, TodoListEntry &&entry);
     // Where the row at `i` goes when moving it down puts the row wanted at `i`
     // in place (a destination for beginMoveRows), else -1.
     [[nodiscard]] qsizetype placeFurtherDown(const QList<TodoListEntry> &next,
                                              const QHash<QString, qsizetype> &nextKeys,
-                                             const QSet<QString> &currentKeys, qsizetype i) const;
+                                             const QHash<QString, qsizetype> &currentKeys, qsizetype i) const;
 
     QPointer<AppState> m_appState;
     QList<TodoListEntry> m_entries;
+    QHash<QString, qsizetype> m_keys; // each row's key, as apply() last placed it
 };
