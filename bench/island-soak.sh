@@ -227,6 +227,6 @@ awk -v warm="$warm" '$2 != "after-burst" {
       fa, a5, a30, last, warm, slope, k
     printf "fds %d -> %d, threads %d -> %d\n", ffd, lfd, fth, lth
   }' "$tmp/samples"
-grep after-burst "$tmp/samples" | awk '{printf "after a burst of ten (150 s at rest): minute %s anon %s MB\n", $1, $6}'
+{ grep after-burst "$tmp/samples" || true; } | awk '{printf "after a burst of ten (150 s at rest): minute %s anon %s MB\n", $1, $6}'
 [ "$stored" = "$adds" ] || { echo "a quick add was not stored" >&2; exit 1; }
 [ $((misses * 10)) -le "$tries" ] || { echo "too many actions missed: the soak did not drive what it names" >&2; exit 1; }
