@@ -140,6 +140,20 @@ panel_shown() {
   [ "$size" = 960x500 ] || bench_failed "$shape, $1: the AI panel is not open (the island is $size)"
 }
 
+# PERF=file records the GUI thread's stacks over the step PERF_STEP (show,
+# reopen or first; default show) into file.SHAPE.
+perf_pid=
+perf_start() {
+  [ -n "${PERF:-}" ] && [ "${PERF_STEP:-show}" = "$1" ] || return 0
+  perf record -q --call-graph dwarf,16384 -t "$corvane_pid" -o "$PERF.$shape" >/dev/null 2>&1 & perf_pid=$!
+  sleep 0.5
+}
+perf_stop() {
+  [ -n "$perf_pid" ] || return 0
+  kill -INT "$perf_pid"; wait "$perf_pid" 2>/dev/null || true
+  perf_pid=
+}
+
 # The message list's pixels, as a digest.
 list_digest() { import -window root -crop 400x230+$((list_x - 200))+150 +repage rgb:- 2>/dev/null | md5sum | cut -c1-32; }
 
@@ -154,17 +168,15 @@ run_shape() {
   panel_shown open
   local shown; shown=$(list_digest)
   row=$((46 + 42 + 20 + 61))
-  # PERF=file records the GUI thread's stacks while the answer shows.
-  local perf_pid=
-  if [ -n "${PERF:-}" ]; then perf record -q --call-graph dwarf,16384 -t "$corvane_pid" -o "$PERF" >/dev/null 2>&1 & perf_pid=$!; sleep 0.5; fi
   t0=$(now)
+  perf_start show
   xdotool mousemove $((panel_x + 24 + 84)) $row click 1
   sleep 4
   xdotool mousemove "$list_x" 250
   sleep 1
+  perf_stop
   t1=$(now); results+=" show=$(longest "$t0" "$t1")"; snap show
   [ "$(list_digest)" != "$shown" ] || bench_failed "$shape: a click on the long session did not change the message list"
-  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid" 2>/dev/null || true; fi
   t0=$(now)
   for _ in $(seq 20); do xdotool click 4; sleep 0.05; done
   for _ in $(seq 20); do xdotool click 5; sleep 0.05; done
@@ -192,14 +204,17 @@ run_shape() {
   sleep 6
   t1=$(now); results+=" collapse=$(longest "$t0" "$t1")"
   t0=$(now)
+  perf_start reopen
   open_panel
   sleep 6
+  perf_stop
   t1=$(now); results+=" reopen=$(longest "$t0" "$t1")"; snap reopen
   panel_shown reopen
   end_program
 
   begin_program "$(prefs_for "$shape" long)"
   t0=$(now)
+  perf_start first
   open_panel
   # 16 s: the longest answer renders in under 10 s. The list's pixels are read
   # meanwhile: `ready` is when they last changed.
@@ -210,6 +225,7 @@ run_shape() {
     [ "$digest" != "$last" ] && { last=$digest; ready=$(now); }
     sleep 0.1
   done
+  perf_stop
   t1=$(now); results+=" first=$(longest "$t0" "$t1")"; snap first
   panel_shown first
   results+=" ready=$(python3 -c "print(f'{$ready - $t0 - 1.5:.1f}s')")"

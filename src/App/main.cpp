@@ -50,12 +50,24 @@
 
 #include <csignal>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
     // Under a file size limit (ulimit -f) a write past it is to fail with EFBIG,
     // which every writer handles (the file stays as it was, the user is told),
     // rather than end the program by SIGXFSZ. Before any thread or child exists.
     std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+    // One malloc arena for every thread. The pool threads paint frames, decode
+    // images and render answers, and what the GUI thread frees of theirs goes
+    // back to the arena of the thread that made it: each pool thread's arena
+    // kept 10-15 MB resident between uses, so the memory at rest rose through a
+    // session of use (bench/island-soak.sh). Before any thread exists.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // A process of ours asking what draws OpenGL (see StartupRendererProbe).
     if (argc == 3 && qstrcmp(argv[1], OpenGLRendererProbe::probeArgument) == 0)
         OpenGLRendererProbe::answerAndExit(argv[2]);

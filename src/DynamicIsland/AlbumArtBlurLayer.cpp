@@ -22,7 +22,7 @@ void clipTo(QImage &image, const QPainterPath &inside)
 }
 } // namespace
 
-AlbumArtBlurLayer::AlbumArtBlurLayer(QQuickItem *parent) : QQuickPaintedItem(parent)
+AlbumArtBlurLayer::AlbumArtBlurLayer(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setOpaquePainting(false);
 }

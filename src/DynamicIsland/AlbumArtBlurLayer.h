@@ -4,14 +4,14 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // The artwork layer of AlbumArtBlurBackdrop: blurred artwork, scrim and wash,
 // rendered once per artwork, colour, look and size and then only blitted. It keeps
 // showing the last artwork after the image goes, so the caller can fade it out.
-class AlbumArtBlurLayer : public QQuickPaintedItem {
+class AlbumArtBlurLayer : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // A QImage in a variant (as QML passes it); anything else is no image.

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-AlbumArtTile::AlbumArtTile(QQuickItem *parent) : QQuickPaintedItem(parent)
+AlbumArtTile::AlbumArtTile(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setOpaquePainting(false);
     setAntialiasing(true);

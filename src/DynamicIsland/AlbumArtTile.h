@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,7 +9,7 @@
 // to a circle or a rounded square, else the placeholder gradient, with its thin
 // outline and soft shadow. When there is no artwork but the player's application
 // exists, `showsAppIcon` tells the QML around it to place the icon instead.
-class AlbumArtTile : public QQuickPaintedItem {
+class AlbumArtTile : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // A QImage in a variant (as QML passes it); anything else is no image.

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-IslandOutlineFill::IslandOutlineFill(QQuickItem *parent) : QQuickPaintedItem(parent)
+IslandOutlineFill::IslandOutlineFill(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setOpaquePainting(false);
     setAntialiasing(true);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // The expanded island's outline (IslandTopFusedShape) filled with one colour:
 // a clipped backing for layers that draw inside the outline, painted without an
 // offscreen mask, so every scene graph (the software one included) draws it.
-class IslandOutlineFill : public QQuickPaintedItem {
+class IslandOutlineFill : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-IslandPhotoImage::IslandPhotoImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+IslandPhotoImage::IslandPhotoImage(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
 }

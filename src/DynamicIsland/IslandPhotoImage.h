@@ -4,13 +4,13 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // One preview of the photos card scaled to fill the item (cropped, centred),
 // clipped to a rounded rectangle: the stage, the thumbnails and the backdrop.
 // The picture is read from the card's model in C++, never passed through QML.
-class IslandPhotoImage : public QQuickPaintedItem {
+class IslandPhotoImage : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(IslandPhotosModel *photos READ photos WRITE setPhotos NOTIFY imageChanged)

@@ -27,8 +27,13 @@ QList<TodoListEntry> IslandTodosModel::buildEntries() const
 {
     const QString today = store()->todayKey();
     const QString overdueTitle = QStringLiteral("逾期");
+    const QList<TodoIslandSection> sections = store()->islandDisplaySections(today);
     QList<TodoListEntry> out;
-    for (const TodoIslandSection &section : store()->islandDisplaySections(today)) {
+    qsizetype rows = 0;
+    for (const TodoIslandSection &section : sections)
+        rows += 1 + section.items.size();
+    out.reserve(rows);
+    for (const TodoIslandSection &section : sections) {
         out.append(
             TodoListEntry::header(section.title, int(section.items.size()),
                                   section.title == overdueTitle ? TL::withOpacity(TL::sunset(), 0.95) : QColor()));

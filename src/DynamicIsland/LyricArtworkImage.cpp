@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-LyricArtworkImage::LyricArtworkImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+LyricArtworkImage::LyricArtworkImage(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -49,7 +49,7 @@ void LyricArtworkImage::setRadius(qreal radius)
 
 void LyricArtworkImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    ShownPaintedItem::geometryChange(newGeometry, oldGeometry);
     fitTexture();
 }
 

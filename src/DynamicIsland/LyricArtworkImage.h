@@ -2,7 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 class MusicNowPlayingStore;
@@ -10,7 +10,7 @@ class MusicNowPlayingStore;
 // The playing track's artwork as the lyric windows show it: filling the item
 // (cropped, centred) with rounded corners, or blurred as a backdrop. The image is
 // read from the store in C++, and the blur is computed once per artwork.
-class LyricArtworkImage : public QQuickPaintedItem {
+class LyricArtworkImage : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MusicNowPlayingStore *store READ store WRITE setStore NOTIFY storeChanged)

@@ -560,10 +560,9 @@ QList<TodoIslandSection> TodoStore::islandDisplaySections(const QString &dayKey)
             overdueIds.insert(t.id);
         sections.append({QStringLiteral("逾期"), overdue});
     }
-    QList<TodoItem> dayItems;
-    for (const TodoItem &t : sorted(openItems(dayKey)))
-        if (!overdueIds.contains(t.id))
-            dayItems.append(t);
+    // Sorted as pointers and copied once: the day's open todos may be thousands.
+    const QList<TodoItem> dayItems =
+        sortedSelect([&](const TodoItem &t) { return !t.isDone && t.dayKey == dayKey && !overdueIds.contains(t.id); });
     if (!dayItems.isEmpty())
         sections.append({dayKey == todayKey() ? QStringLiteral("今天") : dayKey, dayItems});
     return sections;

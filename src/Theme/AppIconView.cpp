@@ -10,7 +10,7 @@
 AppIconView::AppIconView(QQuickItem *parent) : AppIconView(false, parent) {}
 
 AppIconView::AppIconView(bool asynchronous, QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_asynchronous(asynchronous)
+    : ShownPaintedItem(parent), m_asynchronous(asynchronous)
 {
     setImplicitSize(m_size, m_size);
     connect(&m_load, &QFutureWatcher<QImage>::finished, this, [this] {
@@ -42,13 +42,13 @@ void AppIconView::setIconSize(qreal size)
 
 void AppIconView::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    ShownPaintedItem::componentComplete();
     reload();
 }
 
 void AppIconView::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    ShownPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged && value.boolValue)
         reload();
 }

@@ -2,7 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // An application icon at a size in points, clipped to a rounded square (radius
@@ -12,7 +12,7 @@
 // Either loads only while visible. When the load finds no icon at all (an icon
 // the theme does not have, and no generic one), the generic application glyph
 // stands in on a grey square, never an empty one.
-class AppIconView : public QQuickPaintedItem {
+class AppIconView : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-BrandAppIconImage::BrandAppIconImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+BrandAppIconImage::BrandAppIconImage(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // The application icon drawn into the item, scaled to fit and clipped to a
 // rounded square; the source is asked for at `sourceSide` pixels.
-class BrandAppIconImage : public QQuickPaintedItem {
+class BrandAppIconImage : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal sourceSide READ sourceSide WRITE setSourceSide NOTIFY sourceSideChanged)

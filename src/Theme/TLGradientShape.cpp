@@ -30,7 +30,7 @@ QPainterPath roundedPath(const QRectF &r, qreal radius)
 }
 } // namespace
 
-TLGradientShape::TLGradientShape(QQuickItem *parent) : QQuickPaintedItem(parent)
+TLGradientShape::TLGradientShape(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &TLGradientShape::shapeChanged, this, [this] { update(); });

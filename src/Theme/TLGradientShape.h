@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,7 +9,7 @@
 // with linear gradients of evenly spaced colours, between two points in unit
 // coordinates of the item (y down). QML's Rectangle only does vertical and
 // horizontal gradients; the design's are diagonal.
-class TLGradientShape : public QQuickPaintedItem {
+class TLGradientShape : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY shapeChanged)

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-TLProgressRing::TLProgressRing(QQuickItem *parent) : QQuickPaintedItem(parent)
+TLProgressRing::TLProgressRing(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &TLProgressRing::ringChanged, this, [this] { update(); });

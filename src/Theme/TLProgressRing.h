@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // A ring: a full circular track and, over it, an arc from twelve o'clock
 // clockwise over `progress` of the turn (0..1, clamped), with round ends. Both
 // are stroked `lineWidth` wide on the largest circle that keeps the stroke
 // inside the item. The arc is not drawn at 0.
-class TLProgressRing : public QQuickPaintedItem {
+class TLProgressRing : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal progress READ progress WRITE setProgress NOTIFY ringChanged)

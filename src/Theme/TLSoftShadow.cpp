@@ -40,7 +40,7 @@ void boxBlur(std::vector<int> &plane, int width, int height, int half, bool alon
 
 } // namespace
 
-TLSoftShadow::TLSoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
+TLSoftShadow::TLSoftShadow(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &TLSoftShadow::shadowChanged, this, [this] {

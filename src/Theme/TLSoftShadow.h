@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include "Theme/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // The soft shadow (or glow) of a rounded rectangle, painted with QPainter so
@@ -12,7 +12,7 @@
 // is the shape grown by `blur` on every side; the shape, moved by `offset`, is
 // blurred as DropShadow blurs with the same radius. The blurred image is kept
 // until a property or the size changes, so a frame costs one image draw.
-class TLSoftShadow : public QQuickPaintedItem {
+class TLSoftShadow : public ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shadowChanged)

@@ -1,5 +1,7 @@
 #include "Views/Todo/TodoPageListModel.h"
 
+#include <QStringBuilder>
+
 QString TodoPageListModel::sectionName(TodoSection section)
 {
     switch (section) {
@@ -23,8 +25,9 @@ TodoListEntry TodoPageListModel::header(TodoSection section, const QString &titl
 TodoListEntry TodoPageListModel::todo(TodoSection section, const TodoItem &item, const QString &dueText, int index,
                                       int size)
 {
+    // Made for every todo at every change of the list: built in one piece.
     TodoListEntry e =
-        TodoListEntry::todo(sectionName(section) + QLatin1Char(':') + item.id.toString(QUuid::WithoutBraces), item,
+        TodoListEntry::todo(sectionName(section) % QLatin1Char(':') % item.id.toString(QUuid::WithoutBraces), item,
                             dueText, section == TodoSection::overdue);
     // The place rides in the count, which a todo row does not use otherwise.
     e.sectionCount = index;

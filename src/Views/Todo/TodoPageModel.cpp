@@ -400,8 +400,9 @@ QList<TodoListEntry> TodoPageModel::entries() const
         open.removeIf([&](const TodoItem &t) { return overdueIds.contains(t.id); });
     }
     const TodoStore::DueDays days = TodoStore::dueDays(now());
+    // Rebuilt whole at every change: with thousands of todos, growing it as it
+    // fills moved every entry made so far at each step.
     QList<TodoListEntry> out;
-    // Ten thousand entries grown one by one would be moved again at each growth.
     out.reserve(overdue.size() + open.size() + done.size() + 3);
     const auto add = [&](TodoSection section, const QList<TodoItem> &list, const QString &title, const QColor &accent) {
         const QList<TodoItem> shown = TodoStore::filter(list, m_searchText);
