@@ -102,6 +102,13 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     ASSERT_TRUE(spinUntil([&] { return shell() != nullptr && place() != nullptr; }, 5000));
     const QPointer<QQuickItem> built = shell();
     EXPECT_FALSE(layer->isVisible());
+    // Hidden items get their scene nodes too, and the places' titles read their
+    // glyphs as the next frame is drawn: in real time that frame comes long
+    // before the settle, so it is drawn here first.
+    int frames = 0;
+    QObject::connect(layer->window(), &QQuickWindow::frameSwapped, layer, [&] { ++frames; });
+    layer->window()->update();
+    ASSERT_TRUE(spinUntil([&] { return frames > 0; }));
     // Hidden, it keeps none of the font files' pages its text read as it was built
     // (~5 MB), nor those read as its build settles (here: text laid out at a size
     // no glyph cache holds), once it has settled; the pill drawing meanwhile may
