@@ -78,9 +78,19 @@ pid_t spawnWithDisplay(const QByteArray &display, const QString &program, const 
     _exit(127);
 }
 
+// Whether `pid` is still a child of ours that nobody has reaped (running, or ended
+// and waiting to be reaped). Once a caller has reaped it, its number may already
+// be another process's (tests side by side wrap the pids within minutes), and a
+// signal sent by number would end a stranger: another test's program, say.
+bool unreapedChild(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
 void stop(pid_t pid)
 {
-    if (pid <= 0)
+    if (pid <= 0 || !unreapedChild(pid))
         return;
     ::kill(-pid, SIGTERM);
     ::kill(pid, SIGTERM);
