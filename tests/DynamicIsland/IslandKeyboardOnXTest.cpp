@@ -119,6 +119,14 @@ protected:
         return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
 
+    // Whether the calendar card holding the zodiac chip asks for its panel.
+    [[nodiscard]] std::string asksForZodiac() const
+    {
+        for (const QObject *o = item(QStringLiteral("calendarZodiacChip")); o; o = o->parent())
+            if (const QVariant shown = o->property("showZodiac"); shown.isValid())
+                return shown.toBool() ? "yes" : "no";
+        return "no card";
+    }
     // The popup shown in the panel's overlay, if one is.
     QQuickItem *shownPopup() const { return ::shownPopup(panel()); }
     [[nodiscard]] QString focused() const
@@ -244,7 +252,8 @@ TEST_F(IslandKeyboardOnX, InClickModeAClickIntoTheOpenIslandLetsEscapeCloseIt)
             << "the click did not give the island the keyboard";
         EXPECT_TRUE(settings.islandExpanded());
         if (r.popover) {
-            ASSERT_TRUE(spinUntil([&] { return shownPopup() != nullptr; }, loadedMachineMs));
+            ASSERT_TRUE(spinUntil([&] { return shownPopup() != nullptr; }, loadedMachineMs))
+                << "no popover; the card asks for one: " << asksForZodiac() << ", focus on " << focused().toStdString();
             ASSERT_EQ(shownPopup()->parent()->objectName(), QLatin1String(r.popover));
             ASSERT_EQ(key(QStringLiteral("Escape")), 0);
             ASSERT_TRUE(spinUntil([&] { return shownPopup() == nullptr; }, loadedMachineMs))
