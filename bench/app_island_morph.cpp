@@ -16,11 +16,9 @@
 
 #include <xcb/shape.h>
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -157,38 +155,24 @@ int main(int argc, char **argv)
     const double openMs = command.number(1, 1600);
     const double closedMs = command.number(2, 1600);
 
-    const QByteArray display = qgetenv("DISPLAY");
-    AppWindowWatcher watcher(display);
-    const pid_t child = startIsland(watcher, command.program);
-    if (child < 0)
+    const WatchedIsland island(command.program);
+    if (!island.started())
         return 1;
-
-    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
-    const xcb_window_t window = watcher.window();
-    auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto *place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
-    const int16_t pillX = int16_t(place->dst_x + geometry->width / 2);
-    const int16_t pillY = int16_t(place->dst_y + 12);
-    std::free(geometry);
-    std::free(place);
-    MorphWatcher morphs(c, window);
+    const pid_t child = island.pid();
+    const auto [pillX, pillY] = island.pill;
+    MorphWatcher morphs(island.connection, island.window);
 
     std::vector<Morph> expands, collapses;
     std::vector<double> cycleCpu;
     for (int i = 0; i < cycles; ++i) {
         morphs.drain();
         const double cycleStart = treeCpuSeconds(child);
-        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, pillX, pillY);
-        xcb_flush(c);
-        const double in = monotonicMs();
+        const double in = island.movePointer(pillX, pillY);
         expands.push_back(morphs.follow(in, child, cycleStart, 5000));
         wait(std::max(0.0, openMs - (monotonicMs() - in)));
         morphs.drain();
         const double cpuOut = treeCpuSeconds(child);
-        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 20, 900);
-        xcb_flush(c);
-        const double out = monotonicMs();
+        const double out = island.movePointer(20, 900);
         collapses.push_back(morphs.follow(out, child, cpuOut, 5000));
         wait(std::max(0.0, closedMs - (monotonicMs() - out)));
         cycleCpu.push_back(treeCpuSeconds(child) - cycleStart);
@@ -214,9 +198,5 @@ int main(int argc, char **argv)
     summary("collapse", collapses);
     std::printf("cycle cpu_s: first %.2f, later median %.2f\n", cycleCpu[0],
                 median(std::vector<double>(cycleCpu.begin() + 1, cycleCpu.end())));
-    xcb_disconnect(c);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
     return 0;
 }
