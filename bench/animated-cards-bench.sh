@@ -65,7 +65,7 @@ lyric_lines() { # 60 timed lines, one every 8 s
 close_main_window() { # without a tray host the first start opens it: closed, as a user would
   local w
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && wmctrl -ic "$w"
+    is_main_window "$w" && wmctrl -ic "$w"
   done
   sleep 1
 }

@@ -5,7 +5,8 @@
 // Per cycle and direction it prints
 //   - start_ms: from the pointer's move to the first change of the window's size
 //     or shape (the hover delay is in it);
-//   - morph_ms: from that change to the end of the morph (the window drops its shape);
+//   - morph_ms: from that change to the end of the morph (the window's shape is its
+//     frame whole again, one rectangle);
 //   - frames and fps: what the screen showed in between, a frame being a burst of
 //     damage or shape changes (events closer than 8 ms apart, half a step, are one frame);
 //   - cpu_s: CPU of the program and its waited-for children from the pointer's
@@ -104,8 +105,10 @@ public:
                     note(false, "damage");
                 } else if (type == m_shapeEvent) {
                     const auto *shape = reinterpret_cast<xcb_shape_notify_event_t *>(event);
-                    if (shape->shape_kind == XCB_SHAPE_SK_BOUNDING)
-                        note(morph.startMs >= 0 && !shape->shaped, shape->shaped ? "shape" : "unshaped");
+                    if (shape->shape_kind == XCB_SHAPE_SK_BOUNDING) {
+                        const bool rests = !shape->shaped || shapedToOneRectangle();
+                        note(morph.startMs >= 0 && rests, rests ? "resting shape" : "shape");
+                    }
                 } else if (type == XCB_CONFIGURE_NOTIFY) {
                     note(false, "configure");
                 }
@@ -115,6 +118,17 @@ public:
         }
         morph.cpu = treeCpuSeconds(pid) - cpuAtMove;
         return morph;
+    }
+
+    // At rest the island shows its frame whole, a rectangle; a morph's steps
+    // show the open island's outline, rounded at its lower corners.
+    bool shapedToOneRectangle()
+    {
+        auto *reply = xcb_shape_get_rectangles_reply(
+            m_c, xcb_shape_get_rectangles(m_c, m_window, XCB_SHAPE_SK_BOUNDING), nullptr);
+        const bool one = reply && xcb_shape_get_rectangles_rectangles_length(reply) == 1;
+        std::free(reply);
+        return one;
     }
 
     // Drops what arrived while nobody followed (the open island's own frames).
