@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -254,3 +255,52 @@ inline std::pair<int16_t, int16_t> pillPoint(xcb_connection_t *c, xcb_window_t i
     std::free(place);
     return point;
 }
+
+// The island of a program started from a bench's command line on $DISPLAY, seen
+// over a connection of the bench's own: its window, the root and a point on its
+// pill. Going, it ends the program (SIGTERM) and waits for it.
+class WatchedIsland {
+public:
+    explicit WatchedIsland(char **program) : m_watcher(qgetenv("DISPLAY"))
+    {
+        m_child = startIsland(m_watcher, program);
+        if (m_child < 0)
+            return;
+        connection = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        root = screen->root;
+        window = m_watcher.window();
+        pill = pillPoint(connection, window);
+    }
+    ~WatchedIsland()
+    {
+        if (m_child < 0)
+            return;
+        xcb_disconnect(connection);
+        kill(m_child, SIGTERM);
+        int status = 0;
+        waitpid(m_child, &status, 0);
+    }
+    WatchedIsland(const WatchedIsland &) = delete;
+    WatchedIsland &operator=(const WatchedIsland &) = delete;
+
+    [[nodiscard]] bool started() const { return m_child >= 0; }
+    [[nodiscard]] pid_t pid() const { return m_child; }
+    // Moves the pointer to a root point and returns the time of the move.
+    double movePointer(int16_t x, int16_t y) const
+    {
+        xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, x, y);
+        xcb_flush(connection);
+        return monotonicMs();
+    }
+
+    xcb_connection_t *connection = nullptr;
+    const xcb_screen_t *screen = nullptr;
+    xcb_window_t root = XCB_NONE;
+    xcb_window_t window = XCB_NONE;
+    std::pair<int16_t, int16_t> pill;
+
+private:
+    AppWindowWatcher m_watcher;
+    pid_t m_child = -1;
+};

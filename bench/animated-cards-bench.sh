@@ -65,7 +65,7 @@ lyric_lines() { # 60 timed lines, one every 8 s
 close_main_window() { # without a tray host the first start opens it: closed, as a user would
   local w
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && wmctrl -ic "$w"
+    is_main_window "$w" && wmctrl -ic "$w"
   done
   sleep 1
 }
@@ -149,14 +149,16 @@ if [ -n "${PERF_DATA:-}" ]; then # where the time goes instead of the figures
   exit 0
 fi
 # The rectangle the damage is read against, in window coordinates: the cards
-# stand in a row from 20 px in, 46 px down (under the top bar), 16 px apart.
+# stand in a row from 20 px in, 46 px down (under the top bar), 16 px apart,
+# from where the island starts in its window (as wide as the widest island).
+read -r dx dy < <(shown_offset "$watched")
 region=()
 case "$case_name" in
   # after the idle music card (300) and the calendar card (400), 210 wide, the
   # strip's height
-  all-cards) region=(752,46,210x194) ;;
+  all-cards) region=($((dx + 752)),$((dy + 46)),210x194) ;;
   # the music card (320 wide, the strip's height) less its 18 px rounded corners
-  visualizer | visualizer-mpv) region=(38,64,284x158) ;;
+  visualizer | visualizer-mpv) region=($((dx + 38)),$((dy + 64)),284x158) ;;
 esac
 "$probe" "$watched" "$duration" "${region[@]}" >"$tmp/damage" &
 damage=$!

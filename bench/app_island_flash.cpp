@@ -16,11 +16,8 @@
 
 #include <QByteArray>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,24 +135,18 @@ int main(int argc, char **argv)
     const int flashRun = qEnvironmentVariableIsSet("FLASH_RUN") ? qEnvironmentVariableIntValue("FLASH_RUN") : 40;
     const std::string dump = qEnvironmentVariable("FLASH_DUMP").toStdString();
 
-    const QByteArray display = qgetenv("DISPLAY");
-    AppWindowWatcher watcher(display);
-    const pid_t child = startIsland(watcher, command.program);
-    if (child < 0)
+    const WatchedIsland island(command.program);
+    if (!island.started())
         return 1;
-
-    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
-    const xcb_screen_t *rootScreen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t root = rootScreen->root;
-    const xcb_window_t window = watcher.window();
-    const auto [pillX, pillY] = pillPoint(c, window);
+    const xcb_screen_t *rootScreen = island.screen;
+    const auto [pillX, pillY] = island.pill;
     // The widest open island (1100) and the tallest home strip, centred on the pill.
     Box box;
     box.width = uint16_t(std::min<int>(1120, rootScreen->width_in_pixels));
     box.height = uint16_t(std::min<int>(300, rootScreen->height_in_pixels));
     box.x = int16_t(std::clamp(pillX - box.width / 2, 0, rootScreen->width_in_pixels - box.width));
     box.y = 0;
-    Screen screen(c, root, box);
+    Screen screen(island.connection, island.root, box);
 
     // The settled screen before anything opens: a wallpaper or pill with white runs would count as flashes.
     const int before = screen.grab(nullptr);
@@ -165,14 +156,10 @@ int main(int argc, char **argv)
     int flashedOpenings = 0;
     int flashedClosings = 0;
     for (int i = 0; i < openings; ++i) {
-        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, pillX, pillY);
-        xcb_flush(c);
-        const double in = monotonicMs();
+        const double in = island.movePointer(pillX, pillY);
         const Look open =
             watch(screen, in, openMs, flashRun, dump.empty() ? std::string() : dump + "/open" + std::to_string(i));
-        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 20, int16_t(rootScreen->height_in_pixels - 60));
-        xcb_flush(c);
-        const double out = monotonicMs();
+        const double out = island.movePointer(20, int16_t(rootScreen->height_in_pixels - 60));
         const Look closed = watch(screen, out, closedMs, flashRun, std::string());
         flashedOpenings += open.white > 0;
         flashedClosings += closed.white > 0;
@@ -183,9 +170,5 @@ int main(int argc, char **argv)
     }
     std::printf("openings with a white frame: %d of %d; closings: %d of %d\n", flashedOpenings, openings,
                 flashedClosings, openings);
-    xcb_disconnect(c);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
     return flashedOpenings + flashedClosings > 0 ? 3 : 0;
 }

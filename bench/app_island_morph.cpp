@@ -5,7 +5,8 @@
 // Per cycle and direction it prints
 //   - start_ms: from the pointer's move to the first change of the window's size
 //     or shape (the hover delay is in it);
-//   - morph_ms: from that change to the end of the morph (the window drops its shape);
+//   - morph_ms: from that change to the end of the morph (the window's shape is its
+//     frame whole again, one rectangle);
 //   - frames and fps: what the screen showed in between, a frame being a burst of
 //     damage or shape changes (events closer than 8 ms apart, half a step, are one frame);
 //   - cpu_s: CPU of the program and its waited-for children from the pointer's
@@ -16,11 +17,9 @@
 
 #include <xcb/shape.h>
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,8 +105,10 @@ public:
                     note(false, "damage");
                 } else if (type == m_shapeEvent) {
                     const auto *shape = reinterpret_cast<xcb_shape_notify_event_t *>(event);
-                    if (shape->shape_kind == XCB_SHAPE_SK_BOUNDING)
-                        note(morph.startMs >= 0 && !shape->shaped, shape->shaped ? "shape" : "unshaped");
+                    if (shape->shape_kind == XCB_SHAPE_SK_BOUNDING) {
+                        const bool rests = !shape->shaped || shapedToOneRectangle();
+                        note(morph.startMs >= 0 && rests, rests ? "resting shape" : "shape");
+                    }
                 } else if (type == XCB_CONFIGURE_NOTIFY) {
                     note(false, "configure");
                 }
@@ -117,6 +118,17 @@ public:
         }
         morph.cpu = treeCpuSeconds(pid) - cpuAtMove;
         return morph;
+    }
+
+    // At rest the island shows its frame whole, a rectangle; a morph's steps
+    // show the open island's outline, rounded at its lower corners.
+    bool shapedToOneRectangle()
+    {
+        auto *reply = xcb_shape_get_rectangles_reply(
+            m_c, xcb_shape_get_rectangles(m_c, m_window, XCB_SHAPE_SK_BOUNDING), nullptr);
+        const bool one = reply && xcb_shape_get_rectangles_rectangles_length(reply) == 1;
+        std::free(reply);
+        return one;
     }
 
     // Drops what arrived while nobody followed (the open island's own frames).
@@ -157,38 +169,24 @@ int main(int argc, char **argv)
     const double openMs = command.number(1, 1600);
     const double closedMs = command.number(2, 1600);
 
-    const QByteArray display = qgetenv("DISPLAY");
-    AppWindowWatcher watcher(display);
-    const pid_t child = startIsland(watcher, command.program);
-    if (child < 0)
+    const WatchedIsland island(command.program);
+    if (!island.started())
         return 1;
-
-    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
-    const xcb_window_t window = watcher.window();
-    auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto *place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
-    const int16_t pillX = int16_t(place->dst_x + geometry->width / 2);
-    const int16_t pillY = int16_t(place->dst_y + 12);
-    std::free(geometry);
-    std::free(place);
-    MorphWatcher morphs(c, window);
+    const pid_t child = island.pid();
+    const auto [pillX, pillY] = island.pill;
+    MorphWatcher morphs(island.connection, island.window);
 
     std::vector<Morph> expands, collapses;
     std::vector<double> cycleCpu;
     for (int i = 0; i < cycles; ++i) {
         morphs.drain();
         const double cycleStart = treeCpuSeconds(child);
-        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, pillX, pillY);
-        xcb_flush(c);
-        const double in = monotonicMs();
+        const double in = island.movePointer(pillX, pillY);
         expands.push_back(morphs.follow(in, child, cycleStart, 5000));
         wait(std::max(0.0, openMs - (monotonicMs() - in)));
         morphs.drain();
         const double cpuOut = treeCpuSeconds(child);
-        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 20, 900);
-        xcb_flush(c);
-        const double out = monotonicMs();
+        const double out = island.movePointer(20, 900);
         collapses.push_back(morphs.follow(out, child, cpuOut, 5000));
         wait(std::max(0.0, closedMs - (monotonicMs() - out)));
         cycleCpu.push_back(treeCpuSeconds(child) - cycleStart);
@@ -214,9 +212,5 @@ int main(int argc, char **argv)
     summary("collapse", collapses);
     std::printf("cycle cpu_s: first %.2f, later median %.2f\n", cycleCpu[0],
                 median(std::vector<double>(cycleCpu.begin() + 1, cycleCpu.end())));
-    xcb_disconnect(c);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
     return 0;
 }

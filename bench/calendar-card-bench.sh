@@ -41,7 +41,7 @@ for backend in software opengl; do
   sleep 10 # start-up settles (longer on a loaded machine)
   # Without a tray host the main window opens at start: closed, as a user would.
   for w in $(xdotool search --pid "$corvane" --name '^Corvane$' 2>/dev/null || true); do
-    if [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ]; then xdotool windowclose "$w"; fi
+    if is_main_window "$w"; then xdotool windowclose "$w"; fi
   done
   sleep 1
   # Open the island by hovering it and pin it open with its pin button, then move away.

@@ -88,7 +88,7 @@ echo "renderer under test: $renderer; other renderer: $other; idle ${idle} s; $s
 launch ref "$DISPLAY_ref" "$renderer" "$reference_bin" 160 37
 launch app "$DISPLAY_app" "$renderer" "$corvane_bin"
 sleep 3
-ref_size=$(DISPLAY=$DISPLAY_app xwininfo -id "$WINDOW_app" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+ref_size=$(window_place "$DISPLAY_app" "$WINDOW_app" | cut -d' ' -f3,4)
 stop ref; stop app
 launch app "$DISPLAY_app" "$other" "$corvane_bin"
 sleep 3

@@ -80,7 +80,7 @@ for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
   [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" = 0 ] && island=$w
 done
 [ -n "$island" ] || { echo "no island window" >&2; exit 1; }
-size() { xwininfo -id "$island" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+size() { window_size "$island"; }
 sleep 10 # start-up, the first polls, the player found
 collapsed=$(size)
 misses=0

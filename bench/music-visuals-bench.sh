@@ -60,7 +60,7 @@ music_bar() {
 }
 close_main_window() {
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && wmctrl -ic "$w"
+    is_main_window "$w" && wmctrl -ic "$w"
   done
   sleep 1
 }

@@ -120,7 +120,7 @@ EOF
   marks=()
   # No tray host: the main window opens at start; out of the way.
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+    is_main_window "$w" && xdotool windowminimize "$w"
   done
   t0=$(now); sleep 14; answering; mark release "$t0"
   t0=$(now)

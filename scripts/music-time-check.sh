@@ -29,7 +29,7 @@ mpv --no-config --no-video --ao=null --script=/usr/lib/mpv-mpris/mpris.so "$tmp/
 start_corvane '{"tulnar.guideMode":{"string":"off"},"tulnar.enabledModules":{"array":[{"string":"musicStream"}]}}'
 sleep 6
 for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do # without a tray host the first start opens it
-  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && wmctrl -ic "$w"
+  is_main_window "$w" && wmctrl -ic "$w"
 done
 sleep 2
 

@@ -92,7 +92,7 @@ export CORVANE_REDUCE_MOTION=0
 island_shown() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -q .; }
 main_window() {
   for w in $(xdotool search --onlyvisible --pid "$1" --name '^Corvane$' 2>/dev/null); do
-    if [ "$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/ {print $2}')" = 1100 ]; then echo "$w"; return; fi
+    if is_main_window "$w"; then echo "$w"; return; fi
   done
   return 0
 }

@@ -137,7 +137,7 @@ start_corvane "$prefs"
 sleep 2
 # No tray host: the main window opens at start; out of the way until the settings shot.
 for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+  is_main_window "$w" && xdotool windowminimize "$w"
 done
 sleep 1
 

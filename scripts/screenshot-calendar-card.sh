@@ -62,7 +62,7 @@ expand_card() {
   sleep 1.5
   # Without a tray host the main window opens at start: out of the way.
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+    is_main_window "$w" && xdotool windowminimize "$w"
   done
   sleep 0.5
   xdotool mousemove 20 600

@@ -43,7 +43,7 @@ start_corvane '{"tulnar.enabledModules":{"array":[{"string":"musicStream"},{"str
 sleep 0.8
 # The main window opens at start without a tray host: put it away.
 for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+  is_main_window "$w" && xdotool windowminimize "$w"
 done
 sleep 0.5
 

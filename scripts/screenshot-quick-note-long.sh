@@ -38,7 +38,7 @@ start_corvane "$(cat "$tmp/prefs.json")"
 sleep 2
 # No tray host: the main window opens at start; out of the way.
 for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-  [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+  is_main_window "$w" && xdotool windowminimize "$w"
 done
 centre=$((screen_w / 2))
 # The card (260 wide, its top at y 46) sits 190 left of the island's centre,

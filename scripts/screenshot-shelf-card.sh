@@ -49,7 +49,7 @@ card() { # card name entries...: the island opened over the shelf holding the en
   start_corvane "$(prefs "$@")"
   sleep 2
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+    is_main_window "$w" && xdotool windowminimize "$w"
   done
   sleep 0.5
   xdotool mousemove "$cx" 12 click 1

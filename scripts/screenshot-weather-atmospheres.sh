@@ -31,7 +31,7 @@ shoot_card() { # mood condition symbol temperature wind
   sleep 1.5
   # Without a tray host the main window opens at start: out of the way.
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && xdotool windowminimize "$w"
+    is_main_window "$w" && xdotool windowminimize "$w"
   done
   xdotool mousemove 756 12 click 1
   sleep 4 # the morph and the cards' bloom, slower on a loaded machine

@@ -106,14 +106,16 @@ frames() { # NAME: drawings of its window so far, from its probe
   for _ in $(seq 100); do [ "$(grep -c '^frames' "${!out_var}" || true)" -gt "$before" ] && break; sleep 0.02; done
   awk '/^frames/ {f = $2} END {print f + 0}' "${!out_var}"
 }
-window_height() { DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | awk '/Height:/ {print $2}'; }
-# window_place DISPLAY WINDOW: "x y width height" of a window on the screen, as
-# numbers (an error text must not reach the shell).
+# window_place DISPLAY WINDOW: "x y width height" on the screen of what a window
+# shows (the island's window is wider than the island, which its shape shows),
+# as numbers (an error text must not reach the shell).
 window_place() {
-  DISPLAY=$1 xwininfo -id "$2" 2>/dev/null |
+  DISPLAY=$1 xwininfo -shape -id "$2" 2>/dev/null |
     awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
-         END {print x + 0, y + 0, w + 0, h + 0}'
+         /Window shape extents:/ {split($4, e, /[x+]/); w = e[1]; h = e[2]; dx = e[3]; dy = e[4]}
+         END {print x + dx, y + dy, w + 0, h + 0}'
 }
+window_height() { local place; place=$(window_place "$1" "$2"); echo "${place##* }"; }
 # pin_open DISPLAY WINDOW: hovers the island open, pins it with the pin button
 # (beside the settings gear at the right end of the top bar) and moves the
 # pointer away; fails unless it stays open.

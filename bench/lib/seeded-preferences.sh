@@ -50,7 +50,15 @@ beside_island() {
   done
   return 0
 }
-# window_size WINDOW: "WIDTHxHEIGHT", or "none" once it is gone.
+# shown_offset WINDOW: "DX DY", where what a window shows (its shape) starts in it.
+shown_offset() {
+  xwininfo -shape -id "$1" 2>/dev/null |
+    awk '/Window shape extents:/ {split($4, e, /[x+]/); dx = e[3]; dy = e[4]} END {print dx + 0, dy + 0}'
+}
+# window_size WINDOW: "WIDTHxHEIGHT" of what it shows (the island's window is
+# wider than the island, which its shape shows), or "none" once it is gone.
 window_size() {
-  xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print (w ? w "x" h : "none")}'
+  xwininfo -shape -id "$1" 2>/dev/null |
+    awk '/Width:/ {w = $2} /Height:/ {h = $2} /Window shape extents:/ {split($4, e, /[x+]/); w = e[1]; h = e[2]}
+         END {print (w ? w "x" h : "none")}'
 }

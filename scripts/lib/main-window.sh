@@ -4,12 +4,19 @@
 # client's offset inside the window manager's frame). shoot_main_window NAME
 # writes the framed window to $out/NAME.
 
+# Whether window $1 is the main window: 1100 wide, and not the island's window
+# (a utility window, as wide as the island at its widest).
+is_main_window() {
+  [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {print $2}')" = 1100 ] &&
+    ! xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_UTILITY
+}
+
 # Waits for the 1100-wide "Corvane" window and sets `main` to it.
 await_main_window() {
   main=""
   for _ in $(seq 100); do
     for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
-      [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 1100 ] && main=$w
+      is_main_window "$w" && main=$w
     done
     [ -n "$main" ] && return 0
     sleep 0.1

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -76,7 +78,10 @@ void QtFolderChooser::placeDialog()
     QMargins frame = m_dialog->windowHandle() ? m_dialog->windowHandle()->frameMargins() : QMargins();
     if (frame.isNull())
         frame = QMargins(1, 28, 1, 1);
-    const QRect island = m_island->geometry();
+    // The part of the island's window that shows (its shape, where it has one).
+    const QRegion shown = m_island->mask();
+    const QRect island =
+        shown.isEmpty() ? m_island->geometry() : shown.boundingRect().translated(m_island->geometry().topLeft());
     const QRect outer =
         placeBeside(island, m_island->screen()->availableGeometry(), m_wanted.grownBy(frame), m_minimum.grownBy(frame));
     // Where the screen leaves no room beside the island, the dialog joins the

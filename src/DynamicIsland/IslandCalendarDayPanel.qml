@@ -13,8 +13,8 @@ IslandCalendarPopover {
     objectName: "calendarDayPopover"
     parent: card.todoHoverCell ?? card
     edge: Qt.LeftEdge
-    windowWidth: card.Window.width
-    windowHeight: card.Window.height
+    windowWidth: card.Window.contentItem ? card.Window.contentItem.width : 0
+    windowHeight: card.Window.contentItem ? card.Window.contentItem.height : 0
     area: card
     shown: card.todoHoverDayKey !== ""
     onDismissed: card.todoHoverDayKey = ""

@@ -4,7 +4,7 @@ import Corvane
 
 // A small dark panel of the calendar card beside the control it belongs to (its
 // parent item), on the side `edge` names, vertically centred on the control and
-// kept inside the island window (and below `area`'s top, when set). The window
+// kept inside the island's scene (and below `area`'s top, when set). The window
 // is only as tall as the island, so
 // the panel opens beside its control rather than under it, and never covers the
 // control the pointer rests on. It shows while `shown` is set; a press outside
@@ -31,11 +31,11 @@ T.Popup {
     function place() {
         if (!parent)
             return
-        const origin = parent.mapToItem(null, 0, 0)
+        const origin = parent.mapToItem(parent.Window.contentItem, 0, 0)
         const room = edge === Qt.LeftEdge ? origin.x - 8 : windowWidth - origin.x - parent.width - 8
         width = Math.min(220, room)
         x = edge === Qt.LeftEdge ? -width - 4 : parent.width + 4
-        const top = area ? Math.max(4, area.mapToItem(null, 0, 0).y) : 4
+        const top = area ? Math.max(4, area.mapToItem(area.Window.contentItem, 0, 0).y) : 4
         verticalRoom = windowHeight - 4 - top
         const centred = (parent.height - implicitHeight) / 2
         y = Math.max(top - origin.y, Math.min(centred, windowHeight - 4 - implicitHeight - origin.y))

@@ -13,8 +13,8 @@ IslandCalendarPopover {
 
     objectName: "calendarZodiacPanel"
     edge: Qt.RightEdge
-    windowWidth: card.Window.width
-    windowHeight: card.Window.height
+    windowWidth: card.Window.contentItem ? card.Window.contentItem.width : 0
+    windowHeight: card.Window.contentItem ? card.Window.contentItem.height : 0
     shown: card.showZodiac
     onDismissed: card.showZodiac = false
 

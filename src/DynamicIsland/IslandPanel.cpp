@@ -36,13 +36,16 @@ IslandPanel::IslandPanel(QQmlEngine *engine, EwmhConnection *ewmh, Clock &clock)
     // A menu that closes gives the keyboard back to the control it took it from:
     // the island keeps the keyboard.
     PopupFocusReturn::follow(*this);
+    connect(this, &QQuickView::statusChanged, this, &IslandPanel::placeRootItem);
+    connect(contentItem(), &QQuickItem::childrenChanged, this, &IslandPanel::placeOverlay);
 }
 
 IslandPanel::~IslandPanel()
 {
-    // The window's own teardown moves the focus as it deletes its items, after
-    // this part of the panel is gone.
+    // The window's own teardown moves the focus and changes the content item's
+    // children as it deletes its items, after this part of the panel is gone.
     PopupFocusReturn::stopFollowing(*this);
+    disconnect(contentItem(), nullptr, this, nullptr);
 }
 
 void IslandPanel::riseAboveDocks()
@@ -151,6 +154,47 @@ void IslandPanel::setInputRegion(const QRegion &region)
     m_inputRegionSet = true;
     if (m_ewmh)
         m_ewmh->setInputRegion(quint32(winId()), region);
+}
+
+void IslandPanel::setContentRect(const QRect &rect)
+{
+    if (m_contentRect == rect)
+        return;
+    m_contentRect = rect;
+    placeRootItem();
+}
+
+void IslandPanel::resizeEvent(QResizeEvent *event)
+{
+    QQuickWindow::resizeEvent(event);
+    placeRootItem();
+}
+
+void IslandPanel::placeRootItem()
+{
+    // The scene (the root item, and the popups and tooltips over it, which keep
+    // within the content item) lies in the content's place; the rest of the
+    // window shows nothing.
+    const QRect place = m_contentRect.value_or(QRect(QPoint(0, 0), size()));
+    contentItem()->setPosition(place.topLeft());
+    contentItem()->setSize(place.size());
+    if (QQuickItem *root = rootObject())
+        root->setSize(place.size());
+    placeOverlay();
+}
+
+void IslandPanel::placeOverlay()
+{
+    // Qt Quick Controls place their popups in the window's overlay, a child of
+    // the content item, at positions reckoned from the window's corner: it
+    // stays there, the whole window in size, whatever the scene's place. It
+    // takes its place again whenever the content item changes, and is made with
+    // the first popup.
+    for (QQuickItem *child : contentItem()->childItems())
+        if (child->inherits("QQuickOverlay")) {
+            child->setPosition(-contentItem()->position());
+            child->setSize(size());
+        }
 }
 
 void IslandPanel::sendQueuedChanges()

@@ -14,8 +14,8 @@ class EwmhConnection;
 
 // The island's window: frameless, above other windows, on every desktop, out of
 // task lists, and not taking keyboard focus unless an island text field edits.
-// Its root QML item always fills it. Window managers stack docks (panels, task
-// bars) on the layer of windows kept above the others, a dock mapped later on
+// Its scene fills it, or the part of it given (setContentRect). Window managers
+// stack docks (panels, task bars) on the layer of windows kept above the others, a dock mapped later on
 // top: the panel rises over any dock stacked above it. A close request of the
 // window manager is declined: the program shows and hides its panels itself.
 // A popup (a menu) opened while a control has the keyboard (a text field that
@@ -46,6 +46,10 @@ public:
     // happens.
     void releaseKeyboardFocus();
 
+    // Where the scene lies in the window (window coordinates); until set, it
+    // fills the window.
+    void setContentRect(const QRect &rect);
+
     // Pointer input only inside `region` (window coordinates).
     void setInputRegion(const QRegion &region);
     [[nodiscard]] QRegion inputRegion() const { return m_inputRegion; }
@@ -70,14 +74,18 @@ protected:
     bool event(QEvent *event) override;
     void exposeEvent(QExposeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     [[nodiscard]] bool focusedItemTakesText() const;
     void riseAboveDocks();
+    void placeRootItem();
+    void placeOverlay();
 
     EwmhConnection *m_ewmh;
     Clock &m_clock;
     QRegion m_inputRegion;
+    std::optional<QRect> m_contentRect;
     bool m_inputRegionSet = false;
     bool m_statesApplied = false;
     // Server time of the last press or key on the panel: the user action that a

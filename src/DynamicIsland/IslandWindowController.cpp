@@ -421,6 +421,7 @@ void IslandWindowController::reposition(bool animated)
     const bool expanded = m_settings.islandExpanded();
     const QRect target = targetFrame(expanded, *screen);
     const double anchorTop = IslandPlacement::panelOriginY(QRectF(screen->geometry), m_settings.islandHeightOffset());
+    placeStage(*screen);
     m_compactHeight = IslandCompactMetrics::compactPanelHitHeight(*screen);
     m_root->setPillHeight(IslandCompactMetrics::pillHeight(*screen));
 
@@ -436,21 +437,49 @@ void IslandWindowController::reposition(bool animated)
         m_panel->showOnTop();
 }
 
+void IslandWindowController::placeStage(const ScreenInfo &screen)
+{
+    // The widest the island gets on this screen: every panel, and the home strip
+    // with every card.
+    const QList<IslandModuleID> everyModule = allCases<IslandModuleID>();
+    double widest = IslandModuleLayout::homeExpandedSize(QSet<IslandModuleID>(everyModule.begin(), everyModule.end()),
+                                                         IslandPlacement::maxExpandedWidth(screen))
+                        .width();
+    for (IslandPanelMode mode : {IslandPanelMode::launchpad, IslandPanelMode::files, IslandPanelMode::ai})
+        widest = std::max(widest, IslandPlacement::expandedSize(mode, screen, {}).width());
+    const double left =
+        IslandPlacement::panelOriginX(QRectF(screen.geometry).center().x(), widest, m_settings.islandWidthOffset());
+    m_stage = {qRound(left), qRound(left + widest)};
+}
+
+QRect IslandWindowController::windowFor(const QRect &content) const
+{
+    if (!m_stage)
+        return content;
+    const int left = std::min(m_stage->first, content.left());
+    const int right = std::max(m_stage->second, content.x() + content.width());
+    return {left, content.top(), right - left, content.height()};
+}
+
 void IslandWindowController::applyPanelFrame(const QRect &frame)
 {
     // Compared with where the panel really is: a window manager may have moved it.
-    if (!m_morphBox && within(frame, m_panel->geometry(), 0))
+    if (!m_morphBox && frame == m_frame && within(windowFor(frame), m_panel->geometry(), 0))
         return;
     applyFrameNow(frame);
 }
 
 void IslandWindowController::applyFrameNow(const QRect &frame)
 {
-    noteOwnResize(m_morphBox ? m_frame : m_panel->geometry(), frame);
-    m_panel->setGeometry(frame);
+    noteOwnResize(m_frame, frame);
     m_frame = frame;
-    if (std::exchange(m_morphBox, std::nullopt))
-        m_panel->setMask(QRegion());
+    m_morphBox.reset();
+    const QRect window = windowFor(frame);
+    if (m_panel->geometry() != window) {
+        refreshShape(std::nullopt);
+        m_panel->setGeometry(window);
+    }
+    m_panel->setContentRect(frame.translated(-window.topLeft()));
     refreshShape(std::nullopt);
 }
 
@@ -462,13 +491,15 @@ void IslandWindowController::applyMorphStep(const QRect &frame)
     const QRect shown = frame.intersected(*m_morphBox);
     noteOwnResize(m_frame, shown);
     m_frame = shown;
-    if (m_panel->geometry() != *m_morphBox) {
+    const QRect window = windowFor(*m_morphBox);
+    if (m_panel->geometry() != window) {
         // Shaped before it grows: the window manager's frame takes the window's
         // shape as it carries the growth out, and would show whole (its own
         // colour) until it took the next one.
         refreshShape(std::nullopt);
-        m_panel->setGeometry(*m_morphBox);
+        m_panel->setGeometry(window);
     }
+    m_panel->setContentRect(m_morphBox->translated(-window.topLeft()));
     refreshShape(std::nullopt);
 }
 
@@ -496,13 +527,16 @@ void IslandWindowController::refreshShape(const std::optional<ScreenInfo> &scree
 {
     if (screen)
         m_compactHeight = IslandCompactMetrics::compactPanelHitHeight(*screen);
+    const QPoint offset = m_frame.topLeft() - windowFor(m_morphBox.value_or(m_frame)).topLeft();
     if (!m_morphBox) {
+        if (const QRegion whole(QRect(offset, m_frame.size())); m_panel->mask() != whole)
+            m_panel->setMask(whole);
         m_panel->setInputRegion(
-            IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_panel->geometry().size(), m_compactHeight));
+            IslandHitRegion::inputRegion(m_settings.islandExpanded(), m_frame.size(), m_compactHeight)
+                .translated(offset));
     } else {
         // A morph only runs while the island is open, and the open outline is the
         // shape: its rounded corners let clicks through and show what lies below.
-        const QPoint offset = m_frame.topLeft() - m_morphBox->topLeft();
         const QRegion shape = IslandHitRegion::inputRegion(true, m_frame.size(), m_compactHeight).translated(offset);
         m_panel->setMask(shape);
         m_panel->setInputRegion(shape);
@@ -558,6 +592,7 @@ void IslandWindowController::startCollapseMorph()
     }
     const QRect target = targetFrame(false, *screen);
     const double anchorTop = IslandPlacement::panelOriginY(QRectF(screen->geometry), m_settings.islandHeightOffset());
+    placeStage(*screen);
     applyAnimatedFrame(target, anchorTop, true, [self = QPointer<IslandWindowController>(this)] {
         if (self)
             self->m_appState.finishCollapseMorph();

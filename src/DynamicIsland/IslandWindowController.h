@@ -85,9 +85,11 @@ public:
     [[nodiscard]] IslandExpandedViewModel *expandedViewModel() const { return m_expanded; }
     [[nodiscard]] IslandFrameAnimator &frameAnimator() { return m_animator; }
     [[nodiscard]] bool islandPolicyHidden() const { return m_islandPolicyHidden; }
-    // Where the island is on screen. While a morph runs the panel window holds
-    // the box of the whole morph and its shape shows only this frame; otherwise
-    // the window is the frame.
+    // Where the island is on screen. The panel window spans the widest island
+    // of its screen at every size (so that it only ever grows and shrinks at its
+    // bottom edge: a window manager carries a move of its origin out in steps
+    // that show its own frame) and its shape shows only this frame; while a
+    // morph runs the scene holds the box of the whole morph.
     [[nodiscard]] QRect islandFrame() const { return m_frame; }
 
     // Placement (public for the views and tests).
@@ -106,6 +108,8 @@ private:
     void later(std::function<void()> work);
     void trimAfterFontSweeps(int left);
 
+    void placeStage(const ScreenInfo &screen);
+    [[nodiscard]] QRect windowFor(const QRect &content) const;
     void applyPanelFrame(const QRect &frame);
     void applyFrameNow(const QRect &frame);
     void applyMorphStep(const QRect &frame);
@@ -150,7 +154,9 @@ private:
     };
     std::optional<OwnResize> m_ownResize;
     QRect m_frame;
-    // The window's geometry while a morph runs (see islandFrame()).
+    // The scene's box while a morph runs (see islandFrame()).
     std::optional<QRect> m_morphBox;
+    // The window's left and right edges on its screen, fixed for every size of the island.
+    std::optional<std::pair<int, int>> m_stage;
     std::shared_ptr<ScheduledWork> m_nextTrim;
 };

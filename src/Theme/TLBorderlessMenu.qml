@@ -73,6 +73,11 @@ T.AbstractButton {
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
         padding: 5
         margins: 6
+        // A window's scene may lie in part of it (the island's): the menu keeps
+        // within the scene.
+        readonly property Item scene: parent ? parent.Window.contentItem : null
+        leftMargin: 6 + (scene ? scene.x : 0)
+        rightMargin: 6 + (scene ? menu.parent.Window.width - scene.x - scene.width : 0)
         implicitWidth: Math.max(160, contentItem.implicitWidth + leftPadding + rightPadding)
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
 

@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -98,12 +101,32 @@ protected:
     // no tray host runs) sits on the normal layer.
     [[nodiscard]] bool isIsland(const WindowInfo &w) const { return w.pid == corvane && w.layer != 0; }
 
+    // Where the island shows (root coordinates): its window spans the widest
+    // island of its screen, and its shape shows the island alone.
     std::optional<QRect> island() const
     {
         for (const WindowInfo &w : ewmh->clientWindows(false))
             if (isIsland(w))
-                return w.bounds;
+                return w.bounds ? std::optional<QRect>(shownPart(w.id).translated(w.bounds->topLeft())) : w.bounds;
         return std::nullopt;
+    }
+
+    // The bounding box of a window's shape (the whole window when it has none).
+    QRect shownPart(quint32 window) const
+    {
+        const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> c(
+            xcb_connect(session->display().constData(), nullptr), xcb_disconnect);
+        const std::unique_ptr<xcb_shape_get_rectangles_reply_t, void (*)(void *)> reply(
+            xcb_shape_get_rectangles_reply(c.get(), xcb_shape_get_rectangles(c.get(), window, XCB_SHAPE_SK_BOUNDING),
+                                           nullptr),
+            std::free);
+        QRect box;
+        if (!reply)
+            return box;
+        const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(reply.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+            box |= QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        return box;
     }
 
     [[nodiscard]] std::string describeIsland() const
@@ -550,7 +573,7 @@ TEST_F(CorvaneProcess, StartingTheFocusTimerFromTheCardWidensThePill)
 
 // The expanded home island is as wide as its enabled cards: 440 with the
 // default set (the calendar card alone), 776 with the music card beside it, as
-// the X server reports the window (xdotool getwindowgeometry).
+// the X server shows it (the window's shape).
 TEST_F(CorvaneProcess, ExpandedIslandIsAsWideAsItsModules)
 {
     struct Row {
@@ -573,12 +596,8 @@ TEST_F(CorvaneProcess, ExpandedIslandIsAsWideAsItsModules)
         ASSERT_TRUE(spinUntil([&] { return collapsed(); }, kProgramStartMs));
         ASSERT_EQ(movePointer(756, 10), 0);
         ASSERT_TRUE(spinUntil([&] { return expanded(); }, 15000));
-        QByteArray out;
-        ASSERT_EQ(session->run(QStringLiteral("xdotool"),
-                               {QStringLiteral("getwindowgeometry"), QString::number(islandWindow().value_or(0))},
-                               &out),
-                  0);
-        EXPECT_TRUE(out.contains(QByteArray("Geometry: ") + r.geometry)) << out.constData();
+        const QSize shown = island().value_or(QRect()).size();
+        EXPECT_EQ(QByteArray::number(shown.width()) + 'x' + QByteArray::number(shown.height()), r.geometry);
         ASSERT_EQ(movePointer(756, 700), 0);
         terminateAndExpectCleanExit();
     }

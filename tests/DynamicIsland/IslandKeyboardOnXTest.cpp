@@ -93,7 +93,10 @@ protected:
                         return false;
                 for (const WindowInfo &w : ewmh().clientWindows(false))
                     if (w.id == quint32(panel().winId()))
-                        return w.bounds == panel().geometry() && panel().geometry() == controller->islandFrame();
+                        // Placed, and showing the island's frame whole: the morph is over.
+                        return w.bounds == panel().geometry() &&
+                               panel().mask() ==
+                                   QRegion(controller->islandFrame().translated(-panel().geometry().topLeft()));
                 return false;
             },
             loadedMachineMs);
@@ -232,7 +235,10 @@ TEST_F(IslandKeyboardOnX, TabMovesBetweenTheIslandsControlsAndTheIslandKeepsTheK
 TEST_F(IslandKeyboardOnX, InClickModeAClickIntoTheOpenIslandLetsEscapeCloseIt)
 {
     ASSERT_NO_FATAL_FAILURE(start({IslandModuleID::calendarWeather}, QStringLiteral("click")));
-    const auto blankBelowTheCards = [this] { return QPoint(panel().width() / 2, panel().height() - 12); };
+    const auto blankBelowTheCards = [this] {
+        const QRect island = controller->islandFrame();
+        return QPoint(island.center().x() - panel().x(), island.bottom() - panel().y() - 12);
+    };
     const struct {
         const char *what;
         std::function<int()> click;

@@ -130,10 +130,10 @@ protected:
 
 TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
 {
-    EXPECT_EQ(controller->panel()->geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(controller->islandFrame(), QRect(676, 0, 160, 50));
     pomodoro.start();
     drainEvents();
-    EXPECT_EQ(controller->panel()->geometry(), QRect(656, 0, 200, 50));
+    EXPECT_EQ(controller->islandFrame(), QRect(656, 0, 200, 50));
     QQuickItem *time = item(QStringLiteral("compactPomodoroTime"));
     ASSERT_TRUE(time);
     EXPECT_TRUE(time->isVisible());
@@ -167,7 +167,7 @@ TEST_F(IslandViews, RunningFocusTimerShowsItsTimeAndWidensThePillBy40)
 
     pomodoro.pause();
     drainEvents();
-    EXPECT_EQ(controller->panel()->geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(controller->islandFrame(), QRect(676, 0, 160, 50));
     // The idle pill makes no text of the timer's.
     time = item(QStringLiteral("compactPomodoroTime"));
     EXPECT_TRUE(!time || !time->isVisible());
@@ -195,7 +195,7 @@ TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
         ASSERT_TRUE(
             spinUntil([&] { return title->isVisible() && title->property("text") == r.title; }, loadedMachineMs));
         drainEvents();
-        const double room = controller->panel()->width() - 12;
+        const double room = controller->islandFrame().width() - 12;
         if (r.fits) {
             EXPECT_FALSE(title->property("truncated").toBool())
                 << "laid out " << title->width() << " of " << title->implicitWidth();
@@ -232,14 +232,16 @@ TEST_F(IslandViews, ExpandedShellShowsTheEnabledModulesInOrderWithTheFocusCard)
     QQuickItem *aiTab = nullptr;
     ASSERT_TRUE(gear && pin);
     // The narrowest island still holds the whole bar: the pin between the tabs and the gear.
-    const auto sceneX = [](QQuickItem *i, double x) { return i->mapToScene(QPointF(x, 0)).x(); };
-    EXPECT_LE(sceneX(gear, gear->width()), controller->panel()->width() - 20);
-    EXPECT_LE(sceneX(pin, pin->width()), sceneX(gear, 0));
+    const auto islandX = [](QQuickItem *i, double x) {
+        return i->mapToItem(i->window()->contentItem(), QPointF(x, 0)).x();
+    };
+    EXPECT_LE(islandX(gear, gear->width()), controller->islandFrame().width() - 20);
+    EXPECT_LE(islandX(pin, pin->width()), islandX(gear, 0));
     for (QQuickItem *child : item(QStringLiteral("islandTopBar"))->childItems())
         if (child->property("mode").toString() == QLatin1String("ai"))
             aiTab = child;
     ASSERT_TRUE(aiTab);
-    EXPECT_LE(sceneX(aiTab, aiTab->width()), sceneX(pin, 0));
+    EXPECT_LE(islandX(aiTab, aiTab->width()), islandX(pin, 0));
 }
 
 TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
@@ -254,11 +256,11 @@ TEST_F(IslandViews, TabStripKeepsItsPlaceOnScreenFromPanelToPanel)
     for (IslandPanelMode mode :
          {IslandPanelMode::launchpad, IslandPanelMode::files, IslandPanelMode::ai, IslandPanelMode::home}) {
         SCOPED_TRACE(rawValue(mode).toStdString());
-        const int widthBefore = controller->panel()->width();
+        const int widthBefore = controller->islandFrame().width();
         app.setIslandPanel(mode);
         drainEvents();
         if (mode != IslandPanelMode::home) {
-            EXPECT_NE(controller->panel()->width(), widthBefore) << "the panel changes its width";
+            EXPECT_NE(controller->islandFrame().width(), widthBefore) << "the island changes its width";
         }
         EXPECT_TRUE(spinUntil([&] { return screenX() == home; }, loadedMachineMs)) << screenX() << " against " << home;
     }
@@ -425,7 +427,8 @@ TEST_F(CrowdedIslandViews, PinSitsClearOfTheCardsAndPanels)
     QQuickItem *gear = item(QStringLiteral("islandSettingsGear"));
     ASSERT_TRUE(gear);
     EXPECT_FALSE(pinRect.intersects(sceneRect(gear)));
-    EXPECT_TRUE(QRectF(QPointF(0, 0), controller->panel()->size()).contains(pinRect));
+    EXPECT_TRUE(QRectF(controller->panel()->contentItem()->position(), QSizeF(controller->islandFrame().size()))
+                    .contains(pinRect));
 }
 
 // At the first opening the cards land where they stay: a card still being
@@ -886,8 +889,8 @@ protected:
             [&] {
                 QQuickItem *trigger = item(name);
                 if (!trigger || !trigger->isVisible() || !madeWhole(trigger) ||
-                    window().size() != expandedSize(mode).toSize() || QQuickTest::qIsPolishScheduled(&window()) ||
-                    app.staging()->readingDisk())
+                    controller->islandFrame().size() != expandedSize(mode).toSize() ||
+                    QQuickTest::qIsPolishScheduled(&window()) || app.staging()->readingDisk())
                     return false;
                 if (trigger->mapRectToScene(QRectF(QPointF(0, 0), trigger->size())).size() != trigger->size())
                     return false;

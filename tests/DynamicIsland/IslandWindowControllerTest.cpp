@@ -11,6 +11,7 @@
 #include "support/TestAppSettings.h"
 #include "support/XvfbSession.h"
 
+#include <QQuickItem>
 #include <QTest>
 
 #include <xcb/shape.h>
@@ -57,14 +58,24 @@ protected:
     }
 
     IslandPanel &panel() { return *controller->panel(); }
+    QRect frame() { return controller->islandFrame(); }
 
-    // Runs the running frame animation to its end, recording every frame.
-    QList<QRect> finishAnimation()
+    // The window spans the widest island of the screen (the home strip with every
+    // card) at every size of the island: only its height changes.
+    static constexpr int stageLeft = 206;
+    static constexpr int stageWidth = 1100;
+    static QRect stage(int height) { return {stageLeft, 0, stageWidth, height}; }
+
+    // Runs the running frame animation to its end, recording every frame (and
+    // every geometry of the window in `windows`).
+    QList<QRect> finishAnimation(QList<QRect> *windows = nullptr)
     {
         QList<QRect> frames;
         while (controller->frameAnimator().isRunning()) {
             controller->frameAnimator().tick();
             frames.append(controller->islandFrame());
+            if (windows)
+                windows->append(panel().geometry());
         }
         drainEvents();
         return frames;
@@ -80,18 +91,24 @@ protected:
 TEST_F(IslandWindow, CollapsedPanelSitsTopCentreAndFollowsOffsetsAndTheTopStrip)
 {
     EXPECT_TRUE(panel().isVisible());
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
-    EXPECT_EQ(panel().inputRegion(), QRegion(0, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(panel().geometry(), stage(50));
+    EXPECT_EQ(panel().mask(), QRegion(470, 0, 160, 50)) << "the window shows the pill alone";
+    EXPECT_EQ(panel().inputRegion(), QRegion(470, 0, 160, 50));
+    EXPECT_EQ(controller->panel()->contentItem()->position(), QPointF(470, 0));
+    EXPECT_EQ(controller->panel()->rootObject()->size(), QSizeF(160, 50));
     EXPECT_EQ(controller->rootViewModel()->pillHeight(), 22);
 
     settings.setIslandWidthOffset(10);
     drainEvents();
-    EXPECT_EQ(panel().geometry(), QRect(686, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(686, 0, 160, 50));
+    EXPECT_EQ(panel().geometry(), stage(50).translated(10, 0));
 
     // A top panel of 24 px: the pill is 24 high and the collapsed panel 52.
     ws.useScreen(1512, 982, 24);
     Q_EMIT ws.screensChanged();
     drainEvents();
+    EXPECT_EQ(frame().height(), 52);
     EXPECT_EQ(panel().geometry().height(), 52);
     EXPECT_EQ(controller->rootViewModel()->pillHeight(), 24);
 }
@@ -105,46 +122,57 @@ TEST_F(IslandWindow, ExpandAndCollapseMorphStepWithTheTopEdgeFixed)
     EXPECT_TRUE(app.islandContentGated()) << "heavy cards wait for the first expanded layout";
     drainEvents();
     ASSERT_TRUE(controller->frameAnimator().isRunning());
-    // The window takes the whole morph's box at once; each step only reshapes it.
+    // The scene takes the whole morph's box at once, and the window grows down
+    // to its height without moving its origin: each step only reshapes it.
+    QList<QRect> windows{panel().geometry()};
     const QRect box(546, 0, 420, 256);
+    const QPoint boxInWindow = box.topLeft() - stage(256).topLeft();
     for (int step = 0; step < 3; ++step) {
         controller->frameAnimator().tick();
-        const QRect frame = controller->islandFrame();
-        EXPECT_EQ(panel().geometry(), box);
-        EXPECT_TRUE(box.contains(frame));
-        EXPECT_LT(frame.width(), box.width());
+        windows.append(panel().geometry());
+        EXPECT_EQ(panel().geometry(), stage(256));
+        EXPECT_EQ(panel().contentItem()->position(), QPointF(boxInWindow));
+        EXPECT_TRUE(box.contains(frame()));
+        EXPECT_LT(frame().width(), box.width());
         const QRegion shown = panel().mask();
-        EXPECT_EQ(shown.boundingRect(), frame.translated(-box.topLeft())) << "step " << step;
+        EXPECT_EQ(shown.boundingRect(), frame().translated(-stage(256).topLeft())) << "step " << step;
         EXPECT_EQ(panel().inputRegion(), shown);
-        EXPECT_FALSE(shown.contains(frame.translated(-box.topLeft()).bottomLeft()))
+        EXPECT_FALSE(shown.contains(frame().translated(-stage(256).topLeft()).bottomLeft()))
             << "the corners are rounded as the open island's";
     }
-    const QList<QRect> grow = finishAnimation();
+    const QList<QRect> grow = finishAnimation(&windows);
     EXPECT_EQ(grow.size(), 21 - 3);
     for (const QRect &f : grow)
         EXPECT_EQ(f.top(), 0);
-    EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
-    EXPECT_EQ(controller->islandFrame(), panel().geometry());
-    EXPECT_TRUE(panel().mask().isEmpty()) << "the whole window shows once the morph ended";
+    EXPECT_EQ(frame(), box);
+    EXPECT_EQ(panel().geometry(), stage(256));
+    EXPECT_EQ(panel().mask(), QRegion(QRect(boxInWindow, box.size()))) << "the whole island shows once the morph ended";
     EXPECT_FALSE(app.islandFrameAnimating());
     EXPECT_FALSE(app.islandContentGated());
     EXPECT_TRUE(app.islandExpandPrewarmed());
-    EXPECT_FALSE(panel().inputRegion().contains(QPoint(2, 254))) << "rounded corners let clicks through";
+    EXPECT_FALSE(panel().inputRegion().contains(boxInWindow + QPoint(2, 254))) << "rounded corners let clicks through";
 
     EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
     EXPECT_TRUE(settings.islandExpanded()) << "the content stays while the frame shrinks";
     EXPECT_TRUE(app.islandCollapseMorphing());
     for (int step = 0; step < 10; ++step) // the collapse eases in
         controller->frameAnimator().tick();
-    EXPECT_EQ(panel().geometry(), box) << "the open content stays laid out while the frame shrinks";
+    EXPECT_EQ(panel().geometry(), stage(256));
+    EXPECT_EQ(panel().contentItem()->size(), QSizeF(box.size()))
+        << "the open content stays laid out while the frame shrinks";
     EXPECT_LT(panel().mask().boundingRect().height(), 256);
-    const QList<QRect> shrink = finishAnimation();
+    const QList<QRect> shrink = finishAnimation(&windows);
     EXPECT_EQ(shrink.size(), 17 - 10);
     EXPECT_FALSE(settings.islandExpanded());
     EXPECT_FALSE(app.islandCollapseMorphing());
     EXPECT_FALSE(app.islandFrameAnimating());
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
-    EXPECT_TRUE(panel().mask().isEmpty());
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
+    windows.append(panel().geometry());
+    EXPECT_EQ(panel().mask(), QRegion(470, 0, 160, 50));
+    // A window manager that frames the window carries a move of its origin out
+    // in steps that show its frame in between: the window never moves.
+    for (const QRect &w : windows)
+        EXPECT_EQ(QRect(w.x(), w.y(), w.width(), 1), QRect(stageLeft, 0, stageWidth, 1));
 }
 
 TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
@@ -162,8 +190,9 @@ TEST_F(IslandWindow, PlacementWithoutAnimationDuringACollapseFinishesIt)
     EXPECT_FALSE(settings.islandExpanded());
     EXPECT_FALSE(app.islandCollapseMorphing());
     EXPECT_FALSE(app.islandFrameAnimating());
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
-    EXPECT_TRUE(panel().mask().isEmpty()) << "no shape is left from the cut-off morph";
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(panel().geometry(), stage(50));
+    EXPECT_EQ(panel().mask(), QRegion(470, 0, 160, 50)) << "no shape is left from the cut-off morph";
     // And the next expansion animates normally again.
     EXPECT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
 }
@@ -176,7 +205,7 @@ TEST_F(IslandWindow, LeaveFromItsOwnResizeWaitsUntilThePointerMoves)
     app.setIslandPanel(IslandPanelMode::ai);
     drainEvents();
     finishAnimation();
-    ASSERT_EQ(panel().geometry(), QRect(276, 0, 960, 500));
+    ASSERT_EQ(frame(), QRect(276, 0, 960, 500));
     ws.pointer = QPoint(300, 120);
     root.handleHover(true);
     clock.advance(1000ms);
@@ -190,7 +219,7 @@ TEST_F(IslandWindow, LeaveFromItsOwnResizeWaitsUntilThePointerMoves)
     controller->frameAnimator().tick();
     root.handleHover(false);
     finishAnimation();
-    ASSERT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
+    ASSERT_EQ(frame(), QRect(546, 0, 420, 256));
     clock.advance(5000ms);
     drainEvents();
     EXPECT_TRUE(settings.islandExpanded()) << "the pointer never moved";
@@ -233,12 +262,12 @@ TEST_F(IslandWindow, ReduceMotionJumpsWithoutATimer)
     EXPECT_FALSE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
     drainEvents();
     EXPECT_FALSE(controller->frameAnimator().isRunning());
-    EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 256));
+    EXPECT_EQ(frame(), QRect(546, 0, 420, 256));
     // Escape on the panel collapses an expanded island, and does nothing when collapsed.
     QTest::keyClick(&panel(), Qt::Key_Escape);
     drainEvents();
     EXPECT_FALSE(settings.islandExpanded());
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
     QTest::keyClick(&panel(), Qt::Key_Escape);
     drainEvents();
     EXPECT_FALSE(settings.islandExpanded());
@@ -248,11 +277,11 @@ TEST_F(IslandWindow, PanelModesSizeTheIslandAndResetOnCollapse)
 {
     app.setIslandPanel(IslandPanelMode::launchpad);
     drainEvents();
-    EXPECT_EQ(panel().geometry(), QRect(756 - 490, 0, 980, 520));
+    EXPECT_EQ(frame(), QRect(756 - 490, 0, 980, 520));
     app.performIslandEvent(IslandExpandEvent::clickToggle());
     drainEvents();
     EXPECT_EQ(app.islandPanelMode(), IslandPanelMode::home);
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
 }
 
 // Closing resets the panel mode to home; the step that closes places the island,
@@ -265,12 +294,12 @@ TEST_F(IslandWindow, TheResetToHomeOnClosingPlacesTheIslandOnce)
     ws.pointer = QPoint(700, 500);
     app.setIslandPanel(IslandPanelMode::launchpad);
     drainEvents();
-    ASSERT_EQ(panel().geometry(), QRect(266, 0, 980, 520));
+    ASSERT_EQ(frame(), QRect(266, 0, 980, 520));
     ws.pointerReads = 0;
     app.performIslandEvent(IslandExpandEvent::clickToggle());
     drainEvents();
     EXPECT_EQ(app.islandPanelMode(), IslandPanelMode::home);
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
     EXPECT_EQ(ws.pointerReads, 1);
 }
 
@@ -295,7 +324,7 @@ TEST_F(IslandWindow, APanelModeChangeDuringACollapseLetsItRun)
     EXPECT_EQ(rest.size(), 17 - 2);
     EXPECT_FALSE(settings.islandExpanded());
     EXPECT_EQ(app.islandPanelMode(), IslandPanelMode::home);
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
 }
 
 TEST_F(IslandWindow, FullScreenWindowOnTheIslandsScreenHidesIt)
@@ -373,7 +402,7 @@ TEST_F(IslandWindow, DisabledIslandStaysOutUntilEnabled)
     settings.setIslandEnabled(true);
     drainEvents();
     EXPECT_TRUE(panel().isVisible());
-    EXPECT_EQ(panel().geometry(), QRect(676, 0, 160, 50));
+    EXPECT_EQ(frame(), QRect(676, 0, 160, 50));
 
     // The settings notice re-applies the switch, on a later turn: a panel that went
     // out comes back, and with the island off it stays out.
@@ -405,7 +434,8 @@ TEST_F(IslandWindow, CompactInputsPlaceThePanelOnlyWhenTheyChange)
     inputs.musicLive = true;
     controller->compactInputsChanged();
     drainEvents();
-    EXPECT_EQ(panel().geometry(), QRect(546, 0, 420, 50));
+    EXPECT_EQ(frame(), QRect(546, 0, 420, 50));
+    EXPECT_EQ(panel().geometry(), stage(50));
 }
 
 // The shapes the X server gives a window, seen from a connection of our own:
@@ -506,8 +536,8 @@ QRect serverGeometry(xcb_connection_t *c, xcb_window_t window)
 TEST_F(IslandWindowOnX, GrowingShowsNothingOfWhatIsBehindTheWindowBeforeItsFrame)
 {
     ReduceMotionScope motion(false);
-    const auto c = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)>(xcb_connect(nullptr, nullptr),
-                                                                                  xcb_disconnect);
+    const auto c =
+        std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)>(xcb_connect(nullptr, nullptr), xcb_disconnect);
     const QRect pill = panel().geometry();
     ASSERT_TRUE(app.performIslandEvent(IslandExpandEvent::clickToggle()));
     // Only the subscription that starts the morph: nothing reads the server's
