@@ -192,9 +192,13 @@ TEST_F(IslandViews, NoticeTitleTakesThePanelsRoomAndElidesOnlyBeyondIt)
         QQuickItem *title = item(QStringLiteral("compactNoticeTitle"));
         QQuickItem *capsule = item(QStringLiteral("compactCapsule"));
         ASSERT_TRUE(title && capsule);
-        ASSERT_TRUE(
-            spinUntil([&] { return title->isVisible() && title->property("text") == r.title; }, loadedMachineMs));
-        drainEvents();
+        // The row lays its parts out as the next frame is prepared.
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return title->isVisible() && title->property("text") == r.title &&
+                       !QQuickTest::qIsPolishScheduled(controller->panel());
+            },
+            loadedMachineMs));
         const double room = controller->islandFrame().width() - 12;
         if (r.fits) {
             EXPECT_FALSE(title->property("truncated").toBool())
