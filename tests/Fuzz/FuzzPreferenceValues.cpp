@@ -57,7 +57,8 @@ std::optional<QVariant> referenceValue(const QJsonValue &json)
     if (kind == QLatin1String("string") && payload.isString())
         return QVariant(payload.toString());
     if (kind == QLatin1String("data") && payload.isString()) {
-        auto bytes = QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto bytes =
+            QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         return bytes ? std::optional(QVariant(*bytes)) : std::nullopt;
     }
     if (kind == QLatin1String("array") && payload.isArray()) {
@@ -108,8 +109,8 @@ bool keptValuesRead(const PreferencesDomain &domain)
 // One value of the preferences file is the input, among values that read: when
 // the input is one JSON value as far as its structure goes (whatever bytes that
 // are not UTF-8, numbers out of range, kinds or nesting it holds), it costs at
-// most itself, and it reads as Qt's JSON reader and the stored kinds read it. Whatever the domain reads, a change writes it back so that it
-// reads the same, and a file with values left out is kept as it was.
+// most itself, and it reads as Qt's JSON reader and the stored kinds read it. Whatever the domain reads, a change
+// writes it back so that it reads the same, and a file with values left out is kept as it was.
 CORVANE_FUZZ_TARGET(preference_values)
 {
     // In memory where there is such a folder: each write is fsynced, and a disk would set the pace.

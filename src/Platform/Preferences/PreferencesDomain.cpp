@@ -236,8 +236,8 @@ std::optional<QList<EntrySpan>> entriesAt(const QByteArray &json, qsizetype at, 
         }
         if (!reads && (stop = valueEnd(json, member->valueAt)) < 0)
             return std::nullopt;
-        const QString shown = member->key ? *member->key
-                                          : QString::fromUtf8(json.constData() + i + 1, member->keyEnd - i - 2);
+        const QString shown =
+            member->key ? *member->key : QString::fromUtf8(json.constData() + i + 1, member->keyEnd - i - 2);
         entries.append({member->key, shown, member->valueAt, stop, reads});
         if ((i = afterMember(json, stop, closed)) < 0)
             return std::nullopt;

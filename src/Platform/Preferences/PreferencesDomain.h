@@ -64,8 +64,8 @@ public:
     // data value's Base64 text (decoded when first read). decoded() may run on any
     // thread, also after the domain is gone.
     struct StoredValue {
-        QVariant value;      // for the JSON text: its decoding, once read
-        QByteArray file;     // set while the value is text
+        QVariant value;  // for the JSON text: its decoding, once read
+        QByteArray file; // set while the value is text
         qsizetype offset = 0;
         qsizetype length = 0;
         bool json = false; // the text is the value's JSON, not data's Base64

@@ -145,8 +145,8 @@ public:
                 text.append(QChar(0x09));
                 break;
             case 'u':
-                text.append(QChar(char16_t(hexValue(at[0]) << 12 | hexValue(at[1]) << 8 | hexValue(at[2]) << 4 |
-                                           hexValue(at[3]))));
+                text.append(QChar(
+                    char16_t(hexValue(at[0]) << 12 | hexValue(at[1]) << 8 | hexValue(at[2]) << 4 | hexValue(at[3]))));
                 at += 4;
                 break;
             default: // '"', '\\', '/' and any other byte: itself
@@ -450,8 +450,8 @@ private:
             if (!scanString(raw, plain))
                 return Read::broken;
             // As Latin-1, as the text would be: a character beyond it is no digit.
-            const QByteArray base64 = plain ? QByteArray::fromRawData(raw.data(), raw.size())
-                                            : textOf(raw, plain).toLatin1();
+            const QByteArray base64 =
+                plain ? QByteArray::fromRawData(raw.data(), raw.size()) : textOf(raw, plain).toLatin1();
             if (!isPlainBase64(base64))
                 return Read::other;
             if constexpr (Decode)
@@ -602,8 +602,8 @@ std::optional<Strings> distinctStrings(QByteArrayView text)
         Reader reader(text.data(), text.data() + text.size());
         QByteArrayView raw;
         bool plain = true;
-        if (!reader.take('{') || !reader.scanString(raw, plain) || !plain || viewOf(raw) != "array" || !reader.take(':') ||
-            !reader.take('['))
+        if (!reader.take('{') || !reader.scanString(raw, plain) || !plain || viewOf(raw) != "array" ||
+            !reader.take(':') || !reader.take('['))
             return std::nullopt;
         Strings strings;
         QSet<QString> seen;
