@@ -48,6 +48,7 @@ TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
     prefs->set(QStringLiteral("no data"), QByteArray(""));
     prefs->set(QStringLiteral("data \"键\"\n"), QByteArray("[{\"a\":1}]"));
     prefs->set(QStringLiteral("big"), qint64(9007199254740993)); // 2^53 + 1
+    prefs->set(QStringLiteral("infinite"), -qInf());
     prefs->set(QStringLiteral("array"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
     prefs->set(QStringLiteral("dict"), dict);
     prefs.reopen();
@@ -66,6 +67,7 @@ TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
         {"no data", QMetaType::QByteArray, QByteArray("")},
         {"data \"键\"\n", QMetaType::QByteArray, QByteArray("[{\"a\":1}]")},
         {"big", QMetaType::LongLong, qint64(9007199254740993)},
+        {"infinite", QMetaType::Double, -qInf()},
         {"array", QMetaType::QVariantList, QVariantList{QStringLiteral("a"), QStringLiteral("b")}},
         {"dict", QMetaType::QVariantMap, dict},
     };
