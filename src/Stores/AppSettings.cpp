@@ -66,14 +66,18 @@ public:
         return raw ? fromRawValue<CompactIconKind>(*raw) : std::nullopt;
     }
 
-    std::optional<QStringList> strings(const char *name) const
+    // The strings of a stored array of strings, each once in the order they first
+    // come: a set (or a list that drops repeats) reads a million repeats of its few
+    // members without a value made for each.
+    std::optional<QStringList> distinctStrings(const char *name) const
     {
-        return PreferenceValue<QStringList>::fromStored(object(name));
+        const auto strings = m_domain.distinctStrings(m_prefix + QLatin1String(name));
+        return strings && strings->onlyStrings ? std::optional(strings->distinct) : std::nullopt;
     }
 
     QStringList paths(const char *name, const QStringList &fallback) const
     {
-        return AppSettings::normalizedLauncherPaths(strings(name).value_or(fallback));
+        return AppSettings::normalizedLauncherPaths(distinctStrings(name).value_or(fallback));
     }
 
 private:
@@ -166,10 +170,10 @@ void AppSettings::load()
 
     m_leftIcon = read.icon("leftIcon");
     m_rightIcon = read.icon("rightIcon");
-    const auto moduleNames = read.strings("enabledModules");
+    const auto moduleNames = read.distinctStrings("enabledModules");
     m_enabledModules =
         moduleNames ? modulesFromNames(*moduleNames) : QSet<IslandModuleID>{IslandModuleID::calendarWeather};
-    const QStringList severe = read.strings("severeWeatherTypes").value_or(kSevereWeatherDefaults);
+    const QStringList severe = read.distinctStrings("severeWeatherTypes").value_or(kSevereWeatherDefaults);
     m_severeWeatherTypes = QSet<QString>(severe.cbegin(), severe.cend());
     m_waterTodayCount = read.typed<qint64>("waterTodayCount", 0);
     m_waterTodayCountDay = read.text("waterTodayCountDay", QString());

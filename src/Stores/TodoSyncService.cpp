@@ -107,12 +107,15 @@ TodoSyncService::TodoSyncService(PreferencesDomain &defaults, QString handlingKe
     m_reminderListName = list.typeId() == QMetaType::QString ? list.toString() : QString();
     const QVariant calendar = m_defaults.object(m_calendarNameKey);
     m_calendarTargetName = calendar.typeId() == QMetaType::QString ? calendar.toString() : QString();
-    for (const QVariant &id : m_defaults.object(kUnsentKey).toList())
-        if (const std::optional<QUuid> uuid = StoredJson::uuidFromText(id.toString()))
+    // Sets: each identifier once, however often the file holds it.
+    const auto unsent = m_defaults.distinctStrings(kUnsentKey);
+    for (const QString &id : unsent ? unsent->distinct : QStringList())
+        if (const std::optional<QUuid> uuid = StoredJson::uuidFromText(id))
             m_unsent.insert(*uuid);
-    for (const QVariant &id : m_defaults.object(kRemovalsKey).toList())
-        if (id.typeId() == QMetaType::QString && !id.toString().isEmpty())
-            m_removals.insert(id.toString());
+    const auto removals = m_defaults.distinctStrings(kRemovalsKey);
+    for (const QString &id : removals ? removals->distinct : QStringList())
+        if (!id.isEmpty())
+            m_removals.insert(id);
     refreshAuthStatus();
     // Changes a former run could not write are still to be written: the user
     // hears of them from the start, not only after the next pass.

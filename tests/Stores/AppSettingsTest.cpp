@@ -8,6 +8,7 @@
 #include "support/TempPreferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -149,6 +150,50 @@ TEST_F(AppSettingsTest, StoredValuesLoadByTheirTypeRulesAndAreNotRewritten)
     store(QStringLiteral("launchedAppPaths"), paths);
     EXPECT_EQ(make()->launchedAppPaths(), expected);
     EXPECT_EQ(stored(QStringLiteral("launchedAppPaths")), strings(paths));
+}
+
+// A setting whose values are a set (or a list that drops repeats) reads the
+// file's array as that set, however often it repeats its members and however
+// it is spelled; a change of another setting writes the array back as it was.
+TEST_F(AppSettingsTest, SetsInTheFileReadAsTheirMembersAndStayAsStored)
+{
+    const QByteArray kinds = R"({"string":"rain"}, {"string":"\u0077ind"}, {"string":"rain"},)";
+    struct Case {
+        const char *name;
+        QByteArray text; // as the file holds it
+        QVariant loaded;
+    };
+    const Case cases[] = {
+        {"severeWeatherTypes", "{\"array\":[" + kinds.repeated(5000) + R"({"string":"wind"}]})",
+         QStringList{"rain", "wind"}},
+        {"severeWeatherTypes", R"({"array":[{"string":"rain"},{"int":"1"},{"string":"rain"}]})",
+         QStringList{"cold", "heat", "other", "rain", "thunder", "wind"}},
+        {"enabledModules",
+         R"({"array":[{"string":"todos"}, {"string":"nothing"}, {"string":"t\u006fdos"}, {"string":"todos"}]})",
+         QStringList{"todos"}},
+        {"launchedAppPaths",
+         R"({"array":[{"string":" /opt/a.desktop "}, {"string":"/opt/b.desktop"}, {"string":" /opt/a.desktop "}]})",
+         QStringList{"/opt/a.desktop", "/opt/b.desktop"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = prefs->filePath();
+        const QByteArray entry = "\"tulnar." + QByteArray(c.name) + "\":" + c.text;
+        prefs.domain.reset();
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(file.write("{\"version\":1,\"values\":{" + entry + "}}") > 0);
+        }
+        prefs.reopen();
+        auto settings = make();
+        EXPECT_EQ(settings->property(c.name), c.loaded);
+        settings->setBounceLevel(QStringLiteral("light"));
+        ASSERT_TRUE(prefs->flush());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(entry));
+    }
 }
 
 TEST_F(AppSettingsTest, ClosedChoicesReadAsEnumsBesideTheirStoredText)

@@ -2,6 +2,7 @@
 
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/RegularFile.h"
+#include "Platform/Preferences/StoredValueText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -73,125 +74,21 @@ QJsonValue encodeValue(const QVariant &value)
     }
 }
 
-std::optional<QVariant> decodeValue(const QJsonValue &json)
+// The compact JSON of one value, as it stands in the file.
+QByteArray jsonText(const QJsonValue &value)
 {
-    if (!json.isObject())
-        return std::nullopt;
-    const QJsonObject object = json.toObject();
-    if (object.size() != 1)
-        return std::nullopt;
-    const QString kind = object.begin().key();
-    const QJsonValue payload = object.begin().value();
-    if (kind == QLatin1String("bool") && payload.isBool())
-        return QVariant(payload.toBool());
-    if (kind == QLatin1String("int") && payload.isString()) {
-        bool ok = false;
-        const qint64 n = payload.toString().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        return QVariant(n);
-    }
-    if (kind == QLatin1String("double")) {
-        if (payload.isDouble())
-            return QVariant(payload.toDouble());
-        const QString text = payload.toString();
-        if (text == QLatin1String("nan"))
-            return QVariant(std::nan(""));
-        if (text == QLatin1String("inf"))
-            return QVariant(INFINITY);
-        if (text == QLatin1String("-inf"))
-            return QVariant(-INFINITY);
-        return std::nullopt;
-    }
-    if (kind == QLatin1String("string") && payload.isString())
-        return QVariant(payload.toString());
-    if (kind == QLatin1String("data") && payload.isString()) {
-        auto result =
-            QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!result)
-            return std::nullopt;
-        return QVariant(*result);
-    }
-    if (kind == QLatin1String("array") && payload.isArray()) {
-        QVariantList list;
-        for (const QJsonValue &element : payload.toArray()) {
-            auto decoded = decodeValue(element);
-            if (!decoded)
-                return std::nullopt;
-            list.append(*decoded);
-        }
-        return QVariant(list);
-    }
-    if (kind == QLatin1String("dict") && payload.isObject()) {
-        QVariantMap map;
-        const QJsonObject dict = payload.toObject();
-        for (auto it = dict.begin(); it != dict.end(); ++it) {
-            auto decoded = decodeValue(it.value());
-            if (!decoded)
-                return std::nullopt;
-            map.insert(it.key(), *decoded);
-        }
-        return QVariant(map);
-    }
-    return std::nullopt;
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.sliced(1, array.size() - 2);
 }
 
-// The entries of a preferences document's "values", or nothing when it is not one.
-std::optional<QJsonObject> entriesOf(const QByteArray &json)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("version")).toInt(-1) != kFormatVersion)
-        return std::nullopt;
-    const QJsonValue entries = root.value(QStringLiteral("values"));
-    if (!entries.isObject())
-        return std::nullopt;
-    return entries.toObject();
-}
-
-// Data values whose text is at least this long are kept as text at load.
+// Data values whose text is at least this long are kept in the file's bytes at
+// load; shorter texts of values are copied, so that a large value changed lets
+// the file's bytes go.
 constexpr qsizetype kTextKeptFromBytes = 1024;
-
-// By byte: a table, as megabytes of text are checked at start.
-constexpr std::array<bool, 256> kBase64Digits = [] {
-    std::array<bool, 256> digits{};
-    for (int c = 0; c < 256; ++c)
-        digits[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    return digits;
-}();
-
-bool isBase64Digit(char c)
-{
-    return kBase64Digits[uchar(c)];
-}
-
-// Plain Base64: digits, then "=" or "==" only where they pad the text to a
-// multiple of four. All of it decodes (as data read eagerly would), and none of it
-// needs unescaping in JSON.
-bool isPlainBase64(const char *text, qsizetype length)
-{
-    qsizetype digits = length;
-    while (digits > 0 && length - digits < 2 && text[digits - 1] == '=')
-        --digits;
-    if (digits < length && length % 4 != 0)
-        return false;
-    return std::all_of(text, text + digits, isBase64Digit);
-}
 
 bool isJsonSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The index of the last byte before `end` that is not white space, or -1.
-qsizetype lastBefore(const QByteArray &json, qsizetype end)
-{
-    while (end > 0 && isJsonSpace(json[end - 1]))
-        --end;
-    return end - 1;
 }
 
 // The index of the quote that ends the JSON string whose text starts at `from`, or -1.
@@ -225,58 +122,9 @@ qsizetype firstFrom(const QByteArray &json, qsizetype from)
     return from;
 }
 
-// The document with the text of each large plain-Base64 payload in {"data":"..."}
-// replaced by its index in `spans`: a number, so the parse leaves the megabytes
-// out and the document parses as the original does. Nothing (and no spans) when
-// the file has a number after a key that may be "data": only the indexes may.
-QByteArray withoutLargeData(const QByteArray &json, QList<TextSpan> &spans)
-{
-    QByteArray out;
-    qsizetype copied = 0;
-    qsizetype lastStringStart = -1;
-    qsizetype lastStringEnd = -1;
-    for (qsizetype at = 0;;) {
-        const auto *quote = static_cast<const char *>(std::memchr(json.constData() + at, '"', json.size() - at));
-        if (!quote)
-            break;
-        const qsizetype start = quote - json.constData();
-        const qsizetype end = stringEnd(json, start + 1);
-        if (end < 0)
-            break;
-        // Before it: {"data": with only white space between.
-        const qsizetype colon = lastBefore(json, start);
-        const bool payload = colon >= 0 && json[colon] == ':' && lastBefore(json, colon) == lastStringEnd &&
-                             lastStringEnd - lastStringStart == 5 &&
-                             std::memcmp(json.constData() + lastStringStart + 1, "data", 4) == 0 &&
-                             lastBefore(json, lastStringStart) >= 0 && json[lastBefore(json, lastStringStart)] == '{';
-        const qsizetype length = end - start - 1;
-        if (payload && length >= kTextKeptFromBytes && isPlainBase64(json.constData() + start + 1, length)) {
-            out.append(json.constData() + copied, start - copied).append(QByteArray::number(spans.size()));
-            spans.append({start + 1, length});
-            copied = end + 1;
-        }
-        const qsizetype colonAfter = firstFrom(json, end + 1);
-        if (colonAfter < json.size() && json[colonAfter] == ':') {
-            const qsizetype valueAt = firstFrom(json, colonAfter + 1);
-            const bool number = valueAt < json.size() && (json[valueAt] == '-' || std::isdigit(uchar(json[valueAt])));
-            const QByteArrayView key(json.constData() + start + 1, end - start - 1);
-            if (number && (key == "data" || key.contains('\\'))) {
-                spans.clear();
-                return {};
-            }
-        }
-        lastStringStart = start;
-        lastStringEnd = end;
-        at = end + 1;
-    }
-    if (spans.isEmpty())
-        return {};
-    return out.append(json.constData() + copied, json.size() - copied);
-}
-
 // The index just past the JSON value that starts at `at`, found by its bytes
 // alone (strings skipped, brackets counted), or -1. What lies inside is left to
-// the parse of the value itself.
+// the reading of the value itself.
 qsizetype valueEnd(const QByteArray &json, qsizetype at)
 {
     if (at >= json.size())
@@ -308,49 +156,7 @@ qsizetype valueEnd(const QByteArray &json, qsizetype at)
     return i == at ? -1 : i;
 }
 
-// One member of a JSON object, by where its key and value stand.
-struct MemberSpan {
-    qsizetype keyAt;  // the opening quote
-    qsizetype keyEnd; // just past the closing quote
-    qsizetype valueAt;
-    qsizetype valueEnd;
-};
-
-// The members of the object that starts at `at` and ends just before `end`, or
-// nothing when its bytes are not an object's.
-std::optional<QList<MemberSpan>> membersOf(const QByteArray &json, qsizetype at, qsizetype end)
-{
-    if (at >= end || json[at] != '{' || json[end - 1] != '}')
-        return std::nullopt;
-    QList<MemberSpan> members;
-    qsizetype i = firstFrom(json, at + 1);
-    if (i == end - 1)
-        return members;
-    for (;;) {
-        if (i >= end || json[i] != '"')
-            return std::nullopt;
-        const qsizetype keyClose = stringEnd(json, i + 1);
-        if (keyClose < 0 || keyClose >= end)
-            return std::nullopt;
-        const qsizetype colon = firstFrom(json, keyClose + 1);
-        if (colon >= end || json[colon] != ':')
-            return std::nullopt;
-        const qsizetype valueAt = firstFrom(json, colon + 1);
-        const qsizetype valueStop = valueEnd(json, valueAt);
-        if (valueStop < 0 || valueStop >= end)
-            return std::nullopt;
-        members.append({i, keyClose + 1, valueAt, valueStop});
-        i = firstFrom(json, valueStop);
-        if (i == end - 1)
-            return members;
-        if (json[i] != ',')
-            return std::nullopt;
-        i = firstFrom(json, i + 1);
-    }
-}
-
-// One JSON value parsed alone; nothing when its bytes do not parse (invalid UTF-8,
-// a number out of range, nesting too deep, ...).
+// One JSON value parsed alone; nothing when its bytes do not parse.
 std::optional<QJsonValue> parsedAlone(const QByteArray &json, qsizetype at, qsizetype end)
 {
     QByteArray wrapped;
@@ -364,56 +170,119 @@ std::optional<QJsonValue> parsedAlone(const QByteArray &json, qsizetype at, qsiz
 }
 
 // An entry of "values" read by its bytes: its key (none when the key itself does
-// not read; `shownKey` then names it as well as the bytes allow) and where its
-// value stands.
+// not read; `shownKey` then names it as well as the bytes allow), where its value
+// stands, and whether that value reads.
 struct EntrySpan {
     std::optional<QString> key;
     QString shownKey;
     qsizetype valueAt;
     qsizetype valueEnd;
+    bool reads;
 };
 
-// The entries of a preferences document found by its bytes, for a file that
-// does not parse whole: nothing when even its frame (the object, its version and
-// its "values") does not read.
+// One member of a JSON object: its key when it reads, and the index of its value.
+struct MemberKey {
+    std::optional<QString> key;
+    qsizetype keyEnd; // just past the closing quote
+    qsizetype valueAt;
+};
+
+// The member whose key's quote stands at `at`; nothing when its bytes are not a member's.
+std::optional<MemberKey> memberAt(const QByteArray &json, qsizetype at)
+{
+    if (at >= json.size() || json[at] != '"')
+        return std::nullopt;
+    const qsizetype keyClose = stringEnd(json, at + 1);
+    if (keyClose < 0)
+        return std::nullopt;
+    const qsizetype colon = firstFrom(json, keyClose + 1);
+    if (colon >= json.size() || json[colon] != ':')
+        return std::nullopt;
+    const auto key = StoredValueText::string(json, at);
+    return MemberKey{key ? std::optional<QString>(key->first) : std::nullopt, keyClose + 1, firstFrom(json, colon + 1)};
+}
+
+// After a member's value ending at `end`: the next member's index, or past the
+// object's closing brace with `closed` set; -1 when neither follows.
+qsizetype afterMember(const QByteArray &json, qsizetype end, bool &closed)
+{
+    const qsizetype i = firstFrom(json, end);
+    closed = i < json.size() && json[i] == '}';
+    if (closed)
+        return i + 1;
+    return i < json.size() && json[i] == ',' ? firstFrom(json, i + 1) : -1;
+}
+
+// The entries of the object of "values" that starts at `at`, each value checked
+// where it stands, and the index just past it; nothing when its bytes are not an
+// object's.
+std::optional<QList<EntrySpan>> entriesAt(const QByteArray &json, qsizetype at, qsizetype &end)
+{
+    QList<EntrySpan> entries;
+    qsizetype i = firstFrom(json, at + 1);
+    if (i < json.size() && json[i] == '}') {
+        end = i + 1;
+        return entries;
+    }
+    for (bool closed = false; !closed;) {
+        const std::optional<MemberKey> member = memberAt(json, i);
+        if (!member)
+            return std::nullopt;
+        qsizetype stop = member->key ? StoredValueText::readEnd(json, member->valueAt) : -1;
+        bool reads = stop >= 0;
+        if (reads) {
+            const qsizetype next = firstFrom(json, stop);
+            reads = next < json.size() && (json[next] == ',' || json[next] == '}');
+        }
+        if (!reads && (stop = valueEnd(json, member->valueAt)) < 0)
+            return std::nullopt;
+        const QString shown =
+            member->key ? *member->key : QString::fromUtf8(json.constData() + i + 1, member->keyEnd - i - 2);
+        entries.append({member->key, shown, member->valueAt, stop, reads});
+        if ((i = afterMember(json, stop, closed)) < 0)
+            return std::nullopt;
+    }
+    end = i;
+    return entries;
+}
+
+// The entries of a preferences document found by its bytes, each value checked
+// where it stands without decoding it: nothing when the document's frame (the
+// object, its version and its "values") does not read.
 std::optional<QList<EntrySpan>> entrySpansOf(const QByteArray &json)
 {
-    const qsizetype rootAt = firstFrom(json, 0);
-    const qsizetype rootEnd = valueEnd(json, rootAt);
-    if (rootEnd < 0 || firstFrom(json, rootEnd) != json.size())
+    qsizetype i = firstFrom(json, 0);
+    if (i >= json.size() || json[i] != '{')
         return std::nullopt;
-    const std::optional<QList<MemberSpan>> root = membersOf(json, rootAt, rootEnd);
-    if (!root)
-        return std::nullopt;
-    const auto keyOf = [&json](const MemberSpan &m) {
-        const std::optional<QJsonValue> key = parsedAlone(json, m.keyAt, m.keyEnd);
-        return key ? std::optional<QString>(key->toString()) : std::nullopt;
-    };
-    std::optional<MemberSpan> values;
+    i = firstFrom(json, i + 1);
+    std::optional<QList<EntrySpan>> values;
     bool versioned = false;
-    for (const MemberSpan &member : *root) {
-        const std::optional<QString> key = keyOf(member);
-        if (key == QLatin1String("version")) {
-            const std::optional<QJsonValue> version = parsedAlone(json, member.valueAt, member.valueEnd);
-            versioned = version && version->toInt(-1) == kFormatVersion;
-        } else if (key == QLatin1String("values")) {
-            values = member;
+    bool closed = i < json.size() && json[i] == '}';
+    if (closed)
+        ++i;
+    while (!closed) {
+        const std::optional<MemberKey> member = memberAt(json, i);
+        if (!member)
+            return std::nullopt;
+        qsizetype stop = -1;
+        // A key given twice: the last one counts, as in a parse of the whole.
+        if (member->key == QLatin1String("values")) {
+            values.reset();
+            if (member->valueAt < json.size() && json[member->valueAt] == '{')
+                values = entriesAt(json, member->valueAt, stop);
         }
+        if (stop < 0 && (stop = valueEnd(json, member->valueAt)) < 0)
+            return std::nullopt;
+        if (member->key == QLatin1String("version")) {
+            const std::optional<QJsonValue> version = parsedAlone(json, member->valueAt, stop);
+            versioned = version && version->toInt(-1) == kFormatVersion;
+        }
+        if ((i = afterMember(json, stop, closed)) < 0)
+            return std::nullopt;
     }
-    if (!versioned || !values)
+    if (firstFrom(json, i) != json.size() || !versioned)
         return std::nullopt;
-    const std::optional<QList<MemberSpan>> members = membersOf(json, values->valueAt, values->valueEnd);
-    if (!members)
-        return std::nullopt;
-    QList<EntrySpan> entries;
-    entries.reserve(members->size());
-    for (const MemberSpan &member : *members) {
-        const std::optional<QString> key = keyOf(member);
-        const QString shown =
-            key ? *key : QString::fromUtf8(json.constData() + member.keyAt + 1, member.keyEnd - member.keyAt - 2);
-        entries.append({key, shown, member.valueAt, member.valueEnd});
-    }
-    return entries;
+    return values;
 }
 
 // A data value of at least kTextKeptFromBytes of plain Base64 text, exactly
@@ -438,7 +307,8 @@ std::optional<TextSpan> largeDataText(const QByteArray &json, qsizetype at, qsiz
     if (!expect("}") || i != end)
         return std::nullopt;
     const qsizetype length = textEnd - textAt;
-    if (length < kTextKeptFromBytes || !isPlainBase64(json.constData() + textAt, length))
+    if (length < kTextKeptFromBytes ||
+        !StoredValueText::isPlainBase64(QByteArrayView(json.constData() + textAt, length)))
         return std::nullopt;
     return TextSpan{textAt, length};
 }
@@ -535,31 +405,27 @@ QByteArray PreferencesDomain::encode(const QHash<QString, QVariant> &values)
 
 QByteArray PreferencesDomain::encodeStored(const StoredValues &values)
 {
-    // The JSON of {"values": {...}, "version": 1}, written entry by entry: a data
-    // value (the stores' lists, megabytes of them) goes in as its Base64 text, which
-    // needs no escaping. Through QJsonObject it would be widened to UTF-16, copied
-    // into the document and scanned again on every write.
+    // The JSON of {"values": {...}, "version": 1}, written entry by entry: a value
+    // nobody changed goes in as the text it had in the file, and a data value (the
+    // stores' lists, megabytes of them) as its Base64 text, which needs no escaping.
+    // Through QJsonObject it would be widened to UTF-16, copied into the document
+    // and scanned again on every write.
     QStringList keys = values.keys();
     std::sort(keys.begin(), keys.end());
     QByteArray out = QByteArrayLiteral("{\"values\":{");
     for (const QString &key : keys) {
         const StoredValue &stored = *values.constFind(key);
-        const bool data = stored.encoded() || stored.value.typeId() == QMetaType::QByteArray;
-        // "key":{...}, the one entry of a compact object without its braces.
-        QByteArray entry = QJsonDocument(QJsonObject{{key, data ? QJsonObject{{QStringLiteral("data"), QString()}}
-                                                                : encodeValue(stored.value)}})
-                               .toJson(QJsonDocument::Compact);
-        entry = entry.sliced(1, entry.size() - 2);
         if (out.back() != '{')
             out.append(',');
-        if (data) {
-            entry.chop(2); // the empty text's closing quote and the brace: "key":{"data":"
-            out.append(entry)
+        out.append(jsonText(key)).append(':');
+        if (stored.encoded() && stored.json)
+            out.append(stored.text());
+        else if (stored.encoded() || stored.value.typeId() == QMetaType::QByteArray)
+            out.append("{\"data\":\"")
                 .append(stored.encoded() ? stored.text() : stored.value.toByteArray().toBase64())
                 .append("\"}");
-        } else {
-            out.append(entry);
-        }
+        else
+            out.append(jsonText(encodeValue(stored.value)));
     }
     out.append("},\"version\":").append(QByteArray::number(kFormatVersion)).append('}');
     return out;
@@ -567,70 +433,14 @@ QByteArray PreferencesDomain::encodeStored(const StoredValues &values)
 
 std::optional<QHash<QString, QVariant>> PreferencesDomain::decode(const QByteArray &json)
 {
-    const std::optional<QJsonObject> entries = entriesOf(json);
-    if (!entries)
+    const std::optional<Decoded> read = decodedByBytes(json);
+    if (!read || !read->unreadable.isEmpty())
         return std::nullopt;
     QHash<QString, QVariant> values;
-    for (auto it = entries->begin(); it != entries->end(); ++it) {
-        auto decoded = decodeValue(it.value());
-        if (!decoded)
-            return std::nullopt;
-        values.insert(it.key(), *decoded);
-    }
+    values.reserve(read->values.size());
+    for (auto it = read->values.cbegin(); it != read->values.cend(); ++it)
+        values.insert(it.key(), it->decoded());
     return values;
-}
-
-std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodeKeepingLargeData(const QByteArray &json)
-{
-    // Value by value: one that does not decode leaves the others as they read.
-    const auto decodedWhole = [&json]() -> std::optional<Decoded> {
-        const std::optional<QJsonObject> entries = entriesOf(json);
-        if (!entries)
-            return decodedByBytes(json);
-        Decoded result;
-        result.values.reserve(entries->size());
-        for (auto it = entries->begin(); it != entries->end(); ++it) {
-            if (auto decoded = decodeValue(it.value()))
-                result.values.insert(it.key(), StoredValue::of(*decoded));
-            else
-                result.unreadable.append(it.key());
-        }
-        return result;
-    };
-    QList<TextSpan> spans;
-    const QByteArray shrunk = withoutLargeData(json, spans);
-    if (spans.isEmpty())
-        return decodedWhole();
-    // Anything unexpected (a payload among other keys, nested, or a key given
-    // twice): the whole file is decoded, which decides as before.
-    const std::optional<QJsonObject> entries = entriesOf(shrunk);
-    if (!entries)
-        return decodedWhole();
-    StoredValues values;
-    QStringList unreadable;
-    QList<bool> taken(spans.size(), false);
-    for (auto it = entries->begin(); it != entries->end(); ++it) {
-        const QJsonValue entry = it.value();
-        const QJsonValue payload = entry.toObject().value(QStringLiteral("data"));
-        if (entry.toObject().size() == 1 && payload.isDouble()) {
-            const double index = payload.toDouble();
-            if (index < 0 || index >= double(spans.size()) || std::trunc(index) != index || taken[qsizetype(index)])
-                return decodedWhole();
-            taken[qsizetype(index)] = true;
-            const TextSpan span = spans[qsizetype(index)];
-            values.insert(it.key(), StoredValue{QVariant(), json, span.offset, span.length});
-            continue;
-        }
-        // One that does not decode costs only itself, and the large data stays
-        // text; unless it held a payload taken out, which the check below finds.
-        if (auto decoded = decodeValue(entry))
-            values.insert(it.key(), StoredValue::of(*decoded));
-        else
-            unreadable.append(it.key());
-    }
-    if (taken.contains(false))
-        return decodedWhole();
-    return Decoded{std::move(values), std::move(unreadable)};
 }
 
 std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodedByBytes(const QByteArray &json)
@@ -645,10 +455,9 @@ std::optional<PreferencesDomain::Decoded> PreferencesDomain::decodedByBytes(cons
         std::optional<StoredValue> value;
         if (entry.key) {
             if (const std::optional<TextSpan> text = largeDataText(json, entry.valueAt, entry.valueEnd))
-                value = StoredValue{QVariant(), json, text->offset, text->length};
-            else if (const std::optional<QJsonValue> parsed = parsedAlone(json, entry.valueAt, entry.valueEnd))
-                if (std::optional<QVariant> decoded = decodeValue(*parsed))
-                    value = StoredValue::of(*decoded);
+                value = StoredValue{QVariant(), json, text->offset, text->length, false};
+            else if (entry.reads)
+                value = StoredValue::ofText(json, entry.valueAt, entry.valueEnd - entry.valueAt);
         }
         result.unreadable.removeAll(entry.shownKey);
         if (value) {
@@ -671,7 +480,7 @@ void PreferencesDomain::load()
     case RegularFileRead::Outcome::missing:
         return;
     case RegularFileRead::Outcome::read:
-        if (auto decoded = decodeKeepingLargeData(file.bytes)) {
+        if (auto decoded = decodedByBytes(file.bytes)) {
             m_values = std::move(decoded->values);
             if (!decoded->unreadable.isEmpty()) {
                 m_unreadableKeys = std::move(decoded->unreadable);
@@ -821,10 +630,20 @@ void PreferencesDomain::setAside(const QString &why)
     }
 }
 
+PreferencesDomain::StoredValue PreferencesDomain::StoredValue::ofText(const QByteArray &file, qsizetype offset,
+                                                                      qsizetype length)
+{
+    if (length >= kTextKeptFromBytes)
+        return {QVariant(), file, offset, length, true};
+    return {QVariant(), QByteArray(file.constData() + offset, length), 0, length, true};
+}
+
 QVariant PreferencesDomain::StoredValue::decoded() const
 {
-    if (!encoded())
+    if (!encoded() || (json && value.isValid()))
         return value;
+    if (json)
+        return StoredValueText::decoded(text()).value_or(QVariant());
     const QByteArray base64 = text(); // a const lvalue: decoding in place would copy the file's bytes first
     return QVariant(QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors).decoded);
 }
@@ -833,6 +652,14 @@ bool PreferencesDomain::StoredValue::holds(const QVariant &other) const
 {
     if (!encoded())
         return value.metaType() == other.metaType() && value == other;
+    if (json) {
+        // As it would be written: the same text is the same value.
+        if (jsonText(encodeValue(other)) == text())
+            return true;
+        // Spelled otherwise (by hand): compared decoded, unless that means decoding megabytes.
+        const QVariant mine = value.isValid() || length < kTextKeptFromBytes ? decoded() : QVariant();
+        return mine.isValid() && mine.metaType() == other.metaType() && mine == other;
+    }
     if (other.typeId() != QMetaType::QByteArray)
         return false;
     // The decoded size follows from the text's: only data of that size is decoded to compare.
@@ -856,19 +683,39 @@ QVariant PreferencesDomain::decodedValue(const QString &key, bool orDefault) con
         auto it = m_values.constFind(key);
         if (it == m_values.cend())
             return orDefault ? m_defaults.value(key) : QVariant();
-        if (!it->encoded())
+        if (!it->encoded() || (it->json && it->value.isValid()))
             return it->value;
         stored = *it;
     }
     // Decoded without the lock: megabytes take a while.
     const QVariant value = stored.decoded();
     QMutexLocker lock(&m_dataLock);
-    // Kept unless the value changed meanwhile; the file's bytes go with the last text in them.
-    auto it = m_values.constFind(key);
-    if (it != m_values.cend() && it->encoded() && it->file.constData() == stored.file.constData() &&
-        it->offset == stored.offset)
-        m_values.insert(key, StoredValue::of(value));
+    // Kept unless the value changed meanwhile. A value's text stays what is
+    // written back; data's bytes go with the last text in them.
+    auto it = m_values.find(key);
+    if (it != m_values.end() && it->encoded() && it->file.constData() == stored.file.constData() &&
+        it->offset == stored.offset) {
+        if (it->json)
+            it->value = value;
+        else
+            *it = StoredValue::of(value);
+    }
     return value;
+}
+
+std::optional<StoredValueText::Strings> PreferencesDomain::distinctStrings(const QString &key) const
+{
+    StoredValue stored;
+    {
+        QMutexLocker lock(&m_dataLock);
+        auto it = m_values.constFind(key);
+        if (it == m_values.cend())
+            return StoredValueText::distinctStrings(m_defaults.value(key));
+        stored = *it;
+    }
+    if (stored.encoded() && stored.json && !stored.value.isValid())
+        return StoredValueText::distinctStrings(QByteArrayView(stored.text()));
+    return StoredValueText::distinctStrings(stored.decoded());
 }
 
 QVariant PreferencesDomain::object(const QString &key) const

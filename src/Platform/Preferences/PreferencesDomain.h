@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Preferences/StoredValueText.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
@@ -23,10 +25,10 @@
 // QVariantList (array) and QVariantMap (dictionary). Other QVariant kinds are
 // normalised on the way in (int -> qint64, QStringList -> array of strings, ...).
 //
-// A large data value (the stores' lists) is kept as the Base64 text it has in
-// the file until it is first read, and a write copies that text as it stands:
-// the start neither decodes nor widens megabytes that are read after the first
-// frame, on the pool, or never.
+// A value read from the file is kept as the text it has there until it is first
+// read (checked at load, not decoded), and a write copies that text as it stands
+// while nobody set the value: the start decodes nothing that is read later, on
+// the pool, or never, and a save writes back only what changed.
 //
 // A value is visible to readers as soon as it is set. The file is replaced
 // atomically (AtomicFile) once per event-loop turn in which something changed,
@@ -56,16 +58,21 @@ public:
     // How often a write that failed is tried again while it has not worked.
     static constexpr int kRetryIntervalMs = 2000;
 
-    // A stored value as the domain keeps it: decoded, or a large data value still
-    // as its Base64 text in the file's bytes (checked at load). decoded() may run
-    // on any thread, also after the domain is gone.
+    // A stored value as the domain keeps it: decoded (set here), or as it stands in
+    // the file: the JSON text of a value read from it (checked at load, decoded
+    // when first read, and written back as that text while unchanged), or a large
+    // data value's Base64 text (decoded when first read). decoded() may run on any
+    // thread, also after the domain is gone.
     struct StoredValue {
-        QVariant value;
+        QVariant value;  // for the JSON text: its decoding, once read
         QByteArray file; // set while the value is text
         qsizetype offset = 0;
         qsizetype length = 0;
+        bool json = false; // the text is the value's JSON, not data's Base64
 
-        static StoredValue of(const QVariant &decoded) { return {decoded, {}, 0, 0}; }
+        static StoredValue of(const QVariant &decoded) { return {decoded, {}, 0, 0, false}; }
+        // The JSON text of a value where it stands in `file`.
+        static StoredValue ofText(const QByteArray &file, qsizetype offset, qsizetype length);
         [[nodiscard]] bool isValid() const { return encoded() || value.isValid(); }
         [[nodiscard]] bool encoded() const { return !file.isNull(); }
         [[nodiscard]] QByteArray text() const { return QByteArray::fromRawData(file.constData() + offset, length); }
@@ -90,6 +97,11 @@ public:
     [[nodiscard]] QVariant storedObject(const QString &key) const;
     // Stored value only, as kept: a reader that decodes it elsewhere (on the pool) takes this.
     [[nodiscard]] StoredValue storedValue(const QString &key) const;
+    // The strings of a stored array (else of the registered default), each once,
+    // for a setting whose values are a set: an array still as its text is read
+    // from its bytes, so a file's million repeats of a few strings read as those
+    // few without a value made for each. Nothing when no array is there.
+    [[nodiscard]] std::optional<StoredValueText::Strings> distinctStrings(const QString &key) const;
     [[nodiscard]] bool contains(const QString &key) const;
     [[nodiscard]] QStringList storedKeys() const;
 
@@ -154,13 +166,10 @@ private:
         QStringList unreadable; // the keys whose values do not decode
     };
 
-    // As decode(), value by value, and large data values in their plain Base64
-    // form stay as text. Nothing when the bytes are not a preferences document.
-    static std::optional<Decoded> decodeKeepingLargeData(const QByteArray &json);
-    // For a file that does not parse whole: its entries found by their bytes and
-    // each value parsed alone, so that one value whose bytes do not read (invalid
-    // UTF-8, a number out of range) costs only itself. Nothing when even the
-    // document's frame does not read.
+    // The file's entries found by their bytes, each value checked where it stands
+    // and kept as its text, so that one value whose bytes do not read (invalid
+    // UTF-8, a number out of range, a wrong kind) costs only itself and nothing is
+    // decoded before it is read. Nothing when the document's frame does not read.
     static std::optional<Decoded> decodedByBytes(const QByteArray &json);
     static QByteArray encodeStored(const StoredValues &values);
     // The stored value, decoded (outside the lock) and kept decoded when it was still text.

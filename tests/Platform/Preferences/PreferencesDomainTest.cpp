@@ -48,6 +48,7 @@ TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
     prefs->set(QStringLiteral("no data"), QByteArray(""));
     prefs->set(QStringLiteral("data \"键\"\n"), QByteArray("[{\"a\":1}]"));
     prefs->set(QStringLiteral("big"), qint64(9007199254740993)); // 2^53 + 1
+    prefs->set(QStringLiteral("infinite"), -qInf());
     prefs->set(QStringLiteral("array"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
     prefs->set(QStringLiteral("dict"), dict);
     prefs.reopen();
@@ -66,6 +67,7 @@ TEST(PreferencesDomain, KeepsValueKindsApartAcrossARestart)
         {"no data", QMetaType::QByteArray, QByteArray("")},
         {"data \"键\"\n", QMetaType::QByteArray, QByteArray("[{\"a\":1}]")},
         {"big", QMetaType::LongLong, qint64(9007199254740993)},
+        {"infinite", QMetaType::Double, -qInf()},
         {"array", QMetaType::QVariantList, QVariantList{QStringLiteral("a"), QStringLiteral("b")}},
         {"dict", QMetaType::QVariantMap, dict},
     };
@@ -263,6 +265,96 @@ TEST(PreferencesDomain, ALargeValueNobodyChangedIsWrittenBackAsItWasStored)
     const auto written = PreferencesDomain::decode(readFile(path));
     ASSERT_TRUE(written);
     EXPECT_EQ(written->value(QStringLiteral("list")).toByteArray(), decoded);
+}
+
+// A value read from the file and not set since is written back as the text it
+// had there, whether it was read or not: a save after another change neither
+// encodes it again nor spells it otherwise (spaces, escapes, key order, the
+// number's form), however long it is.
+TEST(PreferencesDomain, AValueNobodySetIsWrittenBackByteForByte)
+{
+    QByteArray longList = R"({ "array" : [)";
+    for (int i = 0; i < 20000; ++i)
+        longList += i == 0 ? R"({"string": "rain"})" : R"(, {"string":"\u0072ain"}, { "string" : "wind" })";
+    longList += "] }";
+    const QList<std::pair<QString, QByteArray>> spelled{
+        {QStringLiteral("tulnar.severeWeatherTypes"), longList},
+        {QStringLiteral("tulnar.hoverDelay"), R"({"double":2.50E0})"},
+        {QStringLiteral("tulnar.style"), R"({"dict":{"z":{"bool":true},"a":{"int":"1"}}})"},
+        {QStringLiteral("tulnar.path"), R"({"string":"a\/b \u00e9"})"},
+        {QStringLiteral("tulnar.rtf"), R"({ "data" : "AAEC" })"},
+        {QStringLiteral("tulnar.bool"), R"({"bool":true,"bool":false})"},
+    };
+    QByteArray values;
+    for (const auto &[key, text] : spelled)
+        values += (values.isEmpty() ? "\"" : ",\"") + key.toUtf8() + "\":" + text;
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "read first" : "never read");
+        TempPreferences prefs;
+        const QString path = prefs->filePath();
+        prefs.domain.reset();
+        ASSERT_TRUE(writeFile(path, preferencesFile(values)));
+        prefs.reopen();
+        ASSERT_TRUE(prefs->unreadableKeys().isEmpty());
+        if (read) {
+            for (const auto &[key, text] : spelled)
+                EXPECT_TRUE(prefs->object(key).isValid()) << key.toStdString();
+        }
+        prefs->set(QStringLiteral("tulnar.bounceLevel"), QStringLiteral("light"));
+        ASSERT_TRUE(prefs->flush());
+        const QByteArray written = readFile(path);
+        for (const auto &[key, text] : spelled)
+            EXPECT_TRUE(written.contains("\"" + key.toUtf8() + "\":" + text)) << key.toStdString();
+        prefs.reopen();
+        EXPECT_EQ(prefs->object(QStringLiteral("tulnar.hoverDelay")), QVariant(2.5));
+        EXPECT_EQ(prefs->object(QStringLiteral("tulnar.bool")), QVariant(false));
+        EXPECT_EQ(prefs->object(QStringLiteral("tulnar.path")), QVariant(QStringLiteral("a/b é")));
+        EXPECT_EQ(prefs->object(QStringLiteral("tulnar.severeWeatherTypes")).toList().size(), 39999);
+    }
+}
+
+// An array read as a set gives each of its strings once, in the order they first
+// come, whether it is still the file's text (in any spelling) or a value set here.
+TEST(PreferencesDomain, AnArrayReadAsASetGivesEachStringOnce)
+{
+    struct Case {
+        const char *what;
+        QByteArray text; // as the file holds it
+        std::optional<QStringList> strings;
+        bool onlyStrings;
+    };
+    const Case cases[] = {
+        {"repeats", R"({"array":[{"string":"rain"},{"string":"wind"},{"string":"rain"},{"string":"rain"}]})",
+         QStringList{"rain", "wind"}, true},
+        {"one string spelled two ways", R"({"array":[{"string":"rain"},{"string":"r\u0061in"}]})", QStringList{"rain"},
+         true},
+        {"spaced out", "{ \"array\" :\n[ { \"string\" : \"b\" } , {\"string\":\"a\"} ] }", QStringList{"b", "a"}, true},
+        {"other kinds among them", R"({"array":[{"string":"a"},{"int":"1"},{"string":"a"}]})", QStringList{"a"}, false},
+        {"a kind given twice", R"({"array":[{"string":"a","string":"b"}]})", QStringList{"b"}, true},
+        {"empty", R"({"array":[]})", QStringList(), true},
+        {"not an array", R"({"string":"rain"})", std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPreferences prefs;
+        const QString path = prefs->filePath();
+        prefs.domain.reset();
+        ASSERT_TRUE(writeFile(path, preferencesFile("\"set\":" + c.text)));
+        prefs.reopen();
+        ASSERT_TRUE(prefs->unreadableKeys().isEmpty());
+        const auto read = prefs->distinctStrings(QStringLiteral("set"));
+        ASSERT_EQ(read.has_value(), c.strings.has_value());
+        if (read) {
+            EXPECT_EQ(read->distinct, *c.strings);
+            EXPECT_EQ(read->onlyStrings, c.onlyStrings);
+        }
+    }
+    TempPreferences prefs;
+    prefs->set(QStringLiteral("set"), QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(prefs->distinctStrings(QStringLiteral("set"))->distinct, (QStringList{"b", "a"}));
+    EXPECT_FALSE(prefs->distinctStrings(QStringLiteral("absent")));
+    prefs->registerDefault(QStringLiteral("absent"), QStringList{QStringLiteral("d")});
+    EXPECT_EQ(prefs->distinctStrings(QStringLiteral("absent"))->distinct, QStringList{"d"});
 }
 
 TEST(PreferencesDomain, FileAndFolderAreOwnerOnly)
@@ -490,6 +582,10 @@ TEST(PreferencesDomain, OneValueThatDoesNotReadCostsOnlyItself)
         {"nesting too deep", "\"tulnar.deep\":" + QByteArray(2000, '[') + QByteArray(2000, ']'),
          QStringLiteral("tulnar.deep")},
         {"a literal that is none", "\"tulnar.x\":{\"bool\":tru}", QStringLiteral("tulnar.x")},
+        {"a wrong kind at the end of a long array",
+         "\"tulnar.severeWeatherTypes\":{\"array\":[" + QByteArray("{\"string\":\"rain\"},").repeated(10000) +
+             "{\"string\":1}]}",
+         QStringLiteral("tulnar.severeWeatherTypes")},
     };
     for (const Case &c : cases) {
         for (const bool first : {true, false}) {
