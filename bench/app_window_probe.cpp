@@ -4,7 +4,10 @@
 //   bench_app_window_probe -- program [arguments...]
 // Prints, one line each as they become known:
 //   pid <pid of the program>
-//   window <id> map_ms <ms> first_frame_ms <ms>   (from the fork)
+//   window <id> map_ms <ms> first_frame_ms <ms> cpu_ms <ms>
+//                                                 (from the fork; cpu_ms: the CPU time
+//                                                  the program's threads had taken by
+//                                                  the time its first drawing was seen)
 //   window_frames <id> <drawing bursts so far>    (on SIGUSR1, one per window of the
 //                                                  program, before the line below)
 //   frames <drawing bursts so far>                (on SIGUSR1, of the first window)
@@ -14,6 +17,8 @@
 #include "AppWindowWatcher.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -31,6 +36,20 @@ void onSignal(int signal)
         reportAsked = 1;
     else
         stopAsked = 1;
+}
+
+// The CPU time all threads of `pid` have run so far, in ms (their schedstat's
+// first field, in ns): finer than the clock ticks of /proc/<pid>/stat.
+double threadsCpuMs(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double ns = 0;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            ns += file.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
 }
 
 } // namespace
@@ -77,8 +96,8 @@ int main(int argc, char **argv)
             monotonicMs() + 200);
         if (!frameReported && watcher.firstFrameAt()) {
             frameReported = true;
-            std::printf("window %u map_ms %.1f first_frame_ms %.1f\n", unsigned(watcher.window()),
-                        *watcher.mappedAt() - start, *watcher.firstFrameAt() - start);
+            std::printf("window %u map_ms %.1f first_frame_ms %.1f cpu_ms %.1f\n", unsigned(watcher.window()),
+                        *watcher.mappedAt() - start, *watcher.firstFrameAt() - start, threadsCpuMs(child));
         }
         if (reportAsked) {
             reportAsked = 0;

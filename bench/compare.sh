@@ -11,7 +11,8 @@
 #   - fork to the first drawing of the first window (X DAMAGE, seen from
 #     outside by bench_app_window_probe, for both alike), the median of every
 #     start: STARTS + 1 (default 6) starts of each per set, taken in turns, the
-#     reference drawing its line of text; budget 1.5x the reference;
+#     reference drawing its line of text; budget 1.5x the reference; beside
+#     it, the CPU time the process's threads had taken by then (no budget);
 #   - idle over IDLE seconds (default 60): wake-ups per second of the whole tree
 #     (voluntary and involuntary context switches of every thread) and drawings
 #     of the window; budget <= 1 wake-up/s and no redraw;
@@ -106,6 +107,8 @@ for set in $(seq "$sets"); do
     stop app
     results[frame_ref]+=" $FRAME_MS_ref"
     results[frame_app]+=" $FRAME_MS_app"
+    results[frame_cpu_ref]+=" $FRAME_CPU_MS_ref"
+    results[frame_cpu_app]+=" $FRAME_CPU_MS_app"
   done
   # Memory and idle beside the reference without its line of text: the idle
   # pill measured shows none, and the fonts a line loads would count for the
@@ -154,6 +157,10 @@ row "whole-tree RSS, collapsed idle (MB)" "$rr" "$ra" "$(awk -v a="$ra" -v r="$r
 fr=$(m frame_ref); fa=$(m frame_app)
 row "start to first frame (ms)" "$fr" "$fa" "$(awk -v a="$fa" -v r="$fr" 'BEGIN {printf "%.2fx", a / r}')" \
   "1.5x ref" "$(verdict "$fa <= 1.5 * $fr")"
+# What the start took of the CPU by then: on a shared machine the wait for a core
+# is most of the scatter of the time above, and not the program's own.
+cr=$(m frame_cpu_ref); ca=$(m frame_cpu_app)
+row "  its CPU time by then (ms, the process)" "$cr" "$ca" "$(awk -v a="$ca" -v r="$cr" 'BEGIN {printf "%.2fx", a / r}')" "" ""
 wr=$(m wake_ref); wa=$(m wake_app)
 row "idle wake-ups per second (whole tree)" "$wr" "$wa" "$(awk -v a="$wa" -v r="$wr" 'BEGIN {printf (r > 0 ? "%.2fx" : "-"), a / r}')" \
   "<= 1/s" "$(verdict "$wa <= 1")"
@@ -165,6 +172,7 @@ row "expand and collapse, CPU s ($renderer)" "" "$er" "" "0.15 s" "$(verdict "$e
 row "expand and collapse, CPU s ($other)" "" "$eo" "" "" ""
 echo "per set: RSS ${results[rss_ref]} /${results[rss_app]}"
 echo "         first frame, every start in order: ${results[frame_ref]} /${results[frame_app]}"
+echo "         its CPU time by then: ${results[frame_cpu_ref]} /${results[frame_cpu_app]}"
 echo "         wake-ups ${results[wake_ref]} /${results[wake_app]}; redraws ${results[redraw_ref]} /${results[redraw_app]}"
 echo "         expand $renderer:${results[expand_$renderer]}; $other:${results[expand_$other]}"
 

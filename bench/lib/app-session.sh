@@ -54,7 +54,8 @@ renderer_env() { # name renderer -> environment assignments
 # launch NAME DISPLAY RENDERER program args...: starts the program under the probe
 # with fresh config and runtime folders and the cache folder of earlier launches;
 # waits for its first frame. Sets PID_<NAME> (the program), PROBE_<NAME>,
-# WINDOW_<NAME> and FRAME_MS_<NAME>. PREFS (the preferences file's "values") is
+# WINDOW_<NAME>, FRAME_MS_<NAME> and FRAME_CPU_MS_<NAME> (the CPU time its threads
+# had taken by then). PREFS (the preferences file's "values") is
 # the program's seed; SEED ("name=value ...", bench/lib/seeded-preferences.sh)
 # what it must read back as, checked before the start.
 launch() {
@@ -89,6 +90,7 @@ launch() {
   fi
   printf -v "WINDOW_$name" '%s' "$(awk '/^window / {print $2}' "$out")"
   printf -v "FRAME_MS_$name" '%s' "$(awk '/^window / {print $6}' "$out")"
+  printf -v "FRAME_CPU_MS_$name" '%s' "$(awk '/^window / {print $8}' "$out")"
   printf -v "OUT_$name" '%s' "$out"
   printf -v "HOME_$name" '%s' "$home"
 }

@@ -105,15 +105,24 @@ int main(int argc, char *argv[])
         QThreadPool::globalInstance()->setExpiryTimeout(expiryMs);
     }
 
-    // The font list is read on a pool thread while the shell starts (QFontDatabase
-    // is thread-safe): the pill's first text finds it ready. The list belongs to
-    // the application object, so a start that ends early waits for the read first.
+    // The font list is read on a pool thread once the pill is on screen (its
+    // first frame draws no text: the faces with text follow the polls that start
+    // then), so the read takes no time from the pill's first frame on one core,
+    // and the first text finds it ready. The list belongs to the application
+    // object, so a start that ends early waits for the read first.
     QSemaphore fontListRead;
-    const auto fontListReadEnds = qScopeGuard([&fontListRead] { fontListRead.acquire(); });
-    BackgroundWork::pool().start([&fontListRead] {
-        (void)QFontDatabase::families();
-        fontListRead.release();
+    bool fontListReading = false;
+    const auto fontListReadEnds = qScopeGuard([&fontListRead, &fontListReading] {
+        if (fontListReading)
+            fontListRead.acquire();
     });
+    const auto readFontList = [&fontListRead, &fontListReading] {
+        fontListReading = true;
+        BackgroundWork::pool().start([&fontListRead] {
+            (void)QFontDatabase::families();
+            fontListRead.release();
+        });
+    };
 
     // The island's view is read and its imports resolved on the QML loader thread
     // while the rest of the shell starts; the island then takes it from the cache.
@@ -183,6 +192,7 @@ int main(int argc, char *argv[])
         for (const std::function<void()> &work : std::exchange(*afterFirstFrame, {}))
             work();
     };
+    afterFirstFrame->push_back(readFontList);
     afterFirstFrame->push_back([&appState] { appState.monitors()->start(); });
     // Only the main window and dialogs show it; the island is a tool window.
     afterFirstFrame->push_back([] { QGuiApplication::setWindowIcon(BrandAppIcon::windowIcon()); });

@@ -11,9 +11,12 @@
 
 Q_LOGGING_CATEGORY(lcIdle, "corvane.idle")
 
-XScreenSaverIdleTime::XScreenSaverIdleTime(const QByteArray &display)
+XScreenSaverIdleTime::XScreenSaverIdleTime(const QByteArray &display) : m_display(display) {}
+
+void XScreenSaverIdleTime::connect()
 {
-    const XcbRootConnection x = connectToRoot(display);
+    m_connectTried = true;
+    const XcbRootConnection x = connectToRoot(m_display);
     if (!x.connection) {
         qCWarning(lcIdle) << "no X display; idle time is unknown";
         return;
@@ -36,6 +39,8 @@ XScreenSaverIdleTime::~XScreenSaverIdleTime()
 
 std::optional<qint64> XScreenSaverIdleTime::millisecondsSinceInput()
 {
+    if (!m_connectTried)
+        connect();
     if (!m_connection || xcb_connection_has_error(m_connection))
         return std::nullopt;
     xcb_screensaver_query_info_reply_t *reply =
