@@ -497,17 +497,39 @@ QList<qsizetype> TodoStore::openCounts(const QStringList &dayKeys) const
 
 qsizetype TodoStore::todayOpenCount() const
 {
-    return openCount(todayKey());
+    return counts().todayOpen;
 }
 
 qsizetype TodoStore::selectedOpenCount() const
 {
-    return openCount(m_selectedDayKey);
+    return counts().selectedOpen;
 }
 
 qsizetype TodoStore::inboxOpenCount() const
 {
-    return countWhere([](const TodoItem &t) { return inList(List::inboxOpen, t, {}, {}); });
+    return counts().inboxOpen;
+}
+
+TodoStore::Counts TodoStore::counts() const
+{
+    ensureLoaded();
+    const QString today = todayKey();
+    CountsRead &read = m_countsRead;
+    if (read.counts && read.edits == m_edits && read.today == today && read.selected == m_selectedDayKey)
+        return *read.counts;
+    Counts out;
+    out.total = m_items.size();
+    for (const TodoItem &t : std::as_const(m_items)) {
+        if (t.isDone)
+            continue;
+        ++out.open;
+        out.overdue += inList(List::overdue, t, today, m_selectedDayKey);
+        out.todayOpen += t.dayKey == today;
+        out.inboxOpen += inList(List::inboxOpen, t, today, m_selectedDayKey);
+        out.selectedOpen += t.dayKey == m_selectedDayKey;
+    }
+    read = {m_edits, today, m_selectedDayKey, out};
+    return out;
 }
 
 QList<TodoItem> TodoStore::doneItems(const QString &dayKey) const
@@ -542,8 +564,7 @@ QList<TodoItem> TodoStore::overdueItems() const
 
 qsizetype TodoStore::overdueCount() const
 {
-    const QString today = todayKey();
-    return countWhere([&](const TodoItem &t) { return inList(List::overdue, t, today, {}); });
+    return counts().overdue;
 }
 
 QList<TodoItem> TodoStore::todayOpenItems() const
@@ -573,13 +594,13 @@ QList<TodoItem> TodoStore::allDoneItems() const
 
 qsizetype TodoStore::inProgressCount() const
 {
-    return countWhere([](const TodoItem &t) { return !t.isDone; });
+    return counts().open;
 }
 
 qsizetype TodoStore::doneCount() const
 {
-    const qsizetype open = inProgressCount();
-    return m_items.size() - open;
+    const Counts c = counts();
+    return c.total - c.open;
 }
 
 QString TodoStore::dueLabel(const TodoItem &todo, const QDateTime &reference) const

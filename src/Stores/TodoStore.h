@@ -147,6 +147,18 @@ public:
     [[nodiscard]] QList<TodoItem> allDoneItems() const;
     [[nodiscard]] qsizetype inProgressCount() const;
     [[nodiscard]] qsizetype doneCount() const;
+    // The counts above, made in one pass over the list and kept until the
+    // list, today or the selected day changes: a change re-reads every count
+    // of the sidebars once, not once per count.
+    struct Counts {
+        qsizetype overdue = 0;
+        qsizetype todayOpen = 0;
+        qsizetype inboxOpen = 0;
+        qsizetype selectedOpen = 0;
+        qsizetype open = 0;
+        qsizetype total = 0;
+    };
+    [[nodiscard]] Counts counts() const;
     [[nodiscard]] qsizetype totalCount() const { return items().size(); }
 
     // "未排期", or a day word ("今天", "昨天" or the day key) followed by " 全天"
@@ -265,8 +277,16 @@ private:
     void announce();
     // Notes the todos a change is about to touch (touchAll: perhaps any of
     // them), then emits itemsChanged under the next revision.
-    void touch(const QUuid &id) { m_touched.insert(id); }
-    void touchAll() { m_touchedAll = true; }
+    void touch(const QUuid &id)
+    {
+        ++m_edits;
+        m_touched.insert(id);
+    }
+    void touchAll()
+    {
+        ++m_edits;
+        m_touchedAll = true;
+    }
     void publish();
     // Changes the todo with the identifier and stores; false when there is none.
     template <typename Change> bool edit(const QUuid &id, Change change);
@@ -315,4 +335,13 @@ private:
     quint64 m_revision = 0;
     QSet<QUuid> m_touched;
     bool m_touchedAll = false;
+    // Each edit of the list takes the next number, before it is made.
+    quint64 m_edits = 0;
+    struct CountsRead {
+        quint64 edits = 0;
+        QString today;
+        QString selected;
+        std::optional<Counts> counts;
+    };
+    mutable CountsRead m_countsRead;
 };
