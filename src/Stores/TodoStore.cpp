@@ -999,7 +999,8 @@ void TodoStore::remove(const QUuid &id)
 void TodoStore::remove(const QSet<QUuid> &ids)
 {
     ensureLoaded();
-    m_touched.unite(ids);
+    for (const QUuid &id : ids)
+        touch(id);
     m_items.removeIf([&](const TodoItem &t) { return ids.contains(t.id); });
     changed();
 }
