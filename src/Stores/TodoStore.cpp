@@ -332,7 +332,8 @@ void TodoStore::applySortOrder(const QList<TodoItem> &ordered)
     for (qsizetype i = m_items.size() - 1; i >= 0; --i)
         firstIndex.insert(m_items[i].id, i);
     for (qsizetype i = 0; i < ordered.size(); ++i)
-        if (const auto it = firstIndex.constFind(ordered[i].id); it != firstIndex.cend() && m_items[*it].sortOrder != i) {
+        if (const auto it = firstIndex.constFind(ordered[i].id);
+            it != firstIndex.cend() && m_items[*it].sortOrder != i) {
             touch(m_items[*it].id);
             m_items[*it].sortOrder = i;
         }
@@ -453,9 +454,8 @@ QList<TodoItem> TodoStore::list(List which) const
     if (which != List::allDone)
         return sortedSelect(keep);
     QList<TodoItem> done = select(keep);
-    std::stable_sort(done.begin(), done.end(), [](const TodoItem &a, const TodoItem &b) {
-        return precedes(List::allDone, a, b);
-    });
+    std::stable_sort(done.begin(), done.end(),
+                     [](const TodoItem &a, const TodoItem &b) { return precedes(List::allDone, a, b); });
     return done;
 }
 

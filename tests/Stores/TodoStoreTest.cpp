@@ -250,26 +250,42 @@ TEST_F(TodoStoreTest, EachChangeNamesTheTodosItTouched)
         {"complete a repeating todo", [&] { s.toggleDone(daily.id); }, true},
         {"reopen it", [&] { s.setDone(daily.id, false); }, true},
         {"a move", [&] { s.moveTodayOpenItems({0}, 2); }, true},
-        {"complete several", [&] { s.complete({a, b}); }, true},
+        {"complete several",
+         [&] {
+             s.complete({a, b});
+         },
+         true},
         {"a step", [&] { s.toggleChecklistItem(daily.id, daily.checklist[0].id); }, true},
         {"a title", [&] { s.updateTitle(c, QStringLiteral("c2")); }, true},
         {"a day", [&] { s.updateSchedule(c, QStringLiteral("2026-03-10"), {}, TodoScheduleKind::allDay, {}); }, true},
         {"an add", [&] { s.add(QStringLiteral("d")); }, true},
         {"a quick add", [&] { s.parseNaturalLanguage(QStringLiteral("e，f"), clock.now()); }, true},
         {"samples", [&] { s.importSamples(); }, true},
-        {"an outside todo merged", [&] {
+        {"an outside todo merged",
+         [&] {
              TodoItem outside = make({"d", "2026-03-13"});
              outside.reminderIdentifier = QStringLiteral("r1");
              s.upsertExternal(outside);
-         }, true},
+         },
+         true},
         {"a removal", [&] { s.remove(a); }, true},
-        {"removals", [&] { s.remove(QSet<QUuid>{b, c}); }, true},
-        {"a batch", [&] {
+        {"removals",
+         [&] {
+             s.remove(QSet<QUuid>{b, c});
+         },
+         true},
+        {"a batch",
+         [&] {
              TodoStore::Batch batch(s);
              s.add(QStringLiteral("g"));
              s.add(QStringLiteral("h"));
-         }, true},
-        {"the whole list set", [&] { s.setItems({make({"x", "2026-03-13"})}); }, false},
+         },
+         true},
+        {"the whole list set",
+         [&] {
+             s.setItems({make({"x", "2026-03-13"})});
+         },
+         false},
     };
     for (const auto &e : edits) {
         SCOPED_TRACE(e.edit);
@@ -289,9 +305,8 @@ TEST_F(TodoStoreTest, EachChangeNamesTheTodosItTouched)
             EXPECT_TRUE(named->contains(touched));
         }
         const TodoStore::Counts counts = s.counts();
-        EXPECT_EQ(counts.open, std::count_if(s.items().cbegin(), s.items().cend(), [](const TodoItem &t) {
-                      return !t.isDone;
-                  }));
+        EXPECT_EQ(counts.open,
+                  std::count_if(s.items().cbegin(), s.items().cend(), [](const TodoItem &t) { return !t.isDone; }));
         EXPECT_EQ(counts.overdue, s.overdueItems().size());
         EXPECT_EQ(counts.todayOpen, s.todayOpenItems().size());
         EXPECT_EQ(counts.inboxOpen, s.inboxOpenItems().size());

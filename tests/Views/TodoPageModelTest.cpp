@@ -324,12 +324,13 @@ public:
         for (int r = 0; r < model.rowCount(); ++r)
             m_rows.append(readRow(model, r));
         QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, [this] { m_reset = true; });
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context, [this](const QModelIndex &, int first, int last) {
-            for (int r = first; r <= last; ++r) {
-                m_rows.insert(r, readRow(m_model, r));
-                noteTouched(r);
-            }
-        });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r) {
+                                 m_rows.insert(r, readRow(m_model, r));
+                                 noteTouched(r);
+                             }
+                         });
         QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &m_context,
                          [this](const QModelIndex &, int first, int last) {
                              for (int r = first; r <= last; ++r)
@@ -347,8 +348,7 @@ public:
                              const QList<int> read = roles.isEmpty() ? m_model.roleNames().keys() : roles;
                              const bool placeOnly = std::all_of(read.cbegin(), read.cend(), [](int role) {
                                  return role == TodoPageListModel::SectionIndexRole ||
-                                        role == TodoPageListModel::SectionSizeRole ||
-                                        role == TodoListModel::CountRole;
+                                        role == TodoPageListModel::SectionSizeRole || role == TodoListModel::CountRole;
                              });
                              for (int r = first.row(); r <= last.row(); ++r) {
                                  for (int role : read)
@@ -426,16 +426,19 @@ TEST_F(PageModelFixture, OneTodoChangedAmongManyTouchesItsRowsAlone)
     };
     QHash<QString, QUuid> ids;
     for (int i = 0; i < 3; ++i)
-        ids.insert(QStringLiteral("逾期%1").arg(i), addAt(QStringLiteral("逾期%1").arg(i), kYesterday,
-                                                           TodoScheduleKind::allDay));
+        ids.insert(QStringLiteral("逾期%1").arg(i),
+                   addAt(QStringLiteral("逾期%1").arg(i), kYesterday, TodoScheduleKind::allDay));
     for (int i = 0; i < 30; ++i)
-        ids.insert(QStringLiteral("今天%1").arg(i), addAt(QStringLiteral("今天%1").arg(i), kToday,
-                                                           i % 3 == 0 ? TodoScheduleKind::allDay : TodoScheduleKind::none));
+        ids.insert(QStringLiteral("今天%1").arg(i),
+                   addAt(QStringLiteral("今天%1").arg(i), kToday,
+                         i % 3 == 0 ? TodoScheduleKind::allDay : TodoScheduleKind::none));
     for (int i = 0; i < 5; ++i)
-        ids.insert(QStringLiteral("明天%1").arg(i), addAt(QStringLiteral("明天%1").arg(i), kTomorrow,
-                                                           TodoScheduleKind::allDay));
+        ids.insert(QStringLiteral("明天%1").arg(i),
+                   addAt(QStringLiteral("明天%1").arg(i), kTomorrow, TodoScheduleKind::allDay));
     store.updateRepeat(ids[QStringLiteral("今天7")], TodoRepeatRule::daily);
-    const auto idNamed = [&](const char *title) { return ids[QString::fromUtf8(title)].toString(QUuid::WithoutBraces); };
+    const auto idNamed = [&](const char *title) {
+        return ids[QString::fromUtf8(title)].toString(QUuid::WithoutBraces);
+    };
     const auto toggle = [&](const char *title) { page.toggleItem(idNamed(title)); };
 
     const struct {
@@ -452,12 +455,19 @@ TEST_F(PageModelFixture, OneTodoChangedAmongManyTouchesItsRowsAlone)
         {"the last overdue done", "today", "", [&] { toggle("逾期2"); }, {"逾期2"}},
         {"the overdue section empties", "today", "", [&] { toggle("逾期1"); }, {"逾期1"}},
         {"the done section empties", "today", "", [&] { toggle("今天29"); }, {"今天29"}},
-        {"a title edited in place", "today", "",
-         [&] { store.updateTitle(ids[QStringLiteral("今天5")], QStringLiteral("今天5改")); }, {"今天5改"}},
-        {"moved down one place", "today", "",
+        {"a title edited in place",
+         "today",
+         "",
+         [&] { store.updateTitle(ids[QStringLiteral("今天5")], QStringLiteral("今天5改")); },
+         {"今天5改"}},
+        {"moved down one place",
+         "today",
+         "",
          [&] { page.moveDown(idNamed("今天3"), QStringLiteral("open")); },
          {"今天3", "今天4"}},
-        {"moved to yesterday: the overdue section appears", "today", "",
+        {"moved to yesterday: the overdue section appears",
+         "today",
+         "",
          [&] {
              store.updateSchedule(ids[QStringLiteral("今天6")], kYesterday, std::nullopt, TodoScheduleKind::allDay,
                                   std::nullopt);
