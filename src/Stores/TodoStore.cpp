@@ -100,6 +100,8 @@ void TodoStore::finishLoading(bool forReader)
                                load->loaded.items.isEmpty());
     m_items = std::move(load->loaded.items);
     migrateLegacySortOrdersIfNeeded();
+    // Whatever change is announced next covers the list now in.
+    touchAll();
     // A reader is in the middle of its own work (perhaps a view rebuilding from
     // the store): the views hear of the list after it.
     if (forReader) {
@@ -107,13 +109,13 @@ void TodoStore::finishLoading(bool forReader)
             this,
             [this] {
                 Q_EMIT loadedChanged();
-                Q_EMIT itemsChanged();
+                publish();
             },
             Qt::QueuedConnection);
         return;
     }
     Q_EMIT loadedChanged();
-    Q_EMIT itemsChanged();
+    publish();
 }
 
 void TodoStore::migrateLegacySortOrdersIfNeeded()
@@ -222,13 +224,43 @@ void TodoStore::announce()
         m_batchChanged = true;
         return;
     }
+    publish();
+}
+
+void TodoStore::publish()
+{
+    // A change that named none of its todos may have touched any of them.
+    std::optional<QSet<QUuid>> touched;
+    if (!std::exchange(m_touchedAll, false) && !m_touched.isEmpty())
+        touched = std::move(m_touched);
+    m_touched = {};
+    // A few changes back is all a view needs: it catches up at each one.
+    constexpr qsizetype kKept = 16;
+    if (m_changes.size() == kKept)
+        m_changes.removeFirst();
+    m_changes.append(Announced{++m_revision, std::move(touched)});
     Q_EMIT itemsChanged();
+}
+
+std::optional<QSet<QUuid>> TodoStore::changedSince(quint64 revision) const
+{
+    if (revision > m_revision || (revision < m_revision && m_changes.first().revision > revision + 1))
+        return std::nullopt;
+    QSet<QUuid> out;
+    for (const Announced &change : m_changes) {
+        if (change.revision <= revision)
+            continue;
+        if (!change.touched)
+            return std::nullopt;
+        out.unite(*change.touched);
+    }
+    return out;
 }
 
 TodoStore::Batch::~Batch()
 {
     if (--m_store.m_batchDepth == 0 && std::exchange(m_store.m_batchChanged, false))
-        Q_EMIT m_store.itemsChanged();
+        m_store.publish();
 }
 
 template <typename Change> bool TodoStore::edit(const QUuid &id, Change change)
@@ -236,6 +268,7 @@ template <typename Change> bool TodoStore::edit(const QUuid &id, Change change)
     const qsizetype i = indexOf(id);
     if (i < 0)
         return false;
+    touch(id);
     change(m_items[i]);
     changed();
     return true;
@@ -246,9 +279,10 @@ void TodoStore::setItems(QList<TodoItem> items)
     const bool wasLoading = !isLoaded();
     m_load.reset(); // the stored list is not read over these
     m_items = std::move(items);
+    touchAll();
     if (wasLoading)
         Q_EMIT loadedChanged();
-    Q_EMIT itemsChanged();
+    publish();
 }
 
 void TodoStore::setSelectedDayKey(const QString &dayKey)
@@ -298,8 +332,11 @@ void TodoStore::applySortOrder(const QList<TodoItem> &ordered)
     for (qsizetype i = m_items.size() - 1; i >= 0; --i)
         firstIndex.insert(m_items[i].id, i);
     for (qsizetype i = 0; i < ordered.size(); ++i)
-        if (const auto it = firstIndex.constFind(ordered[i].id); it != firstIndex.cend())
+        if (const auto it = firstIndex.constFind(ordered[i].id);
+            it != firstIndex.cend() && m_items[*it].sortOrder != i) {
+            touch(m_items[*it].id);
             m_items[*it].sortOrder = i;
+        }
     changed();
 }
 
@@ -376,6 +413,52 @@ template <typename Keep> QList<TodoItem> TodoStore::sortedSelect(Keep keep) cons
     return out;
 }
 
+bool TodoStore::inList(List which, const TodoItem &t, const QString &today, const QString &selected)
+{
+    switch (which) {
+    case List::overdue:
+        return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today;
+    case List::todayOpen:
+        return !t.isDone && t.dayKey == today;
+    case List::todayDone:
+        return t.isDone && t.dayKey == today;
+    case List::inboxOpen:
+        return !t.isDone && t.scheduleKind == TodoScheduleKind::none;
+    case List::selectedOpen:
+        return !t.isDone && t.dayKey == selected;
+    case List::selectedDone:
+        return t.isDone && t.dayKey == selected;
+    case List::allOpen:
+        return !t.isDone;
+    case List::allDone:
+        return t.isDone;
+    }
+    return false;
+}
+
+bool TodoStore::holds(List which, const TodoItem &todo) const
+{
+    return inList(which, todo, todayKey(), m_selectedDayKey);
+}
+
+bool TodoStore::precedes(List which, const TodoItem &a, const TodoItem &b)
+{
+    // The done ones newest first; every other list in the todos' own order.
+    return which == List::allDone ? a.createdAt > b.createdAt : sortTodo(a, b);
+}
+
+QList<TodoItem> TodoStore::list(List which) const
+{
+    const QString today = todayKey();
+    const auto keep = [&](const TodoItem &t) { return inList(which, t, today, m_selectedDayKey); };
+    if (which != List::allDone)
+        return sortedSelect(keep);
+    QList<TodoItem> done = select(keep);
+    std::stable_sort(done.begin(), done.end(),
+                     [](const TodoItem &a, const TodoItem &b) { return precedes(List::allDone, a, b); });
+    return done;
+}
+
 QList<TodoItem> TodoStore::sorted(QList<TodoItem> todos) const
 {
     std::stable_sort(todos.begin(), todos.end(), &TodoStore::sortTodo);
@@ -414,17 +497,39 @@ QList<qsizetype> TodoStore::openCounts(const QStringList &dayKeys) const
 
 qsizetype TodoStore::todayOpenCount() const
 {
-    return openCount(todayKey());
+    return counts().todayOpen;
 }
 
 qsizetype TodoStore::selectedOpenCount() const
 {
-    return openCount(m_selectedDayKey);
+    return counts().selectedOpen;
 }
 
 qsizetype TodoStore::inboxOpenCount() const
 {
-    return countWhere([](const TodoItem &t) { return !t.isDone && t.scheduleKind == TodoScheduleKind::none; });
+    return counts().inboxOpen;
+}
+
+TodoStore::Counts TodoStore::counts() const
+{
+    ensureLoaded();
+    const QString today = todayKey();
+    CountsRead &read = m_countsRead;
+    if (read.counts && read.edits == m_edits && read.today == today && read.selected == m_selectedDayKey)
+        return *read.counts;
+    Counts out;
+    out.total = m_items.size();
+    for (const TodoItem &t : std::as_const(m_items)) {
+        if (t.isDone)
+            continue;
+        ++out.open;
+        out.overdue += inList(List::overdue, t, today, m_selectedDayKey);
+        out.todayOpen += t.dayKey == today;
+        out.inboxOpen += inList(List::inboxOpen, t, today, m_selectedDayKey);
+        out.selectedOpen += t.dayKey == m_selectedDayKey;
+    }
+    read = {m_edits, today, m_selectedDayKey, out};
+    return out;
 }
 
 QList<TodoItem> TodoStore::doneItems(const QString &dayKey) const
@@ -439,12 +544,12 @@ QList<TodoItem> TodoStore::selectedItems() const
 
 QList<TodoItem> TodoStore::selectedOpenItems() const
 {
-    return sortedSelect([this](const TodoItem &t) { return !t.isDone && t.dayKey == m_selectedDayKey; });
+    return list(List::selectedOpen);
 }
 
 QList<TodoItem> TodoStore::selectedDoneItems() const
 {
-    return sortedSelect([this](const TodoItem &t) { return t.isDone && t.dayKey == m_selectedDayKey; });
+    return list(List::selectedDone);
 }
 
 qsizetype TodoStore::selectedDayCount() const
@@ -454,57 +559,48 @@ qsizetype TodoStore::selectedDayCount() const
 
 QList<TodoItem> TodoStore::overdueItems() const
 {
-    const QString today = todayKey();
-    return sortedSelect(
-        [&](const TodoItem &t) { return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today; });
+    return list(List::overdue);
 }
 
 qsizetype TodoStore::overdueCount() const
 {
-    const QString today = todayKey();
-    return countWhere(
-        [&](const TodoItem &t) { return !t.isDone && t.scheduleKind != TodoScheduleKind::none && t.dayKey < today; });
+    return counts().overdue;
 }
 
 QList<TodoItem> TodoStore::todayOpenItems() const
 {
-    const QString today = todayKey();
-    return sortedSelect([&](const TodoItem &t) { return !t.isDone && t.dayKey == today; });
+    return list(List::todayOpen);
 }
 
 QList<TodoItem> TodoStore::todayDoneItems() const
 {
-    const QString today = todayKey();
-    return sortedSelect([&](const TodoItem &t) { return t.isDone && t.dayKey == today; });
+    return list(List::todayDone);
 }
 
 QList<TodoItem> TodoStore::inboxOpenItems() const
 {
-    return sortedSelect([](const TodoItem &t) { return !t.isDone && t.scheduleKind == TodoScheduleKind::none; });
+    return list(List::inboxOpen);
 }
 
 QList<TodoItem> TodoStore::allOpenItems() const
 {
-    return sortedSelect([](const TodoItem &t) { return !t.isDone; });
+    return list(List::allOpen);
 }
 
 QList<TodoItem> TodoStore::allDoneItems() const
 {
-    QList<TodoItem> done = select([](const TodoItem &t) { return t.isDone; });
-    std::stable_sort(done.begin(), done.end(),
-                     [](const TodoItem &a, const TodoItem &b) { return a.createdAt > b.createdAt; });
-    return done;
+    return list(List::allDone);
 }
 
 qsizetype TodoStore::inProgressCount() const
 {
-    return countWhere([](const TodoItem &t) { return !t.isDone; });
+    return counts().open;
 }
 
 qsizetype TodoStore::doneCount() const
 {
-    const qsizetype open = inProgressCount();
-    return m_items.size() - open;
+    const Counts c = counts();
+    return c.total - c.open;
 }
 
 QString TodoStore::dueLabel(const TodoItem &todo, const QDateTime &reference) const
@@ -582,16 +678,26 @@ QList<TodoItem> TodoStore::filter(const QList<TodoItem> &todos, const QString &s
     if (needle.isEmpty())
         return todos;
     const QString folded = UnicodeText::lowercased(needle);
-    const auto matches = [&](const QString &text) { return UnicodeText::lowercased(text).contains(folded); };
     QList<TodoItem> out;
-    for (const TodoItem &todo : todos) {
-        bool keep = matches(todo.title);
-        for (qsizetype i = 0; !keep && i < todo.checklist.size(); ++i)
-            keep = matches(todo.checklist[i].title);
-        if (keep)
+    for (const TodoItem &todo : todos)
+        if (matchesFolded(todo, folded))
             out.append(todo);
-    }
     return out;
+}
+
+bool TodoStore::matches(const TodoItem &todo, const QString &search)
+{
+    const QString needle = UnicodeText::trimmed(search);
+    return needle.isEmpty() || matchesFolded(todo, UnicodeText::lowercased(needle));
+}
+
+bool TodoStore::matchesFolded(const TodoItem &todo, const QString &folded)
+{
+    const auto has = [&](const QString &text) { return UnicodeText::lowercased(text).contains(folded); };
+    if (has(todo.title))
+        return true;
+    return std::any_of(todo.checklist.cbegin(), todo.checklist.cend(),
+                       [&](const TodoChecklistItem &step) { return has(step.title); });
 }
 
 QList<QDate> TodoStore::daysAround(const QDateTime &center, int count)
@@ -628,6 +734,7 @@ TodoItem TodoStore::newTodo(const QString &title, const QString &dayKey) const
 void TodoStore::append(TodoItem todo)
 {
     ensureLoaded();
+    touch(todo.id);
     m_items.append(std::move(todo));
     changed();
 }
@@ -674,6 +781,7 @@ void TodoStore::importSamples(const std::optional<QString> &dayKey)
         todo.priority = sample.priority;
         todo.scheduleKind = sample.kind;
         todo.dueMinuteOfDay = sample.minute;
+        touch(todo.id);
         m_items.append(todo);
     }
     changed();
@@ -701,6 +809,7 @@ TodoItem TodoStore::upsertExternal(const TodoItem &incoming)
         if (incoming.reminderIdentifier && existing.reminderIdentifier &&
             existing.reminderIdentifier != incoming.reminderIdentifier)
             continue;
+        touch(existing.id);
         if (incoming.reminderIdentifier)
             existing.reminderIdentifier = incoming.reminderIdentifier;
         if (incoming.calendarEventIdentifier)
@@ -748,11 +857,14 @@ std::optional<TodoItem> TodoStore::spawnRepeatSuccessor(const TodoItem &done) co
 void TodoStore::applyCompletion(qsizetype index)
 {
     TodoItem &todo = m_items[index];
+    touch(todo.id);
     todo.isDone = true;
     for (TodoChecklistItem &step : todo.checklist)
         step.isDone = true;
-    if (std::optional<TodoItem> successor = spawnRepeatSuccessor(m_items[index]))
+    if (std::optional<TodoItem> successor = spawnRepeatSuccessor(m_items[index])) {
+        touch(successor->id);
         m_items.append(std::move(*successor));
+    }
 }
 
 void TodoStore::toggleDone(const QUuid &id)
@@ -760,9 +872,10 @@ void TodoStore::toggleDone(const QUuid &id)
     const qsizetype i = indexOf(id);
     if (i < 0)
         return;
-    if (m_items[i].isDone)
+    if (m_items[i].isDone) {
+        touch(id);
         m_items[i].isDone = false; // steps stay done, a successor stays
-    else
+    } else
         applyCompletion(i);
     changed();
 }
@@ -777,6 +890,7 @@ void TodoStore::setDone(const QUuid &id, bool done)
             return;
         applyCompletion(i);
     } else {
+        touch(id);
         m_items[i].isDone = false;
     }
     changed();
@@ -850,7 +964,8 @@ void TodoStore::toggleChecklistItem(const QUuid &taskId, const QUuid &checklistI
         if (step.id != checklistId)
             continue;
         step.isDone = !step.isDone;
-        Q_EMIT itemsChanged();
+        touch(taskId);
+        publish();
         persist();
         return;
     }
@@ -876,6 +991,7 @@ void TodoStore::removeChecklistItem(const QUuid &id, const QUuid &checklistId)
 void TodoStore::remove(const QUuid &id)
 {
     ensureLoaded();
+    touch(id);
     m_items.removeIf([&](const TodoItem &t) { return t.id == id; });
     changed();
 }
@@ -883,6 +999,8 @@ void TodoStore::remove(const QUuid &id)
 void TodoStore::remove(const QSet<QUuid> &ids)
 {
     ensureLoaded();
+    for (const QUuid &id : ids)
+        touch(id);
     m_items.removeIf([&](const TodoItem &t) { return ids.contains(t.id); });
     changed();
 }

@@ -108,6 +108,16 @@ public:
     void moveOverdueItems(const QList<qsizetype> &offsets, qsizetype destination);
     void moveTodayOpenItems(const QList<qsizetype> &offsets, qsizetype destination);
 
+    // The ready-sorted lists the views read, by name; the functions below give
+    // the same lists.
+    enum class List : quint8 { overdue, todayOpen, todayDone, inboxOpen, selectedOpen, selectedDone, allOpen, allDone };
+    [[nodiscard]] QList<TodoItem> list(List which) const;
+    // Whether the todo belongs in the list as the store stands now.
+    [[nodiscard]] bool holds(List which, const TodoItem &todo) const;
+    // The list's order: true when `a` comes before `b`. Where it is false both
+    // ways the list keeps store order.
+    [[nodiscard]] static bool precedes(List which, const TodoItem &a, const TodoItem &b);
+
     // Lists and counts. "Sorted" lists follow sortTodo; the per-day lists keep store order.
     [[nodiscard]] qsizetype count(const QString &dayKey) const;
     [[nodiscard]] QList<TodoItem> openItems(const QString &dayKey) const;
@@ -137,6 +147,18 @@ public:
     [[nodiscard]] QList<TodoItem> allDoneItems() const;
     [[nodiscard]] qsizetype inProgressCount() const;
     [[nodiscard]] qsizetype doneCount() const;
+    // The counts above, made in one pass over the list and kept until the
+    // list, today or the selected day changes: a change re-reads every count
+    // of the sidebars once, not once per count.
+    struct Counts {
+        qsizetype overdue = 0;
+        qsizetype todayOpen = 0;
+        qsizetype inboxOpen = 0;
+        qsizetype selectedOpen = 0;
+        qsizetype open = 0;
+        qsizetype total = 0;
+    };
+    [[nodiscard]] Counts counts() const;
     [[nodiscard]] qsizetype totalCount() const { return items().size(); }
 
     // "未排期", or a day word ("今天", "昨天" or the day key) followed by " 全天"
@@ -147,6 +169,7 @@ public:
     struct DueDays {
         QString today;
         QString yesterday;
+        bool operator==(const DueDays &) const = default;
     };
     [[nodiscard]] static DueDays dueDays(const QDateTime &reference);
     [[nodiscard]] static QString dueLabel(const TodoItem &todo, const DueDays &days);
@@ -159,6 +182,8 @@ public:
     // Todos whose title or a step's title contains the trimmed search text, case
     // ignored; all of them for a blank search.
     [[nodiscard]] static QList<TodoItem> filter(const QList<TodoItem> &todos, const QString &search);
+    // Whether filter() keeps the todo.
+    [[nodiscard]] static bool matches(const TodoItem &todo, const QString &search);
     // `count` days from three days before `center`'s local day on.
     [[nodiscard]] static QList<QDate> daysAround(const QDateTime &center, int count);
 
@@ -207,6 +232,13 @@ public:
     [[nodiscard]] quint64 generation() const { return m_changeGeneration; }
     [[nodiscard]] quint64 storedGeneration() const { return m_storedGeneration; }
 
+    // Each itemsChanged takes the next revision. changedSince() names the todos
+    // added, changed or removed after a revision, so a view can follow a change
+    // of a few todos without reading the whole list again; none when the store
+    // cannot say (the whole list changed, or the revision is too far back).
+    [[nodiscard]] quint64 revision() const { return m_revision; }
+    [[nodiscard]] std::optional<QSet<QUuid>> changedSince(quint64 revision) const;
+
     // While one lives, changes of the list are stored as usual but announced
     // once, when the outermost batch ends: a sync pass over thousands of todos
     // changes the list once for the views, not once per todo.
@@ -243,6 +275,19 @@ private:
     void changed();
     // Says that the list changed, now or when the open batch ends.
     void announce();
+    // Notes the todos a change is about to touch (touchAll: perhaps any of
+    // them), then emits itemsChanged under the next revision.
+    void touch(const QUuid &id)
+    {
+        ++m_edits;
+        m_touched.insert(id);
+    }
+    void touchAll()
+    {
+        ++m_edits;
+        m_touchedAll = true;
+    }
+    void publish();
     // Changes the todo with the identifier and stores; false when there is none.
     template <typename Change> bool edit(const QUuid &id, Change change);
     void startWrite();
@@ -252,6 +297,9 @@ private:
     template <typename Keep> [[nodiscard]] QList<TodoItem> select(Keep keep) const;
     template <typename Keep> [[nodiscard]] qsizetype countWhere(Keep keep) const;
     template <typename Keep> [[nodiscard]] QList<TodoItem> sortedSelect(Keep keep) const;
+    [[nodiscard]] static bool inList(List which, const TodoItem &todo, const QString &today, const QString &selected);
+    // matches() with the search trimmed and lowercased.
+    [[nodiscard]] static bool matchesFolded(const TodoItem &todo, const QString &folded);
     void applyCompletion(qsizetype index);
     [[nodiscard]] std::optional<TodoItem> spawnRepeatSuccessor(const TodoItem &done) const;
     void moveItems(const QList<TodoItem> &list, const QList<qsizetype> &offsets, qsizetype destination);
@@ -277,4 +325,23 @@ private:
     bool m_batchChanged = false; // a change waits for the batch to end
     // The todos of the newest stored list, as encoded.
     QHash<QUuid, EncodedTodoList::Todo> m_encoded;
+
+    // The last few announced changes, oldest first, for changedSince().
+    struct Announced {
+        quint64 revision = 0;
+        std::optional<QSet<QUuid>> touched; // none: the whole list
+    };
+    QList<Announced> m_changes;
+    quint64 m_revision = 0;
+    QSet<QUuid> m_touched;
+    bool m_touchedAll = false;
+    // Each edit of the list takes the next number, before it is made.
+    quint64 m_edits = 0;
+    struct CountsRead {
+        quint64 edits = 0;
+        QString today;
+        QString selected;
+        std::optional<Counts> counts;
+    };
+    mutable CountsRead m_countsRead;
 };

@@ -228,6 +228,97 @@ TEST_F(TodoStoreTest, EachStoredListIsTheFullEncodingAfterEveryKindOfEdit)
     EXPECT_EQ(prefs->storedObject(kTodosKey).toByteArray(), expected);
 }
 
+// Each change names every todo it added, changed or removed (a view follows
+// only those), or says it cannot; the counts follow every change.
+TEST_F(TodoStoreTest, EachChangeNamesTheTodosItTouched)
+{
+    TodoItem daily = make({"daily", "2026-03-13"});
+    daily.repeatRule = TodoRepeatRule::daily;
+    daily.checklist = {{QUuid::createUuid(), QStringLiteral("步"), false}};
+    seed({daily, make({"a", "2026-03-13", TodoScheduleKind::allDay, std::nullopt, 1}),
+          make({"b", "2026-03-12", TodoScheduleKind::allDay}), make({"c", "2026-03-13", {}, {}, 2})});
+    TodoStore &s = open();
+    const QUuid a = itemTitled("a").id;
+    const QUuid b = itemTitled("b").id;
+    const QUuid c = itemTitled("c").id;
+    drainEvents(); // the loaded list announced whole
+    const struct {
+        const char *edit;
+        std::function<void()> run;
+        bool named; // false: the store says it cannot name them
+    } edits[] = {
+        {"complete a repeating todo", [&] { s.toggleDone(daily.id); }, true},
+        {"reopen it", [&] { s.setDone(daily.id, false); }, true},
+        {"a move", [&] { s.moveTodayOpenItems({0}, 2); }, true},
+        {"complete several",
+         [&] {
+             s.complete({a, b});
+         },
+         true},
+        {"a step", [&] { s.toggleChecklistItem(daily.id, daily.checklist[0].id); }, true},
+        {"a title", [&] { s.updateTitle(c, QStringLiteral("c2")); }, true},
+        {"a day", [&] { s.updateSchedule(c, QStringLiteral("2026-03-10"), {}, TodoScheduleKind::allDay, {}); }, true},
+        {"an add", [&] { s.add(QStringLiteral("d")); }, true},
+        {"a quick add", [&] { s.parseNaturalLanguage(QStringLiteral("e，f"), clock.now()); }, true},
+        {"samples", [&] { s.importSamples(); }, true},
+        {"an outside todo merged",
+         [&] {
+             TodoItem outside = make({"d", "2026-03-13"});
+             outside.reminderIdentifier = QStringLiteral("r1");
+             s.upsertExternal(outside);
+         },
+         true},
+        {"a removal", [&] { s.remove(a); }, true},
+        {"removals",
+         [&] {
+             s.remove(QSet<QUuid>{b, c});
+         },
+         true},
+        {"a batch",
+         [&] {
+             TodoStore::Batch batch(s);
+             s.add(QStringLiteral("g"));
+             s.add(QStringLiteral("h"));
+         },
+         true},
+        {"the whole list set",
+         [&] {
+             s.setItems({make({"x", "2026-03-13"})});
+         },
+         false},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.edit);
+        QHash<QUuid, TodoItem> before;
+        for (const TodoItem &t : s.items())
+            before.insert(t.id, t);
+        const quint64 revision = s.revision();
+        e.run();
+        const std::optional<QSet<QUuid>> named = s.changedSince(revision);
+        ASSERT_EQ(named.has_value(), e.named);
+        if (named) {
+            QSet<QUuid> touched;
+            for (const TodoItem &t : s.items())
+                if (!before.contains(t.id) || before.take(t.id) != t)
+                    touched.insert(t.id);
+            touched.unite(QSet<QUuid>(before.keyBegin(), before.keyEnd())); // removed
+            EXPECT_TRUE(named->contains(touched));
+        }
+        const TodoStore::Counts counts = s.counts();
+        EXPECT_EQ(counts.open,
+                  std::count_if(s.items().cbegin(), s.items().cend(), [](const TodoItem &t) { return !t.isDone; }));
+        EXPECT_EQ(counts.overdue, s.overdueItems().size());
+        EXPECT_EQ(counts.todayOpen, s.todayOpenItems().size());
+        EXPECT_EQ(counts.inboxOpen, s.inboxOpenItems().size());
+    }
+    // A revision long past cannot be followed any more.
+    const quint64 old = s.revision();
+    for (int i = 0; i < 40; ++i)
+        s.updateTitle(itemTitled("x").id, QStringLiteral("x"));
+    EXPECT_FALSE(s.changedSince(old));
+    EXPECT_EQ(s.changedSince(s.revision()), QSet<QUuid>());
+}
+
 TEST_F(TodoStoreTest, PendingChangesReachTheDomainWhenTheStoreGoesAway)
 {
     open().add(QStringLiteral("写完就退出"));

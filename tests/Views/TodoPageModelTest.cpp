@@ -313,6 +313,194 @@ TEST_F(PageModelFixture, EveryRowsPlaceInItsSectionIsAnnouncedWhenItChanges)
     }
 }
 
+// A view that keeps every role of every row, read when the row comes and
+// again only for the roles the model announces, as a list view does. It notes
+// the todos whose rows came, went, moved or were announced with more than
+// their place in the section.
+class FollowingView {
+public:
+    explicit FollowingView(TodoPageListModel &model) : m_model(model)
+    {
+        for (int r = 0; r < model.rowCount(); ++r)
+            m_rows.append(readRow(model, r));
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, [this] { m_reset = true; });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r) {
+                                 m_rows.insert(r, readRow(m_model, r));
+                                 noteTouched(r);
+                             }
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r)
+                                 noteTouched(r);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
+                         [this](const QModelIndex &, int first, int last) { m_rows.remove(first, last - first + 1); });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &m_context,
+                         [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+                             m_rows.move(from, to > from ? to - 1 : to);
+                             noteTouched(to > from ? to - 1 : to);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
+                         [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                             const QList<int> read = roles.isEmpty() ? m_model.roleNames().keys() : roles;
+                             const bool placeOnly = std::all_of(read.cbegin(), read.cend(), [](int role) {
+                                 return role == TodoPageListModel::SectionIndexRole ||
+                                        role == TodoPageListModel::SectionSizeRole || role == TodoListModel::CountRole;
+                             });
+                             for (int r = first.row(); r <= last.row(); ++r) {
+                                 for (int role : read)
+                                     m_rows[r][role] = m_model.index(r).data(role);
+                                 if (!placeOnly)
+                                     noteTouched(r);
+                             }
+                         });
+    }
+    using Row = QMap<int, QVariant>;
+    static Row readRow(const TodoPageListModel &model, int r)
+    {
+        Row row;
+        for (int role : model.roleNames().keys())
+            row[role] = model.index(r).data(role);
+        return row;
+    }
+    // Each row as "title place/size" with the rest of its roles.
+    static QStringList text(const QList<Row> &rows)
+    {
+        QStringList out;
+        for (const Row &row : rows) {
+            QStringList roles;
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                roles.append(it.value().toString());
+            out.append(QStringLiteral("%1 %2/%3 [%4]")
+                           .arg(row[TodoListModel::TitleRole].toString())
+                           .arg(row[TodoPageListModel::SectionIndexRole].toInt() + 1)
+                           .arg(row[TodoPageListModel::SectionSizeRole].toInt())
+                           .arg(roles.join(QLatin1Char(','))));
+        }
+        return out;
+    }
+    static QStringList textOf(const TodoPageListModel &model)
+    {
+        QList<Row> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows.append(readRow(model, r));
+        return text(rows);
+    }
+    [[nodiscard]] QStringList shown() const { return text(m_rows); }
+    [[nodiscard]] bool wasReset() const { return m_reset; }
+    // The titles of the todos touched since the last call.
+    QStringList takeTouched()
+    {
+        QStringList out = m_touched.values();
+        out.sort();
+        m_touched.clear();
+        return out;
+    }
+
+private:
+    void noteTouched(int r)
+    {
+        const QModelIndex i = m_model.index(r);
+        if (!i.data(TodoListModel::IsHeaderRole).toBool())
+            m_touched.insert(i.data(TodoListModel::TitleRole).toString());
+    }
+    TodoPageListModel &m_model;
+    QObject m_context; // the connections end with the view
+    QList<Row> m_rows;
+    QSet<QString> m_touched;
+    bool m_reset = false;
+};
+
+// A change of one todo among many touches its row alone, in whichever section
+// it leaves, joins or moves in (a section appearing or emptying with it), while
+// the rows around it are announced only with their place; a view that follows
+// the signals stays equal to the list built afresh.
+TEST_F(PageModelFixture, OneTodoChangedAmongManyTouchesItsRowsAlone)
+{
+    const auto addAt = [&](const QString &title, const QString &day, TodoScheduleKind kind) {
+        clock.advance(std::chrono::seconds(1)); // the done list is ordered by creation
+        return add(title, day, kind).id;
+    };
+    QHash<QString, QUuid> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.insert(QStringLiteral("逾期%1").arg(i),
+                   addAt(QStringLiteral("逾期%1").arg(i), kYesterday, TodoScheduleKind::allDay));
+    for (int i = 0; i < 30; ++i)
+        ids.insert(QStringLiteral("今天%1").arg(i),
+                   addAt(QStringLiteral("今天%1").arg(i), kToday,
+                         i % 3 == 0 ? TodoScheduleKind::allDay : TodoScheduleKind::none));
+    for (int i = 0; i < 5; ++i)
+        ids.insert(QStringLiteral("明天%1").arg(i),
+                   addAt(QStringLiteral("明天%1").arg(i), kTomorrow, TodoScheduleKind::allDay));
+    store.updateRepeat(ids[QStringLiteral("今天7")], TodoRepeatRule::daily);
+    const auto idNamed = [&](const char *title) {
+        return ids[QString::fromUtf8(title)].toString(QUuid::WithoutBraces);
+    };
+    const auto toggle = [&](const char *title) { page.toggleItem(idNamed(title)); };
+
+    const struct {
+        const char *step;
+        const char *scope;
+        const char *search;
+        std::function<void()> run;
+        QStringList touched; // the titles whose rows may be touched
+    } steps[] = {
+        {"the first of today done: the done section appears", "today", "", [&] { toggle("今天0"); }, {"今天0"}},
+        {"the last of today done", "today", "", [&] { toggle("今天29"); }, {"今天29"}},
+        {"done again undone: back to its place at the top", "today", "", [&] { toggle("今天0"); }, {"今天0"}},
+        {"the first overdue done", "today", "", [&] { toggle("逾期0"); }, {"逾期0"}},
+        {"the last overdue done", "today", "", [&] { toggle("逾期2"); }, {"逾期2"}},
+        {"the overdue section empties", "today", "", [&] { toggle("逾期1"); }, {"逾期1"}},
+        {"the done section empties", "today", "", [&] { toggle("今天29"); }, {"今天29"}},
+        {"a title edited in place",
+         "today",
+         "",
+         [&] { store.updateTitle(ids[QStringLiteral("今天5")], QStringLiteral("今天5改")); },
+         {"今天5改"}},
+        {"moved down one place",
+         "today",
+         "",
+         [&] { page.moveDown(idNamed("今天3"), QStringLiteral("open")); },
+         {"今天3", "今天4"}},
+        {"moved to yesterday: the overdue section appears",
+         "today",
+         "",
+         [&] {
+             store.updateSchedule(ids[QStringLiteral("今天6")], kYesterday, std::nullopt, TodoScheduleKind::allDay,
+                                  std::nullopt);
+         },
+         {"今天6"}},
+        {"a repeating one done: its next one comes tomorrow", "all", "", [&] { toggle("今天7"); }, {"今天7"}},
+        {"an overdue one undone, listed twice", "all", "", [&] { toggle("逾期1"); }, {"逾期1"}},
+        {"another day's last done", "scheduled", "", [&] { toggle("明天4"); }, {"明天4"}},
+        {"done under a search", "today", "2", [&] { toggle("今天12"); }, {"今天12"}},
+        {"undone in the done scope", "done", "", [&] { toggle("今天12"); }, {"今天12"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        page.setScopeName(QString::fromUtf8(step.scope));
+        page.setSearchText(QString::fromUtf8(step.search));
+        if (page.scope() == TodoScope::scheduled)
+            page.selectDay(kTomorrow);
+        FollowingView view(*page.tasks());
+        step.run();
+        drainEvents();
+        TodoPageModel fresh;
+        fresh.setAppState(appState.get());
+        fresh.setScopeName(page.scopeName());
+        fresh.setSearchText(page.searchText());
+        EXPECT_FALSE(view.wasReset());
+        const std::string built = FollowingView::textOf(*fresh.tasks()).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(view.shown().join(QLatin1Char('\n')).toStdString(), built);
+        EXPECT_EQ(FollowingView::textOf(*page.tasks()).join(QLatin1Char('\n')).toStdString(), built);
+        for (const QString &title : view.takeTouched())
+            EXPECT_TRUE(step.touched.contains(title)) << title.toStdString() << " was touched";
+    }
+}
+
 TEST_F(PageModelFixture, MultiSelectActsOnTheVisibleOpenTodosAndClosesAnInspectedOne)
 {
     const TodoItem a = add(QStringLiteral("甲"), kToday);

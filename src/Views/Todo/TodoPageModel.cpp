@@ -38,7 +38,7 @@ std::optional<TodoSection> sectionOf(const QString &name)
 
 TodoPageModel::TodoPageModel(QObject *parent) : QObject(parent), m_tasks(this)
 {
-    m_tasks.setBuilder([this] { return entries(); });
+    m_tasks.setQuery([this] { return query(); });
     connect(&m_tasks, &TodoListModel::refreshed, this, &TodoPageModel::listRefreshed);
 }
 
@@ -364,68 +364,52 @@ void TodoPageModel::rebuild()
     m_tasks.refresh();
 }
 
-QList<TodoListEntry> TodoPageModel::entries() const
+TodoPageListModel::Query TodoPageModel::query() const
 {
-    TodoStore *todos = store();
-    if (!todos)
-        return {};
-    QList<TodoItem> overdue;
-    QList<TodoItem> open;
-    QList<TodoItem> done;
+    using List = TodoStore::List;
+    using Section = TodoPageListModel::Section;
+    const Section overdue{.section = TodoSection::overdue,
+                          .list = List::overdue,
+                          .title = QStringLiteral("逾期"),
+                          .accent = TulnTodoStyle::overdueAccent(TulnTodoSurface::Style::mainWindow)};
+    const auto open = [this](List list) {
+        return Section{.section = TodoSection::open,
+                       .list = list,
+                       .title = openTitle(),
+                       .accent = {},
+                       .skipsOverdue = m_scope == TodoScope::today};
+    };
+    const auto done = [](List list) {
+        return Section{.section = TodoSection::done,
+                       .list = list,
+                       .title = QStringLiteral("已完成"),
+                       .accent = TL::textSecondary()};
+    };
+    TodoPageListModel::Query query{.sections = {}, .search = m_searchText};
     switch (m_scope) {
     case TodoScope::today:
-        overdue = todos->overdueItems();
-        open = todos->todayOpenItems();
-        done = todos->todayDoneItems();
+        query.sections = {overdue, open(List::todayOpen), done(List::todayDone)};
         break;
     case TodoScope::inbox:
-        open = todos->inboxOpenItems();
+        query.sections = {open(List::inboxOpen)};
         break;
     case TodoScope::scheduled:
-        open = todos->selectedOpenItems();
-        done = todos->selectedDoneItems();
+        query.sections = {open(List::selectedOpen), done(List::selectedDone)};
         break;
     case TodoScope::all:
-        overdue = todos->overdueItems();
-        open = todos->allOpenItems();
+        query.sections = {overdue, open(List::allOpen)};
         break;
     case TodoScope::done:
-        done = todos->allDoneItems();
+        query.sections = {done(List::allDone)};
         break;
     }
-    if (m_scope == TodoScope::today && !overdue.isEmpty()) {
-        QSet<QUuid> overdueIds;
-        for (const TodoItem &t : std::as_const(overdue))
-            overdueIds.insert(t.id);
-        open.removeIf([&](const TodoItem &t) { return overdueIds.contains(t.id); });
-    }
-    const TodoStore::DueDays days = TodoStore::dueDays(now());
-    // Rebuilt whole at every change: with thousands of todos, growing it as it
-    // fills moved every entry made so far at each step.
-    QList<TodoListEntry> out;
-    out.reserve(overdue.size() + open.size() + done.size() + 3);
-    const auto add = [&](TodoSection section, const QList<TodoItem> &list, const QString &title, const QColor &accent) {
-        const QList<TodoItem> shown = TodoStore::filter(list, m_searchText);
-        if (shown.isEmpty())
-            return;
-        out.append(TodoPageListModel::header(section, title, int(shown.size()), accent));
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            out.append(TodoPageListModel::todo(section, shown[i], TodoStore::dueLabel(shown[i], days), int(i),
-                                               int(shown.size())));
-    };
-    add(TodoSection::overdue, overdue, QStringLiteral("逾期"),
-        TulnTodoStyle::overdueAccent(TulnTodoSurface::Style::mainWindow));
-    add(TodoSection::open, open, openTitle(), {});
-    add(TodoSection::done, done, QStringLiteral("已完成"), TL::textSecondary());
-    return out;
+    return query;
 }
 
 void TodoPageModel::listRefreshed()
 {
-    int counts[3] = {0, 0, 0};
-    for (const TodoListEntry &e : m_tasks.entries())
-        if (e.isHeader)
-            counts[int(TodoPageListModel::sectionOf(e))] = e.sectionCount;
+    const int counts[3] = {m_tasks.shownIn(TodoSection::overdue), m_tasks.shownIn(TodoSection::open),
+                           m_tasks.shownIn(TodoSection::done)};
     if (counts[0] != m_overdueShown || counts[1] != m_openShown || counts[2] != m_doneShown ||
         m_wasEmpty != listEmpty()) {
         m_overdueShown = counts[0];

@@ -164,7 +164,8 @@ private:
     [[nodiscard]] QDateTime now() const;
     void storeChanged();
     void rebuild();
-    [[nodiscard]] QList<TodoListEntry> entries() const;
+    // The sections the list shows for the scope and the search.
+    [[nodiscard]] TodoPageListModel::Query query() const;
     void listRefreshed();
     void afterSlideOut(const QString &id, void (TodoPageModel::*action)(const QString &));
     void move(const QString &id, const QString &section, int step);

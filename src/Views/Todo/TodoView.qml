@@ -282,6 +282,7 @@ Item {
 
             // Day strip of the scheduled scope
             Flickable {
+                id: dayStripView
                 objectName: "dayStrip"
                 visible: pageModel.scope === "scheduled"
                 width: parent.width
@@ -295,8 +296,9 @@ Item {
                     x: 24
                     spacing: 8
                     Repeater {
-                        // By number, as the scope rows.
-                        model: pageModel.dayStrip.length
+                        // By number, as the scope rows; none while the strip is
+                        // hidden, so a change of the list does not count its days.
+                        model: dayStripView.visible ? pageModel.dayStrip.length : 0
                         delegate: Rectangle {
                             id: chip
                             required property int index

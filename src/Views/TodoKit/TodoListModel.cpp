@@ -60,7 +60,7 @@ void TodoListModel::setAppState(AppState *state)
         m_appState->todos()->disconnect(this);
     m_appState = state;
     if (TodoStore *todos = store()) {
-        connect(todos, &TodoStore::itemsChanged, this, &TodoListModel::refresh);
+        connect(todos, &TodoStore::itemsChanged, this, &TodoListModel::followStore);
         connect(todos, &TodoStore::selectedDayKeyChanged, this, &TodoListModel::refresh);
     }
     attach(state);
@@ -87,9 +87,65 @@ void TodoListModel::refresh()
 {
     const int before = count();
     apply(store() ? buildEntries() : QList<TodoListEntry>{});
-    if (count() != before)
+    finishChange(before);
+}
+
+void TodoListModel::followStore()
+{
+    const int before = count();
+    if (!followChange())
+        apply(store() ? buildEntries() : QList<TodoListEntry>{});
+    finishChange(before);
+}
+
+void TodoListModel::finishChange(int countBefore)
+{
+    if (count() != countBefore)
         Q_EMIT countChanged();
     Q_EMIT refreshed();
+}
+
+void TodoListModel::insertEntries(qsizetype row, QList<TodoListEntry> entries)
+{
+    if (entries.isEmpty())
+        return;
+    beginInsertRows({}, int(row), int(row + entries.size() - 1));
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        m_keys.insert(entries[k].key, row + k);
+        m_entries.insert(row + k, std::move(entries[k]));
+    }
+    endInsertRows();
+}
+
+void TodoListModel::removeEntries(qsizetype first, qsizetype last)
+{
+    beginRemoveRows({}, int(first), int(last));
+    for (qsizetype r = first; r <= last; ++r)
+        m_keys.remove(m_entries[r].key);
+    m_entries.remove(first, last - first + 1);
+    endRemoveRows();
+}
+
+void TodoListModel::moveEntry(qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return;
+    // The destination counts rows before the moved one is taken out.
+    beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
+    m_entries.move(from, to);
+    endMoveRows();
+}
+
+void TodoListModel::replaceEntry(qsizetype row, TodoListEntry &&entry)
+{
+    if (updateAt(row, std::move(entry)))
+        announceRows(row, row);
+}
+
+void TodoListModel::announceRows(qsizetype first, qsizetype last, const QList<int> &roles)
+{
+    if (first <= last)
+        Q_EMIT dataChanged(index(int(first)), index(int(last)), roles);
 }
 
 bool TodoListModel::updateAt(qsizetype row, TodoListEntry &&entry)
@@ -112,6 +168,7 @@ bool TodoListModel::updateAt(qsizetype row, TodoListEntry &&entry)
 // is moved out of `next`, not copied (the keys stay in nextKeys).
 void TodoListModel::apply(QList<TodoListEntry> next)
 {
+    bool reshaped = false;
     QHash<QString, qsizetype> nextKeys;
     nextKeys.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i)
@@ -125,6 +182,7 @@ void TodoListModel::apply(QList<TodoListEntry> next)
         beginRemoveRows({}, int(first), int(end));
         m_entries.remove(first, end - first + 1);
         endRemoveRows();
+        reshaped = true;
         end = first;
     }
 
@@ -154,6 +212,7 @@ void TodoListModel::apply(QList<TodoListEntry> next)
             continue;
         }
         announce();
+        reshaped = true;
         if (currentKeys.contains(next[i].key)) {
             if (const qsizetype to = placeFurtherDown(next, nextKeys, currentKeys, i); to > i + 1) {
                 beginMoveRows({}, int(i), int(i), {}, int(to));
@@ -184,6 +243,7 @@ void TodoListModel::apply(QList<TodoListEntry> next)
     }
     announce();
     m_keys = std::move(nextKeys);
+    rebuilt(reshaped);
 }
 
 qsizetype TodoListModel::placeFurtherDown(const QList<TodoListEntry> &next, const QHash<QString, qsizetype> &nextKeys,

@@ -22,7 +22,6 @@ struct TodoListEntry {
     bool isHeader = false;
     QString sectionTitle;
     int sectionCount = 0;
-    int sectionSize = 0;  // a todo's: the length of the section it is listed in, where the list counts it
     QColor sectionAccent; // invalid: the surface's own title colour
     TodoItem item;
     QString dueText;
@@ -106,7 +105,8 @@ public:
 Q_SIGNALS:
     void appStateChanged();
     void countChanged();
-    // After each rebuild of the list (for the subclasses' derived figures).
+    // After each change of the list, rebuilt or followed (for the subclasses'
+    // derived figures).
     void refreshed();
 
 protected:
@@ -114,10 +114,32 @@ protected:
     [[nodiscard]] virtual QList<TodoListEntry> buildEntries() const;
     // For subclasses that follow more of the application than the store.
     virtual void attach(AppState * /*state*/) {}
+    // Follows the store's latest change of its todos row by row, without
+    // building the list again; false leaves it to a rebuild (which then starts
+    // from whatever rows this left).
+    virtual bool followChange() { return false; }
+    // After a rebuild was applied; `reshaped` when rows came, went or moved.
+    virtual void rebuilt(bool /*reshaped*/) {}
     [[nodiscard]] TodoStore *store() const;
     [[nodiscard]] TodoSyncService *sync() const;
 
+    // Row changes for followChange(), each announced as it is made. Keys stay
+    // unique; entryAt() may change anything of an entry but its key, and says
+    // nothing (announceRows() does).
+    void insertEntries(qsizetype row, QList<TodoListEntry> entries);
+    void removeEntries(qsizetype first, qsizetype last);
+    // Moves a row so that it ends at `to`.
+    void moveEntry(qsizetype from, qsizetype to);
+    // Puts the entry (of the same key) in the row; announces it when it differs.
+    void replaceEntry(qsizetype row, TodoListEntry &&entry);
+    [[nodiscard]] TodoListEntry &entryAt(qsizetype row) { return m_entries[row]; }
+    void announceRows(qsizetype first, qsizetype last, const QList<int> &roles = {});
+    // Whether a row has this key (a hash lookup, not a walk).
+    [[nodiscard]] bool hasKey(const QString &key) const { return m_keys.contains(key); }
+
 private:
+    void followStore();
+    void finishChange(int countBefore);
     void apply(QList<TodoListEntry> next);
     // Puts the entry in the row; true when it differs from what was there.
     bool updateAt(qsizetype row, TodoListEntry &&entry);
