@@ -65,6 +65,7 @@ Item {
         spacing: 6
 
         Repeater {
+            id: entries
             model: sidebar.appState.sidebarItems
             delegate: Item {
                 id: entry
@@ -74,6 +75,33 @@ Item {
                 objectName: "sidebar-" + modelData.id
                 width: 44
                 height: 44
+                // The keyboard: the sidebar is one stop of Tab, at the selected
+                // entry; ↑ and ↓ move between the entries, Return, Enter or Space
+                // shows the entry's page.
+                activeFocusOnTab: entry.selected
+                Keys.onPressed: event => {
+                    const step = event.key === Qt.Key_Down ? 1 : event.key === Qt.Key_Up ? -1 : 0
+                    if (step !== 0) {
+                        const next = entries.itemAt(entry.index + step)
+                        if (next)
+                            next.forceActiveFocus(Qt.TabFocusReason)
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                               || event.key === Qt.Key_Space) {
+                        sidebar.pageChosen(entry.modelData.id)
+                        event.accepted = true
+                    }
+                }
+                Rectangle {
+                    objectName: "sidebarFocusRing"
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: 17
+                    color: "transparent"
+                    border.color: TL.lagoon
+                    border.width: 1.5
+                    visible: entry.activeFocus
+                }
 
                 TLStaggeredAppear {
                     // The mark above enters first, at 0.
@@ -135,7 +163,7 @@ Item {
                     // Beside the entry, never over its neighbours, where it would
                     // take the next click.
                     IslandToolTip {
-                        visible: button.hovered
+                        visible: button.hovered || entry.activeFocus
                         text: entry.modelData.title
                         x: parent.width + 6
                         y: Math.round((parent.height - height) / 2)

@@ -41,6 +41,7 @@ protected:
     AppSettings &settings = store.settings;
     AppState app{settings};
     MemoryWindowSystem ws;
+    std::unique_ptr<EwmhConnection> ewmh; // on a real X server only
     std::unique_ptr<IslandWindowController> controller;
 
     static constexpr qint32 ownPid = 1000;
@@ -51,7 +52,7 @@ protected:
         ws.useScreen(1512, 982);
         settings.setEnabledModules({});
         controller = std::make_unique<IslandWindowController>(
-            app, IslandWindowController::Environment{&ws, nullptr, &clock, nullptr, ownPid});
+            app, IslandWindowController::Environment{&ws, ewmh.get(), &clock, nullptr, ownPid});
         controller->frameAnimator().setTimerEnabled(false);
         controller->show();
         drainEvents();
@@ -485,6 +486,9 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "runs on a private X server, started by MorphOnARealXServer";
+        // The panel talks to the window manager as in the program.
+        ewmh = EwmhConnection::open();
+        ASSERT_TRUE(ewmh);
         IslandWindow::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     }

@@ -328,6 +328,69 @@ TEST(MainWindowHost, ClickingEachSidebarEntryShowsItsPage)
     EXPECT_TRUE(f.shows(SidebarItem::about));
 }
 
+// The keyboard alone: Tab reaches the sidebar at its selected entry, which shows a
+// ring and its name; ↓ and ↑ move between the entries, Return, Enter and Space show
+// the page, and the next Tab goes on into the page.
+TEST(MainWindowHost, TheSidebarIsReachedAndUsedByTheKeyboard)
+{
+    MainWindowFixture f;
+    f.host.show();
+    QQuickWindow &window = *f.host.window();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(f.shows(SidebarItem::home));
+    const QList<SidebarItem> items = allCases<SidebarItem>();
+    auto focused = [&]() -> std::optional<SidebarItem> {
+        for (SidebarItem item : items)
+            if (f.entry(item)->hasActiveFocus())
+                return item;
+        return std::nullopt;
+    };
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(focused(), items.first());
+    const QQuickItem *ring = findItem(f.entry(items.first()), QStringLiteral("sidebarFocusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    QTest::keyClick(&window, Qt::Key_Up);
+    EXPECT_EQ(focused(), items.first()) << "the first entry stays";
+
+    auto press = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(&window, key);
+    };
+    struct Step {
+        Qt::Key move;
+        int times;
+        int landsOn;
+        Qt::Key choose;
+    };
+    const int last = int(items.size()) - 1;
+    // Down twice; up once; down past the last entry.
+    for (const Step &step : {Step{Qt::Key_Down, 2, 2, Qt::Key_Return}, Step{Qt::Key_Up, 1, 1, Qt::Key_Space},
+                             Step{Qt::Key_Down, last + 1, last, Qt::Key_Enter}}) {
+        SCOPED_TRACE(step.landsOn);
+        press(step.move, step.times);
+        ASSERT_EQ(focused(), items.at(step.landsOn));
+        EXPECT_FALSE(ring->isVisible()) << "the ring goes with the keyboard";
+        QTest::keyClick(&window, step.choose);
+        EXPECT_TRUE(spinUntil([&] { return f.appState->selectedSidebar() == items.at(step.landsOn); }));
+        EXPECT_TRUE(spinUntil([&] { return f.shows(items.at(step.landsOn)); }));
+    }
+
+    // On the todo page, Tab goes from the sidebar into the page's controls, and Shift+Tab
+    // comes back to the selected entry.
+    press(Qt::Key_Up, last - 2);
+    ASSERT_EQ(focused(), SidebarItem::todo);
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return f.shows(SidebarItem::todo); }));
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(focused(), std::nullopt);
+    EXPECT_TRUE(window.activeFocusItem() && f.pageItem()->isAncestorOf(window.activeFocusItem()));
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), SidebarItem::todo);
+}
+
 // The window as a window manager sees it, and the sidebar clicked through the X
 // server: runs in a child of this program on a private Xvfb display with openbox.
 TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)

@@ -42,8 +42,8 @@ MusicNowPlayingStore::MusicNowPlayingStore(std::shared_ptr<MusicPlaybackProvider
     if (m_options.lyrics.tickIntervalMs > 0)
         m_lyricTick.setInterval(m_options.lyrics.tickIntervalMs);
     connect(&m_lyricTick, &QTimer::timeout, m_lyrics.get(), &NowPlayingLyrics::tickLyricProgress);
-    // Without lyrics nothing else moves the published position between polls: the
-    // time shown would stand for a poll's length and then jump.
+    // The shown second turns on this tick: nothing else moves the published position
+    // between polls without lyrics, and the lyric tick turns it up to a period late.
     m_timeTick.setSingleShot(true);
     m_timeTick.setTimerType(Qt::PreciseTimer);
     connect(&m_timeTick, &QTimer::timeout, this, [this] {
@@ -280,8 +280,8 @@ void MusicNowPlayingStore::updateLyricTick()
 
 void MusicNowPlayingStore::scheduleTimeTick()
 {
-    // The lyric tick keeps the position fresh while there are lyrics; paused, it stands.
-    if (!m_hasLiveSource || !m_nowPlaying.isPlaying || m_lyrics->hasLyrics()) {
+    // Paused, the time stands.
+    if (!m_hasLiveSource || !m_nowPlaying.isPlaying) {
         m_timeTick.stop();
         return;
     }

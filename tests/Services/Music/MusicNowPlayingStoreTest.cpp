@@ -197,6 +197,36 @@ TEST_F(StoreTest, PlayPauseFlipsAtOnceAndFreezesThePosition)
     EXPECT_DOUBLE_EQ(store->displayElapsed(now), 35);
 }
 
+// The card shows whole seconds, rounded: the shown second turns as the playing
+// passes the half second, whether or not the track has timed lyrics (whose own
+// tick moves only the line, here once an hour).
+TEST_F(StoreTest, TheShownSecondTurnsAtTheHalfSecondWithOrWithoutLyrics)
+{
+    for (const bool sung : {false, true}) {
+        MusicNowPlayingStore::Options options;
+        options.pollIntervalMs = 3'600'000;
+        options.clock = [this] { return now; };
+        const QUrl base = server.baseUrl();
+        options.lyrics.endpoints = {base, base, base, base, base};
+        options.lyrics.tickIntervalMs = 3'600'000;
+        store = std::make_unique<MusicNowPlayingStore>(provider, options);
+        NowPlayingInfo info = track(QStringLiteral("Song"), 10, true);
+        if (sung)
+            info.playerLyrics = QStringLiteral("[00:05.00]one\n[00:15.00]two");
+        provider->set(info);
+        poll();
+        ASSERT_TRUE(spinUntil([&] { return store->hasLyrics() == sung; })) << sung;
+        auto shown = [&] { return NowPlayingInfo::formatTime(store->nowPlaying().elapsed).toStdString(); };
+        EXPECT_EQ(shown(), "0:10") << sung;
+        for (const int ms : {400, 200, 1000}) { // 10.4 s, 10.6 s, 11.6 s
+            now = now.addMSecs(ms);
+            const std::string expected = NowPlayingInfo::formatTime(store->displayElapsed(now)).toStdString();
+            EXPECT_TRUE(spinUntil([&] { return shown() == expected; })) << sung << " " << shown();
+        }
+        EXPECT_EQ(shown(), "0:12") << sung;
+    }
+}
+
 TEST_F(StoreTest, CompactTextsFollowTheLyricsAndCreditRules)
 {
     NowPlayingInfo info = track(QStringLiteral("Song"), 10, true);
