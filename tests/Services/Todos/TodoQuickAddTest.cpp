@@ -526,6 +526,12 @@ TEST(TodoQuickAddPhrases, EverydayFormsAndOrdinaryWords)
         {"月中盘点库存", "月中盘点库存", std::nullopt, K::none},
         {"周三下午4点 家长会", "下午家长会", 960, K::timed, "2027-03-03"},
         {"星期五晚上 聚餐", "晚上聚餐", std::nullopt, K::allDay, "2027-02-26"},
+        {"本月底交报告", "本月底交报告", std::nullopt, K::none},
+        {"15号开会", "15号开会", std::nullopt, K::none},
+        {"两周后复诊", "两周后复诊", std::nullopt, K::none},
+        {"7pm 健身", "7pm健身", std::nullopt, K::none},
+        {"下月5号 还款", "下月5号还款", std::nullopt, K::none},
+        {"国庆节出游", "国庆节出游", std::nullopt, K::none},
     };
     expectPhrases(phrases);
 }
@@ -609,6 +615,21 @@ TEST(TodoQuickAddPhrases, ColonTimesAfterAHalfDayWord)
         {"下午６：３０ 接孩子", "下午接孩子", 1110, K::timed},
         {"晚上8:30前 交作业", "晚上8:30前交作业", 1230, K::timed},
         {"明早6:40 赶地铁", "赶地铁", 400, K::timed, "2027-02-26"},
+        {"晚上8:00-10:00 自习", "晚上自习", 1200, K::timed},
+        {"今晚7:00到8:30 跑步", "跑步", 1140, K::timed, "2027-02-25"},
+        {"周五下午3:00前交", "下午3:00前交", 900, K::timed, "2027-02-26"},
+        {"晚上８:３０ 开会", "晚上开会", 1230, K::timed},
+        {"中午11:45 取外卖", "中午取外卖", 705, K::timed},
+        {"下午13:30 开会", "下午开会", 810, K::timed},
+        {"晚上21:00 洗漱", "晚上洗漱", 1260, K::timed},
+        {"下午12:00 午休", "下午午休", 720, K::timed},
+        {"凌晨12:30 值班", "凌晨值班", 30, K::timed, "2027-02-26"},
+        {"凌晨0:30 发版", "凌晨发版", 30, K::timed, "2027-02-26"},
+        {"明天凌晨1:30 抢票", "凌晨抢票", 90, K::timed, "2027-02-26"},
+        {"周六凌晨2:00 看日出", "凌晨看日出", 120, K::timed, "2027-02-27"},
+        {"傍晚5：30 接孩子放学", "傍晚接孩子放学", 1050, K::timed},
+        {"晚上7:30～9:30 家教", "晚上家教", 1170, K::timed},
+        {"下午3:00-下午5:00 开会", "下午开会", 900, K::timed},
     };
     expectPhrases(phrases);
 }
@@ -669,6 +690,19 @@ TEST(TodoQuickAddPhrases, CountsBefore点AreNoHour)
         {"三点钟 见客户", "见客户", 180, K::timed},
         {"明天三点 提交需求", "提交需求", 180, K::timed, "2027-02-26"},
         {"约在三点见面", "约在见面", 180, K::timed},
+        {"两点半去医院", "去医院", 150, K::timed},
+        {"提醒三点吃药", "提醒吃药", 180, K::timed},
+        {"三点 讨论需求", "讨论需求", 180, K::timed},
+        {"下午三点提需求", "下午提需求", 900, K::timed},
+        {"列出三点计划", "列出三点计划", std::nullopt, K::none},
+        {"归纳三点规律", "归纳三点规律", std::nullopt, K::none},
+        {"提出五点倡议", "提出五点倡议", std::nullopt, K::none},
+        {"强调两点纪律", "强调两点纪律", std::nullopt, K::none},
+        {"分享三点技巧", "分享三点技巧", std::nullopt, K::none},
+        {"指出两点不足", "指出两点不足", std::nullopt, K::none},
+        {"老王三点来取", "老王来取", 180, K::timed},
+        {"我三点到家", "我到家", 180, K::timed},
+        {"约三点见客户", "约见客户", 180, K::timed},
     };
     expectPhrases(phrases);
 }
@@ -704,6 +738,9 @@ TEST(TodoQuickAddPhrases, QuotedNamesHoldNoDayOrTime)
         {"周六去看《周末》展览", "去看《周末》展览", std::nullopt, K::allDay, "2027-02-27"},
         {"读〈明天〉这篇散文", "读〈明天〉这篇散文", std::nullopt, K::none},
         {"整理“14:30例会”纪要", "整理“14:30例会”纪要", std::nullopt, K::none},
+        {"明天看电影《后天》", "看电影《后天》", std::nullopt, K::allDay, "2027-02-26"},
+        {"晚上8点看《今晚80后脱口秀》", "晚上看《今晚80后脱口秀》", 1200, K::timed},
+        {"看《周五》《明天》两部片", "看《周五》《明天》两部片", std::nullopt, K::none},
     };
     expectPhrases(phrases);
 }
@@ -729,6 +766,10 @@ TEST(TodoQuickAddPhrases, MidnightIsTheComingOne)
         {"今晚零点 抢票", "抢票", 0, K::timed, "2027-02-26"},
         {"周五零点 上线", "上线", 0, K::timed, "2027-02-26"},
         {"明天0点 开抢", "开抢", 0, K::timed, "2027-02-26"},
+        {"00:30 发版", "发版", 30, K::timed, "2027-02-26"},
+        {"0点30分 开抢", "开抢", 30, K::timed, "2027-02-26"},
+        {"零点零五 秒杀", "秒杀", 5, K::timed, "2027-02-26"},
+        {"周六0点 开售", "开售", 0, K::timed, "2027-02-27"},
     };
     expectPhrases(phrases);
 }
@@ -757,6 +798,11 @@ TEST(TodoQuickAddPhrases, WeeksAndTheEveningBeforeADay)
         {"周五前一晚8点 收拾", "收拾", 1200, K::timed, "2027-02-25"},
         {"周六前一晚上 熨衣服", "熨衣服", std::nullopt, K::allDay, "2027-02-26"},
         {"出发前一晚收拾", "出发前一晚收拾", std::nullopt, K::none},
+        {"12月25日前一晚 包礼物", "包礼物", std::nullopt, K::allDay, "2027-12-24"},
+        {"下周五前一周 提交", "提交", std::nullopt, K::allDay, "2027-02-26"},
+        {"3月10日前1周 答辩彩排", "答辩彩排", std::nullopt, K::allDay, "2027-03-03"},
+        {"周日前一天晚上8点 收拾", "晚上收拾", 1200, K::timed, "2027-02-27"},
+        {"4月1日前两个星期 交材料", "交材料", std::nullopt, K::allDay, "2027-03-18"},
     };
     expectPhrases(phrases);
 }
@@ -813,6 +859,15 @@ TEST(TodoQuickAddPhrases, FillerWordsGoOnlyBeforeADayOrTime)
         {"请同事帮忙", "请同事帮忙", std::nullopt, K::none},
         {"要快递单号", "要快递单号", std::nullopt, K::none},
         {"记得9:30打卡", "打卡", 570, K::timed},
+        {"请明天下午3点到会议室", "下午到会议室", 900, K::timed, "2027-02-26"},
+        {"要周五前交", "交", std::nullopt, K::allDay, "2027-02-26"},
+        {"记得今晚8点看直播", "看直播", 1200, K::timed, "2027-02-25"},
+        {"重要 请明天交报告", "交报告", std::nullopt, K::allDay, "2027-02-26", TodoPriority::important},
+        {"请假两天", "请假两天", std::nullopt, K::none},
+        {"要买的东西", "要买的东西", std::nullopt, K::none},
+        {"请问物业", "请问物业", std::nullopt, K::none},
+        {"记得带伞", "记得带伞", std::nullopt, K::none},
+        {"请三点到", "到", 180, K::timed},
     };
     expectPhrases(phrases);
 }
@@ -854,6 +909,13 @@ TEST(TodoQuickAddPhrases, DayWordsBefore的StayInTheTitle)
         {"下午3点 确认明天的航班", "下午确认明天的航班", 900, K::timed},
         {"明天 订周六的电影票", "订周六的电影票", std::nullopt, K::allDay, "2027-02-26"},
         {"给孩子准备明天的便当", "给孩子准备明天的便当", std::nullopt, K::none},
+        {"确认下周一的面试", "确认下周一的面试", std::nullopt, K::none},
+        {"周五的会议纪要整理", "周五的会议纪要整理", std::nullopt, K::allDay, "2027-02-26"},
+        {"订明晚的餐厅", "订明晚的餐厅", std::nullopt, K::none},
+        {"准备后天的考试", "准备后天的考试", std::nullopt, K::none},
+        {"检查今天的作业", "检查今天的作业", std::nullopt, K::none},
+        {"看今晚的球赛", "看今晚的球赛", std::nullopt, K::none},
+        {"下午3点 给老板发明天的日程", "下午给老板发明天的日程", 900, K::timed},
     };
     expectPhrases(phrases);
 }
@@ -878,13 +940,15 @@ TEST(TodoQuickAddPhrases, 前WordsTheDictionaryLacks)
         {"周五前交车", "交车", std::nullopt, K::allDay, "2027-02-26"},
         {"周五前置审批", "前置审批", std::nullopt, K::allDay, "2027-02-26"},
         {"周五前置仓补货", "前置仓补货", std::nullopt, K::allDay, "2027-02-26"},
-        {"明天前轮换胎", "前轮换胎", std::nullopt, K::allDay, "2027-02-26"},
+
         {"周五前行程确认", "行程确认", std::nullopt, K::allDay, "2027-02-26"},
         {"下周一前次问题复盘", "前次问题复盘", std::nullopt, K::allDay, "2027-03-01"},
         {"周五前台签收", "前台签收", std::nullopt, K::allDay, "2027-02-26"},
         {"周日前胸后背拉伸", "前胸后背拉伸", std::nullopt, K::allDay, "2027-02-28"},
         {"周五前因分析", "前因分析", std::nullopt, K::allDay, "2027-02-26"},
         {"周六前行十公里", "前行十公里", std::nullopt, K::allDay, "2027-02-27"},
+        {"周五前后端联调", "前后端联调", std::nullopt, K::allDay, "2027-02-26"},
+        {"周六前轮补胎", "前轮补胎", std::nullopt, K::allDay, "2027-02-27"},
     };
     expectPhrases(phrases);
 }
@@ -913,6 +977,13 @@ TEST(TodoQuickAddPhrases, AColonOrDashAfterTheTimeGoes)
         {"周六 — 搬家", "搬家", std::nullopt, K::allDay, "2027-02-27"},
         {"14:00：部门会议", "部门会议", 840, K::timed},
         {"16:20-视频会", "视频会", 980, K::timed},
+        {"明天下午3点:面试", "下午面试", 900, K::timed, "2027-02-26"},
+        {"明天下午3点 ：面试", "下午面试", 900, K::timed, "2027-02-26"},
+        {"9点—晨会", "晨会", 540, K::timed},
+        {"下午3点——面试", "下午面试", 900, K::timed},
+        {"明天 —— 交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
+        {"14:30 - 评审", "评审", 870, K::timed},
+        {"10:00－11:00：例会", "例会", 600, K::timed},
     };
     expectPhrases(phrases);
 }
