@@ -205,15 +205,19 @@ Night nightOf(qint64 hour)
 }
 
 // A bare hour before 点 that counts things rather than tells the time: 三点意见,
-// 两点建议, 三点水, 三点式, 两点一线, 三点五公里, 以下三点, 这两点.
+// 两点建议, 三点水, 三点式, 两点一线, 三点五公里, 以下三点, 这两点. So does one
+// right after 的 or after a verb whose object is what is said or listed (提三点需求,
+// 提出三点改进意见, 写三点总结, 明确三点分工), whatever thing follows; a blank
+// between them (汇报 三点开始) sets the time apart from the verb.
 bool countsPoints(const QString &text, const IcuRegex::Match &m, int k)
 {
-    static const std::optional<IcuRegex> before =
-        IcuRegex::compile(QStringLiteral(R"((?:这|那|以下|如下|下列|上述|以上)\s*\z)"));
+    static const std::optional<IcuRegex> before = IcuRegex::compile(
+        QStringLiteral(R"((?:(?:这|那|以下|如下|下列|上述|以上)\s*)"
+                       R"(|的|提|[提写列指]出|写|列|归纳|总结|概括|补充|强调|明确|反馈|落实|分享)\z)"));
     static const std::optional<IcuRegex> after = IcuRegex::compile(QStringLiteral(
         R"(\A\s*(?:意见|建议|问题|要求|想法|看法|原因|理由|内容|体会|心得|收获|感想|感受|经验|教训|注意事项|事项)"
         R"(|措施|方面|好处|优点|缺点|不足|结论|原则|共识|启示|疑问|说明(?!会)|要点|目标|规定|意义|作用|特点)"
-        R"(|方法|步骤|因素|区别|差异|思路|做法|水(?![果电费杯壶管饺库泥])|式|一线)"
+        R"(|方法|步骤|因素|区别|差异|思路|做法|水(?![果电费杯壶管饺库泥])|式|一线|透视)"
         R"(|[一二三四五六七八九]\s*(?:公里|公斤|千米|千克|米|倍|万|亿|元|斤|升|克|寸|尺|个|%|％)))"));
     if (hourGroup(m, k) != k || m.has(k + kMinutes) || m.has(k + kHalf) || m.has(k + kQuarters) ||
         m.has(k + kBareMinutes) || m.has(k + kOClock))

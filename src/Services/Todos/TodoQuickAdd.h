@@ -41,7 +41,7 @@ struct Schedule {
 // Times: 下午3点, 上午10点30分, 10点15, 十点一刻, 三点三刻, 3点半, 9点钟, 14:30,
 // 下午3:30. An hour without a half-day word stays as written (两点 is 02:00);
 // 零点 and 00:00 are the coming midnight. A count before 点 (三点意见, 两点建议,
-// 三点水, 两点一线, 以下三点) is no hour. After a half-day word:
+// 三点水, 两点一线, 以下三点, 提三点需求, 写三点总结) is no hour. After a half-day word:
 // - 下午 adds 12 to 1-11; 中午 to 1-5 (中午1点 is 13:00); 上午, 今早, 明早 and
 //   凌晨 make 12点 midnight (凌晨12点半 is 00:30).
 // - 晚上, 今晚, 明晚, 傍晚, 夜里, 半夜, 深夜 and 晚 right before the hour (晚8点)

@@ -703,6 +703,11 @@ TEST(TodoQuickAddPhrases, CountsBefore点AreNoHour)
         {"老王三点来取", "老王来取", 180, K::timed},
         {"我三点到家", "我到家", 180, K::timed},
         {"约三点见客户", "约见客户", 180, K::timed},
+        {"回复客户的两点需求", "回复客户的两点需求", std::nullopt, K::none},
+        {"提3点需求", "提3点需求", std::nullopt, K::none},
+        {"明天三点需求评审", "需求评审", 180, K::timed, "2027-02-26"},
+        {"汇报 三点开始", "汇报开始", 180, K::timed},
+        {"总结 三点交", "总结交", 180, K::timed},
     };
     expectPhrases(phrases);
 }
