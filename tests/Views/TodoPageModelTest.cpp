@@ -153,13 +153,15 @@ TEST_F(PageModelFixture, QuickAddParsesOnItsMarkersAndOnDayWords)
         qsizetype added;
         const char *toast;
         const char *day;
+        std::optional<qint64> minute = std::nullopt; // the time read, when the text says one
     };
     const std::vector<Case> cases = {
         {"inbox", "整理书架", 1, "已添加", "2027-01-15"},
         {"done", "整理书架", 1, "已添加", "2027-01-15"},
         {"today", "下午3点 开会", 1, "已添加 1 条", "2027-01-15"},
         {"today", "买菜，做饭", 2, "已添加 2 条", "2027-01-15"},
-        {"today", "10：30 站会", 1, "已添加 1 条", "2027-01-15"}, // the input method's colon
+        {"today", "10：30 站会", 1, "已添加 1 条", "2027-01-15", 630}, // the input method's colon
+        {"today", "16：20开视频会", 1, "已添加 1 条", "2027-01-15", 980},
         {"scheduled", "写报告,校对", 2, "已添加 2 条", "2027-01-16"},
         // A day word files on the day it names, counted from today.
         {"today", "明天交报告", 1, "已添加 1 条", "2027-01-16"},
@@ -176,6 +178,8 @@ TEST_F(PageModelFixture, QuickAddParsesOnItsMarkersAndOnDayWords)
         EXPECT_EQ(lastToast(), QString::fromUtf8(c.toast));
         for (const TodoItem &t : store.items())
             EXPECT_EQ(t.dayKey, QString::fromUtf8(c.day));
+        if (c.minute)
+            EXPECT_EQ(store.items().front().dueMinuteOfDay, c.minute);
     }
     const qsizetype before = toasts.size();
     EXPECT_FALSE(page.submitQuickAdd(QStringLiteral("   ")));
