@@ -360,6 +360,18 @@ const std::optional<IcuRegex> &punctuationAfter()
     return regex;
 }
 
+// A colon or dash between the task and the time or day words after it
+// (面试：明天下午3点, 开会 - 周五) goes with those words; one after a digit stays.
+void dropSeparatorBefore(Working &text, qsizetype at)
+{
+    static const std::optional<IcuRegex> regex =
+        IcuRegex::compile(QStringLiteral(R"((?<![\d\s:：\-－—–])\s*(?:[:：]|[-－—–]+)\s*\z)"));
+    if (!regex)
+        return;
+    if (const std::optional<IcuRegex::Match> m = regex->firstMatch(text.read.left(at)))
+        text.replace(m->groups[0].start, at - m->groups[0].start, QStringLiteral(" "));
+}
+
 // The time of day of `text`: the first entry of the table with a match that
 // reads, with the end of its range, 左右 and a colon or dash after it taken out
 // with it. A time followed by 前 or 后 (5点前, 3点以后) stays: without it "下午前"
@@ -745,6 +757,8 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
         out.minute = std::clamp<qint64>(read->minute, 0, kLastMinute);
         night = read->night;
         text.replace(read->cutStart, read->cutEnd - read->cutStart, read->by);
+        if (read->cutEnd > read->cutStart)
+            dropSeparatorBefore(text, read->matchStart);
     }
 
     if (text.read.contains(allDay)) {
@@ -766,6 +780,7 @@ Schedule extractSchedule(const QString &piece, const QDateTime &now)
             day->day = day->day.addDays(-day->daysBack);
             const qsizetype end = day->end + lengthAtStart(punctuationAfter(), text.read.mid(day->end));
             text.replace(day->start, end - day->start, QStringLiteral(" "));
+            dropSeparatorBefore(text, day->start);
         }
         out.day = day->day;
     }

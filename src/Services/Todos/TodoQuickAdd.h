@@ -50,8 +50,9 @@ struct Schedule {
 // - An hour from 13 on is already counted from midnight (下午15点).
 // The half-day word stays in the title, unless it also names a day (今晚, 明早).
 // A range's end (3点到5点, 14:00-16:00, 下午3-5点), 左右 and a colon or dash
-// before the task (下午3点：面试) go with the time; a time followed by 前 or 后
-// (5点前) stays in the title, which needs it.
+// before the task (下午3点：面试) go with the time, as does one between the task
+// and a time or day after it (面试：明天下午3点, 开会 - 周五); a time followed by
+// 前 or 后 (5点前) stays in the title, which needs it.
 //
 // Days are read against `now` (local time); the first day word of the piece
 // counts and leaves the title. A piece with a day and no time of day is an

@@ -646,6 +646,8 @@ TEST(TodoQuickAddPhrases, ColonTimesAfterAHalfDayWord)
         {"傍晚5：30 接孩子放学", "傍晚接孩子放学", 1050, K::timed},
         {"晚上7:30～9:30 家教", "晚上家教", 1170, K::timed},
         {"下午3:00-下午5:00 开会", "下午开会", 900, K::timed},
+        {"明晚12:30 看首映", "看首映", 30, K::timed, "2027-02-27"},
+        {"周五晚上12:30 看首映", "晚上看首映", 30, K::timed, "2027-02-27"},
     };
     expectPhrases(phrases);
 }
@@ -762,6 +764,7 @@ TEST(TodoQuickAddPhrases, QuotedNamesHoldNoDayOrTime)
         {"明天看电影《后天》", "看电影《后天》", std::nullopt, K::allDay, "2027-02-26"},
         {"晚上8点看《今晚80后脱口秀》", "晚上看《今晚80后脱口秀》", 1200, K::timed},
         {"看《周五》《明天》两部片", "看《周五》《明天》两部片", std::nullopt, K::none},
+        {"读《重要的事说三遍》", "读《重要的事说三遍》", std::nullopt, K::none},
     };
     expectPhrases(phrases);
 }
@@ -1005,6 +1008,14 @@ TEST(TodoQuickAddPhrases, AColonOrDashAfterTheTimeGoes)
         {"明天 —— 交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
         {"14:30 - 评审", "评审", 870, K::timed},
         {"10:00－11:00：例会", "例会", 600, K::timed},
+        {"面试：明天下午3点", "面试下午", 900, K::timed, "2027-02-26"},
+        {"交房租 — 周五", "交房租", std::nullopt, K::allDay, "2027-02-26"},
+        {"部门例会：14:30", "部门例会", 870, K::timed},
+        {"接孩子 - 下午4:30", "接孩子下午", 990, K::timed},
+        {"交报告：下午5点前", "交报告：下午5点前", 1020, K::timed},
+        {"- 明天交报告", "交报告", std::nullopt, K::allDay, "2027-02-26"},
+        {"开会 - 周五", "开会", std::nullopt, K::allDay, "2027-02-26"},
+        {"交报告：周五前", "交报告", std::nullopt, K::allDay, "2027-02-26"},
     };
     expectPhrases(phrases);
 }
