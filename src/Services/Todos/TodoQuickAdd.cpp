@@ -206,14 +206,16 @@ Night nightOf(qint64 hour)
 
 // A bare hour before 点 that counts things rather than tells the time: 三点意见,
 // 两点建议, 三点水, 三点式, 两点一线, 三点五公里, 以下三点, 这两点. So does one
-// right after 的 or after a verb whose object is what is said or listed (提三点需求,
-// 提出三点改进意见, 写三点总结, 明确三点分工), whatever thing follows; a blank
-// between them (汇报 三点开始) sets the time apart from the verb.
+// right after a verb whose object is what is said or listed (提三点需求,
+// 提出三点改进意见, 写三点总结, 明确三点分工) or after 的 (客户的两点需求),
+// whatever thing follows; but after a day's 的 (周五的三点例会) it is the hour,
+// and a blank between verb and hour (汇报 三点开始) sets the time apart.
 bool countsPoints(const QString &text, const IcuRegex::Match &m, int k)
 {
-    static const std::optional<IcuRegex> before = IcuRegex::compile(
-        QStringLiteral(R"((?:(?:这|那|以下|如下|下列|上述|以上)\s*)"
-                       R"(|的|提|[提写列指]出|写|列|归纳|总结|概括|补充|强调|明确|反馈|落实|分享)\z)"));
+    static const std::optional<IcuRegex> before = IcuRegex::compile(QStringLiteral(
+        R"((?:(?:这|那|以下|如下|下列|上述|以上)\s*)"
+        R"(|(?<![天晚早午日号一二三四五六末上])的|提|[提写列指]出|写|列|归纳|总结|概括|补充|强调|明确|反馈|落实)"
+        R"(|分享)\z)"));
     static const std::optional<IcuRegex> after = IcuRegex::compile(QStringLiteral(
         R"(\A\s*(?:意见|建议|问题|要求|想法|看法|原因|理由|内容|体会|心得|收获|感想|感受|经验|教训|注意事项|事项)"
         R"(|措施|方面|好处|优点|缺点|不足|结论|原则|共识|启示|疑问|说明(?!会)|要点|目标|规定|意义|作用|特点)"
