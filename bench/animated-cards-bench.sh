@@ -20,7 +20,9 @@
 #     second and restart its helper every 100); in both visualizer
 #     cases the damage is read against the music card's inside (the card less
 #     its rounded corners), which the moving backdrop must not draw again
-#     (inside_px 0).
+#     (inside_px 0); they measure once the open island has settled (its card's
+#     inside no longer drawn at every frame), and where it does not within a
+#     minute measure it as it is and fail.
 # Each case prints, over DURATION seconds after it settled: CPU of the tree as
 # per cent of one core, wake-ups of all its threads per second, and from X
 # DAMAGE (bench_app_window_damage, watching from outside) the frames the
@@ -141,13 +143,6 @@ case "$case_name" in
     [ -n "$watched" ] || { echo "no lyric window" >&2; exit 1; } ;;
 esac
 sleep 3
-
-# SHOT=file.png: the screen as measured, to look at.
-[ -z "${SHOT:-}" ] || import -window root "$SHOT"
-if [ -n "${PERF_DATA:-}" ]; then # where the time goes instead of the figures
-  perf record ${PERF_ARGS:--g} -F 999 -p "$corvane" -o "$PERF_DATA" -- sleep "$duration" >/dev/null 2>&1
-  exit 0
-fi
 # The rectangle the damage is read against, in window coordinates: the cards
 # stand in a row from 20 px in, 46 px down (under the top bar), 16 px apart,
 # from where the island starts in its window (as wide as the widest island).
@@ -160,6 +155,27 @@ case "$case_name" in
   # the music card (320 wide, the strip's height) less its 18 px rounded corners
   visualizer | visualizer-mpv) region=($((dx + 38)),$((dy + 64)),284x158) ;;
 esac
+# The open island has settled once the moving backdrop no longer draws the
+# music card's inside again: on a busy machine its opening (the cards made
+# between frames, the fades) can outlast any fixed wait, and every frame of it
+# draws the whole island. Waited for, up to a minute, in one-second looks; an
+# island that never settles is measured as it is, and the bench then fails.
+unsettled=""
+case "$case_name" in
+  visualizer | visualizer-mpv)
+    for _ in $(seq 60); do
+      inside=$("$probe" "$watched" 1 "${region[@]}" | awk '{for (i = 1; i < NF; i++) if ($i == "inside_px") print int($(i + 1))}')
+      [ "${inside:-0}" -le 100 ] && break
+    done
+    [ "${inside:-0}" -le 100 ] || unsettled=$inside ;;
+esac
+
+# SHOT=file.png: the screen as measured, to look at.
+[ -z "${SHOT:-}" ] || import -window root "$SHOT"
+if [ -n "${PERF_DATA:-}" ]; then # where the time goes instead of the figures
+  perf record ${PERF_ARGS:--g} -F 999 -p "$corvane" -o "$PERF_DATA" -- sleep "$duration" >/dev/null 2>&1
+  exit 0
+fi
 "$probe" "$watched" "$duration" "${region[@]}" >"$tmp/damage" &
 damage=$!
 t0=$(tree_ticks "$corvane")
@@ -173,3 +189,5 @@ awk -v l="$case_name" -v t="$((t1 - t0))" -v hz="$hz" -v d="$duration" -v s="$sw
   printf "%-14s %6.2f %% of one core, %6.1f wake-ups/s, %s (load %s)\n", l, 100 * t / hz / d, s / d, damage, load
 }'
 seed_kept "$tmp/config"
+[ -z "$unsettled" ] ||
+  bench_failed "$case_name: the open island never settled: the card's inside was drawn again at every frame for a minute before the span ($unsettled px a frame)"
