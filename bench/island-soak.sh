@@ -21,8 +21,9 @@
 # SMAPS_DIR=folder keeps the program's resident memory per mapping there at the
 # start of the driving, after WARM minutes and at the end, to see what grew.
 # Stops by itself after MINUTES (default 90). Fails when the seed is refused,
-# mpv or its plugin is missing, nothing plays, or an opening, a tab, a second
-# start or a quick add misses more than once in ten.
+# mpv or its plugin is missing, nothing plays at the start or at the end, the
+# program ends, or an opening, a tab, a second start or a quick add misses more
+# than once in ten.
 # Usage: MINUTES=180 CORVANE_CPUS=6 XVFB_DISPLAY=171 bench/island-soak.sh [build-folder]
 # The program and its helper are copied first, so a rebuild during the soak
 # does not change what runs.
@@ -180,6 +181,8 @@ sample() {
 
 # The first opening must find the music card live: the player is on the bus.
 playerctl -l 2>/dev/null | grep -q mpv || { echo "mpv is not on the session bus: nothing plays" >&2; exit 1; }
+playing() { [ "$(playerctl -p mpv status 2>/dev/null)" = Playing ]; }
+playing || { echo "mpv is on the bus but not playing: the music card would not be live" >&2; exit 1; }
 echo "soak of $minutes min on $source_build (cpus ${CORVANE_CPUS:-any}," \
   "load $(cut -d' ' -f1-3 /proc/loadavg)); minute action rss anon file (MB) fds threads load"
 smaps start
@@ -206,6 +209,7 @@ done
 sample end
 smaps end
 kill -0 "$pid" 2>/dev/null || { echo "the program ended during the soak" >&2; exit 1; }
+playing || { echo "mpv stopped playing during the soak: the music card was not live throughout" >&2; exit 1; }
 
 # The quick adds must be stored: each "soak N" title in the todo list.
 stored=$(python3 - "$tmp/config/corvane/preferences.json" <<'PY'

@@ -102,10 +102,18 @@ QImage drawWindowIcon(int side)
 
 QIcon windowIcon()
 {
-    QIcon icon;
-    for (int side : windowIconSizes)
-        icon.addPixmap(QPixmap::fromImage(drawWindowIcon(side)));
-    return icon;
+    // Drawn once and kept for the program's life (never taken apart, so none of
+    // its pixmaps goes after the application): QIcon::pixmap() files each pixmap
+    // a window asks for in the application's pixmap cache under that pixmap's own
+    // key, so an icon drawn afresh for each window made again stayed there, 350 KB
+    // a window, after its window went.
+    static const QIcon *const icon = [] {
+        auto *made = new QIcon;
+        for (int side : windowIconSizes)
+            made->addPixmap(QPixmap::fromImage(drawWindowIcon(side)));
+        return made;
+    }();
+    return *icon;
 }
 
 } // namespace BrandAppIcon

@@ -45,6 +45,7 @@ inline constexpr int windowIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 // The brand mark for windows: the status-bar pill in the accent colours on a dark
 // rounded square (the pill alone is black on nothing and would vanish on dark
-// title bars). One pixmap per size above, each drawn at that size.
+// title bars). One pixmap per size above, each drawn at that size, the first
+// time it is asked for; every window shares that one icon. GUI thread only.
 [[nodiscard]] QIcon windowIcon();
 } // namespace BrandAppIcon

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -460,6 +462,36 @@ TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
     EXPECT_TRUE(againInfo.contains(QLatin1String("Absolute upper-left X:  60"))) << againInfo.toStdString();
     EXPECT_TRUE(againInfo.contains(QLatin1String("Absolute upper-left Y:  90"))) << againInfo.toStdString();
     EXPECT_TRUE(f.shows(SidebarItem::home));
+}
+
+// Closed, the window goes after a while and is made again at the next show; on
+// X it hands its icon to the server. Eight windows made again leave the heap in
+// use where it was after the second: what each one took is given back.
+TEST(MainWindowOnX, WindowsMadeAgainLeaveTheHeapAsItWas)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on a private X server, started by MainWindowHost.WorksOnARealDesktop";
+    MainWindowFixture f;
+    const auto showAndLetGo = [&f] {
+        f.host.show();
+        const QPointer<QQuickWindow> window = f.host.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->close();
+        drainEvents();
+        f.clock.advanceSeconds(10);
+        ASSERT_TRUE(window.isNull());
+        f.clock.advanceSeconds(3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(showAndLetGo());
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 8; ++i)
+        ASSERT_NO_FATAL_FAILURE(showAndLetGo());
+    const size_t after = mallinfo2().uordblks;
+    // Each window's icon alone is 350 KB of pixmaps.
+    EXPECT_LT(after, before + 1024 * 1024) << "from " << before << " to " << after << " bytes in use";
 }
 
 TEST(MainWindowHost, WorksOnARealDesktop)
