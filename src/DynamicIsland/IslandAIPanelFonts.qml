@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Corvane
 
@@ -13,6 +15,9 @@ Item {
 
     // Latin, digits, Chinese and the punctuation and markers the panel shows.
     readonly property string sample: "历史会话 新对话 长回答排版中，请稍候… AI 协作 已应用 DeepSeek 0123456789 •◦"
+    readonly property string symbols: Symbols.glyph("plus") + Symbols.glyph("arrow.up") + Symbols.glyph("sparkles")
+                                      + Symbols.glyph("checkmark") + Symbols.glyph("checkmark.circle.fill")
+                                      + Symbols.glyph("chevron.up.chevron.down")
 
     // The panel's texts and its answers' (the answers' code in monospace).
     Repeater {
@@ -50,8 +55,7 @@ Item {
         delegate: Text {
             required property var modelData
             objectName: "aiPanelFont"
-            text: ["plus", "arrow.up", "sparkles", "checkmark", "checkmark.circle.fill", "chevron.up.chevron.down"]
-                  .map(name => Symbols.glyph(name)).join("")
+            text: fonts.symbols
             textFormat: Text.PlainText
             font.family: Symbols.fontFamily
             font.pixelSize: modelData.size

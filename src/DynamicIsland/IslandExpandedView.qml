@@ -471,18 +471,24 @@ Item {
             // The AI panel is made between frames (its hundred items, their texts
             // and the blocks of the answer it opens on), so that no turn of the
             // event loop makes all of it, and shows once whole. Meanwhile its two
-            // surfaces stand where they will be, in their own colours.
+            // surfaces stand where they will be, in their own colours. It starts
+            // once the island has grown to its size: made while the island grows,
+            // the morph's frames waited behind the slices of its making, and the
+            // grown window stayed dark for a moment.
             Loader {
                 id: aiPanel
                 objectName: "islandAIPanel"
                 anchors.fill: parent
-                active: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
+                readonly property bool wanted: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
+                property bool started: false
+                active: wanted && (started || !shell.appState.islandFrameAnimating)
+                onActiveChanged: started = active
                 asynchronous: true
                 Component.onCompleted: setSource(Qt.resolvedUrl("IslandAIPanel.qml"), { appState: shell.appState })
             }
             Row {
                 objectName: "islandAIPanelLanding"
-                visible: aiPanel.active && aiPanel.item === null
+                visible: aiPanel.wanted && aiPanel.item === null
                 anchors.fill: parent
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4

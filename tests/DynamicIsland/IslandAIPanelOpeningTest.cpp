@@ -3,6 +3,7 @@
 #include "IslandCardHost.h"
 
 #include "Foundation/Runtime/BackgroundWork.h"
+#include "Platform/Motion/SystemReduceMotion.h"
 #include "Stores/AIChatEngine.h"
 
 #include <QColor>
@@ -26,8 +27,24 @@ ChatMessage storedMessage(const char *role, const QString &content)
     return message;
 }
 
+// With motion: the island grows to the panel's size in a morph, stepped by hand.
 class IslandAIPanelOpening : public IslandMadeInSteps {
 protected:
+    void SetUp() override
+    {
+        IslandMadeInSteps::SetUp();
+        setReduceMotion(false);
+    }
+    void TearDown() override
+    {
+        IslandMadeInSteps::TearDown();
+        setReduceMotion(true);
+    }
+    static void setReduceMotion(bool reduce)
+    {
+        qputenv("CORVANE_REDUCE_MOTION", reduce ? "1" : "0");
+        Q_EMIT SystemReduceMotion::instance().desktopValueChanged(reduce);
+    }
     // Steps the making until `done`, the bloom's stages coming meanwhile.
     bool makeUntil(const std::function<bool()> &done)
     {
@@ -43,7 +60,8 @@ protected:
 };
 
 // Opened from its card on a stored chat, the panel is made a step at a time
-// between frames: the turn that opens it makes none of it and no step all of it.
+// between frames once the island has grown to its size: the turn that opens it
+// makes none of it, the island's growing none, and no step all of it.
 // Meanwhile its history and chat surfaces stand where the panel's will be, in
 // their colours, and once whole the panel shows in their place, its chat and
 // composer in it.
@@ -69,6 +87,16 @@ TEST_F(IslandAIPanelOpening, TheAIPanelIsMadeBetweenFramesAndThenShows)
     app.setIslandPanel(IslandPanelMode::ai);
     drainEvents();
     EXPECT_EQ(loaded(loader), nullptr) << "the panel was made in the turn that opened it";
+    // Not started while the island grows to the panel's size: the morph's frames
+    // do not wait for its making.
+    ASSERT_TRUE(controller->frameAnimator().isRunning());
+    for (int step = 0; step < 50; ++step) {
+        incubation.step();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(incubation.incubatingObjectCount(), 0) << "made while the island grows";
+    EXPECT_TRUE(landing->isVisible());
+    finishMorph();
     int steps = 0;
     bool landingShown = true;
     for (; steps < 20000 && !loaded(loader); ++steps) {
