@@ -472,17 +472,35 @@ Item {
             // and the blocks of the answer it opens on), so that no turn of the
             // event loop makes all of it, and shows once whole. Meanwhile its two
             // surfaces stand where they will be, in their own colours. It starts
-            // once the island has grown to its size: made while the island grows,
-            // the morph's frames waited behind the slices of its making, and the
-            // grown window stayed dark for a moment.
+            // once the island has grown to its size (the morph the mode's change
+            // starts on the next turn): made while the island grows, the morph's
+            // frames waited behind the slices of its making, and the grown window
+            // stayed dark for a moment.
             Loader {
                 id: aiPanel
                 objectName: "islandAIPanel"
                 anchors.fill: parent
                 readonly property bool wanted: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
-                property bool started: false
-                active: wanted && (started || !shell.appState.islandFrameAnimating)
-                onActiveChanged: started = active
+                property bool grown: false
+                active: wanted && grown
+                onWantedChanged: {
+                    grown = false
+                    if (wanted)
+                        nextTurn.start()
+                }
+                Timer {
+                    id: nextTurn
+                    interval: 0
+                    onTriggered: aiPanel.startOnceGrown()
+                }
+                function startOnceGrown() {
+                    if (wanted && !shell.appState.islandFrameAnimating)
+                        grown = true
+                }
+                Connections {
+                    target: shell.appState
+                    function onIslandFrameAnimatingChanged() { aiPanel.startOnceGrown() }
+                }
                 asynchronous: true
                 Component.onCompleted: setSource(Qt.resolvedUrl("IslandAIPanel.qml"), { appState: shell.appState })
             }
