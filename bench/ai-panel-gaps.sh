@@ -24,9 +24,17 @@
 #   first    the island and the AI panel opened: the answer renders meanwhile
 #   ready    from the click until the message list's pixels last changed
 #            (seconds, not a gap): how long the answer takes to show
+# Each shape's line is followed by where its steps' longest gaps went, from the
+# kernel's scheduler statistics of the program taken with each ping: the GUI
+# thread on a CPU, runnable but waiting for a CPU (the core busy with other
+# work), asleep (waiting for the X server, a lock, the pool), the CPU time of
+# the program's other threads meanwhile, and how long the pinger itself waited
+# for a CPU (that much of the gap is not the program's).
 # Usage: bench/ai-panel-gaps.sh [shape ...]   (default: every shape)
 # Shapes: prose list words items10k paragraphs items1k images small.
 # CORVANE_CPUS (default 3) is the taskset list the program runs on.
+# FIRST_ONLY=1 runs only the second program of each shape (first, ready): the
+# first opening in a fresh program, in a quarter of the time.
 # The bench stops with status 1 when the program would not take the seeded
 # sessions and card, when the AI panel did not open at its size (960 x 500),
 # when a click on the long session did not change the message list, or when the
@@ -51,7 +59,15 @@ start_desktop
 now() { date +%s.%N; }
 # KEEP_SHOTS=folder keeps a picture of the panel after each step there.
 snap() { [ -n "${KEEP_SHOTS:-}" ] && import -window root -crop 960x500+276+0 +repage "$KEEP_SHOTS/$shape-$1.png" 2>/dev/null || true; }
-longest() { python3 "$ping" --longest "$tmp/ping.txt" "$1" "$2" "$corvane_pid" | cut -d' ' -f1; }
+# The longest gap between two marks, added to the shape's results as STEP=ms,
+# and what the program did during it to its `why` line.
+gap() {
+  local worst count ran runnable slept others late
+  read -r worst count ran runnable slept others late < <(python3 "$ping" --longest "$tmp/ping.txt" "$2" "$3" "$corvane_pid")
+  [ -n "$worst" ] || bench_failed "$shape, $1: the gap was not measured"
+  results+=" $1=$worst"
+  why+=" $1 $worst: ${ran:-?}/${runnable:-?}/${slept:-?}, ${others:-?}, ${late:-?};"
+}
 
 # The preferences of a fresh profile with the shape's long answer stored; $2
 # names the active session: short or long.
@@ -104,12 +120,12 @@ EOF
 begin_program() {
   rm -rf "$tmp/config"
   seed_preferences "$tmp/config" "$1" enabledModules=aiChat guideMode=off aiSessions=2 \
-    aiActiveSession="$(python3 -c 'import json, sys; print(json.loads(sys.argv[1])["tulnar.ai.activeSession"]["string"])' "$1")"
+    aiActiveSession="$(python3 -c 'import json, sys; print(json.load(sys.stdin)["tulnar.ai.activeSession"]["string"])' <<<"$1")"
   xdotool mousemove 20 900
   start_corvane "$1"
   corvane_pid=${pids[-1]}
   sleep 3
-  python3 "$ping" "$XDG_RUNTIME_DIR/corvane.socket" "$tmp/ping.txt" & ping_pid=$!
+  python3 "$ping" "$XDG_RUNTIME_DIR/corvane.socket" "$tmp/ping.txt" "$corvane_pid" & ping_pid=$!
   sleep 1
   # No tray host: the main window opens at start; out of the way.
   for w in $(xdotool search --name '^Corvane$' 2>/dev/null); do
@@ -117,7 +133,7 @@ begin_program() {
   done
   t0=$(now)
   sleep 14
-  t1=$(now); results+=" release=$(longest "$t0" "$t1")"
+  t1=$(now); gap release "$t0" "$t1"
 }
 
 end_program() {
@@ -158,13 +174,22 @@ perf_stop() {
 list_digest() { import -window root -crop 400x230+$((list_x - 200))+150 +repage rgb:- 2>/dev/null | md5sum | cut -c1-32; }
 
 run_shape() {
-  local shape=$1 t0 t1 row corvane_pid ping_pid results="$shape"
+  local shape=$1 t0 t1 row corvane_pid ping_pid results="$shape" why="  why (ms: GUI thread ran/runnable/slept, other threads ran, pinger late):"
+  [ -n "${FIRST_ONLY:-}" ] || first_program
+  second_program
+  echo "$results"
+  echo "$why"
+}
+
+# The long answer stored beside the active short session: shown, scrolled,
+# shown again, the island collapsed and the AI panel opened again.
+first_program() {
   begin_program "$(prefs_for "$shape" short)"
 
   t0=$(now)
   open_panel
   sleep 6
-  t1=$(now); results+=" open=$(longest "$t0" "$t1")"; snap open
+  t1=$(now); gap open "$t0" "$t1"; snap open
   panel_shown open
   local shown; shown=$(list_digest)
   row=$((46 + 42 + 20 + 61))
@@ -175,13 +200,13 @@ run_shape() {
   xdotool mousemove "$list_x" 250
   sleep 1
   perf_stop
-  t1=$(now); results+=" show=$(longest "$t0" "$t1")"; snap show
+  t1=$(now); gap show "$t0" "$t1"; snap show
   [ "$(list_digest)" != "$shown" ] || bench_failed "$shape: a click on the long session did not change the message list"
   t0=$(now)
   for _ in $(seq 20); do xdotool click 4; sleep 0.05; done
   for _ in $(seq 20); do xdotool click 5; sleep 0.05; done
   sleep 1
-  t1=$(now); results+=" wheel=$(longest "$t0" "$t1")"; snap wheel
+  t1=$(now); gap wheel "$t0" "$t1"; snap wheel
   t0=$(now)
   # The list shows the chosen session's end (the wheel went up and back down):
   # the scroll bar's handle (24 px at least) is at the bar's end (y 392), the
@@ -192,26 +217,29 @@ run_shape() {
   for y in $(seq 386 -6 152) $(seq 152 6 386); do xdotool mousemove "$bar_x" "$y"; sleep 0.03; done
   xdotool mouseup 1
   sleep 1
-  t1=$(now); results+=" bar=$(longest "$t0" "$t1")"; snap bar
+  t1=$(now); gap bar "$t0" "$t1"; snap bar
   t0=$(now)
   xdotool mousemove $((panel_x + 24 + 84)) $((46 + 42 + 20)) click 1
   sleep 2
   xdotool mousemove $((panel_x + 24 + 84)) $row click 1
   sleep 4
-  t1=$(now); results+=" again=$(longest "$t0" "$t1")"; snap again
+  t1=$(now); gap again "$t0" "$t1"; snap again
   t0=$(now)
   xdotool mousemove 756 900
   sleep 6
-  t1=$(now); results+=" collapse=$(longest "$t0" "$t1")"
+  t1=$(now); gap collapse "$t0" "$t1"
   t0=$(now)
   perf_start reopen
   open_panel
   sleep 6
   perf_stop
-  t1=$(now); results+=" reopen=$(longest "$t0" "$t1")"; snap reopen
+  t1=$(now); gap reopen "$t0" "$t1"; snap reopen
   panel_shown reopen
   end_program
+}
 
+# A fresh program whose active session is the long one: the first opening.
+second_program() {
   begin_program "$(prefs_for "$shape" long)"
   t0=$(now)
   perf_start first
@@ -226,11 +254,10 @@ run_shape() {
     sleep 0.1
   done
   perf_stop
-  t1=$(now); results+=" first=$(longest "$t0" "$t1")"; snap first
+  t1=$(now); gap first "$t0" "$t1"; snap first
   panel_shown first
   results+=" ready=$(python3 -c "print(f'{$ready - $t0 - 1.5:.1f}s')")"
   end_program
-  echo "$results"
 }
 
 echo "longest event-loop gap in ms, per step; program on cpus $CORVANE_CPUS, load $(cut -d' ' -f1-3 /proc/loadavg)"

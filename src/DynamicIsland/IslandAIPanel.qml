@@ -50,6 +50,7 @@ Item {
         // History of sessions.
         Rectangle {
             id: sidebar
+            objectName: "aiHistorySurface"
             width: 168
             height: parent.height
             radius: 16
@@ -191,6 +192,7 @@ Item {
         // The chat.
         Rectangle {
             id: chat
+            objectName: "aiChatSurface"
             width: parent.width - sidebar.width - parent.spacing
             height: parent.height
             radius: 16

@@ -61,6 +61,11 @@ Item {
     // order, and the cards after a missing one would stand in its room. (The
     // cards in them are still made between frames.)
     property bool stripMade: false
+    // Whether the AI card is in the strip and its bloom stage has shown it.
+    readonly property bool aiCardShown: {
+        const place = model.orderedModules.indexOf("aiChat");
+        return place >= 0 && bloom.stage >= place + 2;
+    }
 
     IslandPanelChrome {
         anchors.fill: parent
@@ -463,11 +468,73 @@ Item {
                     staging: Qt.binding(() => shell.appState.staging)
                 })
             }
+            // The AI panel is made between frames (its hundred items, their texts
+            // and the blocks of the answer it opens on), so that no turn of the
+            // event loop makes all of it, and shows once whole. Meanwhile its two
+            // surfaces stand where they will be, in their own colours. It starts
+            // once the island has grown to its size (the morph the mode's change
+            // starts on the next turn): made while the island grows, the morph's
+            // frames waited behind the slices of its making, and the grown window
+            // stayed dark for a moment.
             Loader {
+                id: aiPanel
                 objectName: "islandAIPanel"
                 anchors.fill: parent
-                active: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
+                readonly property bool wanted: shell.appState.islandPanelMode === "ai" && shell.appState.aiChat !== null
+                property bool grown: false
+                active: wanted && grown
+                onWantedChanged: {
+                    grown = false
+                    if (wanted)
+                        nextTurn.start()
+                }
+                Timer {
+                    id: nextTurn
+                    interval: 0
+                    onTriggered: aiPanel.startOnceGrown()
+                }
+                function startOnceGrown() {
+                    if (wanted && !shell.appState.islandFrameAnimating)
+                        grown = true
+                }
+                Connections {
+                    target: shell.appState
+                    function onIslandFrameAnimatingChanged() { aiPanel.startOnceGrown() }
+                }
+                asynchronous: true
                 Component.onCompleted: setSource(Qt.resolvedUrl("IslandAIPanel.qml"), { appState: shell.appState })
+            }
+            Row {
+                objectName: "islandAIPanelLanding"
+                visible: aiPanel.wanted && aiPanel.item === null
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                spacing: 12
+                // IslandAIPanel's history and chat, as they are drawn.
+                Rectangle {
+                    objectName: "aiHistoryLanding"
+                    width: 168
+                    height: parent.height
+                    radius: 16
+                    color: Qt.rgba(1, 1, 1, 0.06)
+                }
+                Rectangle {
+                    objectName: "aiChatLanding"
+                    width: parent.width - 168 - parent.spacing
+                    height: parent.height
+                    radius: 16
+                    color: Qt.rgba(1, 1, 1, 0.04)
+                }
+            }
+            // The fonts the AI panel draws with, made while its card is in the
+            // strip, ahead of the click that opens the panel; a module not
+            // enabled makes nothing.
+            Loader {
+                objectName: "islandAIPanelFonts"
+                active: shell.contentBloomed && shell.aiCardShown
+                asynchronous: true
+                Component.onCompleted: setSource(Qt.resolvedUrl("IslandAIPanelFonts.qml"))
             }
             Loader {
                 objectName: "islandLaunchpadPanel"

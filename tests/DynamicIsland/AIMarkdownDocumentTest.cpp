@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -229,4 +230,78 @@ TEST(AIMarkdownDocument, MakesOnlyTheBlocksNearThePartOnScreen)
         return document.contentHeight() > tall * 1.3;
     })) << document.contentHeight()
         << " against " << tall;
+}
+
+// A part on screen away from the blocks made, as when a list opens a long answer
+// at its end or jumps: the blocks that show are made in that turn, and those
+// near it (made ahead of a scroll) on a later one, so that no turn makes both. A
+// small step from the blocks made takes its near blocks at once.
+TEST(AIMarkdownDocument, APartOnScreenAwayFromTheBlocksMadeMakesWhatShowsFirst)
+{
+    QString answer;
+    for (int i = 0; i < 400; ++i)
+        answer += QStringLiteral("第 %1 段：一段普通的回答文字，写得稍长一些，好让每一段都折成两行以上。\n\n").arg(i);
+    const auto documentAt = [&](qreal top) {
+        auto document = std::make_unique<AIMarkdownDocument>();
+        document->setCacheKey(QStringLiteral("shown-first"));
+        document->setContent(answer);
+        document->setWrapWidth(336);
+        document->setVisibleTop(top);
+        document->setVisibleBottom(top + 400);
+        document->componentComplete();
+        return document;
+    };
+    // Rendered and measured once: a body made again finds both ready, as the
+    // panel opened again does.
+    const auto rendered = documentAt(0);
+    ASSERT_TRUE(spinUntil([&] {
+        BackgroundWork::pool().waitForDone();
+        drainEvents();
+        return rendered->totalCount() == 400 && rendered->count() > 0;
+    }));
+    const qreal height = rendered->contentHeight();
+    ASSERT_GT(height, 4000);
+
+    // The blocks made cover the part from `top`; with `near`, every block within
+    // the make margin of it too, else none beyond it.
+    const auto expectMade = [](const AIMarkdownDocument &d, qreal top, bool near) {
+        const qreal margin = near ? AIMarkdownDocument::kMakeMargin : 0;
+        const qreal from = top - margin;
+        const qreal to = top + 400 + margin;
+        ASSERT_LT(d.firstMade(), d.endMade());
+        const qreal madeTop = d.blockTop(d.firstMade());
+        const qreal madeBottom = d.blockTop(d.endMade() - 1) + d.blockHeight(d.endMade() - 1);
+        EXPECT_LE(madeTop, std::max<qreal>(0, top)) << "what shows is made";
+        EXPECT_GE(madeBottom, std::min(top + 400, d.contentHeight())) << "what shows is made";
+        if (near) {
+            const bool leftAbove =
+                d.firstMade() > 0 && d.blockTop(d.firstMade() - 1) + d.blockHeight(d.firstMade() - 1) > from;
+            const bool leftBelow = d.endMade() < d.totalCount() && d.blockTop(d.endMade()) < to;
+            EXPECT_FALSE(leftAbove || leftBelow) << "a block near the part is not made";
+        } else {
+            EXPECT_FALSE(d.blockTop(d.firstMade()) + d.blockHeight(d.firstMade()) <= from ||
+                         d.blockTop(d.endMade() - 1) >= to)
+                << "a block near the part was made in the same turn";
+        }
+    };
+    struct Case {
+        const char *what;
+        qreal from; // where the part stood; NaN: a body just made there
+        qreal to;
+        bool nearAtOnce;
+    };
+    const qreal end = height - 400;
+    for (const Case &c : {Case{"opened at its end", NAN, end, false}, Case{"a jump", 0, height / 2, false},
+                          Case{"a small step", height / 2, height / 2 + 40, true}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<AIMarkdownDocument> d = documentAt(std::isnan(c.from) ? c.to : c.from);
+        if (!std::isnan(c.from)) {
+            drainEvents();
+            d->setVisibleBottom(c.to + 400);
+            d->setVisibleTop(c.to);
+        }
+        expectMade(*d, c.to, c.nearAtOnce);
+        drainEvents();
+        expectMade(*d, c.to, true);
+    }
 }

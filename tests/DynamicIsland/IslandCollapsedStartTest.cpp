@@ -128,9 +128,9 @@ TEST_F(IslandCollapsedStart, BuildsTheOpenIslandsShellAheadAndKeepsIt)
     // the graphical effects (and the shader compiler they bring); no shell view uses
     // Qt Quick Controls, and the popups on its templates (tooltips, the calendar's
     // panels) wait for their first show.
-    for (const char *unused :
-         {"IslandSystemMonitorModule.qml", "IslandTodosModule.qml", "QtMultimedia", "IslandAIPanel.qml",
-          "IslandFilesPanel.qml", "IslandLaunchpadPanel.qml", "Qt5Compat/", "QtQuick/Controls", "QtQuick/Templates"})
+    for (const char *unused : {"IslandSystemMonitorModule.qml", "IslandTodosModule.qml", "QtMultimedia",
+                               "IslandAIPanel.qml", "IslandAIPanelFonts.qml", "IslandFilesPanel.qml",
+                               "IslandLaunchpadPanel.qml", "Qt5Compat/", "QtQuick/Controls", "QtQuick/Templates"})
         EXPECT_FALSE(recorder->any(QString::fromLatin1(unused))) << unused << " loaded with the shell built ahead";
 
     ASSERT_TRUE(open(QStringLiteral("pomodoro")));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -471,7 +472,7 @@ int AIMarkdownDocument::firstStartingAtOrAfter(qreal y) const
     return int(std::lower_bound(m_tops.cbegin(), m_tops.cend() - 1, y) - m_tops.cbegin());
 }
 
-void AIMarkdownDocument::updateWindow()
+void AIMarkdownDocument::updateWindow(bool whole)
 {
     if (!m_rendered || m_windowing || m_tops.isEmpty())
         return;
@@ -484,6 +485,24 @@ void AIMarkdownDocument::updateWindow()
     const qreal bottom = qMax(m_visibleTop, m_visibleBottom);
     int first = firstEndingAfter(top - kMakeMargin);
     int end = qMax(first, firstStartingAtOrAfter(bottom + kMakeMargin));
+    // Away from the blocks made (a jump, or a body just shown), what shows is
+    // made first, in a turn of its own, and the blocks near it on the next: no
+    // turn makes both, and on a busy core the part on screen comes sooner.
+    if (!whole && !(m_first < m_end && first < m_end && m_first < end)) {
+        const int shownFirst = firstEndingAfter(top);
+        const int shownEnd = qMax(shownFirst, firstStartingAtOrAfter(bottom));
+        if (shownFirst != first || shownEnd != end) {
+            setWindow(shownFirst, shownEnd);
+            if (!m_nearQueued) {
+                m_nearQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_nearQueued = false;
+                    updateWindow(true);
+                });
+            }
+            return;
+        }
+    }
     // Blocks made already stay while they are near: scrolling back and forth
     // does not make them again and again.
     if (m_first < m_end && first < m_end && m_first < end) {

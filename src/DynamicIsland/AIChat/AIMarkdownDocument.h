@@ -219,8 +219,10 @@ private:
     void takeHeights();
     void setHeights(QList<qreal> heights);
     [[nodiscard]] QString heightsKey() const;
-    // Makes and drops blocks to follow the part on screen.
-    void updateWindow();
+    // Makes and drops blocks to follow the part on screen. A part away from the
+    // blocks made (a jump, or the first blocks) gets only the blocks that show
+    // at once and those near it on a later turn, unless `whole`.
+    void updateWindow(bool whole = false);
     // updateWindow for a new part on screen.
     void followVisible();
     void setWindow(int first, int end);
@@ -254,6 +256,8 @@ private:
     // The tallest part on screen followed at once; infinite: none yet.
     qreal m_followedSpan = std::numeric_limits<qreal>::infinity();
     bool m_followQueued = false;
+    // The blocks near the part on screen are made on a later turn than those on it.
+    bool m_nearQueued = false;
     // Heights the view reported while rows changed, applied after.
     QList<std::pair<int, qreal>> m_pendingSettles;
 };
