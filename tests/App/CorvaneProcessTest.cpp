@@ -463,14 +463,30 @@ protected:
         });
     }
 
+    static std::string rectText(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+    std::string shownText() const
+    {
+        std::string text;
+        for (const XvfbSession::ShownWindow &w : session->shownWindowsOf(corvane))
+            text += rectText(w.bounds) + (w.overrideRedirect ? " or" : "") + (w.childOfRoot ? " root " : " ") +
+                    w.type.toStdString() + "; ";
+        return text;
+    }
+
     // Opens the tray menu with `button` and types `keys` into it.
     void chooseFromTrayMenu(int button, const QStringList &keys)
     {
-        const QPoint centre = trayIcon().value_or(QRect()).center();
+        const QRect icon = trayIcon().value_or(QRect());
+        const QPoint centre = icon.center();
         ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
                            QStringLiteral("click"), QString::number(button)}),
                   0);
-        ASSERT_TRUE(spinUntil([&] { return menuShown(); }, 15000)) << "button " << button;
+        ASSERT_TRUE(spinUntil([&] { return menuShown(); }, 15000))
+            << "button " << button << " at " << rectText(icon) << ", the icon now at "
+            << rectText(trayIcon().value_or(QRect())) << "; shown: " << shownText();
         ASSERT_EQ(xdotool(QStringList{QStringLiteral("key")} + keys), 0);
     }
 };

@@ -161,9 +161,14 @@ TEST_F(IslandKeyboardOnX, TabMovesBetweenTheIslandsControlsAndTheIslandKeepsTheK
         QQuickItem *field = openOn(p.mode, QStringLiteral("islandSearchInput"));
         ASSERT_TRUE(field);
         ASSERT_TRUE(behindActive());
+        QSignalSpy pressed(&panel(), &IslandPanel::pressed);
         ASSERT_EQ(click(field), 0);
         ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus() && islandActive(); }, loadedMachineMs))
-            << "the field did not take the keyboard";
+            << "the field did not take the keyboard: the press " << (pressed.isEmpty() ? "missed" : "reached")
+            << " the island, focus on " << focused().toStdString() << ", the island "
+            << (ewmh().activeWindow() == quint32(panel().winId()) ? "has" : "has not") << " the keyboard ("
+            << (panel().isActive() ? "active" : "not active") << ", " << (panel().acceptsFocus() ? "takes" : "refuses")
+            << " it), " << (settings.islandExpanded() ? "open" : "closed");
         ASSERT_EQ(type(QStringLiteral("ab")), 0);
         ASSERT_TRUE(
             spinUntil([&] { return field->property("text").toString() == QLatin1String("ab"); }, loadedMachineMs));
