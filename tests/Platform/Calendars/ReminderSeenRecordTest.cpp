@@ -103,8 +103,10 @@ TEST_F(SeenRootFixture, OnlyTheItemFileMissingFromTheSameFolderProvesADeletion)
         {"its folder gone", seenIn(QStringLiteral("gone"), QStringLiteral("x.ics")), [] {}, false},
         {"another folder of that name in its place (an empty mount point)", inWork,
          [&] {
-             ASSERT_TRUE(QDir(work).removeRecursively());
-             list(QStringLiteral("spare")); // so the new folder cannot reuse the old one's inode at once
+             // The old folder is moved aside, not removed: while it lives, the
+             // new one cannot be given its inode (a removed one's may be
+             // handed out again at once, whatever else is made between).
+             ASSERT_TRUE(QDir(root).rename(QStringLiteral("work"), QStringLiteral("work-covered")));
              list(QStringLiteral("work"));
          },
          false},
