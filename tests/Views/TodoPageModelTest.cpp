@@ -178,8 +178,9 @@ TEST_F(PageModelFixture, QuickAddParsesOnItsMarkersAndOnDayWords)
         EXPECT_EQ(lastToast(), QString::fromUtf8(c.toast));
         for (const TodoItem &t : store.items())
             EXPECT_EQ(t.dayKey, QString::fromUtf8(c.day));
-        if (c.minute)
+        if (c.minute) {
             EXPECT_EQ(store.items().front().dueMinuteOfDay, c.minute);
+        }
     }
     const qsizetype before = toasts.size();
     EXPECT_FALSE(page.submitQuickAdd(QStringLiteral("   ")));
