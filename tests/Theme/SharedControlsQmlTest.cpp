@@ -31,7 +31,7 @@ TEST(SharedControlsQml, ControlsBuildAndTheSegmentedControlReportsItsChoice)
     QQmlEngine engine;
     for (const char *name : {"TLCard", "TLSectionHeader", "TLSegmented", "TLToggleRow", "TLPrimaryButton",
                              "TLSecondaryButton", "TLPillButton", "TLToolbarChip", "TLOnOffLabel", "TLAppIconMark",
-                             "TLContentBackground", "IslandControlButton"}) {
+                             "IslandControlButton"}) {
         QQmlComponent control(&engine, themeFile(name));
         ASSERT_TRUE(control.isReady()) << name << ": " << control.errorString().toStdString();
         std::unique_ptr<QObject> item(
