@@ -6,12 +6,27 @@ import Corvane
 
 // A pill-shaped picker with a sliding gradient thumb. `options` is a list of
 // {value, label}; `selection` belongs to the caller, who is told through
-// `selected(value)` (also when the selected segment is pressed again).
+// `selected(value)` (also when the selected segment is pressed again). Tab
+// reaches it (a lagoon ring shows it has the keyboard); ← and → pick the
+// segment beside the selected one.
 Item {
     id: control
     property var options: []
     property var selection
     signal selected(var value)
+
+    activeFocusOnTab: true
+    onActiveFocusChanged: if (activeFocus) TL.bringIntoView(control)
+    Keys.onPressed: event => {
+        const step = event.key === Qt.Key_Right ? 1 : event.key === Qt.Key_Left ? -1 : 0
+        if (step === 0)
+            return
+        event.accepted = true
+        const next = control.selectedIndex < 0 ? (step > 0 ? 0 : control.options.length - 1)
+                                               : control.selectedIndex + step
+        if (next >= 0 && next < control.options.length && next !== control.selectedIndex)
+            control.selected(control.options[next].value)
+    }
 
     readonly property int selectedIndex: options.findIndex(o => o.value === selection)
     // Segments share the width equally; the natural width gives each the room of
@@ -33,6 +48,9 @@ Item {
         anchors.fill: parent
         radius: height / 2
         color: TL.pillGray
+    }
+    TLFocusRing {
+        radius: height / 2
     }
     // One thumb, moved between segments, so it slides from the old one to the new.
     TLGradientShape {

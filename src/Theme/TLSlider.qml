@@ -3,13 +3,34 @@ import Corvane
 
 // A continuous slider drawn from the tokens. It shows `value` and, while the
 // thumb is pressed or dragged, reports every position it passes through
-// `moved(value)`, unrounded; the owner stores it and hands it back.
+// `moved(value)`, unrounded; the owner stores it and hands it back. Tab
+// reaches it (a lagoon ring shows it has the keyboard); ← and → (↓ and ↑) move
+// it a twentieth of its range, Home and End to its ends.
 Item {
     id: control
     property real from: 0
     property real to: 1
     property real value: 0
     signal moved(real value)
+
+    activeFocusOnTab: true
+    onActiveFocusChanged: if (activeFocus) TL.bringIntoView(control)
+    Keys.onPressed: event => {
+        const step = (control.to - control.from) / 20
+        let next
+        if (event.key === Qt.Key_Right || event.key === Qt.Key_Up)
+            next = control.value + step
+        else if (event.key === Qt.Key_Left || event.key === Qt.Key_Down)
+            next = control.value - step
+        else if (event.key === Qt.Key_Home)
+            next = control.from
+        else if (event.key === Qt.Key_End)
+            next = control.to
+        else
+            return
+        event.accepted = true
+        control.moved(Math.max(control.from, Math.min(control.to, next)))
+    }
 
     implicitWidth: 160
     implicitHeight: 20
@@ -55,6 +76,9 @@ Item {
         color: "white"
         border.width: area.pressed ? 2 : 1
         border.color: area.pressed ? TL.lagoon : TL.fade(TL.textSecondary, 0.45)
+    }
+    TLFocusRing {
+        radius: height / 2
     }
     MouseArea {
         id: area

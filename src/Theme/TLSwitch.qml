@@ -3,7 +3,8 @@ import Corvane
 
 // A small on/off switch drawn from the tokens. It only shows `isOn`; a click asks
 // for the other value through `toggled(checked)`, and the owner decides, so the
-// switch never drifts from the setting it shows.
+// switch never drifts from the setting it shows. Tab reaches it (a lagoon ring
+// shows it has the keyboard), and Space, Return or Enter asks for the other value.
 Item {
     id: control
     property bool isOn: false
@@ -11,6 +12,15 @@ Item {
 
     implicitWidth: 38
     implicitHeight: 22
+    activeFocusOnTab: true
+    onActiveFocusChanged: if (activeFocus) TL.bringIntoView(control)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            if (!event.isAutoRepeat)
+                control.toggled(!control.isOn)
+            event.accepted = true
+        }
+    }
 
     Rectangle {
         id: track
@@ -32,6 +42,9 @@ Item {
         border.width: 1
         border.color: TL.divider
         Behavior on x { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+    }
+    TLFocusRing {
+        radius: height / 2
     }
     MouseArea {
         anchors.fill: parent

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariantList>
 #include <QVariantMap>
@@ -141,6 +142,9 @@ public:
     {
         return TLControls::sectionTitleFont(useSystemFont);
     }
+    // Scrolls every scrolling view around `item` just enough to show it whole,
+    // with a small margin: a control the keyboard reaches is never out of sight.
+    Q_INVOKABLE void bringIntoView(QQuickItem *item) const;
 };
 
 class IslandThemeSingleton : public QObject {

@@ -112,6 +112,8 @@ Item {
                         id: button
                         objectName: "sidebarButton"
                         pressScale: 0.94
+                        // The entry around it is the sidebar's one stop of Tab.
+                        activeFocusOnTab: false
                         onClicked: sidebar.pageChosen(entry.modelData.id)
 
                         Item {

@@ -393,6 +393,122 @@ TEST(MainWindowHost, TheSidebarIsReachedAndUsedByTheKeyboard)
     EXPECT_EQ(focused(), SidebarItem::todo);
 }
 
+// The keyboard alone on a page: Tab stops at every switch, button, picker and
+// slider of the page in turn (the settings page, whose controls run past the
+// window's height, and the home page), each shows its ring and comes into view;
+// Space, Return and Enter use a switch or button, the arrows a picker or slider.
+TEST(MainWindowHost, EveryControlOfAPageIsReachedAndUsedByTheKeyboard)
+{
+    MainWindowFixture f;
+    f.host.showPage(SidebarItem::settings);
+    QQuickWindow &window = *f.host.window();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QRectF inWindow(0, 0, window.width(), window.height());
+
+    // Every control that can have the keyboard and shows: it bears a focus ring.
+    const auto controls = [&f] {
+        QList<QQuickItem *> out;
+        for (QQuickItem *ring : findItems(f.pageItem(), QStringLiteral("focusRing"))) {
+            QQuickItem *control = ring->parentItem();
+            if (control->isVisible() && control->isEnabled())
+                out << control;
+        }
+        return out;
+    };
+    // Tabs once round the window; what had the keyboard inside the page, in order.
+    const auto tabRound = [&] {
+        QList<QQuickItem *> reached;
+        for (int i = 0; i < 400; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focus = window.activeFocusItem();
+            if (!focus || reached.contains(focus))
+                break;
+            if (!f.pageItem()->isAncestorOf(focus))
+                continue;
+            reached << focus;
+            const QRectF box = focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
+            EXPECT_TRUE(inWindow.contains(box)) << focus->objectName().toStdString() << " at " << box.y();
+            if (QQuickItem *ring = findItem(focus, QStringLiteral("focusRing")))
+                EXPECT_TRUE(ring->isVisible()) << focus->objectName().toStdString();
+        }
+        return reached;
+    };
+
+    // Tabs on until `wanted` has the keyboard.
+    const auto tabTo = [&](const std::function<bool(QQuickItem *)> &wanted) -> QQuickItem * {
+        for (int i = 0; i < 400; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focus = window.activeFocusItem();
+            if (focus && wanted(focus))
+                return focus;
+        }
+        return nullptr;
+    };
+
+    for (const SidebarItem page : {SidebarItem::settings, SidebarItem::home}) {
+        SCOPED_TRACE(rawValue(page).toStdString());
+        f.host.showPage(page);
+        ASSERT_TRUE(spinUntil([&] { return f.shows(page); }));
+        drainEvents();
+        const QList<QQuickItem *> all = controls();
+        ASSERT_FALSE(all.isEmpty());
+        const QList<QQuickItem *> reached = tabRound();
+        for (QQuickItem *control : all)
+            EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString() << " was never reached";
+    }
+
+    // On the settings page, a switch reached by Tab turns with Space and back with Return.
+    f.host.showPage(SidebarItem::settings);
+    ASSERT_TRUE(spinUntil([&] { return f.shows(SidebarItem::settings); }));
+    drainEvents();
+    const auto named = [](const char *name) {
+        return [name](QQuickItem *item) { return item->objectName() == QLatin1String(name); };
+    };
+    QQuickItem *toggle = tabTo(named("toggleSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    const bool wasOn = toggle->property("isOn").toBool();
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(spinUntil([&] { return toggle->property("isOn").toBool() != wasOn; }));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return toggle->property("isOn").toBool() == wasOn; }));
+
+    // The segmented picker before it takes ← and →; a slider takes →, ← and End.
+    f.host.showPage(SidebarItem::home);
+    ASSERT_TRUE(spinUntil([&] { return f.shows(SidebarItem::home); }));
+    f.host.showPage(SidebarItem::settings);
+    ASSERT_TRUE(spinUntil([&] { return f.shows(SidebarItem::settings); }));
+    drainEvents();
+    QQuickItem *picker = tabTo([](QQuickItem *item) { return item->property("selectedIndex").isValid(); });
+    ASSERT_NE(picker, nullptr);
+    const int picked = picker->property("selectedIndex").toInt();
+    const Qt::Key away = picked > 0 ? Qt::Key_Left : Qt::Key_Right;
+    QTest::keyClick(&window, away);
+    EXPECT_TRUE(spinUntil([&] { return picker->property("selectedIndex").toInt() != picked; }));
+    QTest::keyClick(&window, away == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_TRUE(spinUntil([&] { return picker->property("selectedIndex").toInt() == picked; }));
+
+    QQuickItem *slider = tabTo([](QQuickItem *item) { return item->property("knobSize").isValid(); });
+    ASSERT_NE(slider, nullptr);
+    const double from = slider->property("from").toDouble();
+    const double to = slider->property("to").toDouble();
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_TRUE(spinUntil([&] { return qFuzzyCompare(slider->property("value").toDouble(), to); }));
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_TRUE(spinUntil([&] { return slider->property("value").toDouble() < to; }));
+    EXPECT_GT(slider->property("value").toDouble(), from);
+
+    // On the home page, a module's on/off button reached by Tab switches its module with Enter.
+    f.host.showPage(SidebarItem::home);
+    ASSERT_TRUE(spinUntil([&] { return f.shows(SidebarItem::home); }));
+    drainEvents();
+    QQuickItem *moduleButton = tabTo(named("switch"));
+    ASSERT_NE(moduleButton, nullptr);
+    const QStringList before = f.appState->settings().enabledModuleNames();
+    QTest::keyClick(&window, Qt::Key_Enter);
+    EXPECT_TRUE(spinUntil([&] { return f.appState->settings().enabledModuleNames() != before; }));
+}
+
 // The window as a window manager sees it, and the sidebar clicked through the X
 // server: runs in a child of this program on a private Xvfb display with openbox.
 TEST(MainWindowOnX, MapsAsTheDecoratedCorvaneWindowAndEveryEntryShowsItsPage)
