@@ -49,9 +49,6 @@ Item {
         radius: height / 2
         color: TL.pillGray
     }
-    TLFocusRing {
-        radius: height / 2
-    }
     // One thumb, moved between segments, so it slides from the old one to the new.
     TLGradientShape {
         id: thumb
@@ -107,5 +104,8 @@ Item {
                 }
             }
         }
+    }
+    TLFocusRing {
+        radius: height / 2
     }
 }

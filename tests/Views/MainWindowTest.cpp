@@ -397,7 +397,7 @@ TEST(MainWindowHost, TheSidebarIsReachedAndUsedByTheKeyboard)
 // slider of the page in turn (the settings page, whose controls run past the
 // window's height, and the home page), each shows its ring and comes into view;
 // Space, Return and Enter use a switch or button, the arrows a picker or slider.
-TEST(MainWindowHost, EveryControlOfAPageIsReachedAndUsedByTheKeyboard)
+TEST(MainWindowHost, EverySwitchButtonPickerAndSliderOfAPageIsReachedAndUsedByTheKeyboard)
 {
     MainWindowFixture f;
     f.host.showPage(SidebarItem::settings);
