@@ -29,9 +29,10 @@ void TLContentBackground::paint(QPainter *painter)
                                  TL::withOpacity(TL::tropical(), 0.05)}));
     painter->fillRect(box, tint);
 
+    // The glow is clear beyond its reach: only the corner's square is filled.
     const QPointF corner = box.topRight();
     QRadialGradient glow(corner, glowRadius, corner, glowCoreRadius);
     glow.setColorAt(0, TL::withOpacity(TL::palm(), 0.05));
     glow.setColorAt(1, Qt::transparent);
-    painter->fillRect(box, glow);
+    painter->fillRect(QRectF(corner.x() - glowRadius, 0, glowRadius, glowRadius).intersected(box), glow);
 }
