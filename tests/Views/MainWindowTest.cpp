@@ -410,8 +410,8 @@ TEST(MainWindowHost, EverySwitchButtonPickerAndSliderOfAPageIsReachedAndUsedByTh
     const auto controls = [&f] {
         QList<QQuickItem *> out;
         for (QQuickItem *ring : findItems(f.pageItem(), QStringLiteral("focusRing"))) {
-            QQuickItem *control = ring->parentItem();
-            if (control->isVisible() && control->isEnabled())
+            auto *control = ring->property("owner").value<QQuickItem *>();
+            if (control && control->isVisible() && control->isEnabled() && control->activeFocusOnTab())
                 out << control;
         }
         return out;
@@ -429,8 +429,9 @@ TEST(MainWindowHost, EverySwitchButtonPickerAndSliderOfAPageIsReachedAndUsedByTh
             reached << focus;
             const QRectF box = focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
             EXPECT_TRUE(inWindow.contains(box)) << focus->objectName().toStdString() << " at " << box.y();
-            if (QQuickItem *ring = findItem(focus, QStringLiteral("focusRing")))
-                EXPECT_TRUE(ring->isVisible()) << focus->objectName().toStdString();
+            for (QQuickItem *ring : findItems(f.pageItem(), QStringLiteral("focusRing")))
+                if (ring->property("owner").value<QQuickItem *>() == focus)
+                    EXPECT_TRUE(ring->isVisible()) << focus->objectName().toStdString();
         }
         return reached;
     };
