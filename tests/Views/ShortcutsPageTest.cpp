@@ -1,7 +1,10 @@
 #include "Foundation/Text/DisplayPath.h"
 #include "Platform/DesktopEntries/DesktopEntry.h"
 #include "Platform/Shortcuts/ShortcutTool.h"
+#include "Views/PageKeyboard.h"
 #include "Views/PageTestFixture.h"
+#include "support/ExecutableScript.h"
+#include "support/QuickItems.h"
 #include "support/UrlCatcher.h"
 
 #include <QDesktopServices>
@@ -56,6 +59,80 @@ TEST(ShortcutsPage, AFreshInstallShowsTheEmptyStateWhoseButtonOpensTheFolder)
         EXPECT_TRUE(text.startsWith(QStringLiteral("没有找到能打开文件夹的文件管理器"))) << text.toStdString();
         EXPECT_TRUE(text.contains(DisplayPath::forDisplay(folder))) << text.toStdString();
     }
+}
+
+// Every button of the page is a Tab stop in the order it shows, with its ring:
+// refresh, each chip's run and remove, each row's run and add/remove. Return,
+// Enter and Space press them, and the keyboard keeps its place when what it
+// pressed makes the rows or chips anew.
+TEST(ShortcutsPage, TheKeyboardReachesEveryButtonAndKeepsItsPlace)
+{
+    const QString folder = ShortcutTool::defaultFolder();
+    QDir(folder).removeRecursively();
+    for (const char *name : {"Alpha", "Beta", "Gamma"})
+        ASSERT_TRUE(writeExecutableScript(folder + "/" + name, "echo " + QByteArray(name)));
+    PageFixture f(SidebarItem::shortcuts);
+    AppSettings &settings = f.appState->settings();
+    settings.setIslandShortcutNames({"Alpha", "Beta"});
+    QQuickWindow &window = *f.host.window();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    PageKeyboard keys{window, f.find(QStringLiteral("page"))->property("item").value<QQuickItem *>()};
+    const auto rowNamed = [&](const QString &name) -> QQuickItem * {
+        for (QQuickItem *row : findItems(f.host.rootObject(), QStringLiteral("shortcutsRow")))
+            if (row->property("modelData").toMap().value("name").toString() == name)
+                return row;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return rowNamed("Gamma") != nullptr; }));
+    drainEvents();
+
+    QStringList names;
+    keys.tabRound([&](QQuickItem *item) {
+        names << namedAbove(item);
+        EXPECT_TRUE(PageKeyboard::ringShownFor(f.host.rootObject(), item)) << namedAbove(item).toStdString();
+    });
+    EXPECT_EQ(names.join(' ').toStdString(),
+              "shortcutsRefreshButton shortcutsChipRun shortcutsChipRemove shortcutsChipRun shortcutsChipRemove "
+              "shortcutsRowRun shortcutsRowToggle shortcutsRowRun shortcutsRowToggle shortcutsRowRun "
+              "shortcutsRowToggle");
+
+    // A row's 移除 with Return, then 添加 with Space: the keyboard stays on that row's button.
+    const auto onButtonOf = [&](const QString &row, const char *button) {
+        return within(keys.focus(), findItem(rowNamed(row), QString::fromLatin1(button)));
+    };
+    ASSERT_TRUE(keys.tabTo([&](QQuickItem *) { return onButtonOf("Alpha", "shortcutsRowToggle"); }));
+    keys.press(Qt::Key_Return);
+    EXPECT_EQ(settings.islandShortcutNames(), QStringList{"Beta"});
+    EXPECT_TRUE(onButtonOf("Alpha", "shortcutsRowToggle"));
+    keys.press(Qt::Key_Space);
+    EXPECT_EQ(settings.islandShortcutNames(), (QStringList{"Beta", "Alpha"}));
+    EXPECT_TRUE(onButtonOf("Alpha", "shortcutsRowToggle"));
+
+    // A row's 运行 with Enter runs its script.
+    ASSERT_TRUE(keys.tabTo([&](QQuickItem *) { return onButtonOf("Gamma", "shortcutsRowRun"); }));
+    keys.press(Qt::Key_Enter);
+    QQuickItem *message = f.find(QStringLiteral("shortcutsRunMessage"));
+    ASSERT_TRUE(spinUntil([&] { return shown(message); }, 15000));
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("已运行「Gamma」"));
+
+    // The first chip's remove: the chip left takes its place under the keyboard.
+    const auto chipButton = [&](int chip, const char *button) {
+        const QList<QQuickItem *> chips = findItems(f.host.rootObject(), QStringLiteral("shortcutsChip"));
+        return chip < chips.size() ? findItem(chips.at(chip), QString::fromLatin1(button)) : nullptr;
+    };
+    ASSERT_TRUE(keys.tabTo([&](QQuickItem *item) { return within(item, chipButton(0, "shortcutsChipRemove")); }));
+    keys.press(Qt::Key_Return);
+    EXPECT_EQ(settings.islandShortcutNames(), QStringList{"Alpha"});
+    EXPECT_TRUE(within(keys.focus(), chipButton(0, "shortcutsChipRemove")));
+
+    // Refresh lists the folder again; the keyboard is on it once it has.
+    ASSERT_TRUE(writeExecutableScript(folder + "/Delta", "echo Delta"));
+    QQuickItem *refresh = f.find(QStringLiteral("shortcutsRefreshButton"));
+    ASSERT_TRUE(keys.tabTo([&](QQuickItem *item) { return within(item, refresh); }));
+    keys.press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return rowNamed("Delta") != nullptr && refresh->isEnabled(); }));
+    EXPECT_TRUE(spinUntil([&] { return within(keys.focus(), refresh); }));
 }
 
 } // namespace

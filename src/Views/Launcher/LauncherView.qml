@@ -17,6 +17,16 @@ Item {
     id: launcherPage
     required property AppState appState
     required property AppSettings appSettings
+    // The position of the tile that gets the keyboard when the tiles are made
+    // anew, after the keyboard chose from a tile's menu; -1 for none.
+    property int keyboardTile: -1
+    function keepKeyboardOnTile(position) {
+        keyboardTile = position
+        Qt.callLater(launcherPage.forgetKeyboardTile)
+    }
+    function forgetKeyboardTile() {
+        keyboardTile = -1
+    }
 
     LauncherPinnedModel {
         id: pinned
@@ -118,17 +128,31 @@ Item {
                                 font.pixelSize: 12
                                 color: TL.textSecondary
                             }
+                            // The button pressed turns off on the first or last page: the
+                            // keyboard moves on to the other one rather than to nowhere.
                             SymbolButton {
+                                id: previousPage
                                 objectName: "launcherPreviousPage"
                                 symbol: "chevron.left"
                                 enabled: pinned.page > 0
-                                onClicked: pinned.previousPage()
+                                onClicked: {
+                                    const hadKeyboard = previousPage.hasKeyboard
+                                    pinned.previousPage()
+                                    if (hadKeyboard && !previousPage.enabled)
+                                        nextPage.takeKeyboard()
+                                }
                             }
                             SymbolButton {
+                                id: nextPage
                                 objectName: "launcherNextPage"
                                 symbol: "chevron.right"
                                 enabled: pinned.page < pinned.lastPage
-                                onClicked: pinned.nextPage()
+                                onClicked: {
+                                    const hadKeyboard = nextPage.hasKeyboard
+                                    pinned.nextPage()
+                                    if (hadKeyboard && !nextPage.enabled)
+                                        previousPage.takeKeyboard()
+                                }
                             }
                             Text {
                                 text: pinned.count + "/" + pinned.capacity
@@ -153,8 +177,16 @@ Item {
                                     Layout.fillWidth: true
                                     Layout.minimumWidth: 10
                                     Layout.preferredHeight: 56
+                                    // A tile's menu changes the list, which makes the tiles
+                                    // anew: the keyboard goes to the tile now at that place.
+                                    Component.onCompleted: {
+                                        if (cell.position === launcherPage.keyboardTile && cell.modelData.length > 0)
+                                            tileItem.takeKeyboard()
+                                    }
                                     PinnedTile {
+                                        id: tileItem
                                         pinnedModel: pinned
+                                        onKeyboardMoved: position => launcherPage.keepKeyboardOnTile(position)
                                         settings: launcherPage.appSettings
                                         visible: cell.modelData.length > 0
                                         anchors.fill: parent
@@ -212,6 +244,8 @@ Item {
                                         color: TL.textPrimary
                                         selectByMouse: true
                                         clip: true
+                                        activeFocusOnTab: true
+                                        onActiveFocusChanged: if (activeFocus) TL.bringIntoView(search)
                                         onTextChanged: picker.query = text
                                     }
                                     Text {
@@ -286,9 +320,12 @@ Item {
                             }
                         }
                         // Lazy: only the rows in view exist, however many entries the scan found.
+                        // One Tab stop: the arrows, Home and End move the current entry, and
+                        // Return, Enter or Space adds it to the island or takes it off.
                         GridView {
                             id: pickerGrid
                             objectName: "launcherPickerGrid"
+                            readonly property int columns: Math.max(1, Math.round(width / cellWidth))
                             visible: picker.scanned
                             Layout.fillWidth: true
                             Layout.preferredHeight: Math.min(Math.ceil(count / 3), 5) * cellHeight
@@ -297,12 +334,80 @@ Item {
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
                             model: picker
+                            activeFocusOnTab: count > 0 && visible
+                            keyNavigationEnabled: false
+                            // The entry the keys act on. Not the view's current item, which
+                            // the view would hand the keyboard to: the grid keeps it itself.
+                            property int current: 0
+                            currentIndex: -1
+                            signal toggleCurrent
+
+                            function moveTo(index) {
+                                if (count === 0)
+                                    return
+                                current = Math.max(0, Math.min(index, count - 1))
+                                positionViewAtIndex(current, GridView.Contain)
+                            }
+                            // A new query keeps the current entry within the list.
+                            onCountChanged: current = Math.max(0, Math.min(current, count - 1))
+                            onActiveFocusChanged: {
+                                if (!activeFocus)
+                                    return
+                                TL.bringIntoView(pickerGrid)
+                                moveTo(current)
+                            }
+                            Keys.onPressed: event => {
+                                switch (event.key) {
+                                case Qt.Key_Left: moveTo(current - 1); break
+                                case Qt.Key_Right: moveTo(current + 1); break
+                                case Qt.Key_Up:
+                                    if (current >= columns)
+                                        moveTo(current - columns)
+                                    break
+                                case Qt.Key_Down:
+                                    if (current + columns < count)
+                                        moveTo(current + columns)
+                                    // From the row above the last, a short last row is still reached.
+                                    else if (Math.floor(current / columns) < Math.floor((count - 1) / columns))
+                                        moveTo(count - 1)
+                                    break
+                                case Qt.Key_Home: moveTo(0); break
+                                case Qt.Key_End: moveTo(count - 1); break
+                                case Qt.Key_Return:
+                                case Qt.Key_Enter:
+                                case Qt.Key_Space:
+                                    if (!event.isAutoRepeat && count > 0) {
+                                        // Scrolled away by the wheel, the entry is made again first.
+                                        moveTo(current)
+                                        toggleCurrent()
+                                    }
+                                    break
+                                default:
+                                    return
+                                }
+                                event.accepted = true
+                            }
                             // qmllint disable unqualified
                             delegate: PickerRow {
+                                id: pickerRow
+                                required property int index
                                 width: pickerGrid.cellWidth - 10
                                 height: pickerGrid.cellHeight - 10
                                 settings: launcherPage.appSettings
                                 pinnedModel: pinned
+                                Connections {
+                                    target: pickerGrid
+                                    function onToggleCurrent() {
+                                        if (pickerRow.index === pickerGrid.current)
+                                            pickerRow.toggle()
+                                    }
+                                }
+                                // Drawn inside the row: the grid clips what lies outside it.
+                                TLFocusRing {
+                                    owner: pickerRow.index === pickerGrid.current ? pickerGrid : null
+                                    anchors.margins: 1
+                                    radius: 11
+                                }
                             }
                             // qmllint enable unqualified
                         }
@@ -415,18 +520,22 @@ Item {
         font.weight: Font.Medium
         color: TL.textSecondary
         opacity: plainArea.pressed ? 0.6 : 1
-        MouseArea {
+        TLClickArea {
             id: plainArea
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: plain.clicked()
+            onActivated: plain.clicked()
         }
     }
 
     component SymbolButton: Item {
         id: symbolButton
         property string symbol
+        readonly property bool hasKeyboard: symbolArea.activeFocus
         signal clicked
+        function takeKeyboard() {
+            symbolArea.forceActiveFocus(Qt.TabFocusReason)
+        }
         implicitWidth: 24
         implicitHeight: 24
         opacity: enabled ? (symbolArea.pressed ? 0.6 : 1) : 0.3
@@ -437,10 +546,10 @@ Item {
             font.pixelSize: 16
             color: TL.textPrimary
         }
-        MouseArea {
+        TLClickArea {
             id: symbolArea
             anchors.fill: parent
-            onClicked: symbolButton.clicked()
+            onActivated: symbolButton.clicked()
         }
     }
 
@@ -521,16 +630,36 @@ Item {
                 color: TL.textPrimary
             }
         }
-        MouseArea {
+        function takeKeyboard() {
+            tileArea.forceActiveFocus(Qt.TabFocusReason)
+        }
+        // What the keyboard chose from the menu remakes the tiles: the keyboard
+        // stays at this place.
+        function keepKeyboardAt(position) {
+            if (tileArea.activeFocus || tileMenu.fromKeyboard)
+                tile.keyboardMoved(position)
+        }
+        signal keyboardMoved(int position)
+        TLClickArea {
             id: tileArea
             anchors.fill: parent
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton | Qt.RightButton
+            focusRadius: tile.radius + 3
+            onActivated: tile.pinnedModel.open(tile.path)
             onClicked: mouse => {
-                if (mouse.button === Qt.RightButton)
+                if (mouse.button === Qt.RightButton) {
+                    tileMenu.fromKeyboard = false
                     tileMenu.menu.popup()
-                else
-                    tile.pinnedModel.open(tile.path)
+                }
+            }
+            // The menu key or Shift+F10 opens the tile's menu below it.
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    tileMenu.fromKeyboard = true
+                    tileMenu.menu.popup(tile, 0, tile.height + 4)
+                    event.accepted = true
+                }
             }
         }
         IslandToolTip {
@@ -539,19 +668,34 @@ Item {
         }
         TLBorderlessMenu {
             id: tileMenu
+            property bool fromKeyboard: false
             label: Item {}
+            // Not a Tab stop of its own: the tile opens it.
+            focusPolicy: Qt.NoFocus
             T.Action { text: qsTr("打开"); onTriggered: tile.pinnedModel.open(tile.path) }
             T.Action {
                 text: qsTr("前移")
                 enabled: tile.position > 0
-                onTriggered: tile.settings.moveLauncherApp(tile.path, -1)
+                onTriggered: {
+                    tile.keepKeyboardAt(tile.position - 1)
+                    tile.settings.moveLauncherApp(tile.path, -1)
+                }
             }
             T.Action {
                 text: qsTr("后移")
                 enabled: tile.position < tile.pinnedModel.count - 1
-                onTriggered: tile.settings.moveLauncherApp(tile.path, 1)
+                onTriggered: {
+                    tile.keepKeyboardAt(tile.position + 1)
+                    tile.settings.moveLauncherApp(tile.path, 1)
+                }
             }
-            T.Action { text: qsTr("移除"); onTriggered: tile.settings.removeLauncherApp(tile.path) }
+            T.Action {
+                text: qsTr("移除")
+                onTriggered: {
+                    tile.keepKeyboardAt(Math.min(tile.position, tile.pinnedModel.count - 2))
+                    tile.settings.removeLauncherApp(tile.path)
+                }
+            }
         }
     }
 
@@ -564,6 +708,12 @@ Item {
         required property LauncherPinnedModel pinnedModel
         readonly property bool added: pinnedModel.holds(pinnedModel.paths, path)
         objectName: "launcherPickerRow"
+        function toggle() {
+            if (row.added)
+                row.settings.removeLauncherApp(row.path)
+            else
+                row.settings.addLauncherApp(row.path)
+        }
         radius: 12
         color: Qt.rgba(0.97, 0.97, 0.97, 1)
         RowLayout {
@@ -616,12 +766,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4
-                    onClicked: {
-                        if (row.added)
-                            row.settings.removeLauncherApp(row.path)
-                        else
-                            row.settings.addLauncherApp(row.path)
-                    }
+                    onClicked: row.toggle()
                 }
             }
         }

@@ -10,6 +10,20 @@ Item {
     id: shortcutsPage
     required property AppState appState
     required property AppSettings appSettings
+    // Adding, removing or taking a shortcut off the island makes the rows and
+    // chips anew: the keyboard goes back to the row of this key, or to the chip
+    // at this place, once they are made. Cleared right after.
+    property string keyboardRow
+    property int keyboardChip: -1
+    function keepKeyboard(row, chip) {
+        keyboardRow = row
+        keyboardChip = chip
+        Qt.callLater(shortcutsPage.forgetKeyboard)
+    }
+    function forgetKeyboard() {
+        keyboardRow = ""
+        keyboardChip = -1
+    }
 
     ShortcutsViewModel {
         id: shortcuts
@@ -63,10 +77,11 @@ Item {
                             color: TL.accent
                         }
                     }
-                    MouseArea {
+                    TLClickArea {
                         id: refreshArea
                         anchors.fill: parent
-                        onClicked: shortcuts.refresh(true)
+                        focusRadius: 6
+                        onActivated: shortcuts.refresh(true)
                     }
                 }
             }
@@ -128,7 +143,12 @@ Item {
                                 delegate: Rectangle {
                                     id: chip
                                     required property string modelData
+                                    required property int index
                                     objectName: "shortcutsChip"
+                                    Component.onCompleted: {
+                                        if (chip.index === shortcutsPage.keyboardChip)
+                                            chipRemove.takeKeyboard()
+                                    }
                                     implicitWidth: chipRow.implicitWidth + 20
                                     implicitHeight: chipRow.implicitHeight + 14
                                     radius: 8
@@ -155,12 +175,18 @@ Item {
                                             onClicked: shortcuts.run(chip.modelData)
                                         }
                                         GlyphButton {
+                                            id: chipRemove
                                             objectName: "shortcutsChipRemove"
                                             anchors.verticalCenter: parent.verticalCenter
                                             symbol: "xmark.circle.fill"
                                             size: 13
                                             tint: TL.fade(TL.textSecondary, 0.7)
-                                            onClicked: shortcuts.remove(chip.modelData)
+                                            onClicked: {
+                                                // The chip after it takes its place, or the one before.
+                                                if (chipRemove.hasKeyboard)
+                                                    shortcutsPage.keepKeyboard("", Math.min(chip.index, shortcuts.chosenNames.length - 2))
+                                                shortcuts.remove(chip.modelData)
+                                            }
                                         }
                                     }
                                 }
@@ -209,6 +235,8 @@ Item {
                                 delegate: ShortcutRow {
                                     width: listColumn.width
                                     viewModel: shortcuts
+                                    keyboardKey: shortcutsPage.keyboardRow
+                                    onToggledByKeyboard: key => shortcutsPage.keepKeyboard(key, -1)
                                 }
                             }
                         }
@@ -382,12 +410,16 @@ Item {
         font.pixelSize: size
         color: tint
         opacity: glyphArea.pressed ? 0.6 : 1
-        MouseArea {
+        readonly property bool hasKeyboard: glyphArea.activeFocus
+        function takeKeyboard() {
+            glyphArea.forceActiveFocus(Qt.TabFocusReason)
+        }
+        TLClickArea {
             id: glyphArea
             anchors.fill: parent
             anchors.margins: -3
             hoverEnabled: true
-            onClicked: glyphButton.clicked()
+            onActivated: glyphButton.clicked()
         }
         IslandToolTip {
             visible: glyphButton.help.length > 0 && glyphArea.containsMouse
@@ -401,8 +433,15 @@ Item {
         id: row
         required property var modelData
         required property ShortcutsViewModel viewModel
+        // The key of the row whose toggle takes the keyboard when it is made.
+        property string keyboardKey
+        signal toggledByKeyboard(string key)
         objectName: "shortcutsRow"
         implicitHeight: rowLayout.implicitHeight + 20
+        Component.onCompleted: {
+            if (row.keyboardKey.length > 0 && row.keyboardKey === row.modelData.key)
+                toggleArea.forceActiveFocus(Qt.TabFocusReason)
+        }
         MouseArea {
             anchors.fill: parent
             onClicked: row.viewModel.toggle(row.modelData.name)
@@ -445,10 +484,11 @@ Item {
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: TL.textSecondary
-                MouseArea {
+                TLClickArea {
                     anchors.fill: parent
                     anchors.margins: -4
-                    onClicked: row.viewModel.run(row.modelData.name)
+                    focusRadius: 6
+                    onActivated: row.viewModel.run(row.modelData.name)
                 }
             }
             Text {
@@ -457,10 +497,16 @@ Item {
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: TL.accent
-                MouseArea {
+                TLClickArea {
+                    id: toggleArea
                     anchors.fill: parent
                     anchors.margins: -4
-                    onClicked: row.viewModel.toggle(row.modelData.name)
+                    focusRadius: 6
+                    onActivated: {
+                        if (toggleArea.activeFocus)
+                            row.toggledByKeyboard(row.modelData.key)
+                        row.viewModel.toggle(row.modelData.name)
+                    }
                 }
             }
         }
