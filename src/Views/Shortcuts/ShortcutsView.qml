@@ -485,8 +485,11 @@ Item {
                 font.weight: Font.Medium
                 color: TL.textSecondary
                 TLClickArea {
+                    id: runArea
                     anchors.fill: parent
                     anchors.margins: -4
+                    // Around the area, a little clear of the word.
+                    ringAround: runArea
                     focusRadius: 6
                     onActivated: row.viewModel.run(row.modelData.name)
                 }
@@ -501,6 +504,7 @@ Item {
                     id: toggleArea
                     anchors.fill: parent
                     anchors.margins: -4
+                    ringAround: toggleArea
                     focusRadius: 6
                     onActivated: {
                         if (toggleArea.activeFocus)
