@@ -2,29 +2,12 @@
 #include "Views/PageKeyboard.h"
 #include "Views/PageTestFixture.h"
 #include "support/QuickItems.h"
-#include "support/TempXdgDirs.h"
 #include "support/UrlCatcher.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-
-// The scan of the test's own XDG tree finds this entry, so it has answered
-// before a test puts its own list in the picker.
-class KeyboardLauncherEntry : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const QString dir = TempXdgDirs::instance().applicationsDir() + "/corvane-keyboard";
-        QDir().mkpath(dir);
-        QFile file(dir + "/scanned.desktop");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[Desktop Entry]\nType=Application\nExec=true\nName=Corvane Scanned\n");
-    }
-};
-const auto *const kKeyboardLauncherEntry = ::testing::AddGlobalTestEnvironment(new KeyboardLauncherEntry);
 
 QString appPath(int i)
 {
@@ -48,6 +31,8 @@ struct LauncherPage : PageFixture {
         EXPECT_NE(grid, nullptr);
         picker = qobject_cast<LaunchpadListModel *>(grid->property("model").value<QObject *>());
         EXPECT_NE(picker, nullptr);
+        // The scan of this program's XDG tree (the desktop entries LauncherOnXTest
+        // writes for every test here) answers first, so it cannot replace the list.
         EXPECT_TRUE(spinUntil([&] { return picker->scanned(); })) << "the scan answered";
         QList<LaunchableApp> apps;
         for (int i = 0; i < entries; ++i)
@@ -155,6 +140,8 @@ TEST(LauncherPage, TheGridsArrowsMoveTheCurrentEntryWhichReturnPins)
     ASSERT_EQ(f.picker->count(), 10);
     EXPECT_LT(f.current(), 10);
     EXPECT_GE(f.current(), 0);
+    EXPECT_EQ(f.keys.focus(), f.grid);
+    EXPECT_EQ(f.ringsShownFor(f.grid), 1);
 
     // Leaving the grid hides its ring.
     f.keys.press(Qt::Key_Tab);
