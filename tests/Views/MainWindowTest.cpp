@@ -429,9 +429,11 @@ TEST(MainWindowHost, EverySwitchButtonPickerAndSliderOfAPageIsReachedAndUsedByTh
             reached << focus;
             const QRectF box = focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
             EXPECT_TRUE(inWindow.contains(box)) << focus->objectName().toStdString() << " at " << box.y();
-            for (QQuickItem *ring : findItems(f.pageItem(), QStringLiteral("focusRing")))
-                if (ring->property("owner").value<QQuickItem *>() == focus)
+            for (QQuickItem *ring : findItems(f.pageItem(), QStringLiteral("focusRing"))) {
+                if (ring->property("owner").value<QQuickItem *>() == focus) {
                     EXPECT_TRUE(ring->isVisible()) << focus->objectName().toStdString();
+                }
+            }
         }
         return reached;
     };
@@ -447,8 +449,9 @@ TEST(MainWindowHost, EverySwitchButtonPickerAndSliderOfAPageIsReachedAndUsedByTh
         return nullptr;
     };
 
-    for (const SidebarItem page : {SidebarItem::settings, SidebarItem::home}) {
-        SCOPED_TRACE(rawValue(page).toStdString());
+    for (const SidebarItemRow &row : kSidebarItemRows) {
+        const SidebarItem page = row.value;
+        SCOPED_TRACE(row.raw);
         f.host.showPage(page);
         ASSERT_TRUE(spinUntil([&] { return f.shows(page); }));
         drainEvents();
