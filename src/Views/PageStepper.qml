@@ -56,10 +56,11 @@ Row {
             font.pixelSize: 14
             color: TL.textPrimary
         }
-        MouseArea {
+        TLClickArea {
             id: area
             anchors.fill: parent
-            onClicked: button.clicked()
+            focusRadius: 3
+            onActivated: button.clicked()
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Stores/PomodoroEngine.h"
 #include "Views/Home/HomePageModel.h"
 #include "support/EventLoop.h"
+#include "support/Keyboard.h"
 #include "support/ManualClock.h"
 #include "support/OnePlayer.h"
 #include "support/QuickItems.h"
@@ -117,6 +118,30 @@ TEST(HomePage, PickersWriteTheSidesAndThePreviewShowsThemOnlyWithCustomIcons)
     drainEvents();
     EXPECT_FALSE(f.find(QStringLiteral("previewFocus"))->isVisible());
     EXPECT_TRUE(f.find(QStringLiteral("previewEye"))->isVisible());
+}
+
+// Each icon tile is a Tab stop of its own: Return, Enter or Space on it chooses
+// it for its side, as a click does, and leaves the other side as it was.
+TEST(HomePage, TheKeyboardChoosesATileForEitherSide)
+{
+    HomeFixture f;
+    ASSERT_TRUE(Keyboard::activate(f.view));
+    const struct {
+        bool left;
+        CompactIconKind kind;
+        Qt::Key key;
+    } cases[] = {{true, CompactIconKind::weather, Qt::Key_Return},
+                 {false, CompactIconKind::battery, Qt::Key_Space},
+                 {true, CompactIconKind::windDirection, Qt::Key_Enter}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rawValue(c.kind).toStdString());
+        const auto other = c.left ? f.settings.rightIcon() : f.settings.leftIcon();
+        ASSERT_TRUE(Keyboard::tabTo(f.view, f.tile(c.left, c.kind)));
+        Keyboard::press(f.view, c.key);
+        EXPECT_EQ(c.left ? f.settings.leftIcon() : f.settings.rightIcon(), c.kind);
+        EXPECT_EQ(c.left ? f.settings.rightIcon() : f.settings.leftIcon(), other);
+        EXPECT_TRUE(f.marked(c.left, c.kind));
+    }
 }
 
 // A second in which one label turns republishes once, and only the items showing
