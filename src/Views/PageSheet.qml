@@ -67,8 +67,8 @@ FocusScope {
             focusBefore = null
         }
     }
-    // Tab from the last control or Shift+Tab from the first went to the page
-    // behind: go round to the sheet's other end instead.
+    // Tab from the last control or Shift+Tab from the first left the sheet (for
+    // the page behind or past it): go round to the sheet's other end instead.
     Connections {
         target: sheet.Window.window
         enabled: sheet.keepsKeyboard
@@ -76,7 +76,7 @@ FocusScope {
             const now = sheet.Window.activeFocusItem
             const before = sheet.lastKeyboardItem
             sheet.lastKeyboardItem = now
-            if (!now || sheet.holds(now) || !sheet.within(now, sheet.parent))
+            if (!now || sheet.holds(now) || !(sheet.holds(before) || sheet.within(now, sheet.parent)))
                 return
             const backward = before !== null && sheet.holds(before) && before.nextItemInFocusChain(false) === now
             const target = backward ? sheet.lastStop() : sheet.firstStop()
@@ -87,6 +87,10 @@ FocusScope {
         }
     }
     Keys.onEscapePressed: sheet.dismissRequested()
+    // The sheet itself has the keyboard (just opened): Tab starts at its first
+    // control, Shift+Tab at its last.
+    Keys.onTabPressed: (sheet.firstStop() ?? sheet).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: (sheet.lastStop() ?? sheet).forceActiveFocus(Qt.BacktabFocusReason)
 
     Rectangle {
         anchors.fill: parent

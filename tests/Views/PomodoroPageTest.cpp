@@ -105,8 +105,8 @@ TEST(PomodoroPage, TheKeyboardAloneAddsATaskSelectsItAndPicksAFlow)
     EXPECT_FALSE(flow->isVisible());
 }
 
-// While a sheet shows, Tab and Shift+Tab never reach the dimmed page behind it;
-// Escape closes it, from its text field as from anywhere in it, saving nothing,
+// While a sheet shows, Tab and Shift+Tab go round its own controls and never
+// reach the dimmed page behind it or anything past it; Escape closes it, from its text field as from anywhere in it, saving nothing,
 // and the keyboard goes back to what opened it.
 TEST(PomodoroPage, EscapeClosesEachSheetAndTheKeyboardKeepsOffThePageMeanwhile)
 {
@@ -133,12 +133,15 @@ TEST(PomodoroPage, EscapeClosesEachSheetAndTheKeyboardKeepsOffThePageMeanwhile)
         Keyboard::press(window, Qt::Key_Return);
         QQuickItem *sheet = f.find(c.sheet);
         ASSERT_TRUE(sheet->isVisible());
+        // The first Tab lands in the sheet, and Tab and Shift+Tab go round it.
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
             for (int i = 0; i < 12; ++i) {
                 Keyboard::press(window, key);
                 const QQuickItem *focus = window.activeFocusItem();
-                EXPECT_TRUE(!page->isAncestorOf(focus) || sheet->isAncestorOf(focus))
-                    << "the page behind has the keyboard: " << focus->objectName().toStdString();
+                ASSERT_NE(focus, nullptr);
+                EXPECT_TRUE(sheet->isAncestorOf(focus)) << "the keyboard left the sheet for "
+                                                         << (page->isAncestorOf(focus) ? "the page behind: " : "")
+                                                         << focus->objectName().toStdString();
             }
         }
         ASSERT_TRUE(Keyboard::tabTo(window, f.find(c.escapeFrom, sheet)));

@@ -265,8 +265,20 @@ Item {
                     text: Symbols.glyph("pencil")
                     font.family: Symbols.fontFamily
                     font.pixelSize: 11
-                    color: taskCard.ink
+                    color: editArea.activeFocus && taskCard.active ? TL.accent : taskCard.ink
+                    // The ring would vanish into the active card's own colour:
+                    // while the keyboard is on the pencil, a white disc carries it.
+                    Rectangle {
+                        z: -1
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        radius: 14
+                        color: "white"
+                        visible: editArea.activeFocus && taskCard.active
+                    }
                     TLClickArea {
+                        id: editArea
                         anchors.fill: parent
                         anchors.margins: -6
                         onActivated: pomodoroPage.openEditor(taskCard.modelData)
