@@ -144,6 +144,25 @@ TEST(HomePage, TheKeyboardChoosesATileForEitherSide)
     }
 }
 
+// In a short window, each tile Tab reaches scrolls wholly into view, its title
+// under the pill included.
+TEST(HomePage, ATileTheKeyboardReachesComesWhollyIntoView)
+{
+    HomeFixture f;
+    f.view.resize(1022, 420);
+    ASSERT_TRUE(Keyboard::activate(f.view));
+    const QRectF inView(0, 0, f.view.width(), f.view.height());
+    for (const bool left : {true, false}) {
+        for (const CompactIconKind kind : {CompactIconKind::network, CompactIconKind::windDirection}) {
+            SCOPED_TRACE(rawValue(kind).toStdString());
+            QQuickItem *tile = f.tile(left, kind);
+            ASSERT_TRUE(Keyboard::tabTo(f.view, tile));
+            drainEvents();
+            EXPECT_TRUE(inView.contains(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()))));
+        }
+    }
+}
+
 // A second in which one label turns republishes once, and only the items showing
 // that label change; a second in which nothing turns publishes nothing.
 TEST(HomePage, ATickRedrawsOnlyTheLabelsThatChanged)

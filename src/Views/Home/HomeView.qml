@@ -194,6 +194,8 @@ Item {
                                     ringAround: pillFrame
                                     focusRadius: pillFrame.height / 2 + 3
                                     onActivated: iconColumn.choose(tile.modelData.id)
+                                    // Its title too, not the pill alone.
+                                    onActiveFocusChanged: if (activeFocus) TL.bringIntoView(tile)
 
                                     Item {
                                         id: pillFrame
