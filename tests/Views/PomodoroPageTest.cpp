@@ -61,10 +61,11 @@ TEST(PomodoroPage, FlowSheetStoresThePresetAndTheHintFollows)
     EXPECT_EQ(f.find("flowTitle")->property("text").toString(), "轻量循环");
 }
 
-// The keyboard alone adds a task, makes it the current one and picks a flow:
-// Tab reaches the link, the sheet's field, stepper and button, the task card and
-// a preset row; Return, Enter and Space do what a click does.
-TEST(PomodoroPage, TheKeyboardAloneAddsATaskSelectsItAndPicksAFlow)
+// The keyboard alone adds a task, makes it the current one, deletes it through
+// the card's menu and picks a flow: Tab reaches the link, the sheet's field,
+// stepper and button, the task card and a preset row; Return, Enter and Space do
+// what a click does, the menu key what a right click does.
+TEST(PomodoroPage, TheKeyboardAloneAddsSelectsAndDeletesATaskAndPicksAFlow)
 {
     PageFixture f(SidebarItem::pomodoro);
     QQuickWindow &window = *f.host.window();
@@ -92,6 +93,12 @@ TEST(PomodoroPage, TheKeyboardAloneAddsATaskSelectsItAndPicksAFlow)
     ASSERT_TRUE(Keyboard::tabTo(window, f.find("taskSelect", taskCard(f, "写作"))));
     Keyboard::press(window, Qt::Key_Space);
     EXPECT_EQ(engine.activeTask()->name, "写作");
+    // The menu key opens the card's menu; ↓ ↓ Return is its 删除.
+    Keyboard::press(window, Qt::Key_Menu);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        Keyboard::press(window, key);
+    ASSERT_TRUE(spinUntil([&] { return engine.tasks().size() == before; }));
+    EXPECT_NE(engine.activeTask()->name, "写作");
 
     ASSERT_TRUE(Keyboard::tabTo(window, f.find("flowRow")));
     Keyboard::press(window, Qt::Key_Enter);

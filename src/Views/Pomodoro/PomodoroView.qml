@@ -236,6 +236,14 @@ Item {
                 if (mouse.button === Qt.RightButton)
                     taskMenu.menu.popup()
             }
+            // The menu key, or Shift+F10, opens the card's menu as a right click
+            // does, at the card's body.
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+                    taskMenu.menu.popup(taskCard, 14, 34)
+                    event.accepted = true
+                }
+            }
         }
         MouseArea {
             anchors.fill: parent
