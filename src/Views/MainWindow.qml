@@ -77,11 +77,11 @@ Item {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: TL.accent
-                MouseArea {
+                TLClickArea {
                     anchors.fill: parent
                     anchors.margins: -6
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: window.appState.dismissPreferencesSetAsideNotice()
+                    onActivated: window.appState.dismissPreferencesSetAsideNotice()
                 }
             }
         }

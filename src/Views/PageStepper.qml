@@ -48,6 +48,8 @@ Row {
         signal clicked
         width: 26
         height: 22
+        // Over its neighbours, so that they do not cover its ring.
+        z: area.activeFocus ? 1 : 0
         color: area.pressed ? TL.divider : TL.pillGray
         opacity: enabled ? 1 : 0.4
         Text {
@@ -56,10 +58,11 @@ Row {
             font.pixelSize: 14
             color: TL.textPrimary
         }
-        MouseArea {
+        TLClickArea {
             id: area
             anchors.fill: parent
-            onClicked: button.clicked()
+            focusRadius: 3
+            onActivated: button.clicked()
         }
     }
 }

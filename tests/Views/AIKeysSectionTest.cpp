@@ -1,6 +1,7 @@
 #include "Services/AI/AISecretsStore.h"
 #include "Stores/AIChatEngine.h"
 #include "support/EventLoop.h"
+#include "support/Keyboard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualClock.h"
 #include "support/QmlPage.h"
@@ -100,6 +101,29 @@ TEST(AIKeysSection, TheKeyFieldHidesWhatIsTypedAndASavedKeyShowsMasked)
     EXPECT_EQ(s.in("openai", "aiKeyMasked")->property("text").toString(), QStringLiteral("sk-a••••wxyz"));
     EXPECT_TRUE(s.in("openai", "aiKeyClear")->isVisible());
     EXPECT_FALSE(s.in("openai", "aiKeyResult")->isVisible());
+}
+
+// The keyboard alone: Tab reaches the key field, then 保存, 清除 and the
+// question's 确认清除; Return and Space press them as a click does.
+TEST(AIKeysSection, TheKeyboardAloneSavesAndClearsAKey)
+{
+    QTemporaryDir dir;
+    KeysSection s(dir.path());
+    QQuickWindow &window = *s.page->view;
+    ASSERT_TRUE(Keyboard::activate(window));
+    ASSERT_TRUE(Keyboard::tabTo(window, s.in("openai", "aiKeyField")));
+    s.page->type(QStringLiteral("sk-abcd0123456789wxyz"));
+    ASSERT_TRUE(Keyboard::tabTo(window, s.in("openai", "aiKeySave")));
+    Keyboard::press(window, Qt::Key_Return);
+    ASSERT_TRUE(s.secrets->hasKey(AIProviderID::openai));
+
+    ASSERT_TRUE(Keyboard::tabTo(window, s.in("openai", "aiKeyClear")));
+    Keyboard::press(window, Qt::Key_Space);
+    EXPECT_TRUE(s.in("openai", "aiKeyClearQuestion")->isVisible());
+    EXPECT_TRUE(s.secrets->hasKey(AIProviderID::openai));
+    ASSERT_TRUE(Keyboard::tabTo(window, s.in("openai", "aiKeyClearConfirm")));
+    Keyboard::press(window, Qt::Key_Space);
+    EXPECT_FALSE(s.secrets->hasKey(AIProviderID::openai));
 }
 
 // Saving a key moves no button, so a click meant for "测试" still tests. Clearing

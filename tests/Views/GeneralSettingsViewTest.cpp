@@ -5,8 +5,11 @@
 #include "Stores/AppMonitors.h"
 #include "Stores/AppState.h"
 #include "Stores/NotificationCoordinator.h"
+#include "Theme/BrandIdentity.h"
 #include "support/DecimalCommaLocale.h"
 #include "support/EventLoop.h"
+#include "support/FakeLinkOpener.h"
+#include "support/Keyboard.h"
 #include "support/ManualClock.h"
 #include "support/QmlPage.h"
 #include "support/QuietAppState.h"
@@ -283,6 +286,19 @@ TEST(GeneralSettingsView, ResetRestoresTheDefaultsAndRunsEachHookOncePerChange)
 }
 
 // What the page wrote is what the next start shows.
+// A help row is a Tab stop of its own: Return on it opens its page, as a click does.
+TEST(GeneralSettingsView, TheKeyboardOpensAHelpLink)
+{
+    SettingsPageFixture f;
+    FakeLinkOpener opener;
+    QQuickWindow &window = *f.page->view;
+    ASSERT_TRUE(Keyboard::activate(window));
+    ASSERT_TRUE(Keyboard::tabTo(window, f.page->find(QStringLiteral("helpSupport"))));
+    Keyboard::press(window, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !opener.opened().isEmpty(); }));
+    EXPECT_EQ(opener.opened(), QStringList{BrandLinks::support.toString()});
+}
+
 TEST(GeneralSettingsView, RestartShowsTheStoredValues)
 {
     SettingsPageFixture f;

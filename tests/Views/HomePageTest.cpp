@@ -3,6 +3,7 @@
 #include "Stores/PomodoroEngine.h"
 #include "Views/Home/HomePageModel.h"
 #include "support/EventLoop.h"
+#include "support/Keyboard.h"
 #include "support/ManualClock.h"
 #include "support/OnePlayer.h"
 #include "support/QuickItems.h"
@@ -117,6 +118,49 @@ TEST(HomePage, PickersWriteTheSidesAndThePreviewShowsThemOnlyWithCustomIcons)
     drainEvents();
     EXPECT_FALSE(f.find(QStringLiteral("previewFocus"))->isVisible());
     EXPECT_TRUE(f.find(QStringLiteral("previewEye"))->isVisible());
+}
+
+// Each icon tile is a Tab stop of its own: Return, Enter or Space on it chooses
+// it for its side, as a click does, and leaves the other side as it was.
+TEST(HomePage, TheKeyboardChoosesATileForEitherSide)
+{
+    HomeFixture f;
+    ASSERT_TRUE(Keyboard::activate(f.view));
+    const struct {
+        bool left;
+        CompactIconKind kind;
+        Qt::Key key;
+    } cases[] = {{true, CompactIconKind::weather, Qt::Key_Return},
+                 {false, CompactIconKind::battery, Qt::Key_Space},
+                 {true, CompactIconKind::windDirection, Qt::Key_Enter}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rawValue(c.kind).toStdString());
+        const auto other = c.left ? f.settings.rightIcon() : f.settings.leftIcon();
+        ASSERT_TRUE(Keyboard::tabTo(f.view, f.tile(c.left, c.kind)));
+        Keyboard::press(f.view, c.key);
+        EXPECT_EQ(c.left ? f.settings.leftIcon() : f.settings.rightIcon(), c.kind);
+        EXPECT_EQ(c.left ? f.settings.rightIcon() : f.settings.leftIcon(), other);
+        EXPECT_TRUE(f.marked(c.left, c.kind));
+    }
+}
+
+// In a short window, each tile Tab reaches scrolls wholly into view, its title
+// under the pill included.
+TEST(HomePage, ATileTheKeyboardReachesComesWhollyIntoView)
+{
+    HomeFixture f;
+    f.view.resize(1022, 420);
+    ASSERT_TRUE(Keyboard::activate(f.view));
+    const QRectF inView(0, 0, f.view.width(), f.view.height());
+    for (const bool left : {true, false}) {
+        for (const CompactIconKind kind : {CompactIconKind::network, CompactIconKind::windDirection}) {
+            SCOPED_TRACE(rawValue(kind).toStdString());
+            QQuickItem *tile = f.tile(left, kind);
+            ASSERT_TRUE(Keyboard::tabTo(f.view, tile));
+            drainEvents();
+            EXPECT_TRUE(inView.contains(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()))));
+        }
+    }
 }
 
 // A second in which one label turns republishes once, and only the items showing

@@ -3,6 +3,9 @@
 #include "Stores/AppSettings.h"
 #include "Stores/NotificationCoordinator.h"
 #include "Views/PageTestFixture.h"
+#include "support/Keyboard.h"
+
+#include <functional>
 
 namespace {
 
@@ -77,6 +80,48 @@ TEST(NotificationsPage, EveryControlWritesItsKey)
     EXPECT_EQ(s.rainProbability(), 30);
     EXPECT_EQ(s.sleepMinute(), 30);
     EXPECT_EQ(s.severeWeatherTypes().size(), 6);
+}
+
+// Every kind of button on the page is a Tab stop, and Return, Enter or Space on
+// it does what a click does: a threshold chip, a check box, a severe kind, the
+// water count's text button, the weather gallery's chips and cards, 重置.
+TEST(NotificationsPage, TheKeyboardReachesAndPressesEachKindOfButton)
+{
+    PageFixture f(SidebarItem::notifications);
+    QQuickWindow &window = *f.host.window();
+    ASSERT_TRUE(Keyboard::activate(window));
+    AppSettings &s = f.appState->settings();
+    QQuickItem *gallery = f.find("weatherShowcase");
+    const int shown = gallery->property("selected").toInt();
+    const int chipKind = (shown + 1) % 4;
+    const int cardKind = (shown + 2) % 4;
+
+    const struct {
+        const char *name;
+        QQuickItem *control;
+        Qt::Key key;
+        std::function<bool()> done;
+    } cases[] = {
+        {"chip", f.find("chip_80", f.find("rainProbability")), Qt::Key_Space, [&] { return s.rainProbability() == 80; }},
+        {"check", f.find("rainHour"), Qt::Key_Return, [&] { return !s.property("rainHour").toBool(); }},
+        {"severe", f.find("severe_thunder"), Qt::Key_Enter,
+         [&] { return !s.severeWeatherTypes().contains("thunder"); }},
+        {"text button", f.find("waterPlus"), Qt::Key_Space, [&] { return s.waterTodayCount() == 1; }},
+        {"weather chip", f.find(QStringLiteral("weatherChip_%1").arg(chipKind)), Qt::Key_Return,
+         [&] { return gallery->property("selected").toInt() == chipKind; }},
+        {"weather card", f.find(QStringLiteral("weatherCard_%1").arg(cardKind)), Qt::Key_Space,
+         [&] { return gallery->property("selected").toInt() == cardKind; }},
+        {"reset", f.find("resetNotifications"), Qt::Key_Return,
+         [&] { return s.rainProbability() == 30 && s.severeWeatherTypes().contains("thunder"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        ASSERT_FALSE(c.done());
+        ASSERT_TRUE(Keyboard::tabTo(window, c.control));
+        Keyboard::press(window, c.key);
+        EXPECT_TRUE(c.done());
+    }
 }
 
 TEST(NotificationsPage, WaterCountButtonsStayWithinTheGoalAndStepperBounds)

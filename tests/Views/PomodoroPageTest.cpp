@@ -1,5 +1,6 @@
 #include "Stores/PomodoroEngine.h"
 #include "Views/PageTestFixture.h"
+#include "support/Keyboard.h"
 #include "support/ScopedTimeZone.h"
 
 #include <QColor>
@@ -58,6 +59,108 @@ TEST(PomodoroPage, FlowSheetStoresThePresetAndTheHintFollows)
     f.click(f.find("flowDone", sheet));
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(f.find("flowTitle")->property("text").toString(), "轻量循环");
+}
+
+// The keyboard alone adds a task, makes it the current one, deletes it through
+// the card's menu and picks a flow: Tab reaches the link, the sheet's field,
+// stepper and button, the task card and a preset row; Return, Enter and Space do
+// what a click does, the menu key what a right click does.
+TEST(PomodoroPage, TheKeyboardAloneAddsSelectsAndDeletesATaskAndPicksAFlow)
+{
+    PageFixture f(SidebarItem::pomodoro);
+    QQuickWindow &window = *f.host.window();
+    ASSERT_TRUE(Keyboard::activate(window));
+    PomodoroEngine &engine = *f.appState->pomodoro();
+    const qsizetype before = engine.tasks().size();
+
+    QQuickItem *add = f.find("addTaskButton");
+    ASSERT_TRUE(Keyboard::tabTo(window, add));
+    Keyboard::press(window, Qt::Key_Return);
+    QQuickItem *sheet = f.find("addSheet");
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("taskNameField", sheet)));
+    f.type("写作");
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("stepUp", sheet)));
+    Keyboard::press(window, Qt::Key_Space);
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("formSave", sheet)));
+    Keyboard::press(window, Qt::Key_Return);
+    ASSERT_EQ(engine.tasks().size(), before + 1);
+    EXPECT_EQ(engine.tasks().back().name, "写作");
+    EXPECT_EQ(engine.tasks().back().durationMinutes, 30);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(Keyboard::hasKeyboard(window, add)) << "the keyboard goes back to what opened the sheet";
+
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("taskSelect", taskCard(f, "写作"))));
+    Keyboard::press(window, Qt::Key_Space);
+    EXPECT_EQ(engine.activeTask()->name, "写作");
+    // The menu key opens the card's menu; ↓ ↓ Return is its 删除.
+    Keyboard::press(window, Qt::Key_Menu);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        Keyboard::press(window, key);
+    ASSERT_TRUE(spinUntil([&] { return engine.tasks().size() == before; }));
+    EXPECT_NE(engine.activeTask()->name, "写作");
+
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("flowRow")));
+    Keyboard::press(window, Qt::Key_Enter);
+    QQuickItem *flow = f.find("flowSheet");
+    ASSERT_TRUE(flow->isVisible());
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("flowPreset_light", flow)));
+    Keyboard::press(window, Qt::Key_Space);
+    EXPECT_EQ(engine.flowPreset(), PomodoroFlowPreset::light);
+    ASSERT_TRUE(Keyboard::tabTo(window, f.find("flowDone", flow)));
+    Keyboard::press(window, Qt::Key_Return);
+    EXPECT_FALSE(flow->isVisible());
+}
+
+// While a sheet shows, Tab and Shift+Tab go round its own controls and never
+// reach the dimmed page behind it or anything past it; Escape closes it, from its text field as from anywhere in it, saving nothing,
+// and the keyboard goes back to what opened it.
+TEST(PomodoroPage, EscapeClosesEachSheetAndTheKeyboardKeepsOffThePageMeanwhile)
+{
+    PageFixture f(SidebarItem::pomodoro);
+    QQuickWindow &window = *f.host.window();
+    ASSERT_TRUE(Keyboard::activate(window));
+    PomodoroEngine &engine = *f.appState->pomodoro();
+    const qsizetype tasks = engine.tasks().size();
+    const QString firstName = engine.tasks().front().name;
+    const PomodoroFlowPreset flowPreset = engine.flowPreset();
+    QQuickItem *page = f.find("pomodoroPage");
+
+    const struct {
+        const char *opener;
+        const char *sheet;
+        const char *escapeFrom;
+    } sheets[] = {{"addTaskButton", "addSheet", "taskNameField"},
+                  {"taskEdit", "editSheet", "stepUp"},
+                  {"flowRow", "flowSheet", "flowDone"}};
+    for (const auto &c : sheets) {
+        SCOPED_TRACE(c.sheet);
+        QQuickItem *opener = f.find(c.opener);
+        ASSERT_TRUE(Keyboard::tabTo(window, opener));
+        Keyboard::press(window, Qt::Key_Return);
+        QQuickItem *sheet = f.find(c.sheet);
+        ASSERT_TRUE(sheet->isVisible());
+        // The first Tab lands in the sheet, and Tab and Shift+Tab go round it.
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int i = 0; i < 12; ++i) {
+                Keyboard::press(window, key);
+                const QQuickItem *focus = window.activeFocusItem();
+                ASSERT_NE(focus, nullptr);
+                EXPECT_TRUE(sheet->isAncestorOf(focus)) << "the keyboard left the sheet for "
+                                                         << (page->isAncestorOf(focus) ? "the page behind: " : "")
+                                                         << focus->objectName().toStdString();
+            }
+        }
+        ASSERT_TRUE(Keyboard::tabTo(window, f.find(c.escapeFrom, sheet)));
+        if (c.sheet == std::string("addSheet"))
+            f.type("不存");
+        Keyboard::press(window, Qt::Key_Escape);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_TRUE(Keyboard::hasKeyboard(window, opener));
+    }
+    EXPECT_EQ(engine.tasks().size(), tasks);
+    EXPECT_EQ(engine.tasks().front().name, firstName);
+    EXPECT_EQ(engine.flowPreset(), flowPreset);
 }
 
 TEST(PomodoroPage, ACompletedRunShowsInTheHeatmap)

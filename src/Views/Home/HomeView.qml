@@ -182,14 +182,26 @@ Item {
                             Repeater {
                                 model: pageModel.iconKinds
                                 // A plain button: forty of them, so no press animation each.
-                                delegate: MouseArea {
+                                // Each is a Tab stop, its ring around the sample pill.
+                                delegate: TLClickArea {
                                     id: tile
                                     required property var modelData
                                     readonly property bool chosen: iconColumn.selected === modelData.id
                                     objectName: "tile-" + modelData.id
                                     width: tiles.cellWidth
                                     height: tileColumn.implicitHeight
-                                    onClicked: iconColumn.choose(tile.modelData.id)
+                                    // Not the pill itself: its glow layer would cut the ring off.
+                                    ringAround: pillFrame
+                                    focusRadius: pillFrame.height / 2 + 3
+                                    onActivated: iconColumn.choose(tile.modelData.id)
+                                    // Its title too, not the pill alone.
+                                    onActiveFocusChanged: if (activeFocus) TL.bringIntoView(tile)
+
+                                    Item {
+                                        id: pillFrame
+                                        width: tile.width
+                                        height: sample.implicitHeight + 18
+                                    }
 
                                     Column {
                                         id: tileColumn

@@ -39,9 +39,9 @@ Item {
             font.pixelSize: 18
             color: "white"
         }
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
-            onClicked: player.playbackState === MediaPlayer.PlayingState ? player.pause() : player.play()
+            onActivated: player.playbackState === MediaPlayer.PlayingState ? player.pause() : player.play()
         }
     }
     Component.onDestruction: player.pause()

@@ -118,9 +118,10 @@ Item {
         }
     }
 
-    MouseArea {
+    TLClickArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: card.activated()
+        focusRadius: 19
+        onActivated: card.activated()
     }
 }

@@ -46,9 +46,9 @@ Item {
                     text: qsTr("重置")
                     font.pixelSize: 13
                     color: TL.accent
-                    MouseArea {
+                    TLClickArea {
                         anchors.fill: parent
-                        onClicked: notificationsPage.s.resetNotificationDefaults()
+                        onActivated: notificationsPage.s.resetNotificationDefaults()
                     }
                 }
             }
@@ -421,9 +421,10 @@ Item {
                     font.weight: Font.Medium
                     color: chip.selected ? "white" : TL.textSecondary
                 }
-                MouseArea {
+                TLClickArea {
                     anchors.fill: parent
-                    onClicked: group.picked(chip.modelData)
+                    focusRadius: chip.radius + 3
+                    onActivated: group.picked(chip.modelData)
                 }
             }
         }
@@ -456,9 +457,10 @@ Item {
                 color: TL.textPrimary
             }
         }
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
-            onClicked: check.clicked()
+            focusRadius: check.radius + 3
+            onActivated: check.clicked()
         }
     }
     // A switch row bound to the Boolean setting named by key.
@@ -494,9 +496,10 @@ Item {
         rightPadding: 6
         font.pixelSize: plain.pixelSize
         color: TL.textPrimary
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
-            onClicked: plain.clicked()
+            focusRadius: 6
+            onActivated: plain.clicked()
         }
     }
 }

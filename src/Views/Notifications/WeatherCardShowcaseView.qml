@@ -81,10 +81,10 @@ Rectangle {
                             color: chip.chosen ? "white" : TL.textSecondary
                         }
                     }
-                    MouseArea {
+                    TLClickArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: gallery.choose(chip.modelData)
+                        onActivated: gallery.choose(chip.modelData)
                     }
                 }
             }

@@ -9,6 +9,7 @@ PageSheet {
     id: flowSheet
     required property PomodoroPageModel page
     sheetWidth: 420
+    onDismissRequested: flowSheet.shown = false
 
     Column {
         width: flowSheet.sheetWidth - 48
@@ -51,9 +52,10 @@ PageSheet {
                     Text { text: presetRow.modelData.title; font.pixelSize: 14; font.weight: Font.DemiBold; color: TL.textPrimary }
                     Text { text: presetRow.modelData.subtitle; font.pixelSize: 12; color: TL.textSecondary }
                 }
-                MouseArea {
+                TLClickArea {
                     anchors.fill: parent
-                    onClicked: flowSheet.page.setFlowPreset(presetRow.modelData.raw)
+                    focusRadius: presetRow.radius + 3
+                    onActivated: flowSheet.page.setFlowPreset(presetRow.modelData.raw)
                 }
             }
         }

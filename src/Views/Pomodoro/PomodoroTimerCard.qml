@@ -136,9 +136,9 @@ TLCard {
                 text: qsTr("跳过")
                 font.pixelSize: 13
                 color: TL.textSecondary
-                MouseArea {
+                TLClickArea {
                     anchors.fill: parent
-                    onClicked: card.pomodoro.skip()
+                    onActivated: card.pomodoro.skip()
                 }
             }
         }

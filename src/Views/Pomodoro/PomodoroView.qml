@@ -82,23 +82,25 @@ Item {
                         text: qsTr("添加任务")
                         font.pixelSize: 12
                         color: TL.accent
-                        MouseArea {
+                        TLClickArea {
                             anchors.fill: parent
-                            onClicked: pomodoroPage.showAdd = true
+                            onActivated: pomodoroPage.showAdd = true
                         }
                     }
                 }
+                // The cards sit 3 px in from every edge, room for a card's focus ring.
                 Flickable {
                     width: parent.width
                     height: 136
-                    contentWidth: taskRow.implicitWidth
+                    contentWidth: taskRow.implicitWidth + 6
                     contentHeight: height
                     clip: true
                     flickableDirection: Flickable.HorizontalFlick
                     boundsBehavior: Flickable.StopAtBounds
                     Row {
                         id: taskRow
-                        y: 2
+                        x: 3
+                        y: 3
                         spacing: 12
                         Repeater {
                             model: pomodoroPage.pomodoro.tasks
@@ -124,6 +126,7 @@ Item {
                     color: TL.textSecondary
                 }
                 TLCard {
+                    id: flowRow
                     objectName: "flowRow"
                     width: parent.width
                     Item {
@@ -146,9 +149,11 @@ Item {
                             color: TL.textSecondary
                         }
                     }
-                    MouseArea {
+                    TLClickArea {
                         anchors.fill: parent
-                        onClicked: flowSheet.shown = true
+                        ringAround: flowRow
+                        focusRadius: TL.cardRadius + 3
+                        onActivated: flowSheet.shown = true
                     }
                 }
             }
@@ -164,6 +169,7 @@ Item {
     PageSheet {
         objectName: "addSheet"
         shown: pomodoroPage.showAdd
+        onDismissRequested: pomodoroPage.showAdd = false
         TaskForm {
             title: qsTr("添加任务")
             name: pomodoroPage.newName
@@ -182,6 +188,7 @@ Item {
     PageSheet {
         objectName: "editSheet"
         shown: pomodoroPage.editingTask !== null
+        onDismissRequested: pomodoroPage.editingTask = null
         TaskForm {
             title: pomodoroPage.editingTask && pomodoroPage.editingTask.isPreset ? qsTr("编辑预设") : qsTr("编辑任务")
             name: pomodoroPage.editName
@@ -215,17 +222,27 @@ Item {
         border.width: active ? 0 : 1
         border.color: TL.divider
 
-        // The body selects; the top row does not.
-        MouseArea {
+        // The body selects; the top row does not. The keyboard reaches it as
+        // the card, its ring around the whole card.
+        TLClickArea {
             objectName: "taskSelect"
             anchors.fill: parent
             anchors.topMargin: 34
             acceptedButtons: Qt.LeftButton | Qt.RightButton
+            ringAround: taskCard
+            focusRadius: taskCard.radius + 3
+            onActivated: pomodoroPage.pomodoro.selectTask(taskCard.modelData.id)
             onClicked: (mouse) => {
                 if (mouse.button === Qt.RightButton)
                     taskMenu.menu.popup()
-                else
-                    pomodoroPage.pomodoro.selectTask(taskCard.modelData.id)
+            }
+            // The menu key, or Shift+F10, opens the card's menu as a right click
+            // does, at the card's body.
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+                    taskMenu.menu.popup(taskCard, 14, 34)
+                    event.accepted = true
+                }
             }
         }
         MouseArea {
@@ -256,11 +273,23 @@ Item {
                     text: Symbols.glyph("pencil")
                     font.family: Symbols.fontFamily
                     font.pixelSize: 11
-                    color: taskCard.ink
-                    MouseArea {
+                    color: editArea.activeFocus && taskCard.active ? TL.accent : taskCard.ink
+                    // The ring would vanish into the active card's own colour:
+                    // while the keyboard is on the pencil, a white disc carries it.
+                    Rectangle {
+                        z: -1
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        radius: 14
+                        color: "white"
+                        visible: editArea.activeFocus && taskCard.active
+                    }
+                    TLClickArea {
+                        id: editArea
                         anchors.fill: parent
                         anchors.margins: -6
-                        onClicked: pomodoroPage.openEditor(taskCard.modelData)
+                        onActivated: pomodoroPage.openEditor(taskCard.modelData)
                     }
                 }
             }
@@ -345,9 +374,14 @@ Item {
             height: nameField.implicitHeight + 24
             radius: 10
             color: TL.pillGray
+            TLFocusRing {
+                owner: nameField
+                radius: 13
+            }
             TextInput {
                 id: nameField
                 objectName: "taskNameField"
+                activeFocusOnTab: true
                 anchors.fill: parent
                 anchors.margins: 12
                 text: form.name

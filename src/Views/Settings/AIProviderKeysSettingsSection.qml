@@ -97,9 +97,15 @@ Column {
                             height: field.implicitHeight + 20
                             radius: 10
                             color: TL.pillGray
+                            TLFocusRing {
+                                owner: field
+                                radius: 13
+                            }
                             TextInput {
                                 id: field
                                 objectName: "aiKeyField"
+                                activeFocusOnTab: true
+                                onActiveFocusChanged: if (activeFocus) TL.bringIntoView(parent)
                                 x: 10
                                 width: parent.width - 20
                                 anchors.verticalCenter: parent.verticalCenter
@@ -255,13 +261,14 @@ Column {
         font.weight: weight
         color: tint
         opacity: !enabled ? 0.5 : area.pressed ? 0.6 : 1
-        MouseArea {
+        TLClickArea {
             id: area
             anchors.fill: parent
             anchors.margins: -4
             enabled: button.enabled
             cursorShape: Qt.PointingHandCursor
-            onClicked: button.clicked()
+            focusRadius: 6
+            onActivated: button.clicked()
         }
     }
 }

@@ -133,10 +133,11 @@ Column {
             font.weight: Font.DemiBold
             color: TL.accent
         }
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: link.activated()
+            focusRadius: 8
+            onActivated: link.activated()
         }
     }
 }
