@@ -13,6 +13,9 @@ Row {
 
     spacing: 6
     readonly property bool hasSelection: page.selectedIds.length > 0
+    // The overflow menu's button: the keyboard goes back to it from what the
+    // menu opened.
+    readonly property Item overflowButton: overflow
 
     TLToolbarChip {
         objectName: "chipSelectAll"
