@@ -581,6 +581,16 @@ TEST_F(TodoPage, ReturnOpensTheDetailsAndEscapeClosesThem)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(listKeys()->hasActiveFocus());
     EXPECT_EQ(log.linesContaining(QStringLiteral("activeFocusOnTab")), QStringList());
+
+    // Opened and closed by the pointer, they leave the list without the keyboard and its ring.
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    f.click(f.find(QStringLiteral("todoTitleBlock"), row(title)));
+    ASSERT_TRUE(panel->isVisible());
+    f.click(f.find(QStringLiteral("detailTitle"), panel));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(listKeys()->hasActiveFocus());
+    EXPECT_FALSE(listRing()->isVisible());
 }
 
 // The Menu key and Shift+F10 open the current todo's context menu, which the
@@ -605,6 +615,18 @@ TEST_F(TodoPage, TheMenuKeyOpensTheContextMenu)
     EXPECT_TRUE(store.item(idOf(title))->isDone);
     EXPECT_TRUE(listKeys()->hasActiveFocus());
     EXPECT_FALSE(currentRow()->property("isHeader").toBool());
+
+    // 编辑 opens the details; closed from inside them, the list has the keyboard again.
+    key(Qt::Key_Menu);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down); // 编辑
+    key(Qt::Key_Return);
+    QQuickItem *panel = f.find(QStringLiteral("detailPanel"));
+    ASSERT_TRUE(spinUntil([&] { return panel->isVisible() && shownPopup(window()) == nullptr; }));
+    ASSERT_NE(tabTo(QStringLiteral("detailTitle")), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
 }
 
 // In reorder mode Ctrl+↓ and Ctrl+↑ move the current todo, which stays current.
@@ -648,8 +670,8 @@ TEST_F(TodoPage, TheAddSheetIsUsedByTheKeyboard)
     EXPECT_TRUE(store.items().isEmpty());
     EXPECT_EQ(focus()->objectName(), QStringLiteral("newTodoButton"));
 
-    pageItem()->setProperty("showAddSheet", true);
-    drainEvents();
+    ASSERT_NE(tabTo(QStringLiteral("newTodoButton")), nullptr);
+    key(Qt::Key_Space);
     ASSERT_EQ(focus()->objectName(), QStringLiteral("addTitleField"));
     f.type(QStringLiteral("交房租"));
     ASSERT_NE(tabTo(QStringLiteral("addConfirmArea")), nullptr);
@@ -657,7 +679,7 @@ TEST_F(TodoPage, TheAddSheetIsUsedByTheKeyboard)
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_EQ(store.items().size(), 1);
     EXPECT_EQ(store.items().front().title, QStringLiteral("交房租"));
-    EXPECT_TRUE(listKeys()->hasActiveFocus()) << "opened from nowhere, the keyboard goes to the list";
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("newTodoButton"));
     EXPECT_EQ(log.linesContaining(QStringLiteral("activeFocusOnTab")), QStringList());
 }
 

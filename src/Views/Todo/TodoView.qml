@@ -31,9 +31,12 @@ Item {
     // the hiding of an earlier one, whose step clears whatever shows then.
     property var toastDeadlines: []
 
-    // Where the keyboard was when a sheet opened: it goes back there when the
-    // sheet closes (before the sheet hides, so no control in it is left with it).
+    // Where the keyboard was when a sheet or the details opened: it goes back
+    // there when they close (before they hide, so that no control in them is
+    // left with it), or to the list when that is gone. Opened by the pointer
+    // from nowhere, they leave the keyboard as Qt does.
     property Item keyboardBeforeSheet: null
+    property Item keyboardBeforeDetails: null
     function within(item: Item, ancestor: Item): bool {
         for (let i = item; i; i = i.parent) {
             if (i === ancestor)
@@ -41,23 +44,45 @@ Item {
         }
         return false
     }
+    function keyboardOnPage(): Item {
+        const now = todoPage.Window.activeFocusItem
+        return now && todoPage.within(now, todoPage) ? now : null
+    }
+    function giveKeyboardBack(back: Item) {
+        if (!back)
+            return
+        if (back.visible)
+            back.forceActiveFocus(Qt.TabFocusReason)
+        else
+            taskList.takeKeyboard()
+    }
     // Before a sheet opens; `fallback`: where the keyboard goes back to when it
     // was not on the page (in a menu, say).
     function sheetOpening(fallback: Item) {
-        const now = todoPage.Window.activeFocusItem
-        todoPage.keyboardBeforeSheet = now && todoPage.within(now, todoPage) ? now : fallback
+        const now = todoPage.keyboardOnPage()
+        todoPage.keyboardBeforeSheet = now ? now : fallback
     }
     // Before a sheet closes: the keyboard, if the sheet has it, goes back.
     function sheetClosing(sheet: Item) {
         const now = todoPage.Window.activeFocusItem
         const back = todoPage.keyboardBeforeSheet
         todoPage.keyboardBeforeSheet = null
-        if (now && !todoPage.within(now, sheet))
-            return
-        if (back && back.visible)
-            back.forceActiveFocus(Qt.TabFocusReason)
-        else
-            taskList.takeKeyboard()
+        if (!now || todoPage.within(now, sheet))
+            todoPage.giveKeyboardBack(back)
+    }
+    // The details opened: where the keyboard is once a menu that opened them
+    // has given it back.
+    Connections {
+        target: pageModel
+        function onInspectorItemIdChanged() {
+            if (pageModel.inspectorItemId.length > 0 && !detailPanel.holdsKeyboard())
+                detailsOpened.restart()
+        }
+    }
+    Timer {
+        id: detailsOpened
+        interval: 0
+        onTriggered: todoPage.keyboardBeforeDetails = todoPage.keyboardOnPage()
     }
     function showToast(message) {
         toastMessage = message
@@ -270,7 +295,7 @@ Item {
                         page: pageModel
                         onToggleNaturalLanguage: todoPage.showNLCreate = !todoPage.showNLCreate
                         onOpenSyncSettings: {
-                            todoPage.sheetOpening(chips.overflowButton)
+                            todoPage.sheetOpening(chips.overflowByKeyboard ? chips.overflowButton : null)
                             todoPage.showSyncSheet = true
                         }
                         onOpenAddSheet: {
@@ -602,10 +627,10 @@ Item {
         page: pageModel
         itemId: pageModel.inspectorItemId
         onDismiss: {
-            // Closed from inside, the keyboard goes back to the list it was
-            // opened from (before the panel hides, so no control in it is left with it).
+            const back = todoPage.keyboardBeforeDetails
+            todoPage.keyboardBeforeDetails = null
             if (detailPanel.holdsKeyboard())
-                taskList.takeKeyboard()
+                todoPage.giveKeyboardBack(back)
             pageModel.inspectorItemId = ""
         }
     }
