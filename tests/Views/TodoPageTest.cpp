@@ -449,6 +449,12 @@ TEST_F(TodoPage, TabReachesTheScopesTheHeaderActionsAndTheListAsOneStop)
 TEST_F(TodoPage, TheScopesArePickedByTheKeyboard)
 {
     ASSERT_NE(tabTo(QStringLiteral("scope_today")), nullptr);
+    // Tab and Shift+Tab from another scope go on as from the selected one.
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("chipReorder"));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("scope_today"));
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     EXPECT_EQ(focus()->objectName(), QStringLiteral("scope_scheduled"));

@@ -84,6 +84,26 @@ Item {
         interval: 0
         onTriggered: todoPage.keyboardBeforeDetails = todoPage.keyboardOnPage()
     }
+    // A group that is one stop of Tab (the scopes, the days) moves the keyboard
+    // between its entries itself; Tab from an entry that is not the stop goes
+    // on as from the stop, not from the window's start.
+    function tabOnFrom(group: Repeater, event: KeyEvent): bool {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+            return false
+        const back = event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+        if (!back && event.key !== Qt.Key_Tab)
+            return false
+        for (let i = 0; i < group.count; ++i) {
+            const stop = group.itemAt(i)
+            if (stop && stop.activeFocusOnTab) {
+                const next = stop.nextItemInFocusChain(!back)
+                if (next)
+                    next.forceActiveFocus(back ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+                return true
+            }
+        }
+        return false
+    }
     function showToast(message) {
         toastMessage = message
         toastDeadlines.push(Date.now() + 2000)
@@ -171,6 +191,8 @@ Item {
                             if (!event.isAutoRepeat)
                                 pageModel.scope = scopeRow.modelData.raw
                             event.accepted = true
+                        } else if (!scopeRow.activeFocusOnTab) {
+                            event.accepted = todoPage.tabOnFrom(scopeRepeater, event)
                         }
                     }
                     TLFocusRing {
@@ -413,6 +435,8 @@ Item {
                                     if (!event.isAutoRepeat)
                                         pageModel.selectDay(chip.modelData.key)
                                     event.accepted = true
+                                } else if (!chip.activeFocusOnTab) {
+                                    event.accepted = todoPage.tabOnFrom(dayRepeater, event)
                                 }
                             }
                             width: 44
