@@ -268,6 +268,34 @@ TEST_F(TodosCard, AddsCompletesAndDeletesWithTheMouseAndKeyboard)
     EXPECT_EQ(todos.items()[0].title, QStringLiteral("买菜"));
 }
 
+// The card's rows, boxes and quick-add field are the todo page's kit, which the
+// page makes reachable by Tab: here none of them is a stop of Tab or has a ring.
+TEST_F(TodosCard, NoRowOrFieldOfTheCardIsAStopOfTab)
+{
+    TodoItem late = todoOn(dayFromToday(-1), TodoScheduleKind::allDay);
+    late.title = QStringLiteral("交房租");
+    todos.upsertExternal(late);
+    openCard();
+    todos.add(QStringLiteral("买菜"));
+    const TodoItem done = todos.add(QStringLiteral("跑步"));
+    todos.toggleDone(done.id);
+    ASSERT_TRUE(listedRow(QStringLiteral("买菜")) && listedRow(QStringLiteral("交房租")));
+    QQuickItem *list = item(QStringLiteral("islandTodosList"));
+    QQuickItem *field = item(QStringLiteral("islandTodosQuickAdd"));
+    ASSERT_TRUE(list && field);
+    int rows = 0;
+    const std::function<void(QQuickItem *)> check = [&](QQuickItem *i) {
+        rows += i->objectName().startsWith(u"islandTodo_") ? 1 : 0;
+        EXPECT_FALSE(i->activeFocusOnTab()) << i->metaObject()->className() << " " << i->objectName().toStdString();
+        EXPECT_FALSE(i->objectName().contains(u"FocusRing", Qt::CaseInsensitive)) << i->objectName().toStdString();
+        for (QQuickItem *child : i->childItems())
+            check(child);
+    };
+    check(list);
+    check(field);
+    EXPECT_GE(rows, 2);
+}
+
 // Under the pointer the row's buttons take the due label's room, not the
 // title's: the title keeps its characters.
 TEST_F(TodosCard, HoverButtonsLeaveTheTitleItsRoom)

@@ -8,13 +8,19 @@
 #include "Views/TodoKit/TulnTodoSwipe.h"
 
 #include "support/EventLoop.h"
+#include "support/QuickItems.h"
 #include "support/QuietAppState.h"
 #include "support/TestAppSettings.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +66,36 @@ TEST(TulnTodoVisual, OverdueWinsOverPriorityAndTheIslandUsesPalm)
     EXPECT_EQ(TulnTodoStyle::checkboxStroke(mainWindow, true), TL::lagoon());
     EXPECT_EQ(TulnTodoStyle::checkboxFill(mainWindow, false).alpha(), 0);
     EXPECT_EQ(TulnTodoStyle::checkboxFill(islandDark, false).alpha(), 0);
+}
+
+// The quick-add field is a stop of Tab only where its caller says so: the todo
+// page does, the island's card (whose window takes the keyboard only on
+// request) does not.
+TEST(TulnTodoQuickAddField, IsAStopOfTabOnlyWhereItsCallerSaysSo)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    for (const bool tabStop : {false, true}) {
+        SCOPED_TRACE(tabStop);
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import Corvane\nTulnTodoQuickAddField { style: TulnTodoSurface.Style.%1; "
+                                         "tabStop: %2 }")
+                              .arg(tabStop ? QStringLiteral("mainWindow") : QStringLiteral("islandDark"),
+                                   tabStop ? QStringLiteral("true") : QStringLiteral("false"))
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_TRUE(field) << component.errorString().toStdString();
+        QQuickItem *input = findItem(field.get(), QStringLiteral("todoQuickAddInput"));
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->activeFocusOnTab(), tabStop);
+    }
+    // Unset, it is none.
+    QQmlComponent component(&engine);
+    component.setData("import Corvane\nTulnTodoQuickAddField {}", QUrl());
+    std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_TRUE(field) << component.errorString().toStdString();
+    EXPECT_FALSE(findItem(field.get(), QStringLiteral("todoQuickAddInput"))->activeFocusOnTab());
 }
 
 // A drag moves the row only when mostly horizontal, at most 120 either way,

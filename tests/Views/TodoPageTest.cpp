@@ -1,13 +1,16 @@
 #include "Stores/TodoStore.h"
 #include "Views/PageTestFixture.h"
+#include "Views/TodoKit/TodoListModel.h"
 #include "support/CapturedSystemLog.h"
 #include "support/EventLoop.h"
+#include "support/QuickItems.h"
 #include "support/ScopedTimeZone.h"
 
 #include <QFont>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -39,6 +42,141 @@ struct TodoPage : ::testing::Test {
         drainEvents();
     }
     [[nodiscard]] QString storedTitle(const QUuid &id) const { return store.item(id).value().title; }
+    [[nodiscard]] QUuid idOf(const QString &title) const
+    {
+        for (const TodoItem &t : store.items())
+            if (t.title == title)
+                return t.id;
+        return {};
+    }
+
+    // The keyboard.
+    QQuickWindow &window() const { return *f.host.window(); }
+    QQuickItem *focus() const { return window().activeFocusItem(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(f.host.window(), k, modifiers);
+        drainEvents();
+    }
+    QQuickItem *pageItem() const { return f.find(QStringLiteral("todoPage")); }
+    // Whether the item lies in `within` (the item itself too).
+    static bool inside(const QQuickItem *item, const QQuickItem *within)
+    {
+        return item && within && (item == within || within->isAncestorOf(item));
+    }
+    // Tabs on until `wanted` has the keyboard (null after a round without it).
+    QQuickItem *tabTo(const std::function<bool(QQuickItem *)> &wanted, Qt::KeyboardModifiers modifiers = {})
+    {
+        for (int i = 0; i < 200; ++i) {
+            key(Qt::Key_Tab, modifiers);
+            if (QQuickItem *now = focus(); now && wanted(now))
+                return now;
+        }
+        return nullptr;
+    }
+    QQuickItem *tabTo(const QString &name)
+    {
+        return tabTo([name](QQuickItem *item) { return item->objectName() == name; });
+    }
+    // Tabs once round the window: what had the keyboard inside `within`, in order.
+    QList<QQuickItem *> tabRound(const QQuickItem *within)
+    {
+        QList<QQuickItem *> reached;
+        QList<QQuickItem *> seen;
+        for (int i = 0; i < 200; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem *now = focus();
+            if (!now || seen.contains(now))
+                break;
+            seen << now;
+            if (!inside(now, within))
+                continue;
+            reached << now;
+            // A control with a ring shows it, and shows whole in the window.
+            if (const QQuickItem *ring = ringOf(now))
+                EXPECT_TRUE(ring->isVisible()) << nameOf(now);
+            const QRectF box = now->mapRectToScene(QRectF(0, 0, now->width(), now->height()));
+            EXPECT_TRUE(QRectF(0, 0, window().width(), window().height()).contains(box)) << nameOf(now);
+        }
+        return reached;
+    }
+    // Every control in `within` that Tab should reach: shown, enabled, a stop of Tab.
+    static QList<QQuickItem *> tabStops(QQuickItem *within)
+    {
+        QList<QQuickItem *> out;
+        if (!within->isVisible() || !within->isEnabled())
+            return out;
+        if (within->activeFocusOnTab())
+            out << within;
+        for (QQuickItem *child : within->childItems())
+            out << tabStops(child);
+        return out;
+    }
+    // Tab reaches every control in `within` (at least `atLeast` of them).
+    void everyStopIsReached(QQuickItem *within, qsizetype atLeast)
+    {
+        const QList<QQuickItem *> stops = tabStops(within);
+        EXPECT_GE(stops.size(), atLeast);
+        const QList<QQuickItem *> reached = tabRound(within);
+        for (QQuickItem *stop : stops)
+            EXPECT_TRUE(reached.contains(stop)) << nameOf(stop) << " was never reached";
+    }
+    static std::string nameOf(const QQuickItem *item)
+    {
+        QString name = item->objectName();
+        for (const QQuickItem *up = item->parentItem(); name.isEmpty() && up; up = up->parentItem())
+            name = up->objectName().isEmpty() ? QString() : QStringLiteral("in ") + up->objectName();
+        return (name.isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : name).toStdString();
+    }
+
+    // The task list's view, the item over it that takes the keys, the view's
+    // current row, and the rows the model lists.
+    QQuickItem *view() const { return f.find(QStringLiteral("taskListView")); }
+    QQuickItem *listKeys() const { return f.find(QStringLiteral("taskListKeys")); }
+    // The focus ring of a control: the ring whose owner it is.
+    QQuickItem *ringOf(const QQuickItem *control) const
+    {
+        for (QQuickItem *ring : findItems(pageItem(), QStringLiteral("focusRing")))
+            if (ring->property("owner").value<QQuickItem *>() == control)
+                return ring;
+        return nullptr;
+    }
+    QQuickItem *listRing() const { return ringOf(listKeys()); }
+    [[nodiscard]] int currentIndex() const { return view()->property("currentIndex").toInt(); }
+    [[nodiscard]] QQuickItem *currentRow() const { return view()->property("currentItem").value<QQuickItem *>(); }
+    [[nodiscard]] QString currentTitle() const
+    {
+        QQuickItem *cell = currentRow();
+        return cell ? cell->property("title").toString() : QString();
+    }
+    [[nodiscard]] QAbstractItemModel *tasks() const { return view()->property("model").value<QAbstractItemModel *>(); }
+    // Each row's title, a header's after "#".
+    [[nodiscard]] QStringList listed() const
+    {
+        QStringList out;
+        QAbstractItemModel *m = tasks();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QModelIndex i = m->index(r, 0);
+            out << (m->data(i, TodoListModel::IsHeaderRole).toBool() ? QStringLiteral("#") : QString()) +
+                       m->data(i, TodoListModel::TitleRole).toString();
+        }
+        return out;
+    }
+    // Tabs to the list, which then has the keyboard on a todo and rings it.
+    void tabToTheList()
+    {
+        ASSERT_NE(tabTo([this](QQuickItem *) { return listKeys()->hasActiveFocus(); }), nullptr);
+        ASSERT_NE(currentRow(), nullptr);
+        EXPECT_FALSE(currentRow()->property("isHeader").toBool());
+        EXPECT_TRUE(listRing()->isVisible());
+    }
+    void addOnToday(const QStringList &titles)
+    {
+        for (const QString &title : titles)
+            store.add(title, kPageToday, TodoPriority::normal);
+        // The list makes the rows it shows with the window's next frame.
+        ASSERT_TRUE(spinUntil([&] { return row(titles.first()) != nullptr; }));
+    }
 };
 
 TEST_F(TodoPage, QuickAddThenACheckboxClickStrikesTheTodoThrough)
@@ -267,6 +405,310 @@ TEST_F(TodoPage, TheSyncSheetClosesOnEscapeOrOutsideAndItsAgeMovesOn)
     key(Qt::Key_Escape);
     f.clock.advance(std::chrono::seconds(3));
     EXPECT_TRUE(status->property("text").toString().startsWith(u"最近同步：3秒前 · ")) << "closed, it stands still";
+}
+
+// The keyboard alone: Tab goes from the scopes through the header's actions, the
+// search and the quick-add field to the list, which is one stop however many
+// rows it has (none of its rows is a stop of its own); Shift+Tab goes back.
+TEST_F(TodoPage, TabReachesTheScopesTheHeaderActionsAndTheListAsOneStop)
+{
+    addOnToday({QStringLiteral("写提纲"), QStringLiteral("买菜"), QStringLiteral("跑步")});
+    const QList<QQuickItem *> reached = tabRound(pageItem());
+    QStringList names;
+    for (const QQuickItem *item : reached)
+        names << item->objectName();
+    const QStringList wanted{QStringLiteral("scope_today"),      QStringLiteral("chipMultiSelect"),
+                             QStringLiteral("todoOverflowMenu"), QStringLiteral("newTodoButton"),
+                             QStringLiteral("todoSearchField"),  QStringLiteral("todoQuickAddInput"),
+                             QStringLiteral("taskListKeys")};
+    qsizetype last = -1;
+    for (const QString &name : wanted) {
+        const qsizetype at = names.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString() << " in " << names.join(QLatin1Char(' ')).toStdString();
+        last = std::max(last, at);
+    }
+    EXPECT_EQ(names.count(QStringLiteral("taskListKeys")), 1) << "one stop for the list";
+    for (const QQuickItem *item : reached)
+        EXPECT_FALSE(inside(item, view())) << nameOf(item) << " in the list is a stop of Tab";
+    // Only the selected scope is a stop; the other scopes are reached with ↓ and ↑.
+    EXPECT_EQ(names.filter(QStringLiteral("scope_")), QStringList{QStringLiteral("scope_today")});
+    // Every control with a ring that Tab should stop at is reached.
+    for (QQuickItem *ring : findItems(pageItem(), QStringLiteral("focusRing"))) {
+        QQuickItem *control = ring->property("owner").value<QQuickItem *>();
+        if (control && control->isVisible() && control->isEnabled() && control->activeFocusOnTab())
+            EXPECT_TRUE(reached.contains(control)) << nameOf(control) << " was never reached";
+    }
+
+    tabToTheList();
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("todoQuickAddInput"));
+    EXPECT_FALSE(listRing()->isVisible()) << "the ring goes with the keyboard";
+}
+
+// The scopes: ↓ and ↑ move between them, Return picks one.
+TEST_F(TodoPage, TheScopesArePickedByTheKeyboard)
+{
+    ASSERT_NE(tabTo(QStringLiteral("scope_today")), nullptr);
+    // Tab and Shift+Tab from another scope go on as from the selected one.
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("chipReorder"));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("scope_today"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("scope_scheduled"));
+    EXPECT_EQ(f.find(QStringLiteral("scopeTitle"))->property("text").toString(), QStringLiteral("今天"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(f.find(QStringLiteral("scopeTitle"))->property("text").toString(), QStringLiteral("计划"));
+    // The day strip is one stop, at the selected day; → moves on, Space picks.
+    QQuickItem *day = tabTo([](QQuickItem *item) { return item->objectName().startsWith(u"dayChip_"); });
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->objectName(), QStringLiteral("dayChip_") + kPageToday);
+    key(Qt::Key_Right);
+    key(Qt::Key_Space);
+    EXPECT_EQ(store.selectedDayKey(), QStringLiteral("2027-01-16"));
+}
+
+// ↓ and ↑ go from todo to todo over the section headers and stop at the ends;
+// Space ticks the current todo off (or back) and the keyboard stays where it
+// was, on the row that took the todo's place, past a header that took it.
+TEST_F(TodoPage, ArrowsSkipTheHeadersAndSpaceTogglesInPlace)
+{
+    addOnToday({QStringLiteral("写提纲"), QStringLiteral("买菜"), QStringLiteral("跑步"), QStringLiteral("读书")});
+    store.toggleDone(idOf(QStringLiteral("读书")));
+    ASSERT_TRUE(spinUntil([&] { return row(QStringLiteral("读书"), QStringLiteral("done")) != nullptr; }));
+    const QStringList rows = listed();
+    ASSERT_EQ(rows.size(), 6) << rows.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(rows[0].startsWith(u'#') && rows[4].startsWith(u'#')) << rows.join(QLatin1Char(' ')).toStdString();
+
+    tabToTheList();
+    EXPECT_EQ(currentIndex(), 1);
+    for (const int expected : {2, 3, 5, 5}) {
+        key(Qt::Key_Down);
+        EXPECT_EQ(currentIndex(), expected);
+        EXPECT_EQ(currentTitle(), rows[expected]);
+    }
+    for (const int expected : {3, 2, 1, 1}) {
+        key(Qt::Key_Up);
+        EXPECT_EQ(currentIndex(), expected);
+    }
+    key(Qt::Key_End);
+    EXPECT_EQ(currentIndex(), 5);
+    key(Qt::Key_Home);
+    EXPECT_EQ(currentIndex(), 1);
+
+    // The second todo goes to the done section; the third takes its place.
+    key(Qt::Key_Down);
+    const QString second = currentTitle();
+    const QString third = rows[3];
+    key(Qt::Key_Space);
+    EXPECT_TRUE(store.item(idOf(second))->isDone);
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+    EXPECT_EQ(currentIndex(), 2);
+    EXPECT_EQ(currentTitle(), third);
+    EXPECT_EQ(currentRow()->property("section").toString(), QStringLiteral("open"));
+
+    // That one goes too: the done section's header takes its place, and the
+    // keyboard the todo below it.
+    key(Qt::Key_Space);
+    EXPECT_TRUE(store.item(idOf(third))->isDone);
+    ASSERT_TRUE(listed()[2].startsWith(u'#')) << listed().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(currentIndex(), 3);
+    EXPECT_EQ(currentRow()->property("section").toString(), QStringLiteral("done"));
+    EXPECT_TRUE(listRing()->isVisible());
+
+    // Space on a done todo opens it again.
+    const QString done = currentTitle();
+    key(Qt::Key_Space);
+    EXPECT_FALSE(store.item(idOf(done))->isDone);
+    EXPECT_FALSE(currentRow()->property("isHeader").toBool());
+}
+
+// With more todos than the list shows, the current row is kept in view.
+TEST_F(TodoPage, TheCurrentRowIsKeptInView)
+{
+    QStringList titles;
+    for (int i = 0; i < 40; ++i)
+        titles << QStringLiteral("任务%1").arg(i, 2, 10, QLatin1Char('0'));
+    addOnToday(titles);
+    tabToTheList();
+    const auto shown = [&] {
+        QQuickItem *cell = currentRow();
+        const QRectF box = cell->mapRectToItem(view(), QRectF(0, 0, cell->width(), cell->height()));
+        return box.top() >= -0.5 && box.bottom() <= view()->height() + 0.5;
+    };
+    for (int i = 0; i < 30; ++i)
+        key(Qt::Key_Down);
+    EXPECT_EQ(currentTitle(), titles[30]);
+    EXPECT_TRUE(shown());
+    key(Qt::Key_End);
+    EXPECT_EQ(currentTitle(), titles.last());
+    EXPECT_TRUE(shown());
+    key(Qt::Key_Home);
+    EXPECT_EQ(currentTitle(), titles.first());
+    EXPECT_TRUE(shown());
+}
+
+// Return opens the current todo's details, as a click on its title does; Tab
+// goes on into them, and Escape there closes them and gives the list the
+// keyboard back. Escape in the list closes them too.
+TEST_F(TodoPage, ReturnOpensTheDetailsAndEscapeClosesThem)
+{
+    const CapturedSystemLog log;
+    addOnToday({QStringLiteral("写提纲"), QStringLiteral("买菜")});
+    tabToTheList();
+    key(Qt::Key_Down);
+    const QString title = currentTitle();
+    key(Qt::Key_Return);
+    QQuickItem *panel = f.find(QStringLiteral("detailPanel"));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->property("itemId").toString(), idOf(title).toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(listKeys()->hasActiveFocus()) << "the keyboard stays in the list, as after a click";
+
+    // Every control of the panel is reached by Tab.
+    everyStopIsReached(panel, 10);
+
+    ASSERT_NE(tabTo(QStringLiteral("detailTitle")), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+
+    key(Qt::Key_Return);
+    ASSERT_TRUE(panel->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+
+    // Its close button, pressed with Space.
+    key(Qt::Key_Return);
+    ASSERT_NE(tabTo(QStringLiteral("detailCloseArea")), nullptr);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+    EXPECT_EQ(log.linesContaining(QStringLiteral("activeFocusOnTab")), QStringList());
+
+    // Opened and closed by the pointer, they leave the list without the keyboard and its ring.
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    f.click(f.find(QStringLiteral("todoTitleBlock"), row(title)));
+    ASSERT_TRUE(panel->isVisible());
+    f.click(f.find(QStringLiteral("detailTitle"), panel));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(listKeys()->hasActiveFocus());
+    EXPECT_FALSE(listRing()->isVisible());
+}
+
+// The Menu key and Shift+F10 open the current todo's context menu, which the
+// keys then use; the list has the keyboard again once it closes.
+TEST_F(TodoPage, TheMenuKeyOpensTheContextMenu)
+{
+    addOnToday({QStringLiteral("写提纲"), QStringLiteral("买菜")});
+    tabToTheList();
+    const QString title = currentTitle();
+    key(Qt::Key_Menu);
+    ASSERT_NE(shownPopup(window()), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(shownPopup(window()), nullptr);
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+    EXPECT_FALSE(store.item(idOf(title))->isDone);
+
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(shownPopup(window()), nullptr);
+    key(Qt::Key_Down); // 标为完成
+    key(Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return shownPopup(window()) == nullptr; }));
+    EXPECT_TRUE(store.item(idOf(title))->isDone);
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+    EXPECT_FALSE(currentRow()->property("isHeader").toBool());
+
+    // 编辑 opens the details; closed from inside them, the list has the keyboard again.
+    key(Qt::Key_Menu);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down); // 编辑
+    key(Qt::Key_Return);
+    QQuickItem *panel = f.find(QStringLiteral("detailPanel"));
+    ASSERT_TRUE(spinUntil([&] { return panel->isVisible() && shownPopup(window()) == nullptr; }));
+    ASSERT_NE(tabTo(QStringLiteral("detailTitle")), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(listKeys()->hasActiveFocus());
+}
+
+// In reorder mode Ctrl+↓ and Ctrl+↑ move the current todo, which stays current.
+TEST_F(TodoPage, CtrlAndTheArrowsReorderTheCurrentTodo)
+{
+    addOnToday({QStringLiteral("写提纲"), QStringLiteral("买菜"), QStringLiteral("跑步")});
+    f.click("chipReorder");
+    tabToTheList();
+    const QString first = currentTitle();
+    key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(listed()[2], first);
+    EXPECT_EQ(currentTitle(), first);
+    key(Qt::Key_Up, Qt::ControlModifier);
+    key(Qt::Key_Up, Qt::ControlModifier); // the first already: it stays
+    EXPECT_EQ(listed()[1], first);
+    EXPECT_EQ(currentIndex(), 1);
+}
+
+// The add sheet by the keyboard: 新建 opens it with the keyboard in the title,
+// Tab reaches every control, Escape closes it, Return on 添加任务 adds. The
+// keyboard goes back to where it was, or to the list.
+TEST_F(TodoPage, TheAddSheetIsUsedByTheKeyboard)
+{
+    const CapturedSystemLog log;
+    QQuickItem *sheet = f.find(QStringLiteral("addSheet"));
+    ASSERT_NE(tabTo(QStringLiteral("newTodoButton")), nullptr);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("addTitleField"));
+    f.type(QStringLiteral("交房租"));
+    everyStopIsReached(sheet, 9);
+
+    // 具体时间 by Space, then Escape: nothing is added.
+    ASSERT_NE(tabTo([&](QQuickItem *item) { return item->parentItem()->objectName() == u"addSchedule_timed"; }),
+              nullptr);
+    key(Qt::Key_Space);
+    EXPECT_EQ(sheet->property("schedule").toString(), QStringLiteral("timed"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(pageItem()->property("showAddSheet").toBool());
+    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("newTodoButton"));
+
+    ASSERT_NE(tabTo(QStringLiteral("newTodoButton")), nullptr);
+    key(Qt::Key_Space);
+    ASSERT_EQ(focus()->objectName(), QStringLiteral("addTitleField"));
+    f.type(QStringLiteral("交房租"));
+    ASSERT_NE(tabTo(QStringLiteral("addConfirmArea")), nullptr);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().front().title, QStringLiteral("交房租"));
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("newTodoButton"));
+    EXPECT_EQ(log.linesContaining(QStringLiteral("activeFocusOnTab")), QStringList());
+}
+
+// The sync sheet by the keyboard: opened from the header's menu, each of its
+// controls reached by Tab, closed with Escape.
+TEST_F(TodoPage, TheSyncSheetIsUsedByTheKeyboard)
+{
+    const CapturedSystemLog log;
+    QQuickItem *sheet = f.find(QStringLiteral("syncSheet"));
+    ASSERT_NE(tabTo(QStringLiteral("todoOverflowMenu")), nullptr);
+    key(Qt::Key_Space);
+    ASSERT_NE(shownPopup(window()), nullptr);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down); // 同步设置
+    key(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return sheet->isVisible(); }));
+    everyStopIsReached(sheet, 5);
+    ASSERT_NE(tabTo(QStringLiteral("syncDoneArea")), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(pageItem()->property("showSyncSheet").toBool());
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("todoOverflowMenu")) << "back to the menu's button";
+    EXPECT_EQ(log.linesContaining(QStringLiteral("activeFocusOnTab")), QStringList());
 }
 
 // A sheet takes the pointer over its whole area: the row behind it never shows

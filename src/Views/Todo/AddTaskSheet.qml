@@ -4,13 +4,17 @@ import QtQuick
 import Corvane
 
 // The form for one new todo: title, priority, day and schedule, with a live
-// preview. Each opening starts from a blank form on the page's day for adding.
+// preview. Each opening starts from a blank form on the page's day for adding,
+// the keyboard in the title. Tab reaches every control; Escape closes the
+// sheet as 取消 does.
 PageSheet {
     id: sheet
     required property TodoPageModel page
     signal closed
 
     sheetWidth: 480
+
+    Keys.onEscapePressed: sheet.closed()
 
     property string title: ""
     property bool important: false
@@ -142,6 +146,7 @@ PageSheet {
                     anchors.margins: 12
                     text: sheet.title
                     onTextEdited: sheet.title = text
+                    activeFocusOnTab: true
                     font.pixelSize: 13
                     color: TL.textPrimary
                     clip: true
@@ -201,9 +206,10 @@ PageSheet {
                                 color: TL.textPrimary
                             }
                         }
-                        MouseArea {
+                        TLClickArea {
                             anchors.fill: parent
-                            onClicked: sheet.important = priorityButton.modelData.important
+                            focusRadius: 13
+                            onActivated: sheet.important = priorityButton.modelData.important
                         }
                     }
                 }
@@ -245,9 +251,10 @@ PageSheet {
                             font.weight: Font.Medium
                             color: scheduleButton.selected ? TL.accent : TL.textPrimary
                         }
-                        MouseArea {
+                        TLClickArea {
                             anchors.fill: parent
-                            onClicked: sheet.schedule = scheduleButton.modelData
+                            focusRadius: 13
+                            onActivated: sheet.schedule = scheduleButton.modelData
                         }
                     }
                 }
@@ -290,9 +297,10 @@ PageSheet {
                     font.weight: Font.Medium
                     color: TL.textPrimary
                 }
-                MouseArea {
+                TLClickArea {
+                    objectName: "addCancelArea"
                     anchors.fill: parent
-                    onClicked: sheet.closed()
+                    onActivated: sheet.closed()
                 }
             }
             Rectangle {
@@ -311,10 +319,11 @@ PageSheet {
                     font.weight: Font.DemiBold
                     color: "white"
                 }
-                MouseArea {
+                TLClickArea {
+                    objectName: "addConfirmArea"
                     anchors.fill: parent
                     enabled: sheet.canAdd
-                    onClicked: {
+                    onActivated: {
                         sheet.page.addTask(sheet.title, sheet.dayKey, sheet.important, sheet.schedule, sheet.hour,
                                            sheet.minute)
                         sheet.closed()

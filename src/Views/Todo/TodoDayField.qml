@@ -2,7 +2,8 @@ import QtQuick
 import Corvane
 
 // A compact day picker: the long date between a step back and a step forward
-// of one day, and a jump to today.
+// of one day, and a jump to today, each reached by Tab and pressed with
+// Return, Enter or Space.
 Row {
     id: field
     required property TodoPageModel page
@@ -23,9 +24,9 @@ Row {
             font.pixelSize: 14
             color: TL.textPrimary
         }
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
-            onClicked: field.picked(field.page.shiftDayKey(field.dayKey, -1))
+            onActivated: field.picked(field.page.shiftDayKey(field.dayKey, -1))
         }
     }
     Text {
@@ -48,20 +49,22 @@ Row {
             font.pixelSize: 14
             color: TL.textPrimary
         }
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
-            onClicked: field.picked(field.page.shiftDayKey(field.dayKey, 1))
+            onActivated: field.picked(field.page.shiftDayKey(field.dayKey, 1))
         }
     }
     Text {
+        objectName: "dayToday"
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("今天")
         font.pixelSize: 12
         color: TL.lagoon
-        MouseArea {
+        TLClickArea {
             anchors.fill: parent
             anchors.margins: -4
-            onClicked: field.picked(field.page.shiftDayKey("", 0))
+            focusRadius: 6
+            onActivated: field.picked(field.page.shiftDayKey("", 0))
         }
     }
 }

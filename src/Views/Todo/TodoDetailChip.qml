@@ -23,8 +23,9 @@ Rectangle {
         font.weight: Font.Medium
         color: chip.selected ? chip.accent : TL.textSecondary
     }
-    MouseArea {
+    // Tab reaches it too; Return, Enter or Space picks it.
+    TLClickArea {
         anchors.fill: parent
-        onClicked: chip.clicked()
+        onActivated: chip.clicked()
     }
 }

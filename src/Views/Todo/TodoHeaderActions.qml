@@ -13,6 +13,17 @@ Row {
 
     spacing: 6
     readonly property bool hasSelection: page.selectedIds.length > 0
+    // The overflow menu's button, and whether the keyboard opened the menu (the
+    // button takes the keyboard from Tab only): the keyboard goes back to it
+    // from what the menu opened.
+    readonly property Item overflowButton: overflow
+    property bool overflowByKeyboard: false
+    Connections {
+        target: overflow.menu
+        function onAboutToShow() {
+            actions.overflowByKeyboard = overflow.activeFocus
+        }
+    }
 
     TLToolbarChip {
         objectName: "chipSelectAll"

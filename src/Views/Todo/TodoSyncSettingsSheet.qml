@@ -6,7 +6,8 @@ import Corvane
 
 // Linking the todos with the user's reminder lists and calendars: status,
 // access, targets, the rule for events of completed todos and the one button
-// that runs a sync pass.
+// that runs a sync pass. Tab reaches each of them in turn, scrolling it into
+// view; Escape closes the sheet.
 PageSheet {
     id: sheet
     required property AppState appState
@@ -156,9 +157,9 @@ PageSheet {
                             Text { text: rule.modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: TL.textPrimary }
                             Hint { text: rule.modelData.subtitle }
                         }
-                        MouseArea {
+                        TLClickArea {
                             anchors.fill: parent
-                            onClicked: syncModel.chooseHandling(rule.modelData.raw)
+                            onActivated: syncModel.chooseHandling(rule.modelData.raw)
                         }
                     }
                 }
@@ -182,10 +183,11 @@ PageSheet {
                         font.weight: Font.DemiBold
                         color: "white"
                     }
-                    MouseArea {
+                    TLClickArea {
+                        objectName: "syncNowArea"
                         anchors.fill: parent
                         enabled: !syncModel.isSyncing
-                        onClicked: syncModel.syncNow()
+                        onActivated: syncModel.syncNow()
                     }
                 }
                 Rectangle {
@@ -203,9 +205,10 @@ PageSheet {
                         font.weight: Font.Medium
                         color: TL.textPrimary
                     }
-                    MouseArea {
+                    TLClickArea {
+                        objectName: "syncDoneArea"
                         anchors.fill: parent
-                        onClicked: sheet.closed()
+                        onActivated: sheet.closed()
                     }
                 }
             }
@@ -285,9 +288,9 @@ PageSheet {
                     font.weight: Font.DemiBold
                     color: "white"
                 }
-                MouseArea {
+                TLClickArea {
                     anchors.fill: parent
-                    onClicked: permission.request()
+                    onActivated: permission.request()
                 }
             }
         }

@@ -36,6 +36,15 @@ Item {
     // Reads selectedIds, so the binding follows every change of the selection.
     readonly property bool selected: page.inspectorItemId === todoId
         || (page.multiSelectMode && page.selectedIds.length > 0 && page.isSelected(todoId))
+    // The row itself, without the arrows and the gaps around it: what the
+    // list's keyboard ring is drawn around.
+    readonly property alias rowBox: rowContent
+
+    // The context menu, opened from the keyboard: below the row's start, where
+    // the pointer may not be.
+    function openContextMenu() {
+        contextMenu.menu.popup(rowContent.x + 24, rowContent.y + rowContent.height)
+    }
 
     TulnTodoSectionHeader {
         id: header

@@ -5,7 +5,8 @@ import QtQuick.Controls.Basic
 import Corvane
 
 // The detail panel beside the todo list: title, day and schedule, priority,
-// repeat and steps of one todo, edited on a copy that 保存 writes back.
+// repeat and steps of one todo, edited on a copy that 保存 writes back. Tab
+// reaches each of its controls after the list; Escape closes it.
 Rectangle {
     id: panel
     required property AppState appState
@@ -14,6 +15,16 @@ Rectangle {
     signal dismiss
 
     color: TL.bgMesh
+
+    // Whether the keyboard is on one of the panel's controls.
+    function holdsKeyboard(): bool {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === panel)
+                return true
+        }
+        return false
+    }
+    Keys.onEscapePressed: panel.dismiss()
 
     TodoDetailModel {
         id: detail
@@ -73,9 +84,10 @@ Rectangle {
                             font.pixelSize: 14
                             color: TL.textSecondary
                         }
-                        MouseArea {
+                        TLClickArea {
+                            objectName: "detailCloseArea"
                             anchors.fill: parent
-                            onClicked: panel.dismiss()
+                            onActivated: panel.dismiss()
                         }
                     }
                     Row {
@@ -111,6 +123,7 @@ Rectangle {
                         width: parent.width
                         text: detail.title
                         onTextEdited: detail.title = text
+                        activeFocusOnTab: true
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: TL.textPrimary
@@ -272,7 +285,12 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 size: 16
                                 isDone: step.modelData.isDone
-                                onClicked: detail.toggleStep(step.modelData.id)
+                                // Over the box's own click area: Tab reaches this one.
+                                TLClickArea {
+                                    objectName: "stepCheckboxArea"
+                                    anchors.fill: parent
+                                    onActivated: detail.toggleStep(step.modelData.id)
+                                }
                             }
                             TextInput {
                                 id: stepField
@@ -280,6 +298,7 @@ Rectangle {
                                 width: parent.width - 16 - 18 - 16
                                 text: step.modelData.title
                                 onTextEdited: detail.renameStep(step.modelData.id, text)
+                                activeFocusOnTab: true
                                 font.pixelSize: 13
                                 color: TL.textPrimary
                                 clip: true
@@ -297,9 +316,10 @@ Rectangle {
                                 font.family: Symbols.fontFamily
                                 font.pixelSize: 16
                                 color: TL.fade(TL.textSecondary, 0.45)
-                                MouseArea {
+                                TLClickArea {
+                                    objectName: "stepRemoveArea"
                                     anchors.fill: parent
-                                    onClicked: detail.removeStep(step.modelData.id)
+                                    onActivated: detail.removeStep(step.modelData.id)
                                 }
                             }
                         }
@@ -318,6 +338,7 @@ Rectangle {
                             color: TL.textPrimary
                             clip: true
                             selectByMouse: true
+                            activeFocusOnTab: true
                             onAccepted: {
                                 if (detail.addStep(text)) {
                                     text = ""
@@ -339,10 +360,11 @@ Rectangle {
                             font.pixelSize: 12
                             font.weight: Font.Medium
                             color: TL.lagoon
-                            MouseArea {
+                            TLClickArea {
+                                objectName: "addStepArea"
                                 anchors.fill: parent
                                 anchors.margins: -4
-                                onClicked: {
+                                onActivated: {
                                     if (detail.addStep(stepDraft.text)) {
                                         stepDraft.text = ""
                                         stepDraft.forceActiveFocus()
@@ -364,10 +386,11 @@ Rectangle {
                     text: qsTr("删除")
                     font.pixelSize: 13
                     color: Qt.rgba(0.85, 0.25, 0.22, 1)
-                    MouseArea {
+                    TLClickArea {
+                        objectName: "detailDeleteArea"
                         anchors.fill: parent
                         anchors.margins: -6
-                        onClicked: {
+                        onActivated: {
                             detail.deleteTodo()
                             panel.dismiss()
                         }
@@ -389,10 +412,11 @@ Rectangle {
                         font.weight: Font.DemiBold
                         color: "white"
                     }
-                    MouseArea {
+                    TLClickArea {
+                        objectName: "detailSaveArea"
                         anchors.fill: parent
                         enabled: detail.canSave
-                        onClicked: detail.save()
+                        onActivated: detail.save()
                     }
                 }
             }

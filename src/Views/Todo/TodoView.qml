@@ -30,6 +30,80 @@ Item {
     // Each toast hides 2 s after it was shown; a later toast does not put off
     // the hiding of an earlier one, whose step clears whatever shows then.
     property var toastDeadlines: []
+
+    // Where the keyboard was when a sheet or the details opened: it goes back
+    // there when they close (before they hide, so that no control in them is
+    // left with it), or to the list when that is gone. Opened by the pointer
+    // from nowhere, they leave the keyboard as Qt does.
+    property Item keyboardBeforeSheet: null
+    property Item keyboardBeforeDetails: null
+    function within(item: Item, ancestor: Item): bool {
+        for (let i = item; i; i = i.parent) {
+            if (i === ancestor)
+                return true
+        }
+        return false
+    }
+    function keyboardOnPage(): Item {
+        const now = todoPage.Window.activeFocusItem
+        return now && todoPage.within(now, todoPage) ? now : null
+    }
+    function giveKeyboardBack(back: Item) {
+        if (!back)
+            return
+        if (back.visible)
+            back.forceActiveFocus(Qt.TabFocusReason)
+        else
+            taskList.takeKeyboard()
+    }
+    // Before a sheet opens; `fallback`: where the keyboard goes back to when it
+    // was not on the page (in a menu, say).
+    function sheetOpening(fallback: Item) {
+        const now = todoPage.keyboardOnPage()
+        todoPage.keyboardBeforeSheet = now ? now : fallback
+    }
+    // Before a sheet closes: the keyboard, if the sheet has it, goes back.
+    function sheetClosing(sheet: Item) {
+        const now = todoPage.Window.activeFocusItem
+        const back = todoPage.keyboardBeforeSheet
+        todoPage.keyboardBeforeSheet = null
+        if (!now || todoPage.within(now, sheet))
+            todoPage.giveKeyboardBack(back)
+    }
+    // The details opened: where the keyboard is once a menu that opened them
+    // has given it back.
+    Connections {
+        target: pageModel
+        function onInspectorItemIdChanged() {
+            if (pageModel.inspectorItemId.length > 0 && !detailPanel.holdsKeyboard())
+                detailsOpened.restart()
+        }
+    }
+    Timer {
+        id: detailsOpened
+        interval: 0
+        onTriggered: todoPage.keyboardBeforeDetails = todoPage.keyboardOnPage()
+    }
+    // A group that is one stop of Tab (the scopes, the days) moves the keyboard
+    // between its entries itself; Tab from an entry that is not the stop goes
+    // on as from the stop, not from the window's start.
+    function tabOnFrom(group: Repeater, event: KeyEvent): bool {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+            return false
+        const back = event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+        if (!back && event.key !== Qt.Key_Tab)
+            return false
+        for (let i = 0; i < group.count; ++i) {
+            const stop = group.itemAt(i)
+            if (stop && stop.activeFocusOnTab) {
+                const next = stop.nextItemInFocusChain(!back)
+                if (next)
+                    next.forceActiveFocus(back ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+                return true
+            }
+        }
+        return false
+    }
     function showToast(message) {
         toastMessage = message
         toastDeadlines.push(Date.now() + 2000)
@@ -87,6 +161,7 @@ Item {
             width: parent.width - 20
             spacing: 4
             Repeater {
+                id: scopeRepeater
                 // By number, so a change of the counts updates the rows in
                 // place instead of building them again.
                 model: pageModel.scopes.length
@@ -100,6 +175,29 @@ Item {
                     height: 40
                     radius: 10
                     color: selected ? TL.fade(TL.accentSoft, 0.85) : "transparent"
+                    // The keyboard, as in the window's sidebar: the scopes are one
+                    // stop of Tab, at the selected one; ↑ and ↓ move between them,
+                    // Return, Enter or Space picks one.
+                    activeFocusOnTab: selected
+                    Keys.onPressed: event => {
+                        const step = event.key === Qt.Key_Down ? 1 : event.key === Qt.Key_Up ? -1 : 0
+                        if (step !== 0) {
+                            const next = scopeRepeater.itemAt(scopeRow.index + step)
+                            if (next)
+                                next.forceActiveFocus(Qt.TabFocusReason)
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                   || event.key === Qt.Key_Space) {
+                            if (!event.isAutoRepeat)
+                                pageModel.scope = scopeRow.modelData.raw
+                            event.accepted = true
+                        } else if (!scopeRow.activeFocusOnTab) {
+                            event.accepted = todoPage.tabOnFrom(scopeRepeater, event)
+                        }
+                    }
+                    TLFocusRing {
+                        radius: 13
+                    }
                     Text {
                         x: 12
                         width: 20
@@ -218,8 +316,14 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         page: pageModel
                         onToggleNaturalLanguage: todoPage.showNLCreate = !todoPage.showNLCreate
-                        onOpenSyncSettings: todoPage.showSyncSheet = true
-                        onOpenAddSheet: todoPage.showAddSheet = true
+                        onOpenSyncSettings: {
+                            todoPage.sheetOpening(chips.overflowByKeyboard ? chips.overflowButton : null)
+                            todoPage.showSyncSheet = true
+                        }
+                        onOpenAddSheet: {
+                            todoPage.sheetOpening(null)
+                            todoPage.showAddSheet = true
+                        }
                     }
                 }
                 // Search
@@ -229,7 +333,7 @@ Item {
                     radius: 10
                     color: TL.card
                     border.width: 1
-                    border.color: TL.divider
+                    border.color: searchField.activeFocus ? TL.fade(TL.lagoon, 0.6) : TL.divider
                     Text {
                         id: searchGlyph
                         x: 12
@@ -249,6 +353,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: pageModel.searchText
                         onTextEdited: pageModel.searchText = text
+                        activeFocusOnTab: true
                         font.pixelSize: 13
                         color: TL.textPrimary
                         clip: true
@@ -271,10 +376,10 @@ Item {
                         font.family: Symbols.fontFamily
                         font.pixelSize: 15
                         color: TL.fade(TL.textSecondary, 0.5)
-                        MouseArea {
+                        TLClickArea {
                             anchors.fill: parent
                             anchors.margins: -4
-                            onClicked: pageModel.searchText = ""
+                            onActivated: pageModel.searchText = ""
                         }
                     }
                 }
@@ -295,7 +400,17 @@ Item {
                     id: dayRow
                     x: 24
                     spacing: 8
+                    // The chip Tab stops at: the selected day's, else the first.
+                    readonly property int tabIndex: {
+                        const days = pageModel.dayStrip
+                        for (let i = 0; i < days.length; ++i) {
+                            if (days[i].selected)
+                                return i
+                        }
+                        return 0
+                    }
                     Repeater {
+                        id: dayRepeater
                         // By number, as the scope rows; none while the strip is
                         // hidden, so a change of the list does not count its days.
                         model: dayStripView.visible ? pageModel.dayStrip.length : 0
@@ -304,6 +419,26 @@ Item {
                             required property int index
                             readonly property var modelData: pageModel.dayStrip[index]
                             objectName: "dayChip_" + modelData.key
+                            // One stop of Tab for the strip; ← and → move between
+                            // the days, Return, Enter or Space picks one.
+                            activeFocusOnTab: chip.index === dayRow.tabIndex
+                            onActiveFocusChanged: if (activeFocus) TL.bringIntoView(chip)
+                            Keys.onPressed: event => {
+                                const step = event.key === Qt.Key_Right ? 1 : event.key === Qt.Key_Left ? -1 : 0
+                                if (step !== 0) {
+                                    const next = dayRepeater.itemAt(chip.index + step)
+                                    if (next)
+                                        next.forceActiveFocus(Qt.TabFocusReason)
+                                    event.accepted = true
+                                } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                           || event.key === Qt.Key_Space) {
+                                    if (!event.isAutoRepeat)
+                                        pageModel.selectDay(chip.modelData.key)
+                                    event.accepted = true
+                                } else if (!chip.activeFocusOnTab) {
+                                    event.accepted = todoPage.tabOnFrom(dayRepeater, event)
+                                }
+                            }
                             width: 44
                             height: 58
                             radius: 10
@@ -339,6 +474,9 @@ Item {
                                 anchors.fill: parent
                                 onClicked: pageModel.selectDay(chip.modelData.key)
                             }
+                            TLFocusRing {
+                                radius: 13
+                            }
                         }
                     }
                 }
@@ -356,6 +494,7 @@ Item {
                     y: 12
                     width: parent.width - 48
                     text: todoPage.quickDraft
+                    tabStop: true
                     placeholder: pageModel.quickAddPlaceholder
                     onTextChanged: todoPage.quickDraft = text
                     onSubmitted: {
@@ -410,6 +549,7 @@ Item {
                                     anchors.margins: 12
                                     text: todoPage.nlDraft
                                     onTextEdited: todoPage.nlDraft = text
+                                    activeFocusOnTab: true
                                     font.pixelSize: 13
                                     color: TL.textPrimary
                                     clip: true
@@ -432,11 +572,12 @@ Item {
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
                                 color: ready ? TL.lagoon : TL.fade(TL.textSecondary, 0.5)
-                                MouseArea {
+                                TLClickArea {
+                                    objectName: "nlParseArea"
                                     anchors.fill: parent
                                     anchors.margins: -6
                                     enabled: parseButton.ready
-                                    onClicked: {
+                                    onActivated: {
                                         if (pageModel.parseNaturalLanguage(todoPage.nlDraft) > 0)
                                             todoPage.nlDraft = ""
                                     }
@@ -482,7 +623,10 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             page: pageModel
-            onAddRequested: todoPage.showAddSheet = true
+            onAddRequested: {
+                todoPage.sheetOpening(null)
+                todoPage.showAddSheet = true
+            }
         }
     }
 
@@ -506,7 +650,13 @@ Item {
         appState: todoPage.appState
         page: pageModel
         itemId: pageModel.inspectorItemId
-        onDismiss: pageModel.inspectorItemId = ""
+        onDismiss: {
+            const back = todoPage.keyboardBeforeDetails
+            todoPage.keyboardBeforeDetails = null
+            if (detailPanel.holdsKeyboard())
+                todoPage.giveKeyboardBack(back)
+            pageModel.inspectorItemId = ""
+        }
     }
 
     // Toast
@@ -541,15 +691,23 @@ Item {
     }
 
     AddTaskSheet {
+        id: addSheet
         objectName: "addSheet"
         shown: todoPage.showAddSheet
         page: pageModel
-        onClosed: todoPage.showAddSheet = false
+        onClosed: {
+            todoPage.sheetClosing(addSheet)
+            todoPage.showAddSheet = false
+        }
     }
     TodoSyncSettingsSheet {
+        id: syncSheet
         objectName: "syncSheet"
         shown: todoPage.showSyncSheet
         appState: todoPage.appState
-        onClosed: todoPage.showSyncSheet = false
+        onClosed: {
+            todoPage.sheetClosing(syncSheet)
+            todoPage.showSyncSheet = false
+        }
     }
 }

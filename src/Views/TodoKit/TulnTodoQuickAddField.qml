@@ -4,11 +4,15 @@ import Corvane
 // The one-line entry at the top of a todo list. Return emits `submitted` and
 // nothing else: the caller trims, checks, clears and moves focus as it needs.
 // `editing` follows the input's keyboard focus; `beginEditing()` moves focus in.
+// Tab reaches it only where `tabStop` is set.
 Rectangle {
     id: field
     property alias text: input.text
     property int style: TulnTodoSurface.Style.mainWindow
     property string placeholder
+    // Whether Tab stops at the input: the main window's page sets it; the
+    // island's card, whose window takes the keyboard only on request, does not.
+    property bool tabStop: false
     readonly property alias editing: input.activeFocus
     signal submitted
     // A press that is about to focus the input (a window that takes the keyboard
@@ -70,6 +74,7 @@ Rectangle {
         selectionColor: TL.fade(TL.lagoon, 0.5)
         selectByMouse: true
         clip: true
+        activeFocusOnTab: field.tabStop
         onAccepted: field.submitted()
         Keys.onEscapePressed: input.focus = false
     }
