@@ -2,9 +2,9 @@ import QtQuick
 import Corvane
 
 // A click area the keyboard reaches too: Tab stops on it while it is enabled
-// and shows, a lagoon ring is drawn around `ringAround` (the item it sits in,
-// unless set) while it has the keyboard, and Return, Enter or Space presses
-// it. `activated` comes from a left click and from those keys alike; handle
+// and shows (Tab passes over hidden and disabled items by itself), a lagoon
+// ring is drawn around `ringAround` (the item it sits in, unless set) while it
+// has the keyboard, and Return, Enter or Space presses it. `activated` comes from a left click and from those keys alike; handle
 // that rather than `clicked`.
 MouseArea {
     id: area
@@ -13,7 +13,7 @@ MouseArea {
     property real focusRadius: ringAround ? Math.min(ringAround.height / 2, 12) + 3 : 0
     signal activated
 
-    activeFocusOnTab: enabled && visible
+    activeFocusOnTab: true
     onClicked: mouse => {
         if (mouse.button === Qt.LeftButton)
             area.activated()

@@ -62,13 +62,14 @@ Item {
         const now = todoPage.keyboardOnPage()
         todoPage.keyboardBeforeSheet = now ? now : fallback
     }
-    // Before a sheet closes: the keyboard, if the sheet has it, goes back.
-    function sheetClosing(sheet: Item) {
+    // Before a sheet closes: where the keyboard goes back once it is hidden
+    // (null when the sheet does not have it). Handed back only after the sheet
+    // hides: while it shows, it takes a keyboard leaving it for Tab going round.
+    function sheetClosing(sheet: Item): Item {
         const now = todoPage.Window.activeFocusItem
         const back = todoPage.keyboardBeforeSheet
         todoPage.keyboardBeforeSheet = null
-        if (!now || todoPage.within(now, sheet))
-            todoPage.giveKeyboardBack(back)
+        return !now || todoPage.within(now, sheet) ? back : null
     }
     // The details opened: where the keyboard is once a menu that opened them
     // has given it back.
@@ -696,8 +697,9 @@ Item {
         shown: todoPage.showAddSheet
         page: pageModel
         onClosed: {
-            todoPage.sheetClosing(addSheet)
+            const back = todoPage.sheetClosing(addSheet)
             todoPage.showAddSheet = false
+            todoPage.giveKeyboardBack(back)
         }
     }
     TodoSyncSettingsSheet {
@@ -706,8 +708,9 @@ Item {
         shown: todoPage.showSyncSheet
         appState: todoPage.appState
         onClosed: {
-            todoPage.sheetClosing(syncSheet)
+            const back = todoPage.sheetClosing(syncSheet)
             todoPage.showSyncSheet = false
+            todoPage.giveKeyboardBack(back)
         }
     }
 }
