@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Corvane
 
 // A modal sheet over the page: the page behind is dimmed and takes no input,
 // neither clicks and wheel turns nor the pointer's hover; the sheet sits centred
 // at its own width, its height following the content unless `sheetHeight` is
-// set. It takes the keyboard when it opens and hands it back when it closes;
+// set, and no higher than the page leaves it (the content then scrolls). It takes the keyboard when it opens and hands it back when it closes;
 // Tab and Shift+Tab go round its own controls, never to the page behind, and
 // Escape asks the caller to close it.
 FocusScope {
@@ -108,22 +109,36 @@ FocusScope {
         objectName: "sheetBody"
         anchors.centerIn: parent
         width: sheet.sheetWidth
-        height: sheet.sheetHeight >= 0 ? sheet.sheetHeight : body.childrenRect.height + 2 * sheet.padding
+        height: sheet.sheetHeight >= 0 ? sheet.sheetHeight : Math.min(scroll.contentHeight, sheet.height - 24)
         radius: 14
         color: sheet.sheetColor
         border.width: 1
         border.color: TL.divider
-        clip: sheet.sheetHeight >= 0
+        clip: sheet.sheetHeight >= 0 || scroll.interactive
 
         // A click on the sheet itself is no click outside.
         MouseArea {
             anchors.fill: parent
             hoverEnabled: true
         }
-        Item {
-            id: body
+        // Scrolls only a sheet as high as its content that the page cuts short
+        // (a small window); a sheet of set height scrolls inside, if at all.
+        Flickable {
+            id: scroll
+            objectName: "sheetScroll"
             anchors.fill: parent
-            anchors.margins: sheet.padding
+            contentWidth: width
+            contentHeight: sheet.sheetHeight >= 0 ? height : body.childrenRect.height + 2 * sheet.padding
+            interactive: contentHeight > height + 0.5
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { visible: scroll.interactive }
+            Item {
+                id: body
+                x: sheet.padding
+                y: sheet.padding
+                width: scroll.width - 2 * sheet.padding
+                height: sheet.sheetHeight >= 0 ? scroll.height - 2 * sheet.padding : childrenRect.height
+            }
         }
     }
 }

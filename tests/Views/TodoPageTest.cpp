@@ -689,6 +689,34 @@ TEST_F(TodoPage, TheAddSheetIsUsedByTheKeyboard)
     EXPECT_EQ(log.linesContaining(QStringLiteral("activeFocusOnTab")), QStringList());
 }
 
+// In a window as low as a 1280 x 720 screen leaves (the add sheet is higher than
+// that): the sheet stays within the page, and what Tab reaches at its foot,
+// the add button, is scrolled into the window.
+TEST_F(TodoPage, InALowWindowTheAddSheetFitsAndScrollsToWhatTabReaches)
+{
+    window().setMinimumSize(QSize(1000, 600));
+    window().resize(1100, 695);
+    ASSERT_TRUE(spinUntil([&] { return window().height() == 695; }));
+    QQuickItem *sheet = f.find(QStringLiteral("addSheet"));
+    ASSERT_NE(tabTo(QStringLiteral("newTodoButton")), nullptr);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(sheet->isVisible());
+    drainEvents();
+    const QRectF inWindow(0, 0, window().width(), window().height());
+    const auto onScene = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    QQuickItem *body = findItem(sheet, QStringLiteral("sheetBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(inWindow.contains(onScene(body))) << onScene(body).height();
+    f.type(QStringLiteral("交房租"));
+    QQuickItem *add = tabTo(QStringLiteral("addConfirmArea"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(onScene(body).contains(onScene(add))) << onScene(add).y();
+    key(Qt::Key_Return);
+    ASSERT_EQ(store.items().size(), 1);
+}
+
 // The sync sheet by the keyboard: opened from the header's menu, each of its
 // controls reached by Tab, closed with Escape.
 TEST_F(TodoPage, TheSyncSheetIsUsedByTheKeyboard)
