@@ -93,8 +93,9 @@ struct TodoPage : ::testing::Test {
                 continue;
             reached << now;
             // A control with a ring shows it, and shows whole in the window.
-            if (const QQuickItem *ring = ringOf(now))
+            if (const QQuickItem *ring = ringOf(now)) {
                 EXPECT_TRUE(ring->isVisible()) << nameOf(now);
+            }
             const QRectF box = now->mapRectToScene(QRectF(0, 0, now->width(), now->height()));
             EXPECT_TRUE(QRectF(0, 0, window().width(), window().height()).contains(box)) << nameOf(now);
         }
@@ -435,8 +436,9 @@ TEST_F(TodoPage, TabReachesTheScopesTheHeaderActionsAndTheListAsOneStop)
     // Every control with a ring that Tab should stop at is reached.
     for (QQuickItem *ring : findItems(pageItem(), QStringLiteral("focusRing"))) {
         QQuickItem *control = ring->property("owner").value<QQuickItem *>();
-        if (control && control->isVisible() && control->isEnabled() && control->activeFocusOnTab())
+        if (control && control->isVisible() && control->isEnabled() && control->activeFocusOnTab()) {
             EXPECT_TRUE(reached.contains(control)) << nameOf(control) << " was never reached";
+        }
     }
 
     tabToTheList();
